@@ -1,0 +1,20 @@
+import { defineConfig } from "vitest/config";
+
+// Unit tests sit beside their modules in every UI folder. A test that needs a DOM
+// says so with a `// @vitest-environment jsdom` line at its top.
+export default defineConfig({
+  esbuild: { jsx: "automatic" },
+  test: {
+    include: [
+      "ui/**/*.test.{ts,tsx}",
+      "documents/**/*.test.{ts,tsx}",
+      "ai/**/*.test.{ts,tsx}",
+      "planning/**/*.test.{ts,tsx}",
+      "overviews/**/*.test.{ts,tsx}",
+      "designs/**/*.test.{ts,tsx}",
+      "dc-runtime/**/*.test.{ts,tsx}",
+    ],
+    environment: "node",
+    testTimeout: 20000,
+  },
+});
