@@ -1,0 +1,92 @@
+import type { ContextDoc } from "../ports";
+import { assembleContext, contextFraction, type CountFn } from "./assemble";
+import { jaccard, OVERLAP_THRESHOLD, shingles } from "./overlap";
+import { readabilityOf, type DocReadability } from "./readability";
+
+export interface DocShare {
+  path: string;
+  type: string;
+  tokens: number;
+  shareOfBundle: number;
+}
+
+export interface TypeShare {
+  type: string;
+  tokens: number;
+  shareOfBundle: number;
+  docCount: number;
+}
+
+export interface DocOverlap {
+  a: string;
+  b: string;
+  jaccard: number;
+  estWastedTokens: number;
+}
+
+export interface ComposerStats {
+  totalTokens: number;
+  contextFraction: number;
+  docs: DocShare[];
+  byType: TypeShare[];
+  overlaps: DocOverlap[];
+  estTotalWasted: number;
+  readability: DocReadability[];
+}
+
+const byTokensDesc = <T extends { tokens: number }>(list: T[]): T[] =>
+  list.sort((x, y) => y.tokens - x.tokens);
+
+/**
+ * Composition, overlaps and readability of a selection, documents in selection
+ * order. Shares are taken against the count of the whole assembled text, separators
+ * included, so they need not sum to exactly 1.
+ */
+export function computeStats(docs: readonly ContextDoc[], count: CountFn): ComposerStats {
+  const assembled = assembleContext(docs, count);
+  const total = assembled.totalTokens;
+  const share = (tokens: number) => (total === 0 ? 0 : tokens / total);
+
+  const docShares = byTokensDesc(
+    docs.map((doc, i) => {
+      const tokens = assembled.sections[i].tokens;
+      return { path: doc.relpath, type: doc.type, tokens, shareOfBundle: share(tokens) };
+    }),
+  );
+
+  const types = new Map<string, TypeShare>();
+  for (const d of docShares) {
+    const entry = types.get(d.type) ?? { type: d.type, tokens: 0, shareOfBundle: 0, docCount: 0 };
+    entry.tokens += d.tokens;
+    entry.docCount += 1;
+    types.set(d.type, entry);
+  }
+  const byType = byTokensDesc([...types.values()].map((t) => ({ ...t, shareOfBundle: share(t.tokens) })));
+
+  const sets = docs.map((doc) => shingles(doc.raw));
+  const overlaps: DocOverlap[] = [];
+  for (let i = 0; i < docs.length; i++) {
+    for (let j = i + 1; j < docs.length; j++) {
+      const similarity = jaccard(sets[i], sets[j]);
+      if (similarity < OVERLAP_THRESHOLD) continue;
+      const smaller = Math.min(assembled.sections[i].tokens, assembled.sections[j].tokens);
+      overlaps.push({
+        a: docs[i].relpath,
+        b: docs[j].relpath,
+        jaccard: similarity,
+        estWastedTokens: Math.round(similarity * smaller),
+      });
+    }
+  }
+  overlaps.sort((x, y) => y.estWastedTokens - x.estWastedTokens);
+
+  return {
+    totalTokens: total,
+    contextFraction: contextFraction(total),
+    docs: docShares,
+    byType,
+    overlaps,
+    estTotalWasted: overlaps.reduce((sum, o) => sum + o.estWastedTokens, 0),
+    readability: docs.map((doc) => readabilityOf(doc.relpath, doc.raw, count)),
+  };
+}

@@ -1,0 +1,240 @@
+import { useEffect, useId, useRef, type ReactNode } from "react";
+import { permissionModes } from "../senders/assistantArgs";
+import { LM_STUDIO, OLLAMA } from "../senders/localServer";
+import type { Sender } from "../senders/types";
+import type { AssistantSettingsStore } from "../settings/assistantSettings";
+import { groupIntegrations, type IntegrationDescriptor } from "./descriptors";
+import { LocalServerForm } from "./LocalServerForm";
+import { SettingsSwitch } from "./SettingsSwitch";
+import type { IntegrationSwitchStore } from "./switchStore";
+import { useModelConnection, type ModelConnection } from "./useModelConnection";
+
+export interface AiIntegrationsSettingsProps {
+  integrations: readonly IntegrationDescriptor[];
+  senders: readonly Sender[];
+  settingsStore: AssistantSettingsStore;
+  switchStore: IntegrationSwitchStore;
+}
+
+function Field(props: { label: string; hint?: ReactNode; children(id: string): ReactNode }) {
+  const id = useId();
+  return (
+    <div className="settings-field">
+      <label htmlFor={id}>{props.label}</label>
+      {props.children(id)}
+      {props.hint && <p className="settings-hint">{props.hint}</p>}
+    </div>
+  );
+}
+
+function TextField(props: {
+  label: string;
+  value: string;
+  onChange(value: string): void;
+  placeholder?: string;
+  hint?: ReactNode;
+  masked?: boolean;
+}) {
+  return (
+    <Field label={props.label} hint={props.hint}>
+      {(id) => (
+        <input
+          id={id}
+          type={props.masked ? "password" : "text"}
+          autoComplete="off"
+          spellCheck={false}
+          placeholder={props.placeholder}
+          value={props.value}
+          onChange={(e) => props.onChange(e.target.value)}
+        />
+      )}
+    </Field>
+  );
+}
+
+const PERMISSION_HINT = (
+  <>
+    <code>acceptEdits</code>/<code>bypassPermissions</code> let Claude modify files in the workspace — use with care.{" "}
+    <code>plan</code>/<code>default</code> wait for interactive approval: they work in a Terminal run, but a board run
+    (headless) can’t answer that prompt, so it falls back to <code>acceptEdits</code>.
+  </>
+);
+
+const LOCAL_HINTS = {
+  lmstudio: {
+    idleHint: "Start LM Studio’s local server, then connect to list its models.",
+    errorHint: "Couldn’t reach LM Studio — start its local server from the Developer tab, then connect.",
+    emptyHint: "No model loaded in LM Studio yet — load one there, then reconnect.",
+  },
+  ollama: {
+    idleHint: "Make sure Ollama is running (ollama serve), then connect to list your models.",
+    errorHint: "Couldn’t reach Ollama — start it with ‘ollama serve’, then connect.",
+    emptyHint: "No models found — pull one with ‘ollama pull <model>’, then reconnect.",
+  },
+};
+
+function IntegrationForm(props: {
+  id: string;
+  settingsStore: AssistantSettingsStore;
+  lmstudio: ModelConnection;
+  ollama: ModelConnection;
+}) {
+  const s = props.settingsStore();
+  switch (props.id) {
+    case "claude-cli":
+      return (
+        <>
+          <TextField
+            label="Binary path"
+            value={s.claudePath}
+            onChange={s.setClaudePath}
+            placeholder="claude (resolved on PATH if blank)"
+            hint="Set the absolute path if the CLI isn’t found (e.g. ~/.local/bin/claude)."
+          />
+          <Field label="Permission mode" hint={PERMISSION_HINT}>
+            {(id) => (
+              <select id={id} value={s.permissionMode} onChange={(e) => s.setPermissionMode(e.target.value)}>
+                {permissionModes.map((m) => (
+                  <option key={m} value={m}>
+                    {m}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
+          <TextField label="Model (optional)" value={s.model} onChange={s.setModel} placeholder="default" />
+        </>
+      );
+    case "api":
+      return (
+        <>
+          <TextField
+            label="API key"
+            masked
+            value={s.apiKey}
+            onChange={s.setApiKey}
+            placeholder="sk-ant-…"
+            hint="Stored locally. Returns text only — it can’t edit files (use the CLI for that)."
+          />
+          <TextField label="Model" value={s.apiModel} onChange={s.setApiModel} placeholder="claude-sonnet-4-6" />
+        </>
+      );
+    case "gemini":
+      return (
+        <>
+          <TextField
+            label="API key"
+            masked
+            value={s.geminiKey}
+            onChange={s.setGeminiKey}
+            placeholder="AIza…"
+            hint="Get a key from Google AI Studio. Stored locally; returns text only."
+          />
+          <TextField label="Model" value={s.geminiModel} onChange={s.setGeminiModel} placeholder="gemini-2.0-flash" />
+        </>
+      );
+    case "lmstudio":
+      return (
+        <LocalServerForm
+          providerName={LM_STUDIO.providerName}
+          urlPlaceholder={LM_STUDIO.defaultUrl}
+          url={s.lmStudioUrl}
+          setUrl={s.setLmStudioUrl}
+          model={s.lmStudioModel}
+          setModel={s.setLmStudioModel}
+          conn={props.lmstudio}
+          {...LOCAL_HINTS.lmstudio}
+        />
+      );
+    case "ollama":
+      return (
+        <LocalServerForm
+          providerName={OLLAMA.providerName}
+          urlPlaceholder={OLLAMA.defaultUrl}
+          url={s.ollamaUrl}
+          setUrl={s.setOllamaUrl}
+          model={s.ollamaModel}
+          setModel={s.setOllamaModel}
+          conn={props.ollama}
+          {...LOCAL_HINTS.ollama}
+        />
+      );
+    default:
+      return null;
+  }
+}
+
+/** The "AI integrations" section of the settings: default target, switches and forms. */
+export function AiIntegrationsSettings(props: AiIntegrationsSettingsProps) {
+  const { settingsStore, switchStore } = props;
+  const defaultTarget = settingsStore((s) => s.defaultTarget);
+  const setDefaultTarget = settingsStore((s) => s.setDefaultTarget);
+  // Subscribing to the map re-renders on every switch change.
+  switchStore((s) => s.disabled);
+  const { isEnabled: switchedOn, setEnabled } = switchStore.getState();
+  const isEnabled = (id: string) => props.integrations.find((d) => d.id === id)?.toggleable === false || switchedOn(id);
+  const lmstudio = useModelConnection(props.senders, "lmstudio");
+  const ollama = useModelConnection(props.senders, "ollama");
+  const groups = groupIntegrations(props.integrations);
+
+  // Once per showing of the section, for the servers that are on at that moment.
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    if (isEnabled("lmstudio")) lmstudio.connect();
+    if (isEnabled("ollama")) ollama.connect();
+  }, []);
+
+  return (
+    <div className="settings-section ai-integrations">
+      <Field label="Default send target">
+        {(id) => (
+          <select id={id} value={defaultTarget} onChange={(e) => setDefaultTarget(e.target.value)}>
+            {groups.map((g) => {
+              const on = g.items.filter((d) => isEnabled(d.id));
+              if (on.length === 0) return null;
+              return (
+                <optgroup key={g.key} label={g.label}>
+                  {on.map((d) => (
+                    <option key={d.id} value={d.id}>
+                      {d.name}
+                    </option>
+                  ))}
+                </optgroup>
+              );
+            })}
+          </select>
+        )}
+      </Field>
+      {groups.map((g) => (
+        <section key={g.key} className="integration-group">
+          <h4>{g.label}</h4>
+          {g.hint && <p className="settings-hint">{g.hint}</p>}
+          {g.items.map((d) => {
+            const on = isEnabled(d.id);
+            return (
+              <div key={d.id} className="integration-entry">
+                <div className="integration-head">
+                  <div>
+                    <div className="integration-name">{d.name}</div>
+                    <p className="settings-hint">{d.description}</p>
+                  </div>
+                  <SettingsSwitch
+                    on={on}
+                    disabled={d.toggleable === false}
+                    label={d.name}
+                    onChange={(next) => setEnabled(d.id, next)}
+                  />
+                </div>
+                {on && (
+                  <IntegrationForm id={d.id} settingsStore={settingsStore} lmstudio={lmstudio} ollama={ollama} />
+                )}
+              </div>
+            );
+          })}
+        </section>
+      ))}
+    </div>
+  );
+}
