@@ -25,3 +25,24 @@ export {
 } from "./model/frontmatter";
 export type { RelativeTimeFormat } from "./model/relativeTime";
 export { relativeTime } from "./model/relativeTime";
+export { assertRelpath, joinPath, relpathProblem, workspaceRelpath } from "./model/paths";
+
+export type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "./history/records";
+export { HISTORY_FOLDER, SNAPSHOT_LIMIT } from "./history/records";
+export type { SnapshotFs, SnapshotStore } from "./history/snapshots";
+export { createSnapshotStore, historyFolder } from "./history/snapshots";
+export { snapshotSummary } from "./history/summary";
+export { historyTimeline } from "./history/timeline";
+
+export type { DocsDirEntry, DocsFs, DocsGit, DocsServiceDeps, DocsWatcher, GitStatusEntry, StopWatch } from "./service/ports";
+export type { DocWatchEvent } from "./service/docsService";
+export { DocsService, ECHO_WINDOW_MS, HISTORY_COMMIT_LIMIT } from "./service/docsService";
+export { contentHash } from "./service/contentHash";
+export { SKIPPED_FOLDER_NAMES } from "./service/walk";
+export type { DocBuffer, DocsData, DocsState, DocsStoreApi, EditorMode } from "./service/docsStore";
+export { createDocsStore, upsertDoc, useDocsStore } from "./service/docsStore";
+export type { TrashState, TrashStoreApi } from "./service/trashStore";
+export { createTrashStore, useTrashStore } from "./service/trashStore";
+export type { DocsShell, DocsShellDeps, DocsToast } from "./service/shellFlows";
+export { AUTOSAVE_DELAY_MS, REINDEX_DELAY_MS, createDocsShell, startSearchReindex } from "./service/shellFlows";
+export { useDocsAutosave, useSearchReindex } from "./service/hooks";

@@ -1,0 +1,96 @@
+import { assertRelpath, joinPath } from "../model/paths";
+import { HISTORY_FOLDER, SNAPSHOT_LIMIT, type Snapshot } from "./records";
+import { snapshotSummary } from "./summary";
+
+/** The file operations the snapshot store needs; the docs file port provides them. */
+export interface SnapshotFs {
+  readTextFile(path: string): Promise<string>;
+  writeTextFile(path: string, text: string): Promise<void>;
+  exists(path: string): Promise<boolean>;
+  mkdir(path: string, options?: { recursive?: boolean }): Promise<void>;
+  remove(path: string, options?: { recursive?: boolean }): Promise<void>;
+  readDir(path: string): Promise<ReadonlyArray<{ name: string; isDirectory: boolean; isFile?: boolean }>>;
+}
+
+export interface SnapshotStore {
+  /** The document's snapshots, newest first; unreadable files are skipped, a folder that cannot be listed fails. */
+  list(workspacePath: string, relpath: string): Promise<Snapshot[]>;
+  /** Records `content` unless it equals the newest snapshot; keeps the newest 50. */
+  save(workspacePath: string, relpath: string, content: string): Promise<Snapshot | null>;
+}
+
+/** `.vantrel/history/<relpath>`: the last folder is named after the file, extension included. */
+export function historyFolder(workspacePath: string, relpath: string): string {
+  // A relpath with ".." would put snapshots, and the pruning of old ones, outside the history.
+  assertRelpath(relpath, "document path", { allowControl: true });
+  return joinPath(joinPath(workspacePath, HISTORY_FOLDER), relpath);
+}
+
+function parseSnapshot(text: string): Snapshot | null {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (typeof value !== "object" || value === null) return null;
+  const record = value as Record<string, unknown>;
+  if (typeof record.timestamp !== "number" || !Number.isFinite(record.timestamp)) return null;
+  if (typeof record.content !== "string") return null;
+  return {
+    timestamp: record.timestamp,
+    content: record.content,
+    summary: typeof record.summary === "string" ? record.summary : "",
+  };
+}
+
+interface StoredSnapshot {
+  snapshot: Snapshot;
+  file: string;
+}
+
+export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
+  async function stored(folder: string): Promise<StoredSnapshot[]> {
+    if (!(await fs.exists(folder))) return [];
+    const entries = await fs.readDir(folder);
+    const found: StoredSnapshot[] = [];
+    for (const entry of entries) {
+      if (entry.isDirectory || entry.isFile === false || !entry.name.endsWith(".json")) continue;
+      const file = joinPath(folder, entry.name);
+      try {
+        const snapshot = parseSnapshot(await fs.readTextFile(file));
+        if (snapshot) found.push({ snapshot, file });
+      } catch {
+        // An unreadable snapshot is one lost version, not a lost history.
+      }
+    }
+    return found.sort((a, b) => b.snapshot.timestamp - a.snapshot.timestamp);
+  }
+
+  async function list(workspacePath: string, relpath: string): Promise<Snapshot[]> {
+    return (await stored(historyFolder(workspacePath, relpath))).map((item) => item.snapshot);
+  }
+
+  async function save(workspacePath: string, relpath: string, content: string): Promise<Snapshot | null> {
+    const folder = historyFolder(workspacePath, relpath);
+    const existing = await stored(folder);
+    const previous = existing.length > 0 ? existing[0].snapshot.content : null;
+    if (previous === content) return null;
+    const snapshot: Snapshot = { timestamp: Date.now(), content, summary: snapshotSummary(previous, content) };
+    await fs.mkdir(folder, { recursive: true });
+    const file = joinPath(folder, `${snapshot.timestamp}.json`);
+    await fs.writeTextFile(
+      file,
+      JSON.stringify({ timestamp: snapshot.timestamp, content: snapshot.content, summary: snapshot.summary }),
+    );
+    const dropped = [{ snapshot, file }, ...existing].slice(SNAPSHOT_LIMIT);
+    for (const old of dropped) {
+      // A save in the same millisecond has just rewritten that file with the new snapshot.
+      if (old.file === file) continue;
+      await fs.remove(old.file).catch(() => undefined);
+    }
+    return snapshot;
+  }
+
+  return { list, save };
+}

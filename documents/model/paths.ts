@@ -1,0 +1,56 @@
+// Path rules shared by the docs service and the snapshot store. Workspace paths
+// are native absolute paths; relpaths are workspace-relative and "/"-separated.
+
+/** The base without trailing "/" and "\", then "/", then the name. */
+export function joinPath(base: string, name: string): string {
+  return base.replace(/[/\\]+$/, "") + "/" + name;
+}
+
+/** Strips trailing "/" and "\" from a path or a folder relpath. */
+export function trimSeparators(path: string): string {
+  return path.replace(/[/\\]+$/, "");
+}
+
+/** Unifies separators so that "\" and "/" spellings of one path compare equal. */
+export function pathKey(path: string): string {
+  return path.replace(/\\/g, "/");
+}
+
+/**
+ * The workspace-relative form of an absolute path. The workspace prefix is only
+ * taken off at a separator boundary, so "/ws2/a.md" is not read as inside "/ws".
+ */
+export function workspaceRelpath(workspacePath: string, absolutePath: string): string {
+  const base = trimSeparators(workspacePath);
+  let rest = absolutePath;
+  if (rest.startsWith(base) && (rest.length === base.length || /[/\\]/.test(rest[base.length]))) {
+    rest = rest.slice(base.length);
+  }
+  return rest.replace(/^[/\\]+/, "").replace(/\\/g, "/");
+}
+
+const CONTROL = /[\u0000-\u001f\u007f]/;
+
+/**
+ * Why a relpath is not a safe workspace-relative path, or null when it is: no
+ * leading slash or drive, no "." or ".." segment, no empty segment, no "\" and
+ * no control character. `allowControl` admits control characters, for names
+ * that came from listing the disk itself (a file name may hold one).
+ */
+export function relpathProblem(relpath: string, options: { allowControl?: boolean } = {}): string | null {
+  if (relpath === "") return "The path is empty.";
+  if (!options.allowControl && CONTROL.test(relpath)) return "The path contains a control character.";
+  if (relpath.includes("\\")) return "The path must use \"/\" between folders.";
+  if (relpath.startsWith("/") || /^[A-Za-z]:/.test(relpath)) return "The path must be relative to the workspace.";
+  for (const segment of relpath.split("/")) {
+    if (segment === "") return "The path has an empty folder name.";
+    if (segment === "." || segment === "..") return "The path may not contain \".\" or \"..\".";
+  }
+  return null;
+}
+
+/** Throws the problem of an unsafe relpath; `what` names the path in the message. */
+export function assertRelpath(relpath: string, what = "path", options: { allowControl?: boolean } = {}): void {
+  const problem = relpathProblem(relpath, options);
+  if (problem) throw new Error(`Invalid ${what} ${JSON.stringify(relpath)}: ${problem}`);
+}

@@ -1,0 +1,526 @@
+import { buildDoc, isMarkdownFile, setPinnedKey, type Doc } from "../model/doc";
+import { assertRelpath, joinPath, pathKey, trimSeparators, workspaceRelpath } from "../model/paths";
+import type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "../history/records";
+import { historyTimeline } from "../history/timeline";
+import {
+  basketEntryProblem,
+  isTrashEntry,
+  isTrashId,
+  readTrashItems,
+  trashCopyPath,
+  trashFolderPath,
+  vantrelFolder,
+  writeTrashItems,
+} from "./basketFiles";
+import { contentHash } from "./contentHash";
+import { errorText } from "./errorText";
+import type { DocsFs, DocsServiceDeps, GitStatusEntry, StopWatch } from "./ports";
+import { pruneEmptyTree, scanTree, SKIPPED_FOLDER_NAMES, walkWorkspace, type TreeItem } from "./walk";
+
+/** A save's own write is not reported back when the watcher sees the same text this soon. */
+export const ECHO_WINDOW_MS = 2000;
+
+/** How many commits of a file the history shows. */
+export const HISTORY_COMMIT_LIMIT = 50;
+
+/** What `watch` reports: a markdown file written or created, or gone. */
+export type DocWatchEvent = { kind: "changed"; relpath: string; doc: Doc } | { kind: "removed"; relpath: string };
+
+interface EchoEntry {
+  hash: number;
+  at: number;
+}
+
+const LISTED_NAMES = 5;
+
+function nameOf(relpath: string): string {
+  return relpath.slice(relpath.lastIndexOf("/") + 1);
+}
+
+function alreadyExists(relpath: string): Error {
+  return new Error(`"${relpath}" already exists.`);
+}
+
+/** A relpath handed in by a caller; it must not reach outside the workspace. */
+function checkDocPath(relpath: string): void {
+  assertRelpath(relpath, "document path", { allowControl: true });
+}
+
+function checkFolderPath(relpath: string): string {
+  const folder = trimSeparators(relpath);
+  assertRelpath(folder, "folder path", { allowControl: true });
+  return folder;
+}
+
+function refusal(action: string, folder: string, workspacePath: string, kept: readonly TreeItem[]): Error {
+  const names = kept.slice(0, LISTED_NAMES).map((item) => {
+    const relpath = workspaceRelpath(workspacePath, item.path);
+    return item.kind === "unreadable" ? `${relpath}/ (unreadable)` : relpath;
+  });
+  const more = kept.length > LISTED_NAMES ? `, and ${kept.length - LISTED_NAMES} more` : "";
+  return new Error(
+    `Can't ${action} “${folder}”: it holds files that are not documents and would be lost: ${names.join(", ")}${more}. Move or delete them first.`,
+  );
+}
+
+/**
+ * `services.docs`: every read and write of a workspace document. One instance
+ * lives for the whole run; its echo memo and basket counter are memory only.
+ */
+export class DocsService {
+  private readonly fs: DocsFs;
+  private readonly echo = new Map<string, EchoEntry>();
+  private trashCounter = 0;
+
+  constructor(private readonly deps: DocsServiceDeps) {
+    this.fs = deps.fs;
+  }
+
+  private warn(message: string): void {
+    (this.deps.warn ?? console.warn)(message);
+  }
+
+  private async grant(workspacePath: string): Promise<void> {
+    if (this.fs.grantAccess) await this.fs.grantAccess(workspacePath);
+  }
+
+  private forget(path: string): void {
+    this.echo.delete(pathKey(path));
+  }
+
+  private forgetBelow(folderPath: string): void {
+    const prefix = pathKey(folderPath) + "/";
+    for (const key of [...this.echo.keys()]) {
+      if (key === pathKey(folderPath) || key.startsWith(prefix)) this.echo.delete(key);
+    }
+  }
+
+  private async seedIgnoreFile(workspacePath: string): Promise<void> {
+    try {
+      const ignore = joinPath(vantrelFolder(workspacePath), ".gitignore");
+      if (await this.fs.exists(ignore)) return;
+      await this.fs.mkdir(vantrelFolder(workspacePath), { recursive: true });
+      await this.fs.writeTextFile(ignore, "*\n");
+    } catch {
+      // The sidecar folder only stays out of git; documents do not depend on it.
+    }
+  }
+
+  /**
+   * Every markdown document in walk order. An unreadable file or sub-folder is
+   * skipped with a warning; only a workspace folder that cannot be listed fails.
+   */
+  async listDocs(workspacePath: string): Promise<Doc[]> {
+    await this.grant(workspacePath);
+    await this.seedIgnoreFile(workspacePath);
+    const docs: Doc[] = [];
+    await walkWorkspace(
+      this.fs,
+      workspacePath,
+      {
+        file: async (path, entry) => {
+          if (!isMarkdownFile(entry.name)) return;
+          try {
+            const raw = await this.fs.readTextFile(path);
+            docs.push(buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw }));
+          } catch (error) {
+            this.warn(`Skipped unreadable document ${path}: ${errorText(error)}`);
+          }
+        },
+      },
+      (message) => this.warn(message),
+    );
+    return docs;
+  }
+
+  /** Every walked folder's relpath, sorted by the user's collation. */
+  async listFolders(workspacePath: string): Promise<string[]> {
+    await this.grant(workspacePath);
+    const folders: string[] = [];
+    await walkWorkspace(
+      this.fs,
+      workspacePath,
+      { folder: (path) => folders.push(workspaceRelpath(workspacePath, path)) },
+      (message) => this.warn(message),
+    );
+    return folders.sort(new Intl.Collator().compare);
+  }
+
+  async readDoc(workspacePath: string, relpath: string): Promise<Doc> {
+    checkDocPath(relpath);
+    const path = joinPath(workspacePath, relpath);
+    return buildDoc({ path, relpath, raw: await this.fs.readTextFile(path) });
+  }
+
+  /**
+   * Writes the text (the folder must exist) and records a snapshot. The echo
+   * entry is set before the write, since the watcher may report it at once.
+   */
+  async saveDoc(workspacePath: string, relpath: string, text: string): Promise<void> {
+    checkDocPath(relpath);
+    const path = joinPath(workspacePath, relpath);
+    this.echo.set(pathKey(path), { hash: contentHash(text), at: Date.now() });
+    try {
+      await this.fs.writeTextFile(path, text);
+    } catch (error) {
+      this.forget(path);
+      throw error;
+    }
+    if (this.deps.snapshots) {
+      try {
+        await this.deps.snapshots.save(workspacePath, relpath, text);
+      } catch {
+        // The document is saved; a missing snapshot must not fail the save.
+      }
+    }
+  }
+
+  /** A new document; an existing file is never overwritten. */
+  async createDoc(workspacePath: string, relpath: string, text: string): Promise<Doc> {
+    checkDocPath(relpath);
+    const path = joinPath(workspacePath, relpath);
+    if (await this.fs.exists(path)) throw alreadyExists(relpath);
+    await this.saveDoc(workspacePath, relpath, text);
+    return buildDoc({ path, relpath, raw: text });
+  }
+
+  /** Writes an older version as the current text (a snapshot records the restore). */
+  async restore(workspacePath: string, relpath: string, text: string): Promise<Doc> {
+    await this.saveDoc(workspacePath, relpath, text);
+    return buildDoc({ path: joinPath(workspacePath, relpath), relpath, raw: text });
+  }
+
+  /** Keeps a text as a snapshot of the document, such as a version written from outside. */
+  async recordVersion(workspacePath: string, relpath: string, text: string): Promise<Snapshot | null> {
+    checkDocPath(relpath);
+    return this.deps.snapshots ? this.deps.snapshots.save(workspacePath, relpath, text) : null;
+  }
+
+  /**
+   * Recursive watch of the workspace. Paths of one report are handled one after
+   * another, and reports in the order they came; the service's own writes seen
+   * again within the echo window with the same text are dropped.
+   */
+  async watch(workspacePath: string, callback: (event: DocWatchEvent) => void): Promise<StopWatch> {
+    const watcher = this.deps.watcher;
+    if (!watcher) return () => undefined;
+    await this.grant(workspacePath);
+    let stopped = false;
+    let queue = Promise.resolve();
+    const stop = await watcher.watch(workspacePath, ({ paths }) => {
+      const batch = [...paths];
+      queue = queue.then(async () => {
+        for (const path of batch) {
+          if (stopped) return;
+          try {
+            const event = await this.watchEvent(workspacePath, path);
+            if (event && !stopped) callback(event);
+          } catch (error) {
+            this.warn(`Couldn't apply the change of ${path}: ${errorText(error)}`);
+          }
+        }
+      });
+    });
+    return () => {
+      stopped = true;
+      stop();
+    };
+  }
+
+  private async watchEvent(workspacePath: string, reported: string): Promise<DocWatchEvent | null> {
+    if (!isMarkdownFile(reported)) return null;
+    const base = pathKey(trimSeparators(workspacePath));
+    if (!pathKey(reported).startsWith(base + "/")) return null;
+    const relpath = workspaceRelpath(workspacePath, reported);
+    // Unlike the walk, other dot folders are reported here.
+    if (relpath.split("/").some((segment) => SKIPPED_FOLDER_NAMES.includes(segment))) return null;
+    const path = joinPath(workspacePath, relpath);
+    const key = pathKey(path);
+    if (!(await this.fs.exists(path))) {
+      this.echo.delete(key);
+      return { kind: "removed", relpath };
+    }
+    const raw = await this.fs.readTextFile(path);
+    const memo = this.echo.get(key);
+    // The entry stays, so a second echo of the same write within the window is dropped too.
+    if (memo && memo.hash === contentHash(raw) && Date.now() - memo.at < ECHO_WINDOW_MS) return null;
+    this.echo.delete(key);
+    return { kind: "changed", relpath, doc: buildDoc({ path, relpath, raw }) };
+  }
+
+  async createFolder(workspacePath: string, relpath: string): Promise<void> {
+    const folder = checkFolderPath(relpath);
+    await this.fs.mkdir(joinPath(workspacePath, folder), { recursive: true });
+  }
+
+  /**
+   * Deletes a folder and the markdown files in it for good. A folder that holds
+   * anything else (other files, links, unreadable folders) is refused with the
+   * list, and the removal itself never recurses blindly.
+   */
+  async deleteFolder(workspacePath: string, relpath: string): Promise<void> {
+    const folder = checkFolderPath(relpath);
+    const path = joinPath(workspacePath, folder);
+    if (!(await this.fs.exists(path))) return;
+    const items = await scanTree(this.fs, path);
+    const kept = items.filter((item) => item.kind !== "file" || !isMarkdownFile(item.name));
+    if (kept.length > 0) throw refusal("delete", folder, workspacePath, kept);
+    this.forgetBelow(path);
+    for (const item of items) await this.fs.remove(item.path);
+    if (!(await pruneEmptyTree(this.fs, path))) throw new Error(`Couldn't remove “${folder}”: it is not empty.`);
+  }
+
+  async deleteDoc(workspacePath: string, relpath: string): Promise<void> {
+    checkDocPath(relpath);
+    const path = joinPath(workspacePath, relpath);
+    this.forget(path);
+    await this.fs.remove(path);
+  }
+
+  /** The basket, newest first (equal times keep file order); an unreadable list reads as empty. */
+  async listTrash(workspacePath: string): Promise<TrashEntry[]> {
+    let items: unknown[];
+    try {
+      items = await readTrashItems(this.fs, workspacePath, (message) => this.warn(message));
+    } catch (error) {
+      this.warn(errorText(error));
+      return [];
+    }
+    return items.filter(isTrashEntry).sort((a, b) => b.deletedAt - a.deletedAt);
+  }
+
+  private nextTrashId(now: number): string {
+    const id = `${now.toString(36)}-${this.trashCounter.toString(36)}`;
+    this.trashCounter += 1;
+    return id;
+  }
+
+  /**
+   * Puts a text into the basket as an entry for `relpath` without touching the
+   * document: the copy and the list are both written before this returns.
+   */
+  async keepInBasket(workspacePath: string, relpath: string, text: string): Promise<TrashEntry> {
+    checkDocPath(relpath);
+    const items = await readTrashItems(this.fs, workspacePath, (message) => this.warn(message));
+    const deletedAt = Date.now();
+    const entry: TrashEntry = { id: this.nextTrashId(deletedAt), relpath, name: nameOf(relpath), deletedAt };
+    const copy = trashCopyPath(workspacePath, entry.id);
+    await this.fs.mkdir(trashFolderPath(workspacePath), { recursive: true });
+    await this.fs.writeTextFile(copy, text);
+    try {
+      await writeTrashItems(this.fs, workspacePath, [entry, ...items]);
+    } catch (error) {
+      await this.fs.remove(copy).catch(() => undefined);
+      throw error;
+    }
+    return entry;
+  }
+
+  private async dropTrashEntry(workspacePath: string, id: string): Promise<void> {
+    const items = await readTrashItems(this.fs, workspacePath, (message) => this.warn(message));
+    await writeTrashItems(
+      this.fs,
+      workspacePath,
+      items.filter((item) => !(isTrashEntry(item) && item.id === id)),
+    );
+  }
+
+  /** Moves a document to the basket; the original goes only once its copy and entry are written. */
+  async trashDoc(workspacePath: string, relpath: string): Promise<TrashEntry> {
+    checkDocPath(relpath);
+    const path = joinPath(workspacePath, relpath);
+    const text = await this.fs.readTextFile(path);
+    const entry = await this.keepInBasket(workspacePath, relpath, text);
+    try {
+      this.forget(path);
+      await this.fs.remove(path);
+    } catch (error) {
+      // The document is still in place, so the entry would only restore a second copy.
+      await this.fs.remove(trashCopyPath(workspacePath, entry.id)).catch(() => undefined);
+      await this.dropTrashEntry(workspacePath, entry.id).catch(() => undefined);
+      throw error;
+    }
+    return entry;
+  }
+
+  /**
+   * Moves every document of a folder to the basket and removes the emptied
+   * folder. A folder that also holds files that are not documents is refused
+   * before anything moves, since the basket could not give those back.
+   */
+  async trashFolder(workspacePath: string, folderRelpath: string): Promise<TrashEntry[]> {
+    const folder = checkFolderPath(folderRelpath);
+    const docs = (await this.listDocs(workspacePath)).filter(
+      (doc) => doc.relpath === folder || doc.relpath.startsWith(folder + "/"),
+    );
+    const path = joinPath(workspacePath, folder);
+    if (!docs.some((doc) => doc.relpath === folder) && (await this.fs.exists(path))) {
+      const trashed = new Set(docs.map((doc) => doc.relpath));
+      const kept = (await scanTree(this.fs, path)).filter(
+        (item) => item.kind !== "file" || !trashed.has(workspaceRelpath(workspacePath, item.path)),
+      );
+      if (kept.length > 0) throw refusal("move to the basket", folder, workspacePath, kept);
+    }
+    const entries: TrashEntry[] = [];
+    for (const doc of docs) entries.push(await this.trashDoc(workspacePath, doc.relpath));
+    this.forgetBelow(path);
+    await pruneEmptyTree(this.fs, path);
+    return entries;
+  }
+
+  private async freeRestorePath(workspacePath: string, relpath: string): Promise<string> {
+    if (!(await this.fs.exists(joinPath(workspacePath, relpath)))) return relpath;
+    const dot = relpath.lastIndexOf(".");
+    const base = dot < 0 ? relpath : relpath.slice(0, dot);
+    const extension = dot < 0 ? "" : relpath.slice(dot);
+    for (let attempt = 1; ; attempt++) {
+      const candidate = `${base} (restored${attempt > 1 ? ` ${attempt}` : ""})${extension}`;
+      if (!(await this.fs.exists(joinPath(workspacePath, candidate)))) return candidate;
+    }
+  }
+
+  /** Brings an entry back at its relpath, or at a "(restored)" name when that is taken. */
+  async restoreFromTrash(workspacePath: string, id: string): Promise<Doc> {
+    const items = await readTrashItems(this.fs, workspacePath, (message) => this.warn(message));
+    const entry = items.filter(isTrashEntry).find((item) => item.id === id);
+    if (!entry) throw new Error("That item is no longer in the basket.");
+    const problem = basketEntryProblem(entry);
+    if (problem) throw new Error(`That basket entry can't be restored: ${problem}.`);
+    const copy = trashCopyPath(workspacePath, entry.id);
+    const text = await this.fs.readTextFile(copy);
+    const target = await this.freeRestorePath(workspacePath, entry.relpath);
+    const slash = target.lastIndexOf("/");
+    if (slash > 0) await this.fs.mkdir(joinPath(workspacePath, target.slice(0, slash)), { recursive: true });
+    await this.saveDoc(workspacePath, target, text);
+    await this.fs.remove(copy).catch(() => undefined);
+    await writeTrashItems(
+      this.fs,
+      workspacePath,
+      items.filter((item) => !(isTrashEntry(item) && item.id === id)),
+    );
+    return buildDoc({ path: joinPath(workspacePath, target), relpath: target, raw: text });
+  }
+
+  async deleteTrashEntry(workspacePath: string, id: string): Promise<void> {
+    const copy = trashCopyPath(workspacePath, id);
+    const items = await readTrashItems(this.fs, workspacePath, (message) => this.warn(message));
+    await this.fs.remove(copy).catch(() => undefined);
+    await writeTrashItems(
+      this.fs,
+      workspacePath,
+      items.filter((item) => !(isTrashEntry(item) && item.id === id)),
+    );
+  }
+
+  async emptyTrash(workspacePath: string): Promise<void> {
+    const items = await readTrashItems(this.fs, workspacePath, (message) => this.warn(message));
+    for (const item of items) {
+      if (!isTrashEntry(item) || !isTrashId(item.id)) continue;
+      await this.fs.remove(trashCopyPath(workspacePath, item.id)).catch(() => undefined);
+    }
+    await writeTrashItems(this.fs, workspacePath, []);
+  }
+
+  async renameDoc(workspacePath: string, from: string, to: string): Promise<Doc> {
+    checkDocPath(from);
+    checkDocPath(to);
+    const target = joinPath(workspacePath, to);
+    if (await this.fs.exists(target)) throw alreadyExists(to);
+    const source = joinPath(workspacePath, from);
+    const text = await this.fs.readTextFile(source);
+    await this.saveDoc(workspacePath, to, text);
+    this.forget(source);
+    await this.fs.remove(source);
+    return buildDoc({ path: target, relpath: to, raw: text });
+  }
+
+  async duplicateDoc(workspacePath: string, from: string, to: string): Promise<Doc> {
+    checkDocPath(from);
+    checkDocPath(to);
+    if (await this.fs.exists(joinPath(workspacePath, to))) throw alreadyExists(to);
+    const text = await this.fs.readTextFile(joinPath(workspacePath, from));
+    return this.createDoc(workspacePath, to, text);
+  }
+
+  /**
+   * Moves every document below `from` to the same place below `to`, creating
+   * the folders they need, and removes the emptied old folder. A folder that
+   * holds files that are not documents is refused before anything moves.
+   */
+  async moveFolder(workspacePath: string, fromFolder: string, toFolder: string): Promise<number> {
+    const from = checkFolderPath(fromFolder);
+    const to = checkFolderPath(toFolder);
+    const docs = (await this.listDocs(workspacePath)).filter((doc) => doc.relpath.startsWith(from + "/"));
+    const fromPath = joinPath(workspacePath, from);
+    const moving = new Set(docs.map((doc) => doc.relpath));
+    const kept = (await this.fs.exists(fromPath))
+      ? (await scanTree(this.fs, fromPath)).filter(
+          (item) => item.kind !== "file" || !moving.has(workspaceRelpath(workspacePath, item.path)),
+        )
+      : [];
+    if (kept.length > 0) throw refusal("move", from, workspacePath, kept);
+    let moved = 0;
+    for (const doc of docs) {
+      const target = to + "/" + doc.relpath.slice(from.length + 1);
+      await this.fs.mkdir(joinPath(workspacePath, target.slice(0, target.lastIndexOf("/"))), { recursive: true });
+      await this.renameDoc(workspacePath, doc.relpath, target);
+      moved += 1;
+    }
+    // Only emptied folders go: the new folder may lie inside the old one.
+    await pruneEmptyTree(this.fs, fromPath);
+    return moved;
+  }
+
+  async setPinned(workspacePath: string, relpath: string, pinned: boolean): Promise<Doc> {
+    const doc = await this.readDoc(workspacePath, relpath);
+    const text = setPinnedKey(doc.raw, pinned);
+    await this.saveDoc(workspacePath, relpath, text);
+    return buildDoc({ path: doc.path, relpath, raw: text });
+  }
+
+  /** Snapshots (a failing store fails the call) and, in a repository, the file's commits. */
+  async listHistory(workspacePath: string, relpath: string): Promise<HistoryItem[]> {
+    checkDocPath(relpath);
+    const snapshots = this.deps.snapshots ? await this.deps.snapshots.list(workspacePath, relpath) : [];
+    let commits: GitLogEntry[] = [];
+    const git = this.deps.git;
+    if (git) {
+      try {
+        if (await git.isRepo(workspacePath)) {
+          commits = await git.log(workspacePath, { file: relpath, limit: HISTORY_COMMIT_LIMIT });
+        }
+      } catch {
+        commits = [];
+      }
+    }
+    return historyTimeline(snapshots, commits);
+  }
+
+  async contentAtCommit(workspacePath: string, hash: string, relpath: string): Promise<string | null> {
+    return this.deps.git ? this.deps.git.fileAtCommit(workspacePath, hash, relpath) : null;
+  }
+
+  async gitBranch(workspacePath: string): Promise<string | null> {
+    if (!this.deps.git) return null;
+    try {
+      return await this.deps.git.currentBranch(workspacePath);
+    } catch {
+      return null;
+    }
+  }
+
+  async gitChanges(workspacePath: string): Promise<GitStatusEntry[]> {
+    const git = this.deps.git;
+    if (!git) return [];
+    try {
+      return (await git.isRepo(workspacePath)) ? await git.status(workspacePath) : [];
+    } catch {
+      return [];
+    }
+  }
+
+  async gitCommit(workspacePath: string, files: string[], message: string): Promise<string> {
+    if (!this.deps.git) throw new Error("Not a git repository");
+    return this.deps.git.commit(workspacePath, files, message);
+  }
+}

@@ -1,0 +1,116 @@
+import { create } from "zustand";
+import type { Doc } from "../model/doc";
+
+export type EditorMode = "preview" | "split" | "source";
+
+/** The open document's edit buffer and the text last read or saved. */
+export interface DocBuffer {
+  text: string;
+  savedText: string;
+}
+
+export interface DocsData {
+  docs: Doc[];
+  folders: string[];
+  activeRelpath: string | null;
+  buffer: DocBuffer | null;
+  mode: EditorMode;
+  loading: boolean;
+}
+
+export interface DocsActions {
+  setLoading(loading: boolean): void;
+  setDocs(docs: Doc[]): void;
+  setFolders(folders: string[]): void;
+  setMode(mode: EditorMode): void;
+  openDoc(doc: Doc): void;
+  edit(text: string): void;
+  markSaved(doc: Doc): void;
+  closeDoc(): void;
+  reset(): void;
+  applyExternalChange(doc: Doc): void;
+  applyRemoval(relpath: string): void;
+  activeDoc(): Doc | null;
+  isDirty(): boolean;
+}
+
+export type DocsState = DocsData & DocsActions;
+
+export const initialDocsData: DocsData = {
+  docs: [],
+  folders: [],
+  activeRelpath: null,
+  buffer: null,
+  mode: "preview",
+  loading: false,
+};
+
+/** Replaces the doc with the same relpath in place, else appends it. */
+export function upsertDoc(docs: readonly Doc[], doc: Doc): Doc[] {
+  const index = docs.findIndex((item) => item.relpath === doc.relpath);
+  if (index < 0) return [...docs, doc];
+  const next = [...docs];
+  next[index] = doc;
+  return next;
+}
+
+export function bufferIsDirty(data: Pick<DocsData, "buffer">): boolean {
+  return data.buffer !== null && data.buffer.text !== data.buffer.savedText;
+}
+
+// State changes as pure functions over plain data, so they are tested without a store.
+
+export function openDocState(data: DocsData, doc: Doc): Partial<DocsData> {
+  return { activeRelpath: doc.relpath, buffer: { text: doc.raw, savedText: doc.raw }, docs: upsertDoc(data.docs, doc) };
+}
+
+export function editState(data: DocsData, text: string): Partial<DocsData> {
+  return data.buffer ? { buffer: { ...data.buffer, text } } : {};
+}
+
+/** Typing during the save stays in `text`, so the buffer stays dirty for the next save. */
+export function markSavedState(data: DocsData, doc: Doc): Partial<DocsData> {
+  const docs = upsertDoc(data.docs, doc);
+  if (doc.relpath !== data.activeRelpath || !data.buffer) return { docs };
+  return { docs, buffer: { text: data.buffer.text, savedText: doc.raw } };
+}
+
+/** An outside change replaces a clean buffer only; unsaved edits are left alone. */
+export function externalChangeState(data: DocsData, doc: Doc): Partial<DocsData> {
+  const docs = upsertDoc(data.docs, doc);
+  if (doc.relpath !== data.activeRelpath || bufferIsDirty(data)) return { docs };
+  return { docs, buffer: { text: doc.raw, savedText: doc.raw } };
+}
+
+export function removalState(data: DocsData, relpath: string): Partial<DocsData> {
+  const docs = data.docs.filter((doc) => doc.relpath !== relpath);
+  if (relpath !== data.activeRelpath) return { docs };
+  return { docs, activeRelpath: null, buffer: null };
+}
+
+export function createDocsStore() {
+  return create<DocsState>()((set, get) => ({
+    ...initialDocsData,
+    setLoading: (loading) => set({ loading }),
+    setDocs: (docs) => set({ docs }),
+    setFolders: (folders) => set({ folders }),
+    setMode: (mode) => set({ mode }),
+    openDoc: (doc) => set((state) => openDocState(state, doc)),
+    edit: (text) => set((state) => editState(state, text)),
+    markSaved: (doc) => set((state) => markSavedState(state, doc)),
+    closeDoc: () => set({ activeRelpath: null, buffer: null }),
+    reset: () => set({ docs: [], folders: [], activeRelpath: null, buffer: null }),
+    applyExternalChange: (doc) => set((state) => externalChangeState(state, doc)),
+    applyRemoval: (relpath) => set((state) => removalState(state, relpath)),
+    activeDoc: () => {
+      const { docs, activeRelpath } = get();
+      return docs.find((doc) => doc.relpath === activeRelpath) ?? null;
+    },
+    isDirty: () => bufferIsDirty(get()),
+  }));
+}
+
+export type DocsStoreApi = ReturnType<typeof createDocsStore>;
+
+/** The documents of the open workspace: one store per window. */
+export const useDocsStore: DocsStoreApi = createDocsStore();

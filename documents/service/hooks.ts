@@ -1,0 +1,24 @@
+import { useEffect } from "react";
+import type { Doc } from "../model/doc";
+import type { DocsStoreApi } from "./docsStore";
+import { startSearchReindex, type DocsShell } from "./shellFlows";
+
+/** Autosave for as long as a workspace is open; it ends when the workspace changes or closes. */
+export function useDocsAutosave(shell: DocsShell, workspacePath: string | null): void {
+  useEffect(() => {
+    if (!workspacePath) return undefined;
+    return shell.startAutosave();
+  }, [shell, workspacePath]);
+}
+
+/** Rebuilds the search index 400 ms after the document list last changed. */
+export function useSearchReindex(
+  docsStore: DocsStoreApi,
+  reindex: (docs: Doc[]) => void,
+  workspacePath: string | null,
+): void {
+  useEffect(() => {
+    if (!workspacePath) return undefined;
+    return startSearchReindex(docsStore, reindex);
+  }, [docsStore, reindex, workspacePath]);
+}

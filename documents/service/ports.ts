@@ -1,0 +1,67 @@
+// What the docs service needs of the host. The app root hands in its shell
+// adapters; tests hand in a fake host or a node:fs adapter.
+import type { GitLogEntry } from "../history/records";
+import type { SnapshotStore } from "../history/snapshots";
+
+/** One entry of a folder listing, in the order the file system gives. */
+export interface DocsDirEntry {
+  name: string;
+  /** The folder's path joined with the name; derived when absent. */
+  path?: string;
+  isDirectory: boolean;
+  isFile?: boolean;
+  /** A linked folder is never walked, so a link loop cannot stall a listing. */
+  isSymlink?: boolean;
+}
+
+export interface DocsFs {
+  /** UTF-8 text with a leading byte-order mark dropped. */
+  readTextFile(path: string): Promise<string>;
+  /** Creates or replaces the file; the folder must exist. */
+  writeTextFile(path: string, text: string): Promise<void>;
+  exists(path: string): Promise<boolean>;
+  mkdir(path: string, options?: { recursive?: boolean }): Promise<void>;
+  /** A non-recursive remove of a non-empty folder fails. */
+  remove(path: string, options?: { recursive?: boolean }): Promise<void>;
+  readDir(path: string): Promise<DocsDirEntry[]>;
+  /** Replaces `to` in one step; when present, JSON files are written through a temporary file. */
+  rename?(from: string, to: string): Promise<void>;
+  /** Widens the file scope to the folder and its `.vantrel` folder (the host's allow_workspace). */
+  grantAccess?(path: string): Promise<void>;
+}
+
+export type StopWatch = () => void;
+
+export interface DocsWatcher {
+  /** A recursive watch that reports the changed paths after 300 ms of quiet. */
+  watch(path: string, callback: (event: { paths: string[] }) => void): StopWatch | Promise<StopWatch>;
+}
+
+/** One changed file of the workspace repository. */
+export interface GitStatusEntry {
+  relpath: string;
+  staged: boolean;
+  code: string;
+  additions: number;
+  deletions: number;
+}
+
+export interface DocsGit {
+  isRepo(workspacePath: string): Promise<boolean>;
+  log(workspacePath: string, options?: { file?: string | null; limit?: number }): Promise<GitLogEntry[]>;
+  /** The file's text at a commit, or null when it did not exist there. */
+  fileAtCommit(workspacePath: string, hash: string, relpath: string): Promise<string | null>;
+  currentBranch(workspacePath: string): Promise<string | null>;
+  status(workspacePath: string): Promise<GitStatusEntry[]>;
+  /** Stages the files and commits them; gives the short hash. */
+  commit(workspacePath: string, files: string[], message: string): Promise<string>;
+}
+
+export interface DocsServiceDeps {
+  fs: DocsFs;
+  watcher?: DocsWatcher;
+  snapshots?: SnapshotStore;
+  git?: DocsGit;
+  /** Where skipped files and folders are reported; the console by default. */
+  warn?: (message: string) => void;
+}

@@ -1,0 +1,306 @@
+// The document flows that run in the workspace shell's scope: loading and live
+// reload, autosave, the save flow, type and release changes, and the search
+// index rebuild. The shell builds them once per window and calls them.
+import { buildDoc, setReleaseKey, setTypeKey, type Doc, type DocType } from "../model/doc";
+import { joinPath } from "../model/paths";
+import type { DocsService, DocWatchEvent } from "./docsService";
+import type { DocsStoreApi } from "./docsStore";
+import { errorText } from "./errorText";
+import type { StopWatch } from "./ports";
+import type { TrashStoreApi } from "./trashStore";
+
+export const AUTOSAVE_DELAY_MS = 900;
+export const REINDEX_DELAY_MS = 400;
+
+/** The toast as the frame offers it: `show` for success (icon defaults to check), `error` for failures. */
+export interface DocsToast {
+  show(message: string, icon?: string): void;
+  error(message: string): void;
+}
+
+type DocsOperations = Pick<
+  DocsService,
+  "listDocs" | "listFolders" | "listTrash" | "watch" | "saveDoc" | "recordVersion" | "keepInBasket"
+>;
+
+export interface DocsShellDeps {
+  docs: DocsOperations;
+  docsStore: DocsStoreApi;
+  trashStore: TrashStoreApi;
+  toast: DocsToast;
+  /** The open workspace's path, or null when none is open. */
+  workspacePath(): string | null;
+}
+
+function nameOf(relpath: string): string {
+  return relpath.slice(relpath.lastIndexOf("/") + 1);
+}
+
+export interface DocsShell {
+  /**
+   * Resets and fills the docs and basket stores for a workspace and starts its
+   * watch. `isCurrent` tells whether this load still counts; a superseded load
+   * changes nothing further and stops its watch. A listing failure rejects.
+   */
+  loadWorkspaceDocs(workspacePath: string, isCurrent: () => boolean): Promise<StopWatch>;
+  /** Lists documents and folders again; the open document and its buffer stay. */
+  reloadDocs(): Promise<void>;
+  /** Applies one watch event; exposed for the loader's own watch callbacks. */
+  applyWatchEvent(workspacePath: string, event: DocWatchEvent): Promise<void>;
+  /** Saves the buffer's text; false (after the error toast) when the save failed. */
+  saveOpenDoc(): Promise<boolean>;
+  /** Save now, also when clean: the editor's save button, Ctrl/Cmd+S, "Save snapshot". */
+  onSave(): Promise<void>;
+  onChangeType(type: DocType): Promise<void>;
+  onChangeRelease(release: string): Promise<void>;
+  /** Follows the docs store and saves 900 ms after the last change of a dirty buffer. */
+  startAutosave(): () => void;
+  /**
+   * Saves a pending edit of the open document at once when it lies at one of
+   * the relpaths or below one of them (as a folder); rejects when that save
+   * failed, so a rename, move or delete does not go on and drop the edits.
+   */
+  flushBeforeFileOperation(relpaths: readonly string[]): Promise<void>;
+}
+
+export function createDocsShell(deps: DocsShellDeps): DocsShell {
+  const { docs, docsStore, trashStore, toast } = deps;
+  let autosaveTimer: ReturnType<typeof setTimeout> | null = null;
+  let saving: Promise<boolean> | null = null;
+  let eventQueue = Promise.resolve();
+
+  function clearAutosave(): void {
+    if (autosaveTimer !== null) clearTimeout(autosaveTimer);
+    autosaveTimer = null;
+  }
+
+  async function refreshTrash(workspacePath: string): Promise<void> {
+    try {
+      trashStore.getState().setEntries(await docs.listTrash(workspacePath));
+    } catch {
+      // The basket view keeps its last list.
+    }
+  }
+
+  async function saveOpenDoc(): Promise<boolean> {
+    // One save at a time, so an older text can never land after a newer one.
+    while (saving) await saving;
+    const workspacePath = deps.workspacePath();
+    const state = docsStore.getState();
+    if (!workspacePath || !state.activeRelpath || !state.buffer) return true;
+    const relpath = state.activeRelpath;
+    const text = state.buffer.text;
+    const run = (async () => {
+      try {
+        await docs.saveDoc(workspacePath, relpath, text);
+      } catch (error) {
+        toast.error("Save failed: " + errorText(error));
+        return false;
+      }
+      const current = docsStore.getState();
+      const path = current.docs.find((doc) => doc.relpath === relpath)?.path ?? joinPath(workspacePath, relpath);
+      current.markSaved(buildDoc({ path, relpath, raw: text }));
+      return true;
+    })();
+    saving = run;
+    try {
+      return await run;
+    } finally {
+      if (saving === run) saving = null;
+    }
+  }
+
+  async function applyRemoval(workspacePath: string, relpath: string): Promise<void> {
+    const state = docsStore.getState();
+    if (state.activeRelpath === relpath && state.isDirty() && state.buffer) {
+      // Unsaved edits of a document deleted outside would go with it; the basket keeps them.
+      try {
+        await docs.keepInBasket(workspacePath, relpath, state.buffer.text);
+      } catch (error) {
+        toast.error(
+          `“${nameOf(relpath)}” was deleted outside Vantrel and your edits could not be kept in the basket (${errorText(error)}). Save to write it again.`,
+        );
+        docsStore.setState({ docs: state.docs.filter((doc) => doc.relpath !== relpath) });
+        return;
+      }
+      clearAutosave();
+      docsStore.getState().applyRemoval(relpath);
+      await refreshTrash(workspacePath);
+      toast.show(`“${nameOf(relpath)}” was deleted outside Vantrel; your unsaved edits are in the basket.`, "trash");
+      return;
+    }
+    state.applyRemoval(relpath);
+  }
+
+  async function applyChange(workspacePath: string, doc: Doc): Promise<void> {
+    const state = docsStore.getState();
+    const buffer = state.buffer;
+    const conflicting =
+      state.activeRelpath === doc.relpath &&
+      buffer !== null &&
+      state.isDirty() &&
+      doc.raw !== buffer.savedText &&
+      doc.raw !== buffer.text;
+    if (!conflicting) {
+      state.applyExternalChange(doc);
+      return;
+    }
+    // The buffer wins the next save; the outside text must survive it somewhere.
+    let kept = true;
+    try {
+      await docs.recordVersion(workspacePath, doc.relpath, doc.raw);
+    } catch {
+      kept = false;
+    }
+    docsStore.getState().applyExternalChange(doc);
+    toast.show(
+      kept
+        ? `“${doc.name}” changed on disk. Your unsaved edits are kept; the version from disk is in its history.`
+        : `“${doc.name}” changed on disk. Your unsaved edits are kept and will replace it when saved.`,
+      "history",
+    );
+  }
+
+  async function applyWatchEvent(workspacePath: string, event: DocWatchEvent): Promise<void> {
+    if (deps.workspacePath() !== workspacePath) return;
+    if (event.kind === "removed") await applyRemoval(workspacePath, event.relpath);
+    else await applyChange(workspacePath, event.doc);
+  }
+
+  async function loadWorkspaceDocs(workspacePath: string, isCurrent: () => boolean): Promise<StopWatch> {
+    const idle: StopWatch = () => undefined;
+    clearAutosave();
+    docsStore.getState().reset();
+    trashStore.getState().reset();
+    docsStore.getState().setLoading(true);
+    let list: Doc[];
+    try {
+      list = await docs.listDocs(workspacePath);
+    } finally {
+      if (isCurrent()) docsStore.getState().setLoading(false);
+    }
+    if (!isCurrent()) return idle;
+    docsStore.getState().setDocs(list);
+    try {
+      const folders = await docs.listFolders(workspacePath);
+      if (isCurrent()) docsStore.getState().setFolders(folders);
+    } catch {
+      // The folder list only feeds pickers; the documents are what the load needs.
+    }
+    try {
+      const entries = await docs.listTrash(workspacePath);
+      if (isCurrent()) trashStore.getState().setEntries(entries);
+    } catch {
+      // An unreadable basket reads as empty.
+    }
+    if (!isCurrent()) return idle;
+    let stop: StopWatch;
+    try {
+      stop = await docs.watch(workspacePath, (event) => {
+        eventQueue = eventQueue.then(() => applyWatchEvent(workspacePath, event)).catch(() => undefined);
+      });
+    } catch (error) {
+      toast.error("Live sync unavailable: " + errorText(error));
+      return idle;
+    }
+    if (!isCurrent()) {
+      stop();
+      return idle;
+    }
+    return stop;
+  }
+
+  async function reloadDocs(): Promise<void> {
+    const workspacePath = deps.workspacePath();
+    if (!workspacePath) return;
+    try {
+      const [list, folders] = await Promise.all([docs.listDocs(workspacePath), docs.listFolders(workspacePath)]);
+      if (deps.workspacePath() !== workspacePath) return;
+      docsStore.getState().setDocs(list);
+      docsStore.getState().setFolders(folders);
+    } catch (error) {
+      toast.error(errorText(error));
+    }
+  }
+
+  async function onSave(): Promise<void> {
+    clearAutosave();
+    await saveOpenDoc();
+  }
+
+  async function onChangeType(type: DocType): Promise<void> {
+    const state = docsStore.getState();
+    if (!state.buffer) return;
+    state.edit(setTypeKey(state.buffer.text, type));
+    clearAutosave();
+    await saveOpenDoc();
+  }
+
+  async function onChangeRelease(release: string): Promise<void> {
+    const state = docsStore.getState();
+    if (!state.buffer) return;
+    const next = setReleaseKey(state.buffer.text, release);
+    if (next === state.buffer.text) return;
+    state.edit(next);
+    clearAutosave();
+    await saveOpenDoc();
+  }
+
+  function startAutosave(): () => void {
+    const unsubscribe = docsStore.subscribe((state) => {
+      if (!state.isDirty()) return;
+      clearAutosave();
+      autosaveTimer = setTimeout(() => {
+        autosaveTimer = null;
+        if (docsStore.getState().isDirty()) void saveOpenDoc();
+      }, AUTOSAVE_DELAY_MS);
+    });
+    return () => {
+      unsubscribe();
+      clearAutosave();
+    };
+  }
+
+  async function flushBeforeFileOperation(relpaths: readonly string[]): Promise<void> {
+    const active = docsStore.getState().activeRelpath;
+    if (!active || !relpaths.some((path) => active === path || active.startsWith(path.replace(/\/+$/, "") + "/"))) {
+      return;
+    }
+    clearAutosave();
+    if (saving) await saving;
+    if (!docsStore.getState().isDirty()) return;
+    if (!(await saveOpenDoc())) throw new Error("Your unsaved edits could not be saved, so nothing was changed.");
+  }
+
+  return {
+    loadWorkspaceDocs,
+    reloadDocs,
+    applyWatchEvent,
+    saveOpenDoc,
+    onSave,
+    onChangeType,
+    onChangeRelease,
+    startAutosave,
+    flushBeforeFileOperation,
+  };
+}
+
+/**
+ * Calls `reindex` with every document 400 ms after the list last changed; a
+ * newer change restarts the wait. Returns the function that ends it.
+ */
+export function startSearchReindex(docsStore: DocsStoreApi, reindex: (docs: Doc[]) => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  const unsubscribe = docsStore.subscribe((state, previous) => {
+    if (state.docs === previous.docs) return;
+    if (timer !== null) clearTimeout(timer);
+    timer = setTimeout(() => {
+      timer = null;
+      reindex(docsStore.getState().docs);
+    }, REINDEX_DELAY_MS);
+  });
+  return () => {
+    unsubscribe();
+    if (timer !== null) clearTimeout(timer);
+  };
+}

@@ -1,0 +1,117 @@
+import { joinPath } from "../model/paths";
+import { errorText } from "./errorText";
+import type { DocsDirEntry, DocsFs } from "./ports";
+
+/** Folders that are never walked or watched; the walk also skips every dot folder. */
+export const SKIPPED_FOLDER_NAMES: readonly string[] = [".vantrel", ".git", "node_modules"];
+
+export function entryPath(folder: string, entry: DocsDirEntry): string {
+  return entry.path ?? joinPath(folder, entry.name);
+}
+
+export interface WalkVisitor {
+  /** A folder that the walk enters, before its entries. */
+  folder?(path: string): void;
+  /** A file of the walked folders (a linked file included). */
+  file?(path: string, entry: DocsDirEntry): Promise<void>;
+}
+
+/**
+ * Depth-first walk in the file system's own order, skipping the never-walked
+ * folders and dot folders. Linked folders are not followed, so link loops
+ * cannot stall it. The root must be listable; a sub-folder that is not is
+ * reported through `warn` and skipped.
+ */
+export async function walkWorkspace(
+  fs: DocsFs,
+  root: string,
+  visitor: WalkVisitor,
+  warn: (message: string) => void,
+): Promise<void> {
+  async function walk(folder: string, isRoot: boolean): Promise<void> {
+    let entries: DocsDirEntry[];
+    try {
+      entries = await fs.readDir(folder);
+    } catch (error) {
+      if (isRoot) throw error;
+      warn(`Skipped unreadable folder ${folder}: ${errorText(error)}`);
+      return;
+    }
+    for (const entry of entries) {
+      const path = entryPath(folder, entry);
+      if (entry.isDirectory) {
+        if (SKIPPED_FOLDER_NAMES.includes(entry.name) || entry.name.startsWith(".")) continue;
+        if (entry.isSymlink) {
+          warn(`Skipped linked folder ${path}`);
+          continue;
+        }
+        visitor.folder?.(path);
+        await walk(path, false);
+      } else {
+        await visitor.file?.(path, entry);
+      }
+    }
+  }
+  await walk(root, true);
+}
+
+/** Something below a folder that is not a plain file the caller accounted for. */
+export interface TreeItem {
+  path: string;
+  name: string;
+  kind: "file" | "link" | "unreadable";
+}
+
+/**
+ * Everything below a folder, dot folders included, without following links:
+ * what a removal of the folder would take with it.
+ */
+export async function scanTree(fs: DocsFs, folder: string): Promise<TreeItem[]> {
+  const items: TreeItem[] = [];
+  async function scan(path: string): Promise<void> {
+    let entries: DocsDirEntry[];
+    try {
+      entries = await fs.readDir(path);
+    } catch {
+      items.push({ path, name: path.slice(path.lastIndexOf("/") + 1), kind: "unreadable" });
+      return;
+    }
+    for (const entry of entries) {
+      const child = entryPath(path, entry);
+      if (entry.isSymlink) items.push({ path: child, name: entry.name, kind: "link" });
+      else if (entry.isDirectory) await scan(child);
+      else items.push({ path: child, name: entry.name, kind: "file" });
+    }
+  }
+  await scan(folder);
+  return items;
+}
+
+/**
+ * Removes a folder tree that holds no files any more, one empty folder at a time
+ * (never recursively), so a file that appeared meanwhile stops it. True when the
+ * folder is gone.
+ */
+export async function pruneEmptyTree(fs: DocsFs, folder: string): Promise<boolean> {
+  let entries: DocsDirEntry[];
+  try {
+    entries = await fs.readDir(folder);
+  } catch {
+    return false;
+  }
+  let empty = true;
+  for (const entry of entries) {
+    if (entry.isDirectory && !entry.isSymlink) {
+      if (!(await pruneEmptyTree(fs, entryPath(folder, entry)))) empty = false;
+    } else {
+      empty = false;
+    }
+  }
+  if (!empty) return false;
+  try {
+    await fs.remove(folder);
+    return true;
+  } catch {
+    return false;
+  }
+}
