@@ -1,0 +1,144 @@
+#include "host/config_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace vantrel {
+namespace {
+
+std::string os_error(int err) { return std::strerror(err); }
+
+Status write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return make_error(os_error(errno));
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return ok_status();
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    std::uint32_t cp;
+    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+    else return false;
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+Result<OptText> read_config_file(const std::filesystem::path& folder, const std::string& name) {
+  const auto path = folder / name;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return OptText{};
+    return make_error(os_error(errno));
+  }
+  if (S_ISDIR(st.st_mode)) return make_error(os_error(EISDIR));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return make_error(os_error(errno));
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return make_error(os_error(err));
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!is_valid_utf8(text)) return make_error("stream did not contain valid UTF-8");
+  return OptText{std::move(text)};
+}
+
+Status write_config_file(const std::filesystem::path& folder, const std::string& name, const std::string& contents) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return make_error(ec.message());
+  const auto target = folder / name;
+
+  std::random_device rd;
+  const auto tmp = folder / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return make_error(os_error(errno));
+  // Keep the old file's permissions when there is one.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+
+  Status written = write_all(fd, contents);
+  if (written.ok() && ::fsync(fd) != 0) written = make_error(os_error(errno));
+  if (::close(fd) != 0 && written.ok()) written = make_error(os_error(errno));
+  if (!written.ok()) {
+    ::unlink(tmp.c_str());
+    return written;
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return make_error(os_error(err));
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return ok_status();
+}
+
+Result<OptText> read_settings(HostApp& app) {
+  auto dir = app.config_dir();
+  if (!dir.ok()) return std::move(dir).take_error();
+  return read_config_file(dir.value(), "settings.json");
+}
+
+Status write_settings(HostApp& app, const std::string& contents) {
+  auto dir = app.config_dir();
+  if (!dir.ok()) return std::move(dir).take_error();
+  return write_config_file(dir.value(), "settings.json", contents);
+}
+
+Result<OptText> read_templates(HostApp& app) {
+  auto dir = app.config_dir();
+  if (!dir.ok()) return std::move(dir).take_error();
+  return read_config_file(dir.value(), "templates.json");
+}
+
+Status write_templates(HostApp& app, const std::string& contents) {
+  auto dir = app.config_dir();
+  if (!dir.ok()) return std::move(dir).take_error();
+  return write_config_file(dir.value(), "templates.json", contents);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,253 @@
+#include "host/dispatcher.h"
+
+#include <array>
+#include <thread>
+
+#include "host/commands.h"
+
+namespace vantrel {
+namespace {
+
+using nlohmann::json;
+
+std::string json_kind(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
+    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
+    case json::value_t::string: return "string " + v.dump();
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+// Takes the arguments out of one call in table order; the first failure is kept and
+// every later extraction is skipped, so the error always names the first bad key.
+class Args {
+ public:
+  Args(std::string_view command, const json& object) : command_(command), object_(object) {}
+
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  std::string text(const char* key) {
+    const json* v = member(key, true);
+    if (!v) return {};
+    if (!v->is_string()) return fail(key, "invalid type: " + json_kind(*v) + ", expected a string"), std::string();
+    return v->get<std::string>();
+  }
+
+  OptText opt_text(const char* key) {
+    const json* v = member(key, false);
+    if (!v || v->is_null()) return std::nullopt;
+    if (!v->is_string()) return fail(key, "invalid type: " + json_kind(*v) + ", expected a string"), std::nullopt;
+    return v->get<std::string>();
+  }
+
+  Texts texts(const char* key) {
+    const json* v = member(key, true);
+    if (!v) return {};
+    if (!v->is_array()) return fail(key, "invalid type: " + json_kind(*v) + ", expected a sequence"), Texts();
+    Texts out;
+    out.reserve(v->size());
+    for (const json& item : *v) {
+      if (!item.is_string()) return fail(key, "invalid type: " + json_kind(item) + ", expected a string"), Texts();
+      out.push_back(item.get<std::string>());
+    }
+    return out;
+  }
+
+  std::uint32_t u32(const char* key) {
+    const json* v = member(key, true);
+    if (!v) return 0;
+    if (v->is_number_unsigned()) {
+      auto n = v->get<std::uint64_t>();
+      if (n <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(n);
+      return fail(key, "invalid value: integer `" + v->dump() + "`, expected u32"), 0;
+    }
+    if (v->is_number_integer()) return fail(key, "invalid value: integer `" + v->dump() + "`, expected u32"), 0;
+    return fail(key, "invalid type: " + json_kind(*v) + ", expected u32"), 0;
+  }
+
+ private:
+  const json* member(const char* key, bool required) {
+    if (failed()) return nullptr;
+    if (object_.is_object()) {
+      auto it = object_.find(key);
+      if (it != object_.end()) return &*it;
+    }
+    if (required) fail(key, "command " + std::string(command_) + " missing required key " + key);
+    return nullptr;
+  }
+
+  void fail(const char* key, const std::string& reason) {
+    if (failed()) return;
+    error_ = "invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " + reason;
+  }
+
+  std::string_view command_;
+  const json& object_;
+  std::string error_;
+};
+
+template <class T>
+Reply to_reply(Result<T>&& r) {
+  if (!r.ok()) return Reply::failure(r.error());
+  if constexpr (std::is_same_v<T, Unit>) {
+    return Reply::success(nullptr);
+  } else if constexpr (std::is_same_v<T, OptText>) {
+    const OptText& v = r.value();
+    return Reply::success(v ? Json(*v) : Json(nullptr));
+  } else {
+    return Reply::success(Json(std::move(r).value()));
+  }
+}
+
+const std::array<std::string_view, 21> kNames = {
+    "allow_workspace", "copy_file",      "read_binary_file", "git_is_repo",    "git_log_file",
+    "git_file_at",     "git_branch",     "git_status",       "git_commit",     "which_cli",
+    "run_cli",         "cancel_cli",     "open_in_terminal", "open_new_window", "read_settings",
+    "write_settings",  "read_templates", "write_templates",  "read_secret",    "write_secret",
+    "open_external"};
+
+// Runs a synchronous command: takes out its arguments, and answers the argument error or the
+// body's result. `body` receives the Args and returns the Reply.
+template <class F>
+void sync_call(std::string_view name, const json& args, const Responder& respond, F&& body) {
+  Args a(name, args);
+  Reply reply = body(a);
+  if (a.failed()) reply = Reply::failure(a.error());
+  respond(std::move(reply));
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& command_names() {
+  static const std::vector<std::string_view> names(kNames.begin(), kNames.end());
+  return names;
+}
+
+bool is_host_command(std::string_view name) {
+  // Only names of 7 to 16 bytes can be commands; the rest is compared exactly.
+  if (name.size() < 7 || name.size() > 16) return false;
+  for (std::string_view n : kNames)
+    if (n == name) return true;
+  return false;
+}
+
+bool is_async_command(std::string_view name) { return name == "run_cli"; }
+
+std::string unknown_command_text(std::string_view name) { return "command " + std::string(name) + " not found"; }
+
+bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, const Responder& respond) {
+  if (!is_host_command(name)) return false;
+
+  // Each lambda takes every argument first, then runs the body only if all were taken.
+#define VANTREL_BODY(expr) [&](Args& a) -> Reply { expr }
+  if (name == "allow_workspace") {
+    sync_call(name, args, respond, VANTREL_BODY(auto path = a.text("path");
+                                                if (a.failed()) return {};
+                                                return to_reply(allow_workspace(app, path));));
+  } else if (name == "copy_file") {
+    sync_call(name, args, respond, VANTREL_BODY(auto src = a.text("src"); auto dest = a.text("dest");
+                                                if (a.failed()) return {};
+                                                return to_reply(copy_file(src, dest));));
+  } else if (name == "read_binary_file") {
+    sync_call(name, args, respond, VANTREL_BODY(auto path = a.text("path");
+                                                if (a.failed()) return {};
+                                                return to_reply(read_binary_file(path));));
+  } else if (name == "git_is_repo") {
+    sync_call(name, args, respond, VANTREL_BODY(auto ws = a.text("workspacePath");
+                                                if (a.failed()) return {};
+                                                return to_reply(git_is_repo(ws));));
+  } else if (name == "git_log_file") {
+    sync_call(name, args, respond,
+              VANTREL_BODY(auto ws = a.text("workspacePath"); auto file = a.opt_text("file");
+                           auto limit = a.u32("limit");
+                           if (a.failed()) return {};
+                           return to_reply(git_log_file(ws, file, limit));));
+  } else if (name == "git_file_at") {
+    sync_call(name, args, respond,
+              VANTREL_BODY(auto ws = a.text("workspacePath"); auto hash = a.text("hash");
+                           auto relpath = a.text("relpath");
+                           if (a.failed()) return {};
+                           return to_reply(git_file_at(ws, hash, relpath));));
+  } else if (name == "git_branch") {
+    sync_call(name, args, respond, VANTREL_BODY(auto ws = a.text("workspacePath");
+                                                if (a.failed()) return {};
+                                                return to_reply(git_branch(ws));));
+  } else if (name == "git_status") {
+    sync_call(name, args, respond, VANTREL_BODY(auto ws = a.text("workspacePath");
+                                                if (a.failed()) return {};
+                                                return to_reply(git_status(ws));));
+  } else if (name == "git_commit") {
+    sync_call(name, args, respond,
+              VANTREL_BODY(auto ws = a.text("workspacePath"); auto files = a.texts("files");
+                           auto message = a.text("message");
+                           if (a.failed()) return {};
+                           return to_reply(git_commit(ws, files, message));));
+  } else if (name == "which_cli") {
+    sync_call(name, args, respond, VANTREL_BODY(auto program = a.text("program");
+                                                if (a.failed()) return {};
+                                                return to_reply(which_cli(program));));
+  } else if (name == "run_cli") {
+    // The one asynchronous command: the call is handed over at once and answered when the
+    // run ends. The thread owns copies of everything it needs; the job table outlives it.
+    CliJobs& jobs = app.cli_jobs();
+    std::thread([&jobs, args_copy = args, respond]() {
+      Args a("run_cli", args_copy);
+      auto ws = a.text("workspacePath");
+      auto program = a.text("program");
+      auto argv = a.texts("args");
+      auto input = a.text("input");
+      auto run_id = a.text("runId");
+      if (a.failed()) return respond(Reply::failure(a.error()));
+      respond(to_reply(run_cli(jobs, ws, program, argv, input, run_id)));
+    }).detach();
+  } else if (name == "cancel_cli") {
+    sync_call(name, args, respond, VANTREL_BODY(auto run_id = a.text("runId");
+                                                if (a.failed()) return {};
+                                                return to_reply(cancel_cli(app.cli_jobs(), run_id));));
+  } else if (name == "open_in_terminal") {
+    sync_call(name, args, respond,
+              VANTREL_BODY(auto ws = a.text("workspacePath"); auto program = a.text("program");
+                           auto argv = a.texts("args"); auto prompt = a.text("prompt");
+                           if (a.failed()) return {};
+                           return to_reply(open_in_terminal(ws, program, argv, prompt));));
+  } else if (name == "open_new_window") {
+    sync_call(name, args, respond, VANTREL_BODY(auto path = a.opt_text("path");
+                                                if (a.failed()) return {};
+                                                return to_reply(open_new_window(app, path));));
+  } else if (name == "read_settings") {
+    sync_call(name, args, respond, VANTREL_BODY((void)a; return to_reply(read_settings(app));));
+  } else if (name == "write_settings") {
+    sync_call(name, args, respond, VANTREL_BODY(auto contents = a.text("contents");
+                                                if (a.failed()) return {};
+                                                return to_reply(write_settings(app, contents));));
+  } else if (name == "read_templates") {
+    sync_call(name, args, respond, VANTREL_BODY((void)a; return to_reply(read_templates(app));));
+  } else if (name == "write_templates") {
+    sync_call(name, args, respond, VANTREL_BODY(auto contents = a.text("contents");
+                                                if (a.failed()) return {};
+                                                return to_reply(write_templates(app, contents));));
+  } else if (name == "read_secret") {
+    sync_call(name, args, respond, VANTREL_BODY(auto key = a.text("key");
+                                                if (a.failed()) return {};
+                                                return to_reply(read_secret(key));));
+  } else if (name == "write_secret") {
+    sync_call(name, args, respond, VANTREL_BODY(auto key = a.text("key"); auto value = a.text("value");
+                                                if (a.failed()) return {};
+                                                return to_reply(write_secret(key, value));));
+  } else if (name == "open_external") {
+    sync_call(name, args, respond, VANTREL_BODY(auto url = a.text("url");
+                                                if (a.failed()) return {};
+                                                return to_reply(open_external(app, url));));
+  }
+#undef VANTREL_BODY
+  return true;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,45 @@
+#pragma once
+// The host's side of the command channel: selects one of the 21 commands by its exact name,
+// takes its arguments out of the JSON object and answers the call exactly once.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "host/host_app.h"
+#include "host/records.h"
+
+namespace vantrel {
+
+struct Reply {
+  bool ok = true;
+  Json value;         // the result when ok
+  std::string error;  // the error text otherwise
+  static Reply success(Json v) { return Reply{true, std::move(v), {}}; }
+  static Reply failure(std::string text) {
+    if (text.empty()) text = "unknown error";
+    return Reply{false, nullptr, std::move(text)};
+  }
+};
+
+/// Called exactly once per handled call, possibly from another thread.
+using Responder = std::function<void(Reply)>;
+
+/// The 21 command names, in the order of the command table.
+const std::vector<std::string_view>& command_names();
+
+/// Whether the name is one of the 21 (exact, byte for byte).
+bool is_host_command(std::string_view name);
+
+/// Whether the command must not be run on the ordered worker (it answers later on its own thread).
+bool is_async_command(std::string_view name);
+
+/// Handles one call. Returns false, without answering, for a name that is none of the 21.
+/// Synchronous commands answer before this returns; `run_cli` answers from a thread of its own.
+bool invoke_dispatcher(std::string_view name, const nlohmann::json& args, HostApp& app, const Responder& respond);
+
+/// The error a shell gives for a name no command has.
+std::string unknown_command_text(std::string_view name);
+
+}  // namespace vantrel

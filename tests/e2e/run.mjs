@@ -1,0 +1,65 @@
+// End-to-end runner: gives the suites a private display, D-Bus session and unlocked keyring,
+// then runs every *.e2e.mjs file with node's test runner, one file at a time.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { APP, ROOT } from "./lib/app.mjs";
+
+if (!existsSync(APP)) {
+  console.error(`e2e: ${APP} is missing; build first`);
+  process.exit(1);
+}
+
+// Re-run inside a private D-Bus session so the keyring and portals are our own.
+if (!process.env.VANTREL_E2E_BUS) {
+  const r = spawnSync("dbus-run-session", ["--", process.execPath, ...process.argv.slice(1)], {
+    stdio: "inherit",
+    env: { ...process.env, VANTREL_E2E_BUS: "1" },
+  });
+  process.exit(r.status ?? 1);
+}
+
+const cleanup = [];
+function startXvfb() {
+  return new Promise((ok, fail) => {
+    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    let out = "";
+    xvfb.stdout.on("data", (d) => {
+      out += d;
+      if (out.includes("\n")) ok({ proc: xvfb, display: `:${out.trim()}` });
+    });
+    xvfb.once("exit", (code) => fail(new Error(`Xvfb exited with ${code}`)));
+  });
+}
+
+const xvfb = await startXvfb();
+cleanup.push(() => xvfb.proc.kill());
+process.env.DISPLAY = xvfb.display;
+
+// An unlocked keyring for the credential-store tests, in a temporary home.
+const keyringHome = mkdtempSync(join(tmpdir(), "vantrel-keyring-"));
+const keyEnv = { ...process.env, HOME: keyringHome, XDG_DATA_HOME: join(keyringHome, "data") };
+spawnSync("gnome-keyring-daemon", ["--unlock", "--components=secrets"], { input: "vantrel-test", env: keyEnv });
+spawnSync("gnome-keyring-daemon", ["--start", "--components=secrets"], { env: keyEnv });
+
+process.env.GTK_A11Y = "none";
+process.env.NO_AT_BRIDGE = "1";
+process.env.WEBKIT_DISABLE_COMPOSITING_MODE = "1";
+
+const only = process.argv.slice(2);
+const files = readdirSync(import.meta.dirname)
+  .filter((f) => f.endsWith(".e2e.mjs"))
+  .filter((f) => only.length === 0 || only.some((o) => f.includes(o)))
+  .sort()
+  .map((f) => join(import.meta.dirname, f));
+
+const result = spawnSync(process.execPath, ["--test", "--test-concurrency=1", "--test-reporter=spec", ...files], {
+  stdio: "inherit",
+  cwd: ROOT,
+  env: process.env,
+});
+for (const fn of cleanup) fn();
+process.exit(result.status ?? 1);
