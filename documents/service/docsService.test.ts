@@ -1,0 +1,401 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createSnapshotStore } from "../history/snapshots";
+import { contentHash } from "./contentHash";
+import { DocsService, type DocWatchEvent } from "./docsService";
+import { MemoryGit, MemoryHost, portsFromHost } from "./testing/memoryHost";
+
+const WS = "/ws";
+
+function setup(files: Record<string, string> = {}, options: { git?: boolean } = {}) {
+  const host = new MemoryHost().seed(files);
+  const { fs, watcher } = portsFromHost(host);
+  const warnings: string[] = [];
+  const git = options.git ? new MemoryGit() : undefined;
+  const service = new DocsService({
+    fs,
+    watcher,
+    snapshots: createSnapshotStore(fs),
+    git,
+    warn: (message) => warnings.push(message),
+  });
+  return { host, service, warnings, git, snapshots: createSnapshotStore(fs) };
+}
+
+/** Like setup, with the scope granted as a loaded workspace has it. */
+async function granted(files: Record<string, string> = {}, options: { git?: boolean } = {}) {
+  const parts = setup(files, options);
+  await parts.host.allowWorkspace(WS);
+  return parts;
+}
+
+describe("contentHash", () => {
+  it.each([
+    ["", 5381],
+    ["abc", 193409669],
+  ])("%j hashes to %i", (text, hash) => {
+    expect(contentHash(text)).toBe(hash);
+  });
+
+  it("stays an unsigned 32-bit value over long and non-ASCII text", () => {
+    const hash = contentHash("ä€😀".repeat(5000));
+    expect(Number.isInteger(hash) && hash >= 0 && hash < 2 ** 32).toBe(true);
+  });
+});
+
+describe("listing", () => {
+  it("grants the workspace first; without the grant every call is refused", async () => {
+    const { host, service } = setup({ "/ws/a.md": "A" });
+    await expect(host.readDir(WS)).rejects.toThrow(/forbidden path/);
+    host.calls.length = 0;
+    expect((await service.listDocs(WS)).map((doc) => doc.relpath)).toEqual(["a.md"]);
+    expect(host.calls[0]).toBe("allow_workspace /ws");
+  });
+
+  // The fake host lists a folder's sub-folders before its files.
+  it("lists only documents outside skipped and dot folders, depth first in listing order", async () => {
+    const { service } = setup({
+      "/ws/.github/a.md": "",
+      "/ws/node_modules/x.md": "",
+      "/ws/.vantrel/y.md": "",
+      "/ws/docs/b.MD": "---\ntitle: B\n---\n",
+      "/ws/docs/deep/c.mdx": "",
+      "/ws/img.png": "",
+    });
+    const docs = await service.listDocs(WS);
+    expect(docs.map((doc) => doc.relpath)).toEqual(["docs/deep/c.mdx", "docs/b.MD"]);
+    expect(docs[1]).toMatchObject({ path: "/ws/docs/b.MD", title: "B" });
+    expect(await service.listFolders(WS)).toEqual(["docs", "docs/deep"]);
+  });
+
+  it("seeds .vantrel/.gitignore once and leaves an existing one alone", async () => {
+    const { host, service } = setup({ "/ws/a.md": "" });
+    await service.listDocs(WS);
+    expect(host.files.get("/ws/.vantrel/.gitignore")).toBe("*\n");
+    host.files.set("/ws/.vantrel/.gitignore", "custom\n");
+    await service.listDocs(WS);
+    expect(host.files.get("/ws/.vantrel/.gitignore")).toBe("custom\n");
+  });
+
+  it("skips an unreadable file or folder and a linked folder loop with warnings", async () => {
+    const { host, service, warnings } = setup({ "/ws/a.md": "A", "/ws/locked.md": "", "/ws/private/p.md": "", "/ws/z/b.md": "B" });
+    host.unreadable.add("/ws/locked.md");
+    host.unreadable.add("/ws/private");
+    host.link("/ws/z/loop", "/ws");
+    host.link("/ws/z/linked.md", "/ws/a.md");
+    const docs = await service.listDocs(WS);
+    expect(docs.map((doc) => doc.relpath).sort()).toEqual(["a.md", "z/b.md", "z/linked.md"]);
+    expect(warnings.join("\n")).toMatch(/locked\.md[\s\S]*private|private[\s\S]*locked\.md/);
+    expect(warnings.join("\n")).toMatch(/linked folder \/ws\/z\/loop/);
+    expect(await service.listFolders(WS)).not.toContain("z/loop");
+  });
+
+  it("fails when the workspace folder itself cannot be listed", async () => {
+    const { host, service } = setup({ "/ws/a.md": "" });
+    host.unreadable.add("/ws");
+    await expect(service.listDocs(WS)).rejects.toThrow(/permission denied/);
+  });
+});
+
+describe("saving and the watch", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  async function watching(files: Record<string, string>) {
+    const parts = setup(files);
+    const events: DocWatchEvent[] = [];
+    const stop = await parts.service.watch(WS, (event) => events.push(event));
+    const settle = async (ms = 300) => {
+      await vi.advanceTimersByTimeAsync(ms);
+    };
+    return { ...parts, events, stop, settle };
+  }
+
+  it("drops the echo of its own save within 2,000 ms, also a second echo, but not later", async () => {
+    const { host, service, events, settle } = await watching({ "/ws/a.md": "old" });
+    await service.saveDoc(WS, "a.md", "new");
+    await settle();
+    host.touch("/ws/a.md");
+    await settle(1000);
+    expect(events).toEqual([]);
+    await settle(700);
+    host.touch("/ws/a.md");
+    await settle();
+    expect(events).toHaveLength(1);
+    expect(events[0]).toMatchObject({ kind: "changed", relpath: "a.md", doc: { raw: "new" } });
+  });
+
+  it("reports an outside change with other content inside the window", async () => {
+    const { host, service, events, settle } = await watching({ "/ws/a.md": "old" });
+    await service.saveDoc(WS, "a.md", "mine");
+    host.outsideWrite("/ws/a.md", "theirs");
+    await settle();
+    expect(events).toEqual([expect.objectContaining({ kind: "changed", doc: expect.objectContaining({ raw: "theirs" }) })]);
+  });
+
+  it("reports removals, other dot folders, and never skipped folders or other files", async () => {
+    const { host, events, settle } = await watching({ "/ws/a.md": "A" });
+    host.outsideRemove("/ws/a.md");
+    host.outsideWrite("/ws/.github/x.md", "X");
+    host.outsideWrite("/ws/node_modules/y.md", "Y");
+    host.outsideWrite("/ws/.vantrel/trash/z.md", "Z");
+    host.outsideWrite("/ws/image.png", "P");
+    await settle();
+    expect(events.map((event) => `${event.kind} ${event.relpath}`)).toEqual(["removed a.md", "changed .github/x.md"]);
+  });
+
+  it("stops reporting once stopped, and without a watcher gives a stop that does nothing", async () => {
+    const { host, events, stop, settle } = await watching({});
+    stop();
+    host.outsideWrite("/ws/a.md", "A");
+    await settle();
+    expect(events).toEqual([]);
+    expect(host.watchCount).toBe(0);
+    const bare = new DocsService({ fs: portsFromHost(host).fs });
+    expect(typeof (await bare.watch(WS, () => undefined))).toBe("function");
+  });
+
+  it("writes a snapshot per save and still saves when the snapshot fails", async () => {
+    const { host, service, snapshots } = await granted({ "/ws/a.md": "" });
+    await service.saveDoc(WS, "a.md", "one");
+    expect((await snapshots.list(WS, "a.md")).map((s) => s.summary)).toEqual(["Created"]);
+    host.unwritable.add(`/ws/.vantrel/history/a.md/${Date.now() + 5}.json`);
+    vi.setSystemTime(Date.now() + 5);
+    await service.saveDoc(WS, "a.md", "two");
+    expect(host.files.get("/ws/a.md")).toBe("two");
+  });
+});
+
+describe("create, rename, duplicate, pin", () => {
+  it("never overwrites an existing file when creating", async () => {
+    const { host, service } = await granted({ "/ws/a.md": "keep" });
+    await expect(service.createDoc(WS, "a.md", "new")).rejects.toThrow('"a.md" already exists.');
+    expect(host.files.get("/ws/a.md")).toBe("keep");
+    const doc = await service.createDoc(WS, "b.md", "---\ntitle: B\n---\n");
+    expect(doc).toMatchObject({ path: "/ws/b.md", relpath: "b.md", title: "B" });
+  });
+
+  it.each(["renameDoc", "duplicateDoc"] as const)("%s onto an existing file changes nothing", async (operation) => {
+    const { host, service } = await granted({ "/ws/a.md": "A", "/ws/b.md": "B" });
+    await expect(service[operation](WS, "a.md", "b.md")).rejects.toThrow('"b.md" already exists.');
+    expect([host.files.get("/ws/a.md"), host.files.get("/ws/b.md")]).toEqual(["A", "B"]);
+  });
+
+  it("renames and duplicates; the old history stays at the old relpath", async () => {
+    const { host, service, snapshots } = await granted({ "/ws/a.md": "A" });
+    await service.saveDoc(WS, "a.md", "A2");
+    const renamed = await service.renameDoc(WS, "a.md", "b.md");
+    expect(renamed).toMatchObject({ relpath: "b.md", raw: "A2" });
+    expect(host.files.has("/ws/a.md")).toBe(false);
+    await service.duplicateDoc(WS, "b.md", "c.md");
+    expect(host.files.get("/ws/c.md")).toBe("A2");
+    expect(await snapshots.list(WS, "a.md")).toHaveLength(1);
+  });
+
+  it("pins by rewriting the frontmatter", async () => {
+    const { service } = await granted({ "/ws/a.md": "Body" });
+    expect(await service.setPinned(WS, "a.md", true)).toMatchObject({ pinned: true, raw: "---\npinned: true\n---\n\nBody" });
+  });
+
+  it("refuses relpaths that leave the workspace", async () => {
+    const { service } = await granted({});
+    await expect(service.saveDoc(WS, "../etc/passwd.md", "x")).rejects.toThrow(/Invalid document path/);
+    await expect(service.deleteFolder(WS, "")).rejects.toThrow(/Invalid folder path/);
+    await expect(service.trashFolder(WS, "/")).rejects.toThrow(/Invalid folder path/);
+  });
+});
+
+describe("folders", () => {
+  it("moves a nested folder, creating its sub-folders, and removes the emptied old folder", async () => {
+    const { host, service } = await granted({ "/ws/a/x.md": "X", "/ws/a/sub/y.md": "Y", "/ws/b/": "" });
+    expect(await service.moveFolder(WS, "a/", "b")).toBe(2);
+    expect(host.files.get("/ws/b/sub/y.md")).toBe("Y");
+    expect(host.dirs.has("/ws/a")).toBe(false);
+  });
+
+  it("moves into a folder inside the old one without losing it", async () => {
+    const { host, service } = await granted({ "/ws/a/x.md": "X" });
+    expect(await service.moveFolder(WS, "a", "a/inner")).toBe(1);
+    expect(host.files.get("/ws/a/inner/x.md")).toBe("X");
+  });
+
+  it("stops at a name taken in the target; moved ones stay moved and the old folder stays", async () => {
+    const { host, service } = await granted({ "/ws/a/1.md": "1", "/ws/a/2.md": "2", "/ws/b/2.md": "B2" });
+    await expect(service.moveFolder(WS, "a", "b")).rejects.toThrow('"b/2.md" already exists.');
+    expect(host.files.get("/ws/b/1.md")).toBe("1");
+    expect(host.files.get("/ws/a/2.md")).toBe("2");
+  });
+
+  it.each([
+    ["moveFolder", (s: DocsService) => s.moveFolder(WS, "a", "b"), /Can't move “a”/],
+    ["trashFolder", (s: DocsService) => s.trashFolder(WS, "a"), /Can't move to the basket “a”/],
+    ["deleteFolder", (s: DocsService) => s.deleteFolder(WS, "a"), /Can't delete “a”/],
+  ])("%s refuses a folder with other files, lists them and changes nothing", async (_name, run, message) => {
+    const { host, service } = await granted({ "/ws/a/x.md": "X", "/ws/a/pic.png": "PNG", "/ws/a/.cache/n.md": "N" });
+    await service.listDocs(WS);
+    const before = new Map(host.files);
+    const error = await run(service).catch((caught: Error) => caught);
+    expect(error).toBeInstanceOf(Error);
+    expect((error as Error).message).toMatch(message);
+    expect((error as Error).message).toContain("a/pic.png");
+    if (_name !== "deleteFolder") expect((error as Error).message).toContain("a/.cache/n.md");
+    expect(host.files).toEqual(before);
+  });
+
+  it("trashes a folder's documents and removes it; a folder without documents is still removed", async () => {
+    const { host, service } = await granted({ "/ws/a/x.md": "X", "/ws/a/s/y.md": "Y", "/ws/e/f/": "" });
+    const entries = await service.trashFolder(WS, "a");
+    expect(entries.map((entry) => entry.relpath)).toEqual(["a/s/y.md", "a/x.md"]);
+    expect(host.dirs.has("/ws/a")).toBe(false);
+    expect(await service.trashFolder(WS, "e")).toEqual([]);
+    expect(host.dirs.has("/ws/e")).toBe(false);
+  });
+
+  it("deletes a folder of documents for good", async () => {
+    const { host, service } = await granted({ "/ws/m/x.md": "X", "/ws/m/s/y.md": "Y" });
+    await service.deleteFolder(WS, "m");
+    expect([...host.files.keys()].filter((path) => path.startsWith("/ws/m"))).toEqual([]);
+    expect(host.dirs.has("/ws/m")).toBe(false);
+  });
+});
+
+describe("basket", () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(1_700_000_000_000);
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const trashList = (host: MemoryHost) => JSON.parse(host.files.get("/ws/.vantrel/trash.json") ?? "null");
+
+  it("gives two deletions in one millisecond different ids and keeps the newest first", async () => {
+    const { host, service } = await granted({ "/ws/a.md": "A", "/ws/d/b.md": "B" });
+    const first = await service.trashDoc(WS, "a.md");
+    const second = await service.trashDoc(WS, "d/b.md");
+    const stamp = (1_700_000_000_000).toString(36);
+    expect([first.id, second.id]).toEqual([`${stamp}-0`, `${stamp}-1`]);
+    expect(second).toEqual({ id: `${stamp}-1`, relpath: "d/b.md", name: "b.md", deletedAt: 1_700_000_000_000 });
+    expect(trashList(host).map((entry: { id: string }) => entry.id)).toEqual([second.id, first.id]);
+    expect(host.files.get(`/ws/.vantrel/trash/${first.id}.md`)).toBe("A");
+    expect(host.files.get("/ws/.vantrel/trash.json")).toContain('\n  {\n    "id"');
+  });
+
+  it("restores under a free \"(restored)\" name when the path is taken, with a snapshot", async () => {
+    const { host, service, snapshots } = await granted({ "/ws/notes/a.md": "one" });
+    const first = await service.trashDoc(WS, "notes/a.md");
+    host.seed({ "/ws/notes/a.md": "two" });
+    const second = await service.trashDoc(WS, "notes/a.md");
+    host.seed({ "/ws/notes/a.md": "three" });
+    expect((await service.restoreFromTrash(WS, first.id)).relpath).toBe("notes/a (restored).md");
+    expect((await service.restoreFromTrash(WS, second.id)).relpath).toBe("notes/a (restored 2).md");
+    expect(host.files.get("/ws/notes/a (restored 2).md")).toBe("two");
+    expect(await snapshots.list(WS, "notes/a (restored).md")).toHaveLength(1);
+    expect(await service.listTrash(WS)).toEqual([]);
+    await expect(service.restoreFromTrash(WS, first.id)).rejects.toThrow("That item is no longer in the basket.");
+  });
+
+  it("restores into a folder that no longer exists", async () => {
+    const { host, service } = await granted({ "/ws/gone/deep/a.md": "A" });
+    const entry = await service.trashDoc(WS, "gone/deep/a.md");
+    await service.trashFolder(WS, "gone");
+    expect((await service.restoreFromTrash(WS, entry.id)).relpath).toBe("gone/deep/a.md");
+    expect(host.files.get("/ws/gone/deep/a.md")).toBe("A");
+  });
+
+  it.each([
+    ["a parent escape", { relpath: "../outside.md" }],
+    ["an absolute path", { relpath: "/etc/x.md" }],
+    ["a drive path", { relpath: "C:/x.md" }],
+    ["an empty segment", { relpath: "a//b.md" }],
+    ["a control character", { relpath: "a\u0000.md" }],
+    ["a file that is no document", { relpath: ".git/hooks/pre-commit" }],
+    ["the sidecar folder", { relpath: ".vantrel/trash.json.md" }],
+    ["a crafted id", { id: "../../a", relpath: "a.md" }],
+  ])("refuses to restore an entry with %s", async (_name, crafted) => {
+    const { host, service } = await granted({});
+    const entry = { id: "abc-0", relpath: "a.md", name: "a.md", deletedAt: 1, ...crafted };
+    host.seed({
+      "/ws/.vantrel/trash.json": JSON.stringify([entry]),
+      [`/ws/.vantrel/trash/${entry.id}.md`]: "payload",
+      "/ws/outside.md": "untouched",
+    });
+    const before = new Map(host.files);
+    await expect(service.restoreFromTrash(WS, entry.id)).rejects.toThrow(/can't be restored/);
+    expect(host.files).toEqual(before);
+  });
+
+  it("refuses to delete an entry with a crafted id, and empties without touching other files", async () => {
+    const { host, service } = await granted({ "/ws/keep.md": "K" });
+    host.seed({
+      "/ws/.vantrel/trash.json": JSON.stringify([{ id: "../../keep", relpath: "a.md", name: "a.md", deletedAt: 1 }]),
+    });
+    await expect(service.deleteTrashEntry(WS, "../../keep")).rejects.toThrow(/invalid id/);
+    await service.emptyTrash(WS);
+    expect(host.files.get("/ws/keep.md")).toBe("K");
+    expect(trashList(host)).toEqual([]);
+  });
+
+  it("deletes an entry whose copy was removed by hand, and a missing entry is no error", async () => {
+    const { host, service } = await granted({ "/ws/a.md": "A" });
+    const entry = await service.trashDoc(WS, "a.md");
+    host.files.delete(`/ws/.vantrel/trash/${entry.id}.md`);
+    await expect(service.restoreFromTrash(WS, entry.id)).rejects.toThrow(/no such file/);
+    await service.deleteTrashEntry(WS, entry.id);
+    await service.deleteTrashEntry(WS, "zz-9");
+    expect(await service.listTrash(WS)).toEqual([]);
+  });
+
+  it("keeps an unparsable trash.json aside instead of replacing it with one entry", async () => {
+    const { host, service, warnings } = await granted({ "/ws/a.md": "A", "/ws/.vantrel/trash.json": "[{broken" });
+    await service.trashDoc(WS, "a.md");
+    expect(host.files.get(`/ws/.vantrel/trash.json.corrupt-${Date.now()}`)).toBe("[{broken");
+    expect(trashList(host)).toHaveLength(1);
+    expect(warnings.join()).toMatch(/kept as/);
+  });
+
+  it("never overwrites a trash.json it cannot read, and leaves the document in place", async () => {
+    const { host, service } = await granted({ "/ws/a.md": "A", "/ws/.vantrel/trash.json": "[]" });
+    host.unreadable.add("/ws/.vantrel/trash.json");
+    await expect(service.trashDoc(WS, "a.md")).rejects.toThrow(/basket list can't be read/);
+    expect(host.files.get("/ws/a.md")).toBe("A");
+    expect(host.files.get("/ws/.vantrel/trash.json")).toBe("[]");
+    expect(await service.listTrash(WS)).toEqual([]);
+  });
+
+  it("keeps the original when its basket entry cannot be written", async () => {
+    const { host, service } = await granted({ "/ws/a.md": "A" });
+    host.unwritable.add("/ws/.vantrel/trash.json");
+    host.unwritable.add(`/ws/.vantrel/trash.json.tmp-${Date.now()}`);
+    await expect(service.trashDoc(WS, "a.md")).rejects.toThrow(/no space left/);
+    expect(host.files.get("/ws/a.md")).toBe("A");
+    expect([...host.files.keys()].filter((path) => path.startsWith("/ws/.vantrel/trash/"))).toEqual([]);
+  });
+
+  it("lists newest first, equal times in file order, and skips malformed items", async () => {
+    const { host, service } = await granted({});
+    const entry = (id: string, deletedAt: number) => ({ id, relpath: `${id}.md`, name: `${id}.md`, deletedAt });
+    host.seed({
+      "/ws/.vantrel/trash.json": JSON.stringify([entry("a-0", 1), entry("b-0", 3), 42, entry("c-0", 1), { id: "d-0" }]),
+    });
+    expect((await service.listTrash(WS)).map((item) => item.id)).toEqual(["b-0", "a-0", "c-0"]);
+  });
+});
+
+describe("history and git", () => {
+  it("merges snapshots with the file's commits, and git errors give snapshots only", async () => {
+    const { service, git } = await granted({ "/ws/a.md": "" }, { git: true });
+    await service.saveDoc(WS, "a.md", "A");
+    git!.logs.set("a.md", [{ hash: "1234567890", message: "first", author: "Ann", timestamp: 1 }]);
+    expect((await service.listHistory(WS, "a.md")).map((item) => item.kind)).toEqual(["snapshot", "commit"]);
+    git!.failing = true;
+    expect((await service.listHistory(WS, "a.md")).map((item) => item.kind)).toEqual(["snapshot"]);
+    expect(await service.gitChanges(WS)).toEqual([]);
+    expect(await service.gitBranch(WS)).toBeNull();
+  });
+
+  it("without an adapter: no commits, no branch, and a commit fails", async () => {
+    const { service } = await granted({});
+    expect(await service.contentAtCommit(WS, "h", "a.md")).toBeNull();
+    expect(await service.gitChanges(WS)).toEqual([]);
+    await expect(service.gitCommit(WS, ["a.md"], "m")).rejects.toThrow("Not a git repository");
+  });
+});
