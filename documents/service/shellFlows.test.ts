@@ -1,0 +1,268 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createSnapshotStore } from "../history/snapshots";
+import { buildDoc, type Doc } from "../model/doc";
+import { DocsService } from "./docsService";
+import { createDocsStore, externalChangeState, initialDocsData, markSavedState, removalState, upsertDoc } from "./docsStore";
+import { createDocsShell, startSearchReindex, type DocsToast } from "./shellFlows";
+import { MemoryHost, portsFromHost } from "./testing/memoryHost";
+import { createTrashStore } from "./trashStore";
+
+const WS = "/ws";
+const doc = (relpath: string, raw: string): Doc => buildDoc({ path: `${WS}/${relpath}`, relpath, raw });
+
+describe("docs store state", () => {
+  const open = { ...initialDocsData, docs: [doc("a.md", "A"), doc("b.md", "B")], activeRelpath: "a.md" };
+
+  it("upserts in place or at the end", () => {
+    expect(upsertDoc(open.docs, doc("a.md", "A2")).map((d) => d.raw)).toEqual(["A2", "B"]);
+    expect(upsertDoc(open.docs, doc("c.md", "C")).map((d) => d.relpath)).toEqual(["a.md", "b.md", "c.md"]);
+  });
+
+  it.each([
+    ["a clean buffer takes the outside text", { text: "A", savedText: "A" }, { text: "X", savedText: "X" }],
+    ["a dirty buffer is left alone", { text: "typed", savedText: "A" }, { text: "typed", savedText: "A" }],
+  ])("%s", (_name, buffer, expected) => {
+    expect(externalChangeState({ ...open, buffer }, doc("a.md", "X")).buffer ?? buffer).toEqual(expected);
+  });
+
+  it("keeps typing done during a save in the buffer", () => {
+    const state = { ...open, buffer: { text: "typed more", savedText: "A" } };
+    expect(markSavedState(state, doc("a.md", "typed")).buffer).toEqual({ text: "typed more", savedText: "typed" });
+  });
+
+  it("closes the open document when it is removed", () => {
+    expect(removalState({ ...open, buffer: { text: "x", savedText: "A" } }, "a.md")).toMatchObject({
+      activeRelpath: null,
+      buffer: null,
+    });
+  });
+
+  it("resets lists and the open document but keeps the editor mode", () => {
+    const store = createDocsStore();
+    store.getState().setMode("split");
+    store.getState().openDoc(doc("a.md", "A"));
+    store.getState().reset();
+    expect(store.getState()).toMatchObject({ docs: [], activeRelpath: null, buffer: null, mode: "split" });
+  });
+});
+
+function harness(files: Record<string, string> = {}) {
+  const host = new MemoryHost().seed(files);
+  const { fs, watcher } = portsFromHost(host);
+  const snapshots = createSnapshotStore(fs);
+  const docs = new DocsService({ fs, watcher, snapshots, warn: () => undefined });
+  const docsStore = createDocsStore();
+  const trashStore = createTrashStore();
+  const toasts: string[] = [];
+  const toast: DocsToast = {
+    show: (message, icon = "check") => toasts.push(`${icon}: ${message}`),
+    error: (message) => toasts.push(`error: ${message}`),
+  };
+  let workspace: string | null = WS;
+  const shell = createDocsShell({ docs, docsStore, trashStore, toast, workspacePath: () => workspace });
+  return {
+    host,
+    docs,
+    snapshots,
+    docsStore,
+    trashStore,
+    toasts,
+    shell,
+    close: () => {
+      workspace = null;
+    },
+  };
+}
+
+describe("loading and live reload", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  async function loaded(files: Record<string, string>) {
+    const parts = harness(files);
+    const stop = await parts.shell.loadWorkspaceDocs(WS, () => true);
+    const open = async (relpath: string) => parts.docsStore.getState().openDoc(await parts.docs.readDoc(WS, relpath));
+    return { ...parts, stop, open, settle: () => vi.advanceTimersByTimeAsync(300) };
+  }
+
+  it("fills the stores and starts the watch", async () => {
+    const { docsStore, trashStore, host } = await loaded({ "/ws/d/a.md": "A", "/ws/.vantrel/trash.json": "[]" });
+    expect(docsStore.getState()).toMatchObject({ loading: false, folders: ["d"] });
+    expect(docsStore.getState().docs.map((d) => d.relpath)).toEqual(["d/a.md"]);
+    expect(trashStore.getState().entries).toEqual([]);
+    expect(host.watchCount).toBe(1);
+  });
+
+  it("stops a watch whose start completes after the load was superseded", async () => {
+    const parts = harness({ "/ws/a.md": "A" });
+    let current = true;
+    const listing = parts.shell.loadWorkspaceDocs(WS, () => current);
+    current = false;
+    await listing;
+    expect(parts.host.watchCount).toBe(0);
+  });
+
+  it("reports a watch that cannot start and keeps the workspace open", async () => {
+    const parts = harness({ "/ws/a.md": "A" });
+    vi.spyOn(parts.docs, "watch").mockRejectedValue(new Error("no inotify"));
+    await parts.shell.loadWorkspaceDocs(WS, () => true);
+    expect(parts.toasts).toEqual(["error: Live sync unavailable: no inotify"]);
+    expect(parts.docsStore.getState().docs).toHaveLength(1);
+  });
+
+  it("replaces a clean open buffer with an outside change", async () => {
+    const { host, docsStore, open, settle, toasts } = await loaded({ "/ws/a.md": "A" });
+    await open("a.md");
+    host.outsideWrite("/ws/a.md", "outside");
+    await settle();
+    expect(docsStore.getState().buffer).toEqual({ text: "outside", savedText: "outside" });
+    expect(toasts).toEqual([]);
+  });
+
+  it("keeps unsaved edits over an outside change and puts the outside text in the history", async () => {
+    const { host, docsStore, snapshots, open, settle, toasts } = await loaded({ "/ws/a.md": "A" });
+    await open("a.md");
+    docsStore.getState().edit("my edit");
+    host.outsideWrite("/ws/a.md", "outside");
+    await settle();
+    expect(docsStore.getState().buffer).toEqual({ text: "my edit", savedText: "A" });
+    expect(docsStore.getState().docs[0].raw).toBe("outside");
+    expect((await snapshots.list(WS, "a.md"))[0].content).toBe("outside");
+    expect(toasts).toEqual([expect.stringMatching(/^history: “a\.md” changed on disk\. Your unsaved edits are kept/)]);
+  });
+
+  it("keeps unsaved edits of a document deleted outside in the basket", async () => {
+    const { host, docs, docsStore, trashStore, open, settle, toasts } = await loaded({ "/ws/a.md": "A" });
+    await open("a.md");
+    docsStore.getState().edit("unsaved");
+    host.outsideRemove("/ws/a.md");
+    await settle();
+    expect(docsStore.getState()).toMatchObject({ activeRelpath: null, buffer: null, docs: [] });
+    const [entry] = trashStore.getState().entries;
+    expect(entry).toMatchObject({ relpath: "a.md" });
+    expect((await docs.restoreFromTrash(WS, entry.id)).raw).toBe("unsaved");
+    expect(toasts[0]).toMatch(/^trash: “a\.md” was deleted outside Vantrel; your unsaved edits are in the basket/);
+  });
+
+  it("closes a clean document deleted outside", async () => {
+    const { host, docsStore, trashStore, open, settle } = await loaded({ "/ws/a.md": "A" });
+    await open("a.md");
+    host.outsideRemove("/ws/a.md");
+    await settle();
+    expect(docsStore.getState().activeRelpath).toBeNull();
+    expect(trashStore.getState().entries).toEqual([]);
+  });
+});
+
+describe("autosave and the save flow", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  async function editing() {
+    const parts = harness({ "/ws/a.md": "A", "/ws/b.md": "B" });
+    await parts.host.allowWorkspace(WS);
+    parts.docsStore.getState().openDoc(await parts.docs.readDoc(WS, "a.md"));
+    const stop = parts.shell.startAutosave();
+    return { ...parts, stop };
+  }
+
+  it("saves 900 ms after the last edit, postponed by each further edit", async () => {
+    const { host, docsStore } = await editing();
+    docsStore.getState().edit("A1");
+    await vi.advanceTimersByTimeAsync(800);
+    docsStore.getState().edit("A12");
+    await vi.advanceTimersByTimeAsync(800);
+    expect(host.files.get("/ws/a.md")).toBe("A");
+    await vi.advanceTimersByTimeAsync(100);
+    expect(host.files.get("/ws/a.md")).toBe("A12");
+    expect(docsStore.getState().isDirty()).toBe(false);
+  });
+
+  it("stops with the workspace", async () => {
+    const { host, docsStore, stop } = await editing();
+    docsStore.getState().edit("A1");
+    stop();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(host.files.get("/ws/a.md")).toBe("A");
+  });
+
+  it("reports a failed save, stays dirty and tries again after the next edit", async () => {
+    const { host, docsStore, toasts } = await editing();
+    host.unwritable.add("/ws/a.md");
+    docsStore.getState().edit("A1");
+    await vi.advanceTimersByTimeAsync(900);
+    expect(toasts).toEqual(["error: Save failed: no space left on device: /ws/a.md"]);
+    expect(docsStore.getState().isDirty()).toBe(true);
+    host.unwritable.clear();
+    docsStore.getState().edit("A2");
+    await vi.advanceTimersByTimeAsync(900);
+    expect(host.files.get("/ws/a.md")).toBe("A2");
+  });
+
+  it("saves a clean document on request without adding a snapshot", async () => {
+    const { shell, snapshots } = await editing();
+    await shell.onSave();
+    await shell.onSave();
+    expect(await snapshots.list(WS, "a.md")).toHaveLength(1);
+  });
+
+  it("flushes a pending autosave before an operation on the open document or its folder", async () => {
+    const { host, shell, docsStore } = await editing();
+    docsStore.getState().edit("A-edited");
+    await shell.flushBeforeFileOperation(["b.md"]);
+    expect(host.files.get("/ws/a.md")).toBe("A");
+    await shell.flushBeforeFileOperation(["a.md"]);
+    expect(host.files.get("/ws/a.md")).toBe("A-edited");
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(host.files.get("/ws/a.md")).toBe("A-edited");
+  });
+
+  it("refuses the operation when the flush fails", async () => {
+    const { host, shell, docsStore } = await editing();
+    host.unwritable.add("/ws/a.md");
+    docsStore.getState().edit("A-edited");
+    await expect(shell.flushBeforeFileOperation(["a.md"])).rejects.toThrow(/could not be saved/);
+  });
+
+  it("changes the type at once and the release only when the text changes", async () => {
+    const { host, shell, docsStore } = await editing();
+    await shell.onChangeType("adr");
+    expect(host.files.get("/ws/a.md")).toBe("---\ntype: adr\n---\n\nA");
+    expect(docsStore.getState().docs[0].type).toBe("adr");
+    const writes = () => host.calls.filter((call) => call === "writeTextFile /ws/a.md").length;
+    const before = writes();
+    await shell.onChangeRelease("  ");
+    expect(writes()).toBe(before);
+    await shell.onChangeRelease("1.0");
+    expect(docsStore.getState().docs[0].release).toBe("1.0");
+  });
+
+  it("does nothing without a workspace", async () => {
+    const { host, shell, docsStore, close } = await editing();
+    close();
+    docsStore.getState().edit("A1");
+    await shell.onSave();
+    expect(host.files.get("/ws/a.md")).toBe("A");
+  });
+});
+
+describe("search reindex", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("reindexes 400 ms after the last change of the list", async () => {
+    const store = createDocsStore();
+    const reindex = vi.fn();
+    const stop = startSearchReindex(store, reindex);
+    store.getState().setDocs([doc("a.md", "A")]);
+    await vi.advanceTimersByTimeAsync(300);
+    store.getState().setDocs([doc("a.md", "A"), doc("b.md", "B")]);
+    store.getState().setMode("source");
+    await vi.advanceTimersByTimeAsync(399);
+    expect(reindex).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(reindex).toHaveBeenCalledTimes(1);
+    expect(reindex.mock.calls[0][0]).toHaveLength(2);
+    stop();
+  });
+});
