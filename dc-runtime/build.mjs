@@ -79,16 +79,22 @@ async function bundle(define) {
   }
 }
 
-async function main() {
+/** Bundles the runtime with its digests built in; throws when the text fails its checks. */
+export async function buildRuntimeText({ log = console.warn } = {}) {
   const define = {};
   for (const pin of PINNED) {
     const digest = pinnedDigest(pin);
     define[pin.define] = digest ? JSON.stringify(digest) : "undefined";
-    if (!digest) console.warn(`dc-runtime: no digest for ${pin.pkg}@${pin.version}/${pin.file}; the runtime will refuse to load it`);
+    if (!digest) log(`dc-runtime: no digest for ${pin.pkg}@${pin.version}/${pin.file}; the runtime will refuse to load it`);
   }
   const text = await bundle(define);
   const problems = checkRuntimeText(text);
   if (problems.length) throw new Error(`the built runtime ${problems.join("; ")}`);
+  return text;
+}
+
+async function main() {
+  const text = await buildRuntimeText();
   mkdirSync(dirname(OUT), { recursive: true });
   const tmp = `${OUT}.tmp`;
   writeFileSync(tmp, text);

@@ -3,19 +3,12 @@ import { FULL_PAGE_CSS, styleElement } from "./css";
 import { dcNameFromPath, parseDcDocument, parseDcText } from "./parse";
 import { getReact, getReactDOM } from "./react";
 import type { Runtime } from "./runtime";
-
-function decoded(p: string): string {
-  try {
-    return decodeURIComponent(p);
-  } catch {
-    return p;
-  }
-}
+import { decodePath, headOf } from "./util";
 
 /** The root's name: the page's file name, or the base address's when the page is no `.dc.html`. */
 export function rootNameForDocument(doc: Document): string {
   let path = doc.location?.pathname ?? "";
-  if (!/\.dc\.html?$/i.test(decoded(path))) {
+  if (!/\.dc\.html?$/i.test(decodePath(path))) {
     try {
       path = new URL(doc.baseURI).pathname;
     } catch {
@@ -50,7 +43,7 @@ export function boot(rt: Runtime, doc: Document): string | null {
   const mount = doc.createElement("div");
   mount.id = "dc-root";
   xdc.replaceWith(mount);
-  if (!parsed.preview) (doc.head ?? doc.documentElement).appendChild(styleElement(doc, FULL_PAGE_CSS));
+  if (!parsed.preview) headOf(doc).appendChild(styleElement(doc, FULL_PAGE_CSS));
 
   const entry = rt.registry.get(name);
   const RootWrapper = (): ReturnType<typeof R.createElement> => {

@@ -2,6 +2,8 @@
 // Each file is pinned by a SHA-384 digest that the build computes from the very same file in
 // the installed npm package; a file the build could not pin is never loaded.
 
+import { headOf } from "./util";
+
 declare const __DC_REACT_SRI__: string | undefined;
 declare const __DC_REACT_DOM_SRI__: string | undefined;
 declare const __DC_BABEL_SRI__: string | undefined;
@@ -35,6 +37,6 @@ export function loadPinnedScript(doc: Document, url: string, integrity: string |
     s.async = false;
     s.onload = () => resolve();
     s.onerror = () => reject(new Error(`failed to load ${url}`));
-    (doc.head ?? doc.documentElement).appendChild(s);
+    headOf(doc).appendChild(s);
   });
 }

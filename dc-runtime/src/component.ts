@@ -6,6 +6,7 @@ import { parseHintSize, Placeholder } from "./placeholder";
 import { getReact } from "./react";
 import type { Registry } from "./registry";
 import type { RenderCtx, RenderFn, Scope } from "./types";
+import { messageOf, reportErrors } from "./util";
 
 type Props = Record<string, unknown>;
 
@@ -27,10 +28,6 @@ function userProps(props: HostProps): Props {
   const out: Props = {};
   for (const k of Object.keys(props)) if (!INTERNAL.has(k)) out[k] = props[k];
   return out;
-}
-
-function messageOf(err: unknown): string {
-  return err instanceof Error ? err.message : String(err);
 }
 
 export interface ComponentFactory {
@@ -96,11 +93,7 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       const want = registry.get(this.__name).Logic ?? StreamableLogic;
       if (this.logic.constructor === want) return;
       const old = this.logic;
-      try {
-        old.componentWillUnmount();
-      } catch (err) {
-        console.error(err);
-      }
+      reportErrors(() => old.componentWillUnmount());
       this.logic = this.__makeLogic(registry.get(this.__name).Logic, old.state);
       this.__needsDidMount = true;
     }
@@ -115,34 +108,19 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
 
     componentDidMount(): void {
       registry.get(this.__name).subs.add(this.__sub);
-      try {
-        this.logic.componentDidMount();
-      } catch (err) {
-        console.error(err);
-      }
+      reportErrors(() => this.logic.componentDidMount());
     }
 
     componentDidUpdate(prevProps: HostProps): void {
       this.logic.props = userProps(this.props);
-      try {
-        if (this.__needsDidMount) {
-          this.__needsDidMount = false;
-          this.logic.componentDidMount();
-        } else {
-          this.logic.componentDidUpdate(prevProps);
-        }
-      } catch (err) {
-        console.error(err);
-      }
+      const due = this.__needsDidMount;
+      this.__needsDidMount = false;
+      reportErrors(() => (due ? this.logic.componentDidMount() : this.logic.componentDidUpdate(prevProps)));
     }
 
     componentWillUnmount(): void {
       registry.get(this.__name).subs.delete(this.__sub);
-      try {
-        this.logic.componentWillUnmount();
-      } catch (err) {
-        console.error(err);
-      }
+      reportErrors(() => this.logic.componentWillUnmount());
     }
 
     /** The chain handed to the template's content, kept identical while unchanged. */

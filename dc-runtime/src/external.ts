@@ -4,6 +4,7 @@ import type { ComponentType } from "react";
 import { BABEL_SRI, BABEL_URL, loadPinnedScript } from "./cdn";
 import { getReact } from "./react";
 import type { ModuleKind } from "./types";
+import { messageOf } from "./util";
 
 export const GLOBAL_POLL_INTERVAL_MS = 50;
 export const GLOBAL_POLL_TIMEOUT_MS = 30000;
@@ -58,10 +59,6 @@ function dottedLookup(name: string): unknown {
     cur = (cur as Bag)[part];
   }
   return cur;
-}
-
-function messageOf(err: unknown): string {
-  return err instanceof Error ? err.message : String(err);
 }
 
 /** `onResolved` runs after every load, failed load and found global. */

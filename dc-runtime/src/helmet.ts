@@ -2,6 +2,7 @@
 // added once per page (a second copy of a script would run twice); other children such as
 // style and title follow the template as it changes. Nothing added is ever removed.
 import type { Builder } from "./types";
+import { headOf } from "./util";
 
 export interface HelmetManager {
   compile(node: Element): Builder;
@@ -10,7 +11,7 @@ export interface HelmetManager {
 export function createHelmetManager(doc: Document, isStreaming: (name: string) => boolean): HelmetManager {
   const seenKeys = new Set<string>();
   const live = new Map<string, Element>();
-  const head = (): Element => doc.head ?? doc.documentElement;
+  const head = (): Element => headOf(doc);
 
   const addScript = (child: Element): void => {
     const key = `SCRIPT|${child.getAttribute("src") || child.textContent || ""}`;

@@ -1,6 +1,7 @@
 // Readers that take a component document apart, and the rule that names a component after
 // its file.
 import type { ParsedDc } from "./types";
+import { decodePath } from "./util";
 
 type Obj = Record<string, unknown>;
 
@@ -59,14 +60,6 @@ export function parseDcText(src: string): ParsedDc | null {
   if (end < start) return null;
   const doc = new DOMParser().parseFromString(src, "text/html");
   return { template: src.slice(start, end), ...scriptParts(doc) };
-}
-
-function decodePath(p: string): string {
-  try {
-    return decodeURIComponent(p);
-  } catch {
-    return p;
-  }
 }
 
 /** A URL path to a component name: the file name without `.dc.html` / `.html` / `.htm`. */

@@ -1,6 +1,8 @@
 // Inline styles cannot express :hover or ::before, so `style-hover="…"` attributes become
 // generated classes with one rule each in a sheet of their own.
 
+import { headOf } from "./util";
+
 const PSEUDO_ELEMENTS = new Set(["before", "after"]);
 
 /** Returns pseudoClass(pseudo, css) → class name; equal pairs share one class. */
@@ -11,7 +13,7 @@ export function createPseudoSheet(doc: Document): (pseudo: string, css: string) 
   const getSheet = (): CSSStyleSheet => {
     if (sheet) return sheet;
     const el = doc.createElement("style");
-    (doc.head ?? doc.documentElement).appendChild(el);
+    headOf(doc).appendChild(el);
     if (!el.sheet) throw new Error("dc-runtime: the pseudo-class style sheet could not be created");
     sheet = el.sheet;
     return sheet;

@@ -13,6 +13,7 @@ import { h } from "./react";
 import { createRegistry, type Registry } from "./registry";
 import type { ComponentType } from "react";
 import type { CompileHost, ParsedDc } from "./types";
+import { messageOf } from "./util";
 
 export type UpdateKind = "html" | "js" | "props";
 
@@ -32,10 +33,6 @@ export interface Runtime {
 }
 
 const STREAMING_CLASS = "sc-dc-streaming";
-
-function messageOf(err: unknown): string {
-  return err instanceof Error ? err.message : String(err);
-}
 
 export function createRuntime(doc: Document = document): Runtime {
   const registry = createRegistry();

@@ -4,13 +4,10 @@ import { createWindowApi } from "./api";
 import { REACT_DOM_SRI, REACT_DOM_URL, REACT_SRI, REACT_URL, loadPinnedScript } from "./cdn";
 import { BASE_CSS, HIDE_CSS, styleElement } from "./css";
 import { createRuntime } from "./runtime";
-
-function head(doc: Document): Element {
-  return doc.head ?? doc.documentElement;
-}
+import { headOf } from "./util";
 
 export function hideRawTemplate(doc: Document): void {
-  head(doc).appendChild(styleElement(doc, HIDE_CSS));
+  headOf(doc).appendChild(styleElement(doc, HIDE_CSS));
 }
 
 /**
@@ -33,7 +30,7 @@ export function loadReactUmd(win: Window, doc: Document): Promise<void> {
 /** Creates the runtime, installs the base sheet and the window API, and boots when parsed. */
 export function init(win: Window, doc: Document): void {
   const rt = createRuntime(doc);
-  const h = head(doc);
+  const h = headOf(doc);
   h.insertBefore(styleElement(doc, BASE_CSS), h.firstChild);
   const api = createWindowApi(rt, doc, win);
   Object.assign(win, api);
