@@ -301,7 +301,7 @@ describe("basket", () => {
     expect(host.files.get("/ws/gone/deep/a.md")).toBe("A");
   });
 
-  it.each([
+  it.each<[string, { id?: string; relpath: string }]>([
     ["a parent escape", { relpath: "../outside.md" }],
     ["an absolute path", { relpath: "/etc/x.md" }],
     ["a drive path", { relpath: "C:/x.md" }],
@@ -312,7 +312,7 @@ describe("basket", () => {
     ["a crafted id", { id: "../../a", relpath: "a.md" }],
   ])("refuses to restore an entry with %s", async (_name, crafted) => {
     const { host, service } = await granted({});
-    const entry = { id: "abc-0", relpath: "a.md", name: "a.md", deletedAt: 1, ...crafted };
+    const entry = { id: "abc-0", name: "a.md", deletedAt: 1, ...crafted };
     host.seed({
       "/ws/.vantrel/trash.json": JSON.stringify([entry]),
       [`/ws/.vantrel/trash/${entry.id}.md`]: "payload",
