@@ -6,6 +6,23 @@
 import { clearMergeCache } from "gpt-tokenizer/encoding/o200k_base";
 import { O200K_TOKEN_SPLIT_REGEX } from "gpt-tokenizer/encodingParams/constants";
 import { createTokenCounter } from "../tokens/tokenCounter";
+import { tokenFixture } from "../tokens/tokenFixture";
+
+/** Counting may cost this many times the split alone before the bench reports a miss. */
+export const TOKEN_BENCH_GOAL = 20;
+
+/**
+ * Two texts of about 30k and 100k characters: plain ASCII prose, which every engine
+ * splits with its native pattern, and the mixed-script fixture, which a browser
+ * engine splits with the explicit-range pattern.
+ */
+export function tokenBenchTexts(): { ascii: string; mixed: string } {
+  const ascii = Array.from(
+    { length: 400 },
+    (_, i) => `Section ${i}: the composer assembles docs, counts tokens and checks overlap ${i * 7}.`,
+  ).join("\n");
+  return { ascii, mixed: tokenFixture.join("\n\n").repeat(20) };
+}
 
 export interface TokenBenchResult {
   chars: number;
@@ -80,7 +97,7 @@ export function tokenBench(text: string, rounds = 7): TokenBenchResult {
 }
 
 /** The raw figures, then the result line in the bench format. */
-export function tokenBenchReport(name: string, r: TokenBenchResult, goal: number): string {
+export function tokenBenchReport(name: string, r: TokenBenchResult, goal = TOKEN_BENCH_GOAL): string {
   return [
     `chars=${r.chars} tokens=${r.tokens} pieces=${r.pieces} rounds=${r.rounds}`,
     `count_ms=${r.countMs.toFixed(3)} split_ms=${r.splitMs.toFixed(3)}`,

@@ -1,23 +1,17 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { HostInvoke, PreferenceStorage } from "../ports";
+import type { HostInvoke } from "../ports";
 import type { Sender } from "../senders/types";
 import { createAssistantSettingsStore } from "../settings/assistantSettings";
+import { memoryStorage } from "../testing/memoryStorage";
 import { AiIntegrationsSettings } from "./AiIntegrationsSettings";
 import { integrationDescriptors } from "./descriptors";
 import { createIntegrationSwitchStore } from "./switchStore";
 
 afterEach(cleanup);
 
-const storage = (): PreferenceStorage => {
-  const data = new Map<string, string>();
-  return {
-    getItem: (n) => data.get(n) ?? null,
-    setItem: (n, v) => void data.set(n, v),
-    removeItem: (n) => void data.delete(n),
-  };
-};
+const storage = () => memoryStorage().storage;
 const invoke: HostInvoke = async () => null;
 
 function setup(opts: { off?: string[]; lmModels?: () => Promise<string[]> } = {}) {

@@ -52,6 +52,31 @@ function TextField(props: {
   );
 }
 
+/** A provider API's masked key field, written through on every edit, and its model. */
+function KeyAndModel(props: {
+  keyValue: string;
+  setKey(value: string): void;
+  keyPlaceholder: string;
+  keyHint: string;
+  model: string;
+  setModel(value: string): void;
+  modelPlaceholder: string;
+}) {
+  return (
+    <>
+      <TextField
+        label="API key"
+        masked
+        value={props.keyValue}
+        onChange={props.setKey}
+        placeholder={props.keyPlaceholder}
+        hint={props.keyHint}
+      />
+      <TextField label="Model" value={props.model} onChange={props.setModel} placeholder={props.modelPlaceholder} />
+    </>
+  );
+}
+
 const PERMISSION_HINT = (
   <>
     <code>acceptEdits</code>/<code>bypassPermissions</code> let Claude modify files in the workspace — use with care.{" "}
@@ -60,18 +85,32 @@ const PERMISSION_HINT = (
   </>
 );
 
-const LOCAL_HINTS = {
+const LOCAL_SERVERS = {
   lmstudio: {
-    idleHint: "Start LM Studio’s local server, then connect to list its models.",
-    errorHint: "Couldn’t reach LM Studio — start its local server from the Developer tab, then connect.",
-    emptyHint: "No model loaded in LM Studio yet — load one there, then reconnect.",
+    profile: LM_STUDIO,
+    urlField: "lmStudioUrl",
+    setUrl: "setLmStudioUrl",
+    modelField: "lmStudioModel",
+    setModel: "setLmStudioModel",
+    hints: {
+      idleHint: "Start LM Studio’s local server, then connect to list its models.",
+      errorHint: "Couldn’t reach LM Studio — start its local server from the Developer tab, then connect.",
+      emptyHint: "No model loaded in LM Studio yet — load one there, then reconnect.",
+    },
   },
   ollama: {
-    idleHint: "Make sure Ollama is running (ollama serve), then connect to list your models.",
-    errorHint: "Couldn’t reach Ollama — start it with ‘ollama serve’, then connect.",
-    emptyHint: "No models found — pull one with ‘ollama pull <model>’, then reconnect.",
+    profile: OLLAMA,
+    urlField: "ollamaUrl",
+    setUrl: "setOllamaUrl",
+    modelField: "ollamaModel",
+    setModel: "setOllamaModel",
+    hints: {
+      idleHint: "Make sure Ollama is running (ollama serve), then connect to list your models.",
+      errorHint: "Couldn’t reach Ollama — start it with ‘ollama serve’, then connect.",
+      emptyHint: "No models found — pull one with ‘ollama pull <model>’, then reconnect.",
+    },
   },
-};
+} as const;
 
 function IntegrationForm(props: {
   id: string;
@@ -107,58 +146,44 @@ function IntegrationForm(props: {
       );
     case "api":
       return (
-        <>
-          <TextField
-            label="API key"
-            masked
-            value={s.apiKey}
-            onChange={s.setApiKey}
-            placeholder="sk-ant-…"
-            hint="Stored locally. Returns text only — it can’t edit files (use the CLI for that)."
-          />
-          <TextField label="Model" value={s.apiModel} onChange={s.setApiModel} placeholder="claude-sonnet-4-6" />
-        </>
+        <KeyAndModel
+          keyValue={s.apiKey}
+          setKey={s.setApiKey}
+          keyPlaceholder="sk-ant-…"
+          keyHint="Stored locally. Returns text only — it can’t edit files (use the CLI for that)."
+          model={s.apiModel}
+          setModel={s.setApiModel}
+          modelPlaceholder="claude-sonnet-4-6"
+        />
       );
     case "gemini":
       return (
-        <>
-          <TextField
-            label="API key"
-            masked
-            value={s.geminiKey}
-            onChange={s.setGeminiKey}
-            placeholder="AIza…"
-            hint="Get a key from Google AI Studio. Stored locally; returns text only."
-          />
-          <TextField label="Model" value={s.geminiModel} onChange={s.setGeminiModel} placeholder="gemini-2.0-flash" />
-        </>
+        <KeyAndModel
+          keyValue={s.geminiKey}
+          setKey={s.setGeminiKey}
+          keyPlaceholder="AIza…"
+          keyHint="Get a key from Google AI Studio. Stored locally; returns text only."
+          model={s.geminiModel}
+          setModel={s.setGeminiModel}
+          modelPlaceholder="gemini-2.0-flash"
+        />
       );
     case "lmstudio":
+    case "ollama": {
+      const local = LOCAL_SERVERS[props.id];
       return (
         <LocalServerForm
-          providerName={LM_STUDIO.providerName}
-          urlPlaceholder={LM_STUDIO.defaultUrl}
-          url={s.lmStudioUrl}
-          setUrl={s.setLmStudioUrl}
-          model={s.lmStudioModel}
-          setModel={s.setLmStudioModel}
-          conn={props.lmstudio}
-          {...LOCAL_HINTS.lmstudio}
+          providerName={local.profile.providerName}
+          urlPlaceholder={local.profile.defaultUrl}
+          url={s[local.urlField]}
+          setUrl={s[local.setUrl]}
+          model={s[local.modelField]}
+          setModel={s[local.setModel]}
+          conn={props.id === "lmstudio" ? props.lmstudio : props.ollama}
+          {...local.hints}
         />
       );
-    case "ollama":
-      return (
-        <LocalServerForm
-          providerName={OLLAMA.providerName}
-          urlPlaceholder={OLLAMA.defaultUrl}
-          url={s.ollamaUrl}
-          setUrl={s.setOllamaUrl}
-          model={s.ollamaModel}
-          setModel={s.setOllamaModel}
-          conn={props.ollama}
-          {...LOCAL_HINTS.ollama}
-        />
-      );
+    }
     default:
       return null;
   }

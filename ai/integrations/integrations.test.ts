@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
-import type { PreferenceStorage } from "../ports";
 import type { Sender } from "../senders/types";
 import { assistantSettingsDefaults } from "../settings/assistantSettings";
+import { memoryStorage } from "../testing/memoryStorage";
 import { groupIntegrations, integrationDescriptors, type IntegrationDescriptor } from "./descriptors";
 import { ExtensionRegistry } from "./registry";
 import { registerAiIntegrations, refuseWhenOff } from "./setup";
@@ -42,16 +42,6 @@ describe("ExtensionRegistry", () => {
     expect([...r.docTypes.keys()]).toEqual(["adr"]);
   });
 });
-
-function memoryStorage() {
-  const data = new Map<string, string>();
-  const storage: PreferenceStorage = {
-    getItem: (name) => data.get(name) ?? null,
-    setItem: (name, value) => void data.set(name, value),
-    removeItem: (name) => void data.delete(name),
-  };
-  return { storage, data };
-}
 
 describe("IntegrationSwitchStore", () => {
   it("starts all on and saves only the map of switched-off ids", () => {

@@ -1,5 +1,5 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
-import { nodeHttpFetch, startFakeServer, type FakeReply, type FakeServer } from "../testing/fakeHttp";
+import { describe, expect, it, vi } from "vitest";
+import { fakeServerPerTest, nodeHttpFetch } from "../testing/fakeHttp";
 import {
   checkLocalServerUrl,
   createLmStudioSender,
@@ -8,16 +8,7 @@ import {
   LM_STUDIO,
 } from "./localServer";
 
-let server: FakeServer | undefined;
-afterEach(async () => {
-  await server?.close();
-  server = undefined;
-});
-
-async function serve(reply: FakeReply) {
-  server = await startFakeServer(() => reply);
-  return server;
-}
+const { serve, current } = fakeServerPerTest();
 
 const makers = { lmstudio: createLmStudioSender, ollama: createOllamaSender };
 
@@ -128,7 +119,7 @@ describe("chat failures", () => {
     ["ollama", 400, { error: "bad request" }, "Ollama 400: bad request"],
   ] as const)("%s %i %j → %s", async (id, status, body, error) => {
     await serve({ status, body });
-    const result = await makers[id](nodeHttpFetch, () => ({ baseUrl: server!.url, model: "m" })).send({ payload: "q", workspacePath: "" });
+    const result = await makers[id](nodeHttpFetch, () => ({ baseUrl: current().url, model: "m" })).send({ payload: "q", workspacePath: "" });
     expect(result).toEqual({ output: "", error });
   });
 });

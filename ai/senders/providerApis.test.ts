@@ -1,20 +1,11 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
-import { nodeHttpFetch, startFakeServer, type FakeReply, type FakeServer } from "../testing/fakeHttp";
+import { describe, expect, it, vi } from "vitest";
+import { fakeServerPerTest, nodeHttpFetch } from "../testing/fakeHttp";
 import { createAnthropicApiSender, createGeminiSender } from "./providerApis";
 
-let server: FakeServer | undefined;
-afterEach(async () => {
-  await server?.close();
-  server = undefined;
-});
-
-async function serve(reply: FakeReply) {
-  server = await startFakeServer(() => reply);
-  return server;
-}
+const { serve, current } = fakeServerPerTest();
 
 describe("api", () => {
-  const sender = (apiKey: string, model = "", url = server!.url, timeoutMs?: number) =>
+  const sender = (apiKey: string, model = "", url = current().url, timeoutMs?: number) =>
     createAnthropicApiSender(nodeHttpFetch, () => ({ apiKey, model }), { baseUrl: url, timeoutMs });
 
   it("posts the payload with the key and returns the text blocks", async () => {
@@ -87,17 +78,17 @@ describe("api", () => {
     await serve("hang");
     const s = sender("k");
     const pending = s.send({ payload: "p", workspacePath: "", runId: "run-1" });
-    await vi.waitFor(() => expect(server!.requests).toHaveLength(1));
+    await vi.waitFor(() => expect(current().requests).toHaveLength(1));
     await s.cancel!("run-1");
     expect(await pending).toEqual({ output: "", error: "Stopped." });
-    const timedOut = await sender("k", "", server!.url, 100).send({ payload: "p", workspacePath: "" });
+    const timedOut = await sender("k", "", current().url, 100).send({ payload: "p", workspacePath: "" });
     expect(timedOut.error).toBe("No answer within 1 second; the request was stopped.");
   });
 });
 
 describe("gemini", () => {
   const sender = (apiKey: string, model = "") =>
-    createGeminiSender(nodeHttpFetch, () => ({ apiKey, model }), { baseUrl: `${server!.url}/v1beta` });
+    createGeminiSender(nodeHttpFetch, () => ({ apiKey, model }), { baseUrl: `${current().url}/v1beta` });
 
   it("posts the payload to the model's path and joins the parts", async () => {
     const s = await serve({
@@ -138,6 +129,6 @@ describe("gemini", () => {
     expect((await sender("").send({ payload: "p", workspacePath: "" })).error).toBe(
       "Set your Gemini API key in Settings → Integrations.",
     );
-    expect(server!.requests).toEqual([]);
+    expect(current().requests).toEqual([]);
   });
 });

@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { HostInvoke, PreferenceStorage } from "../ports";
 import { createAnthropicApiSender } from "../senders/providerApis";
 import { nodeHttpFetch } from "../testing/fakeHttp";
+import { memoryStorage } from "../testing/memoryStorage";
 import {
   ASSISTANT_SETTINGS_NAME,
   assistantSettingsDefaults,
@@ -9,20 +10,17 @@ import {
   createAssistantSettingsStore,
 } from "./assistantSettings";
 
-function memoryStorage(saved?: Record<string, unknown>) {
-  const data = new Map<string, string>();
-  if (saved) data.set(ASSISTANT_SETTINGS_NAME, JSON.stringify({ state: saved, version: 0 }));
-  const storage: PreferenceStorage = {
-    getItem: async (name) => data.get(name) ?? null,
-    setItem: async (name, value) => {
-      data.set(name, value);
-    },
-    removeItem: async (name) => {
-      data.delete(name);
-    },
+/** The settings file as an asynchronous storage, optionally holding an earlier saved state. */
+function settingsFile(saved?: Record<string, unknown>) {
+  const { storage, data } = memoryStorage(
+    saved ? { [ASSISTANT_SETTINGS_NAME]: JSON.stringify({ state: saved, version: 0 }) } : {},
+  );
+  const asyncStorage: PreferenceStorage = {
+    getItem: async (name) => storage.getItem(name),
+    setItem: storage.setItem,
+    removeItem: storage.removeItem,
   };
-  const savedText = () => data.get(ASSISTANT_SETTINGS_NAME) ?? "";
-  return { storage, savedText };
+  return { storage: asyncStorage, savedText: () => data.get(ASSISTANT_SETTINGS_NAME) ?? "" };
 }
 
 /** A credential store behind read_secret/write_secret; writes take a while and never overlap by accident. */
@@ -51,7 +49,7 @@ function fakeSecrets(initial: Record<string, string> = {}, writeDelay = () => 0)
 }
 
 async function loaded(saved: Record<string, unknown> | undefined, credentials: Record<string, string>) {
-  const mem = memoryStorage(saved);
+  const mem = settingsFile(saved);
   const host = fakeSecrets(credentials);
   const store = createAssistantSettingsStore({ storage: mem.storage, invoke: host.invoke });
   await vi.waitFor(() => expect(store.persist.hasHydrated()).toBe(true));
@@ -106,7 +104,7 @@ describe("AssistantSettingsStore", () => {
   });
 
   it("writes key edits one after another so the last edit is what stays stored", async () => {
-    const mem = memoryStorage();
+    const mem = settingsFile();
     const host = fakeSecrets({}, () => Math.random() * 15);
     const store = createAssistantSettingsStore({ storage: mem.storage, invoke: host.invoke });
     await vi.waitFor(() => expect(store.persist.hasHydrated()).toBe(true));

@@ -3,6 +3,7 @@
 
 import { createServer, type IncomingHttpHeaders } from "node:http";
 import type { AddressInfo } from "node:net";
+import { afterEach } from "vitest";
 import type { HttpFetch } from "../ports";
 
 export interface CapturedRequest {
@@ -55,3 +56,25 @@ export async function startFakeServer(reply: (req: CapturedRequest) => FakeReply
 
 /** The httpFetch port over node's own fetch. */
 export const nodeHttpFetch: HttpFetch = (url, init) => fetch(url, init);
+
+/**
+ * One fake server per test, closed after it: `serve(reply)` starts it answering
+ * every request with `reply`, `current()` is the running one.
+ */
+export function fakeServerPerTest() {
+  let server: FakeServer | undefined;
+  afterEach(async () => {
+    await server?.close();
+    server = undefined;
+  });
+  return {
+    async serve(reply: FakeReply): Promise<FakeServer> {
+      server = await startFakeServer(() => reply);
+      return server;
+    },
+    current(): FakeServer {
+      if (!server) throw new Error("no fake server is running");
+      return server;
+    },
+  };
+}
