@@ -1,0 +1,59 @@
+// The map-backed resolution must give the plain first-in-list answer on any
+// workspace, including lists that share an index after an autosave.
+import { describe, expect, it } from "vitest";
+import type { Doc } from "../model/doc";
+import { editWorkspace, genCards, genWorkspace, pick, seededRng } from "../testing/genWorkspace";
+import { backlinks, backlinksPlain } from "./backlinks";
+import { linkGraphWithPrompts, linkGraphWithPromptsPlain, orphans, orphansPlain } from "./graph";
+import { resolveDocLink, resolveWikilink } from "./linkIndex";
+import { extractWikilinks, resolveDocLinkPlain, resolveWikilinkPlain } from "./wikilinks";
+
+const SEEDS = Array.from({ length: 12 }, (_, i) => 1000 + i);
+
+function probeTargets(docs: readonly Doc[], seed: number): string[] {
+  const rng = seededRng(seed);
+  const targets = docs.flatMap((d) => extractWikilinks(d.raw));
+  for (let i = 0; i < 40; i++) {
+    const d = pick(rng, docs);
+    targets.push(d.title, d.title.toUpperCase() + " ", d.name, d.relpath.toUpperCase(), `x/${d.name}`, `${d.name}.md`);
+  }
+  return targets;
+}
+
+function sameDocs(fast: readonly (Doc | null)[], plain: readonly (Doc | null)[]): void {
+  expect(fast.map((d) => d?.relpath ?? null)).toEqual(plain.map((d) => d?.relpath ?? null));
+  fast.forEach((d, i) => expect(d).toBe(plain[i]));
+}
+
+function checkWorkspace(docs: readonly Doc[], seed: number): void {
+  const targets = probeTargets(docs, seed);
+  sameDocs(
+    targets.map((t) => resolveWikilink(t, docs)),
+    targets.map((t) => resolveWikilinkPlain(t, docs)),
+  );
+  const rng = seededRng(seed + 1);
+  const hrefs = Array.from({ length: 60 }, () => {
+    const d = pick(rng, docs);
+    return { href: pick(rng, ["", "./", "../", "/", "../../"]) + d.relpath + pick(rng, ["", "#h", "?q=1"]), from: pick(rng, docs).relpath };
+  });
+  sameDocs(
+    hrefs.map((h) => resolveDocLink(h.href, h.from, docs)),
+    hrefs.map((h) => resolveDocLinkPlain(h.href, h.from, docs)),
+  );
+  const cards = genCards(docs, seededRng(seed + 2), 5);
+  expect(linkGraphWithPrompts(docs, cards)).toEqual(linkGraphWithPromptsPlain(docs, cards));
+  expect(orphans(docs)).toEqual(orphansPlain(docs));
+  for (const d of docs) expect(backlinks(d, docs)).toEqual(backlinksPlain(d, docs));
+}
+
+describe("indexed link resolution equals the plain scan", () => {
+  it.each(SEEDS)("seed %i, through a run of edits", (seed) => {
+    let docs = genWorkspace({ seed, docs: 40, docChars: 600, linksPerDoc: 6, names: 14 });
+    checkWorkspace(docs, seed);
+    const rng = seededRng(seed * 7);
+    for (let step = 0; step < 4; step++) {
+      docs = editWorkspace(docs, rng, 2);
+      checkWorkspace(docs, seed + step);
+    }
+  });
+});
