@@ -4,10 +4,13 @@ import { snapshotSummary } from "./summary";
 
 /** The file operations the snapshot store needs; the docs file port provides them. */
 export interface SnapshotFs {
+  /** UTF-8 text with a leading byte-order mark dropped. */
   readTextFile(path: string): Promise<string>;
+  /** Creates or replaces the file; the folder must exist. */
   writeTextFile(path: string, text: string): Promise<void>;
   exists(path: string): Promise<boolean>;
   mkdir(path: string, options?: { recursive?: boolean }): Promise<void>;
+  /** Not recursive unless asked; a non-recursive remove of a non-empty folder fails. */
   remove(path: string, options?: { recursive?: boolean }): Promise<void>;
   readDir(path: string): Promise<ReadonlyArray<{ name: string; isDirectory: boolean; isFile?: boolean }>>;
 }

@@ -223,7 +223,10 @@ export class DocsService {
     });
     return () => {
       stopped = true;
-      stop();
+      // A failed unwatch leaves nothing to report: events after this are dropped anyway.
+      void Promise.resolve()
+        .then(stop)
+        .catch(() => undefined);
     };
   }
 

@@ -1,7 +1,7 @@
 // What the docs service needs of the host. The app root hands in its shell
 // adapters; tests hand in a fake host or a node:fs adapter.
 import type { GitLogEntry } from "../history/records";
-import type { SnapshotStore } from "../history/snapshots";
+import type { SnapshotFs, SnapshotStore } from "../history/snapshots";
 
 /** One entry of a folder listing, in the order the file system gives. */
 export interface DocsDirEntry {
@@ -14,15 +14,8 @@ export interface DocsDirEntry {
   isSymlink?: boolean;
 }
 
-export interface DocsFs {
-  /** UTF-8 text with a leading byte-order mark dropped. */
-  readTextFile(path: string): Promise<string>;
-  /** Creates or replaces the file; the folder must exist. */
-  writeTextFile(path: string, text: string): Promise<void>;
-  exists(path: string): Promise<boolean>;
-  mkdir(path: string, options?: { recursive?: boolean }): Promise<void>;
-  /** A non-recursive remove of a non-empty folder fails. */
-  remove(path: string, options?: { recursive?: boolean }): Promise<void>;
+/** The snapshot store's file operations, plus a listing with links told apart. */
+export interface DocsFs extends SnapshotFs {
   readDir(path: string): Promise<DocsDirEntry[]>;
   /** Replaces `to` in one step; when present, JSON files are written through a temporary file. */
   rename?(from: string, to: string): Promise<void>;
@@ -30,7 +23,8 @@ export interface DocsFs {
   grantAccess?(path: string): Promise<void>;
 }
 
-export type StopWatch = () => void;
+/** Ends a watch; the host's form may finish asynchronously. */
+export type StopWatch = () => void | Promise<void>;
 
 export interface DocsWatcher {
   /** A recursive watch that reports the changed paths after 300 ms of quiet. */
