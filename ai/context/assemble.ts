@@ -16,9 +16,13 @@ export interface AssembledContext {
   totalTokens: number;
 }
 
+// Only spaces, tabs and line breaks are trimmed: a document that opens with another
+// kind of space (a no-break space, say) keeps it.
+const EDGE_SPACE = /^[ \t\r\n]+|[ \t\r\n]+$/g;
+
 /** One document's block of the assembled context: heading line, blank line, trimmed text. */
 export function sectionText(doc: ContextDoc): string {
-  return `## ${doc.relpath}\n\n${doc.raw.trim()}\n`;
+  return `## ${doc.relpath}\n\n${doc.raw.replace(EDGE_SPACE, "")}\n`;
 }
 
 /**

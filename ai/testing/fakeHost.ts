@@ -30,10 +30,21 @@ export interface FakeHost {
   outputSoFar(runId: string): string;
 }
 
+let standIn: { dir: string; script: string } | undefined;
+
+// One folder per test process for the script, which also serves as the workspace.
+function standInScript() {
+  if (!standIn) {
+    const dir = mkdtempSync(join(tmpdir(), "vantrel-ai-"));
+    const script = join(dir, "claude-stand-in.cjs");
+    writeFileSync(script, STAND_IN);
+    standIn = { dir, script };
+  }
+  return standIn;
+}
+
 export function createFakeHost(options: { terminalError?: string } = {}): FakeHost {
-  const dir = mkdtempSync(join(tmpdir(), "vantrel-ai-"));
-  const script = join(dir, "claude-stand-in.cjs");
-  writeFileSync(script, STAND_IN);
+  const { dir, script } = standInScript();
   const running = new Map<string, ChildProcess>();
   const outputs = new Map<string, string>();
   const calls: FakeHost["calls"] = [];
