@@ -424,6 +424,24 @@ Status ShellApp::create_window_main(const WindowSpec& spec) {
                    }),
                    nullptr);
 
+  // With VANTREL_STARTUP_PROBE set, the first window reports its first paint after the page
+  // loaded (monotonic milliseconds on standard output), for the start-up benchmark.
+  if (spec.label == "main" && g_getenv("VANTREL_STARTUP_PROBE")) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+                       if (event != WEBKIT_LOAD_FINISHED) return;
+                       GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(v));
+                       GdkFrameClock* clock = gtk_widget_get_frame_clock(top);
+                       if (!clock) return;
+                       g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
+                                          g_print("first-paint %ld\n", static_cast<long>(g_get_monotonic_time() / 1000));
+                                          g_signal_handlers_disconnect_matched(c, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+                                                                               nullptr, data);
+                                        }),
+                                        v);
+                       gtk_widget_queue_draw(GTK_WIDGET(v));
+                     }),
+                     nullptr);
+  }
   std::string page = std::string(kAppScheme) + "://localhost/" + spec.page;
   webkit_web_view_load_uri(view, page.c_str());
   gtk_widget_show_all(window);
