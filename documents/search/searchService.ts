@@ -1,0 +1,70 @@
+// `services.search`: full-text search over the documents, for the command palette.
+import type { Doc } from "../model/doc";
+import { parseFrontmatter } from "../model/frontmatter";
+import { createSearchIndex, type SearchEntry, type SearchIndex } from "./searchIndex";
+
+export interface SearchHit {
+  doc: Doc;
+  score: number;
+  snippet: string;
+}
+
+export interface SearchService {
+  /** Replaces the whole index with one entry per document. */
+  reindex(docs: readonly Doc[]): void;
+  /** Hits among `docs`, best first; a blank query gives []. */
+  query(query: string, docs: readonly Doc[]): SearchHit[];
+}
+
+function body(doc: Doc): string {
+  return parseFrontmatter(doc.raw).body;
+}
+
+/** One entry per relpath: the title, a line feed, and the body without frontmatter. */
+export function searchEntries(docs: readonly Doc[]): SearchEntry[] {
+  const seen = new Set<string>();
+  const entries: SearchEntry[] = [];
+  for (const doc of docs) {
+    // The index refuses a repeated id; the first document with a relpath is the one shown.
+    if (seen.has(doc.relpath)) continue;
+    seen.add(doc.relpath);
+    entries.push({ id: doc.relpath, text: doc.title + "\n" + body(doc) });
+  }
+  return entries;
+}
+
+const ELLIPSIS = "…";
+
+/**
+ * A window of the collapsed text around the first occurrence of the query's
+ * first word, opening 40 characters before it; the start when the word is absent.
+ */
+export function searchSnippet(text: string, query: string, length = 140): string {
+  const flat = text.replace(/\s+/g, " ").trim();
+  const word = query.trim().split(/\s+/)[0]?.toLowerCase() ?? "";
+  if (word === "") return flat.slice(0, length);
+  const at = flat.toLowerCase().indexOf(word);
+  if (at < 0) return flat.slice(0, length) + (flat.length > length ? ELLIPSIS : "");
+  const start = Math.max(0, at - 40);
+  const piece = flat.slice(start, start + length).trim();
+  return (start > 0 ? ELLIPSIS : "") + piece + (start + length < flat.length ? ELLIPSIS : "");
+}
+
+export function createSearchService(index: SearchIndex = createSearchIndex()): SearchService {
+  return {
+    reindex(docs) {
+      index.index(searchEntries(docs));
+    },
+    query(query, docs) {
+      if (query.trim() === "") return [];
+      const byRelpath = new Map<string, Doc>();
+      for (const doc of docs) if (!byRelpath.has(doc.relpath)) byRelpath.set(doc.relpath, doc);
+      const hits: SearchHit[] = [];
+      for (const hit of index.query(query)) {
+        const doc = byRelpath.get(hit.id);
+        if (doc) hits.push({ doc, score: hit.score, snippet: searchSnippet(body(doc), query) });
+      }
+      return hits;
+    },
+  };
+}
