@@ -66,7 +66,7 @@ async function bundle(define) {
     cwd: ROOT,
     platform: "browser",
     plugins: [noPackages],
-    transform: { define, target: "es2020" },
+    transform: { define, target: "es2022" },
     treeshake: true,
   });
   try {

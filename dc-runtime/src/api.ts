@@ -21,6 +21,7 @@ export interface WindowApi {
 
 export const BOOTED_MESSAGE_TYPE = "__dc_booted";
 
+/** The window API over one runtime; the root is "Root" until a boot names it. */
 export function createWindowApi(rt: Runtime, doc: Document, win: Window): WindowApi {
   let rootName = "Root";
 

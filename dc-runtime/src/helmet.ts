@@ -8,6 +8,7 @@ export interface HelmetManager {
   compile(node: Element): Builder;
 }
 
+/** `isStreaming(name)` tells whether that component's template is still arriving. */
 export function createHelmetManager(doc: Document, isStreaming: (name: string) => boolean): HelmetManager {
   const seenKeys = new Set<string>();
   const live = new Map<string, Element>();

@@ -13,6 +13,7 @@ export function parseHintSize(hint: string | null | undefined): { width: string;
   return { width: text.slice(0, comma).trim(), height: text.slice(comma + 1).trim() };
 }
 
+/** Sized by the hint ("100%,60px" without one); an error is shown inside it. */
 export function Placeholder({ name, hintSize, error }: PlaceholderProps): ReactElement {
   const { width, height } = parseHintSize(hintSize);
   return h(

@@ -41,6 +41,7 @@ function newEntry(): DcEntry {
   };
 }
 
+/** An empty registry; entries are made as names are first used and live as long as the page. */
 export function createRegistry(): Registry {
   const entries = Object.create(null) as Record<string, DcEntry>;
   const get = (name: string): DcEntry => (entries[name] ??= newEntry());

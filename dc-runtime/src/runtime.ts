@@ -34,6 +34,7 @@ export interface Runtime {
 
 const STREAMING_CLASS = "sc-dc-streaming";
 
+/** The runtime of one page; the start-up makes exactly one. */
 export function createRuntime(doc: Document = document): Runtime {
   const registry = createRegistry();
   const pseudoClass = createPseudoSheet(doc);

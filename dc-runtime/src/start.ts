@@ -6,6 +6,7 @@ import { BASE_CSS, HIDE_CSS, styleElement } from "./css";
 import { createRuntime } from "./runtime";
 import { headOf } from "./util";
 
+/** Runs first, before React is known to be there, so the raw template never flashes. */
 export function hideRawTemplate(doc: Document): void {
   headOf(doc).appendChild(styleElement(doc, HIDE_CSS));
 }
@@ -38,6 +39,7 @@ export function init(win: Window, doc: Document): void {
   else api.__dcBoot();
 }
 
+/** The whole start-up; a failure is logged and rethrown, leaving the template hidden. */
 export function startRuntime(win: Window, doc: Document): Promise<void> {
   hideRawTemplate(doc);
   return loadReactUmd(win, doc)
