@@ -22,6 +22,18 @@ describe("native skeleton", () => {
     assert.equal(await app.browser.execute(() => window.__vantrelIpc.label), "main");
   });
 
+  it("cannot be made smaller than 880 x 600", async () => {
+    try {
+      await app.browser.setWindowSize(400, 300);
+    } catch {
+      /* the window manager may refuse outright; the page size below is what counts */
+    }
+    await new Promise((r) => setTimeout(r, 300));
+    const [w, h] = await app.browser.execute(() => [window.innerWidth, window.innerHeight]);
+    assert.ok(w >= 880 && h >= 600, `page shrank to ${w} x ${h}`);
+    await app.browser.setWindowSize(1280, 832).catch(() => undefined);
+  });
+
   it("answers a command through the real channel and keeps the settings file", async () => {
     assert.deepEqual(await app.invoke("read_settings"), { ok: true, value: null });
     assert.deepEqual(await app.invoke("write_settings", { contents: '{"a":1}' }), { ok: true, value: null });
