@@ -1,0 +1,45 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { buildDoc, type Doc } from "../model/doc";
+import { DuplicatesView, passagePreview } from "./DuplicatesView";
+
+afterEach(cleanup);
+
+function doc(relpath: string, raw: string): Doc {
+  return buildDoc({ path: "/ws/" + relpath, relpath, raw });
+}
+
+const twelve = Array.from({ length: 12 }, (_, i) => `word${i}`).join(" ");
+
+describe("DuplicatesView", () => {
+  it("summarises one group and opens a place, closing the modal", () => {
+    const a = doc("a.md", `---\ntitle: Alpha\n---\n## Setup\n${twelve}\n`);
+    const b = doc("b.md", `${twelve}\n`);
+    const onOpenDoc = vi.fn();
+    const onClose = vi.fn();
+    render(<DuplicatesView docs={[a, b]} onOpenDoc={onOpenDoc} onClose={onClose} />);
+    expect(screen.getByText("1 duplicated passage · ~12 redundant words")).toBeTruthy();
+    expect(screen.getByText("100% match")).toBeTruthy();
+    expect(screen.getByText("2 docs · ~12 redundant words")).toBeTruthy();
+    expect(screen.getByText("› Setup")).toBeTruthy();
+    fireEvent.click(screen.getByText("Alpha"));
+    expect(onOpenDoc).toHaveBeenCalledWith(a);
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it("shows the empty state and closes on Escape", () => {
+    const onClose = vi.fn();
+    render(<DuplicatesView docs={[doc("a.md", "x")]} onOpenDoc={vi.fn()} onClose={onClose} />);
+    expect(screen.getByText("1 docs compared")).toBeTruthy();
+    expect(screen.getByText("No duplicated passages found across 1 documents.")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it("cuts a long passage at 240 characters", () => {
+    const long = "a  ".repeat(200);
+    expect(passagePreview(long)).toBe("a ".repeat(120).trimEnd() + "…");
+    expect(passagePreview(" short\n text ")).toBe("short text");
+  });
+});

@@ -1,0 +1,75 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { buildDoc, type Doc } from "../model/doc";
+import type { GraphNode } from "../links/graph";
+
+// The canvas library cannot draw in jsdom; the stand-in records what it was handed.
+const drawn = vi.hoisted(() => ({ props: [] as Record<string, unknown>[] }));
+vi.mock("react-force-graph-2d", () => ({
+  default: (props: Record<string, unknown>) => {
+    drawn.props.push(props);
+    return null;
+  },
+}));
+
+import { GraphView } from "./GraphView";
+
+beforeEach(() => {
+  drawn.props = [];
+});
+afterEach(cleanup);
+
+function doc(relpath: string, raw: string): Doc {
+  return buildDoc({ path: "/ws/" + relpath, relpath, raw });
+}
+
+const last = () => drawn.props[drawn.props.length - 1];
+type Data = { nodes: GraphNode[]; links: unknown[] };
+
+function setup(docs: Doc[]) {
+  const handlers = { onOpenDoc: vi.fn(), onOpenPrompt: vi.fn(), onGenerateFlow: vi.fn(), onClose: vi.fn() };
+  const prompts = [{ id: "c1", title: "Card", stage: "todo", order: 0, contextPaths: ["a.md"] }];
+  const view = render(<GraphView docs={docs} prompts={prompts} {...handlers} />);
+  const rerender = (next: Doc[]) => view.rerender(<GraphView docs={next} prompts={prompts} {...handlers} />);
+  return { handlers, rerender };
+}
+
+describe("GraphView", () => {
+  const a = doc("a.md", "to [[b]]\n");
+  const b = doc("b.md", "back to [[a]]\n");
+
+  it("counts nodes and links and opens what is clicked", () => {
+    const { handlers } = setup([a, b]);
+    expect(screen.getByText("2 docs · 1 prompts · 3 links")).toBeTruthy();
+    const click = last().onNodeClick as (n: GraphNode) => void;
+    click({ kind: "prompt", id: "prompt:c1", name: "Card", stage: "todo" });
+    expect(handlers.onOpenPrompt).toHaveBeenCalledWith("c1");
+    click({ kind: "doc", id: "b.md", name: "b", type: "notes" });
+    expect(handlers.onOpenDoc).toHaveBeenCalledWith(b);
+    expect(handlers.onClose).toHaveBeenCalledTimes(2);
+    fireEvent.click(screen.getByText("Generate Flow doc"));
+    expect(handlers.onGenerateFlow).toHaveBeenCalled();
+  });
+
+  it("shows a node's name in the tooltip as text, never as markup", () => {
+    const name = "<img src=x onerror=alert(1)>";
+    setup([doc(`${name}.md`, "")]);
+    const label = (last().nodeLabel as (n: GraphNode) => string)((last().graphData as Data).nodes[0]);
+    // The tooltip library sets a string label as inner markup.
+    const tip = document.createElement("div");
+    tip.innerHTML = label;
+    expect(tip.textContent).toBe(name);
+    expect(tip.querySelector("img")).toBeNull();
+  });
+
+  it("keeps its graph data across an autosave that changed only prose", () => {
+    const { rerender } = setup([a, b]);
+    const before = last().graphData;
+    rerender([doc("a.md", "to [[b]]\nmore prose\n"), b]);
+    expect(last().graphData).toBe(before);
+    rerender([doc("a.md", "no links now\n"), b]);
+    expect(last().graphData).not.toBe(before);
+    expect((last().graphData as Data).links).toHaveLength(2);
+  });
+});

@@ -1,0 +1,152 @@
+// The link-graph modal: documents and prompt cards on a force-directed canvas.
+import { useEffect, useMemo, useRef, useState } from "react";
+import ForceGraph2D from "react-force-graph-2d";
+import { docTypeColors, docTypeOrder, type Doc, type DocType } from "../model/doc";
+import {
+  graphContentKey,
+  linkGraphWithPrompts,
+  PROMPT_NODE_PREFIX,
+  type GraphLink,
+  type GraphNode,
+  type LinkGraph,
+  type PromptCardRef,
+} from "../links/graph";
+import { formatCount, Icon, useEscapeKey } from "./viewKit";
+
+interface Palette {
+  types: Record<DocType, string>;
+  prompt: string;
+  label: string;
+}
+
+function cssVar(style: CSSStyleDeclaration | null, name: string, fallback: string): string {
+  return style?.getPropertyValue(name).trim() || fallback;
+}
+
+function readPalette(): Palette {
+  const style = typeof document === "undefined" ? null : getComputedStyle(document.documentElement);
+  const types = {} as Record<DocType, string>;
+  for (const type of docTypeOrder) types[type] = cssVar(style, docTypeColors[type].variable, "#888");
+  return { types, prompt: cssVar(style, "--composer", "#6366f1"), label: cssVar(style, "--fg-1", "#ddd") };
+}
+
+/**
+ * The tooltip library puts a text label into the page as markup; escaping makes
+ * a file named like a tag show as its name instead of becoming one.
+ */
+export function escapeHtml(text: string): string {
+  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;");
+}
+
+/** The library moves and annotates the objects it is given, so it gets copies of the graph. */
+function drawable(graph: LinkGraph): { nodes: GraphNode[]; links: GraphLink[] } {
+  return { nodes: graph.nodes.map((n) => ({ ...n })), links: graph.links.map((l) => ({ ...l })) };
+}
+
+const DEFAULT_SIZE = { width: 800, height: 560 };
+
+export function GraphView(props: {
+  docs: readonly Doc[];
+  prompts: readonly PromptCardRef[];
+  onOpenDoc: (doc: Doc) => void;
+  onOpenPrompt: (cardId: string) => void;
+  onGenerateFlow: () => void;
+  onClose: () => void;
+}) {
+  const { docs, prompts, onClose } = props;
+  useEscapeKey(onClose);
+  const [palette] = useState(readPalette);
+  const [size, setSize] = useState(DEFAULT_SIZE);
+  const canvasRef = useRef<HTMLDivElement>(null);
+
+  // Keyed on what the graph shows, so an autosave that changed only prose keeps
+  // the same data and the layout does not start over.
+  const contentKey = graphContentKey(docs, prompts);
+  const graph = useMemo(() => linkGraphWithPrompts(docs, prompts), [contentKey]);
+  const data = useMemo(() => drawable(graph), [graph]);
+  const counts = useMemo(() => {
+    const promptNodes = graph.nodes.filter((n) => n.kind === "prompt").length;
+    return { docs: graph.nodes.length - promptNodes, prompts: promptNodes, links: graph.links.length };
+  }, [graph]);
+
+  useEffect(() => {
+    const el = canvasRef.current;
+    if (!el || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(([entry]) => {
+      const { width, height } = entry.contentRect;
+      if (width > 0 && height > 0) setSize({ width, height });
+    });
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  const openNode = (node: GraphNode) => {
+    if (node.kind === "prompt") {
+      onClose();
+      props.onOpenPrompt(node.id.slice(PROMPT_NODE_PREFIX.length));
+      return;
+    }
+    const doc = docs.find((d) => d.relpath === node.id);
+    if (!doc) return;
+    props.onOpenDoc(doc);
+    onClose();
+  };
+
+  return (
+    <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div className="graph-modal" role="dialog" aria-label="Flow">
+        <div className="graph-head">
+          <Icon name="network" size={18} />
+          <h2>Flow</h2>
+          <span className="muted">
+            {formatCount(counts.docs)} docs · {formatCount(counts.prompts)} prompts · {formatCount(counts.links)} links
+          </span>
+          <button type="button" className="btn btn-ghost" title="Write Flow.md to the workspace" onClick={props.onGenerateFlow}>
+            Generate Flow doc
+          </button>
+          <button type="button" className="btn btn-ghost" onClick={onClose}>
+            Close
+          </button>
+        </div>
+        <div className="graph-canvas" ref={canvasRef}>
+          <ForceGraph2D<GraphNode, GraphLink>
+            graphData={data}
+            width={size.width}
+            height={size.height}
+            backgroundColor="rgba(0,0,0,0)"
+            nodeRelSize={5}
+            linkColor={() => "rgba(128,128,128,0.35)"}
+            linkWidth={1}
+            nodeLabel={(node) => escapeHtml(node.name)}
+            nodeColor={(node) => (node.kind === "prompt" ? palette.prompt : palette.types[node.type])}
+            nodeCanvasObjectMode={() => "after"}
+            nodeCanvasObject={(node, ctx, scale) => {
+              ctx.font = `${11 / scale}px ui-sans-serif, system-ui, sans-serif`;
+              ctx.textAlign = "center";
+              ctx.textBaseline = "top";
+              ctx.fillStyle = palette.label;
+              ctx.fillText(node.name, node.x ?? 0, (node.y ?? 0) + 7);
+            }}
+            onNodeClick={(node) => openNode(node)}
+          />
+        </div>
+        <div className="graph-legend">
+          {docTypeOrder.map((type) => (
+            <span key={type} className="lg">
+              <Swatch color={palette.types[type]} />
+              {type}
+            </span>
+          ))}
+          <span className="lg">
+            <Swatch color={palette.prompt} />
+            prompt
+          </span>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function Swatch(props: { color: string }) {
+  return <span style={{ display: "inline-block", width: 10, height: 10, borderRadius: 3, background: props.color }} />;
+}

@@ -1,0 +1,76 @@
+// The Analyze tool "Doc health": entry cards to the graph and the duplicates, and the orphan list.
+import { useMemo } from "react";
+import type { Doc } from "../model/doc";
+import { orphans } from "../links/graph";
+import { formatCount, Icon } from "../graph/viewKit";
+
+export function DocHealthView(props: {
+  docs: readonly Doc[];
+  onOpenDoc: (doc: Doc) => void;
+  onOpenGraph: () => void;
+  onOpenDuplicates: () => void;
+}) {
+  const { docs } = props;
+  const lonely = useMemo(() => orphans(docs), [docs]);
+  return (
+    <div className="tool-view">
+      <div className="tool-scroll">
+        <div className="tool-inner wide">
+          <div className="tool-head">
+            <div className="tool-eyebrow">Analyze</div>
+            <h1 className="tool-title">Doc health</h1>
+            <div className="tool-sub">Structure and upkeep across your {formatCount(docs.length)} docs.</div>
+          </div>
+          <div className="dh-cards">
+            <button type="button" className="dh-card" onClick={props.onOpenGraph}>
+              <span className="dh-card-ic">
+                <Icon name="network" />
+              </span>
+              <span className="dh-card-body">
+                <span className="dh-card-title">Wikilink graph</span>
+                <span className="dh-card-sub">
+                  See how docs connect through <code>[[links]]</code>.
+                </span>
+              </span>
+            </button>
+            <button type="button" className="dh-card" onClick={props.onOpenDuplicates}>
+              <span className="dh-card-ic">
+                <Icon name="copy" />
+              </span>
+              <span className="dh-card-body">
+                <span className="dh-card-title">Duplicate content</span>
+                <span className="dh-card-sub">Find near-identical passages across docs.</span>
+              </span>
+            </button>
+          </div>
+          <section className="dash-card">
+            <div className="dash-card-head">
+              <span className="dash-card-title">Orphan docs</span>
+              <span className="dash-card-count">{formatCount(lonely.length)}</span>
+            </div>
+            {docs.length === 0 ? (
+              <div className="dash-empty">No docs yet.</div>
+            ) : lonely.length === 0 ? (
+              <div className="dash-empty">Every doc is linked — no orphans.</div>
+            ) : (
+              <>
+                <div className="dh-hint">These docs neither link to nor are linked from any other doc.</div>
+                <div className="dtasks">
+                  {lonely.map((doc) => (
+                    <button type="button" key={doc.relpath} className="dtask-row" onClick={() => props.onOpenDoc(doc)}>
+                      <span className="dtask-box">
+                        <Icon name="file-text" />
+                      </span>
+                      <span className="dtask-title">{doc.title || doc.name}</span>
+                      <span className="dash-ptag">{doc.type}</span>
+                    </button>
+                  ))}
+                </div>
+              </>
+            )}
+          </section>
+        </div>
+      </div>
+    </div>
+  );
+}
