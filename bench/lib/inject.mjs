@@ -1,0 +1,45 @@
+// Runs benchmark code inside the real app page: bundles an entry module into one script
+// (Vite, IIFE) that the bench hands to the page, where it installs `window.__bench`.
+import { build } from "vite";
+import { spawnSync } from "node:child_process";
+import { resolve } from "node:path";
+
+export const ROOT = resolve(import.meta.dirname, "../..");
+
+/** Bundles `entry` (relative to the repository root) into a script text. */
+export async function bundleEntry(entry) {
+  const out = await build({
+    configFile: false,
+    root: ROOT,
+    logLevel: "error",
+    esbuild: { jsx: "automatic" },
+    define: { "process.env.NODE_ENV": JSON.stringify("production") },
+    build: {
+      write: false,
+      minify: true,
+      target: "es2022",
+      lib: { entry: resolve(ROOT, entry), formats: ["iife"], name: "__bench", fileName: () => "bench.js" },
+      rollupOptions: { output: { inlineDynamicImports: true } },
+    },
+  });
+  const outputs = Array.isArray(out) ? out : [out];
+  for (const o of outputs) for (const chunk of o.output) if (chunk.type === "chunk") return chunk.code;
+  throw new Error(`bundling ${entry} gave no script`);
+}
+
+/** Evaluates a bundled script in the app page of the session's current window. */
+export async function injectBundle(browser, code) {
+  await browser.execute((text) => {
+    (0, eval)(text);
+  }, code);
+}
+
+/** Re-runs this script inside a private D-Bus session and virtual display when needed. */
+export function ensureSession() {
+  if (process.env.VANTREL_BENCH_SESSION) return;
+  const r = spawnSync("dbus-run-session", ["--", process.execPath, ...process.argv.slice(1)], {
+    stdio: "inherit",
+    env: { ...process.env, VANTREL_BENCH_SESSION: "1" },
+  });
+  process.exit(r.status ?? 1);
+}
