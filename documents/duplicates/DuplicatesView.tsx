@@ -2,7 +2,7 @@
 import { useMemo } from "react";
 import type { Doc } from "../model/doc";
 import { findDuplicates, type DuplicateGroup } from "./duplicates";
-import { formatCount, Icon, useEscapeKey } from "../graph/viewKit";
+import { formatCount, Icon, openListedDoc, useEscapeKey } from "../graph/viewKit";
 
 const PASSAGE_LIMIT = 240;
 
@@ -18,12 +18,7 @@ export function DuplicatesView(props: { docs: readonly Doc[]; onOpenDoc: (doc: D
   const report = useMemo(() => findDuplicates(docs), [docs]);
   const { groups } = report;
 
-  const open = (relpath: string) => {
-    const doc = docs.find((d) => d.relpath === relpath);
-    if (!doc) return;
-    props.onOpenDoc(doc);
-    onClose();
-  };
+  const open = (relpath: string) => openListedDoc(docs, relpath, props.onOpenDoc, onClose);
 
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>

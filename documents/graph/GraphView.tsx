@@ -11,7 +11,7 @@ import {
   type LinkGraph,
   type PromptCardRef,
 } from "../links/graph";
-import { formatCount, Icon, useEscapeKey } from "./viewKit";
+import { formatCount, Icon, openListedDoc, useEscapeKey } from "./viewKit";
 
 interface Palette {
   types: Record<DocType, string>;
@@ -86,10 +86,7 @@ export function GraphView(props: {
       props.onOpenPrompt(node.id.slice(PROMPT_NODE_PREFIX.length));
       return;
     }
-    const doc = docs.find((d) => d.relpath === node.id);
-    if (!doc) return;
-    props.onOpenDoc(doc);
-    onClose();
+    openListedDoc(docs, node.id, props.onOpenDoc, onClose);
   };
 
   return (

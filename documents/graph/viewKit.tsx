@@ -3,6 +3,7 @@
 // own once `ui/shell` provides them; nothing else changes.
 import { useEffect, type CSSProperties } from "react";
 import { Copy, FileText, Network, type IconNode } from "lucide";
+import type { Doc } from "../model/doc";
 
 const ICONS: Readonly<Record<string, IconNode>> = { network: Network, copy: Copy, "file-text": FileText };
 
@@ -48,4 +49,15 @@ export function useEscapeKey(callback: () => void): void {
 /** en-US grouping for every count the views show. */
 export function formatCount(n: number): string {
   return n.toLocaleString("en-US");
+}
+
+/**
+ * The modals' open action: the listed document with that relpath is opened and
+ * the modal closed; a relpath no longer in the list does nothing.
+ */
+export function openListedDoc(docs: readonly Doc[], relpath: string, onOpenDoc: (doc: Doc) => void, onClose: () => void): void {
+  const doc = docs.find((d) => d.relpath === relpath);
+  if (!doc) return;
+  onOpenDoc(doc);
+  onClose();
 }

@@ -1,5 +1,5 @@
 // The Analyze tool "Doc health": entry cards to the graph and the duplicates, and the orphan list.
-import { useMemo } from "react";
+import { useMemo, type ReactNode } from "react";
 import type { Doc } from "../model/doc";
 import { orphans } from "../links/graph";
 import { formatCount, Icon } from "../graph/viewKit";
@@ -22,26 +22,12 @@ export function DocHealthView(props: {
             <div className="tool-sub">Structure and upkeep across your {formatCount(docs.length)} docs.</div>
           </div>
           <div className="dh-cards">
-            <button type="button" className="dh-card" onClick={props.onOpenGraph}>
-              <span className="dh-card-ic">
-                <Icon name="network" />
-              </span>
-              <span className="dh-card-body">
-                <span className="dh-card-title">Wikilink graph</span>
-                <span className="dh-card-sub">
-                  See how docs connect through <code>[[links]]</code>.
-                </span>
-              </span>
-            </button>
-            <button type="button" className="dh-card" onClick={props.onOpenDuplicates}>
-              <span className="dh-card-ic">
-                <Icon name="copy" />
-              </span>
-              <span className="dh-card-body">
-                <span className="dh-card-title">Duplicate content</span>
-                <span className="dh-card-sub">Find near-identical passages across docs.</span>
-              </span>
-            </button>
+            <HealthCard icon="network" title="Wikilink graph" onClick={props.onOpenGraph}>
+              See how docs connect through <code>[[links]]</code>.
+            </HealthCard>
+            <HealthCard icon="copy" title="Duplicate content" onClick={props.onOpenDuplicates}>
+              Find near-identical passages across docs.
+            </HealthCard>
           </div>
           <section className="dash-card">
             <div className="dash-card-head">
@@ -72,5 +58,19 @@ export function DocHealthView(props: {
         </div>
       </div>
     </div>
+  );
+}
+
+function HealthCard(props: { icon: string; title: string; onClick: () => void; children: ReactNode }) {
+  return (
+    <button type="button" className="dh-card" onClick={props.onClick}>
+      <span className="dh-card-ic">
+        <Icon name={props.icon} />
+      </span>
+      <span className="dh-card-body">
+        <span className="dh-card-title">{props.title}</span>
+        <span className="dh-card-sub">{props.children}</span>
+      </span>
+    </button>
   );
 }

@@ -77,6 +77,11 @@ export function linkIndexFor(docs: readonly Doc[]): LinkIndex {
   return index;
 }
 
+/** Forgets every index kept for its signature, so the next list builds its maps (for benchmarks). */
+export function resetLinkIndexCache(): void {
+  recent.length = 0;
+}
+
 /** Same answer as `resolveWikilinkPlain`: the first document in list order that the target names. */
 export function resolveWikilink(target: string, docs: readonly Doc[]): Doc | null {
   const at = linkIndexFor(docs).position(target);
