@@ -40,7 +40,7 @@ export function linkGraphPlain(docs: readonly Doc[]): LinkGraph {
   for (const doc of docs) {
     for (const target of extractWikilinks(doc.raw)) {
       const to = resolveWikilinkPlain(target, docs);
-      if (!to || to === doc) continue;
+      if (!to || to.relpath === doc.relpath) continue;
       const pair = doc.relpath + "\u0000" + to.relpath;
       if (seen.has(pair)) continue;
       seen.add(pair);
@@ -57,7 +57,7 @@ export function linkGraph(docs: readonly Doc[]): LinkGraph {
   const seen = new Set<string>();
   docs.forEach((doc, i) => {
     for (const at of positions[i]) {
-      if (at < 0 || docs[at] === doc) continue;
+      if (at < 0 || docs[at].relpath === doc.relpath) continue;
       const to = docs[at];
       const pair = doc.relpath + "\u0000" + to.relpath;
       if (seen.has(pair)) continue;

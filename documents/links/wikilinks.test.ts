@@ -110,5 +110,6 @@ describe("link paths", () => {
     expect(wikilinkTargetFromHref(wikilinkHref("a b/ü?#"))).toBe("a b/ü?#");
     expect(wikilinkTargetFromHref("#wikilink:%E0%A4%A")).toBe("%E0%A4%A");
     expect(wikilinkTargetFromHref("#other")).toBeNull();
+    expect(wikilinkTargetFromHref(wikilinkHref("cut \uD83D emoji"))).toBe("cut \uFFFD emoji");
   });
 });

@@ -97,9 +97,14 @@ export function resolveDocLinkPlain(href: string, fromRelpath: string, docs: rea
 
 const WIKILINK_HREF = "#wikilink:";
 
-/** The address the preview gives a wikilink. */
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+/**
+ * The address the preview gives a wikilink. A lone surrogate (a cut emoji in a
+ * pasted text) would make the encoding throw mid-render; it becomes U+FFFD.
+ */
 export function wikilinkHref(target: string): string {
-  return WIKILINK_HREF + encodeURIComponent(target);
+  return WIKILINK_HREF + encodeURIComponent(target.replace(LONE_SURROGATE, "\uFFFD"));
 }
 
 /**
