@@ -1,0 +1,132 @@
+// The planning records of a workspace as they stand in the `.vantrel` collection
+// files. Optional fields are absent when unset, never null: the files are read
+// back as stored, so every rule must also tolerate a field that is missing.
+
+export type ProductStatus = "active" | "paused" | "archived";
+export type FolderRole = "docs" | "project";
+export type ReleaseStatus = "created" | "planned" | "in-progress" | "published";
+export type BugfixStatus = "open" | "closed";
+export type FeatureStage = "idea" | "planned" | "in-progress" | "shipped";
+export type TaskStatus = "todo" | "in-progress" | "review" | "done";
+export type Priority = "low" | "med" | "high";
+export type VersionBumpKind = "major" | "minor" | "patch";
+
+/** A folder outside the workspace tied to a product. */
+export interface ConnectedFolder {
+  id: string;
+  /** Absolute path, either separator. */
+  sourcePath: string;
+  name: string;
+  /** Sub-path below the product's `docRoot` where its copies live; empty is the `docRoot` itself. */
+  mount: string;
+  /** Absent counts as "docs". */
+  role?: FolderRole;
+  lastSyncedAt?: number;
+}
+
+export interface Product {
+  id: string;
+  name: string;
+  /** Names the product's settings folder; never changed after creation. */
+  slug: string;
+  color: string;
+  icon?: string;
+  order: number;
+  status: ProductStatus;
+  createdAt: number;
+  /** Workspace-relative folder without trailing "/"; empty marks the root product. */
+  docRoot: string;
+  folders?: ConnectedFolder[];
+}
+
+/** One line of a release checklist. */
+export interface ReleaseItem {
+  id: string;
+  text: string;
+  done: boolean;
+}
+
+export interface Release {
+  id: string;
+  productId: string;
+  version: string;
+  name?: string;
+  status: ReleaseStatus;
+  /** Target date, "YYYY-MM-DD". */
+  date?: string;
+  startDate?: string;
+  /** Local date of the first publication; set once, never cleared. */
+  publishedAt?: string;
+  description?: string;
+  items: ReleaseItem[];
+  /** Relpaths of documents linked to the release. */
+  docs?: string[];
+  archived?: boolean;
+  createdAt: number;
+  order: number;
+}
+
+/** The container bugs are filed into; one per release. */
+export interface Bugfix {
+  id: string;
+  productId: string;
+  releaseId: string;
+  status: BugfixStatus;
+  createdAt: number;
+}
+
+export interface Feature {
+  id: string;
+  productId: string;
+  title: string;
+  description?: string;
+  stage: FeatureStage;
+  priority: Priority;
+  releaseId?: string;
+  due?: string;
+  createdAt: number;
+  order: number;
+}
+
+export interface Step {
+  id: string;
+  text: string;
+  done: boolean;
+  /** The prompt card made for this step. */
+  promptId?: string;
+}
+
+/** A file copied into the workspace for its owner record. */
+export interface Attachment {
+  id: string;
+  name: string;
+  /** ".vantrel/attachments/<ownerId>/<name>", always "/"-separated. */
+  relPath: string;
+  addedAt: number;
+}
+
+/** A task; a bug is a task with a `bugfixId` (and then no `releaseId`). */
+export interface Task {
+  id: string;
+  productId: string;
+  featureId?: string;
+  releaseId?: string;
+  bugfixId?: string;
+  title: string;
+  notes?: string;
+  status: TaskStatus;
+  priority: Priority;
+  todos: Step[];
+  due?: string;
+  docRefs?: string[];
+  attachments?: Attachment[];
+  createdAt: number;
+  order: number;
+}
+
+/** What the idea conversions read of an inbox idea. */
+export interface IdeaSource {
+  productId: string;
+  title: string;
+  description?: string;
+}
