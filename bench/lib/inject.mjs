@@ -19,7 +19,6 @@ export async function bundleEntry(entry) {
       minify: true,
       target: "es2022",
       lib: { entry: resolve(ROOT, entry), formats: ["iife"], name: "__bench", fileName: () => "bench.js" },
-      rollupOptions: { output: { inlineDynamicImports: true } },
     },
   });
   const outputs = Array.isArray(out) ? out : [out];
