@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, type ReactNode } from "react";
 import { focusEntry, type ActiveContextStore } from "./activeContext";
 import { Icon } from "./icons";
 import { resolveFocus, type FocusSources } from "./resolveFocus";
@@ -38,31 +38,26 @@ export function FocusCrumbs(props: {
       <span className="focus-star" data-tip={FOCUS_TIP} aria-label={FOCUS_TIP}>
         <Icon name="star" filled />
       </span>
-      <button
-        type="button"
-        className="crumb-btn"
-        data-tip="Open focused release"
-        aria-label="Open focused release"
-        onClick={() => props.onOpenRelease(release.id)}
-      >
-        <Icon name="rocket" />
-        <span>{release.version}</span>
-      </button>
+      <CrumbButton icon="rocket" tip="Open focused release" onClick={() => props.onOpenRelease(release.id)}>
+        {release.version}
+      </CrumbButton>
       {feature && (
         <>
           <span className="crumb-sep">/</span>
-          <button
-            type="button"
-            className="crumb-btn"
-            data-tip="Open focused feature"
-            aria-label="Open focused feature"
-            onClick={() => props.onOpenFeature(feature.id)}
-          >
-            <Icon name="columns" />
-            <span>{feature.title}</span>
-          </button>
+          <CrumbButton icon="columns" tip="Open focused feature" onClick={() => props.onOpenFeature(feature.id)}>
+            {feature.title}
+          </CrumbButton>
         </>
       )}
     </span>
+  );
+}
+
+function CrumbButton(props: { icon: string; tip: string; onClick: () => void; children: ReactNode }) {
+  return (
+    <button type="button" className="crumb-btn" data-tip={props.tip} aria-label={props.tip} onClick={props.onClick}>
+      <Icon name={props.icon} />
+      <span>{props.children}</span>
+    </button>
   );
 }
