@@ -107,6 +107,12 @@ export function createActiveContextStore(deps: { storage: StateStorage }) {
         version: 0,
         storage: createJSONStorage(() => deps.storage),
         partialize: (state) => ({ byProduct: state.byProduct }),
+        // Only the map is taken from the file: a saved member named like an
+        // operation must not replace it.
+        merge: (stored, current) => {
+          const saved = typeof stored === "object" && stored !== null ? (stored as { byProduct?: unknown }) : {};
+          return "byProduct" in saved ? { ...current, byProduct: saved.byProduct as FocusMap } : current;
+        },
       },
     ),
   );

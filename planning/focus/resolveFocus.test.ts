@@ -107,7 +107,8 @@ describe("ActiveContextStore", () => {
       version: 0,
     });
 
-    const broken = memoryStorage({ "vantrel-active-context": JSON.stringify({ state: { byProduct: null }, version: 0 }) });
+    const saved = { state: { byProduct: null, release: "not a function" }, version: 0 };
+    const broken = memoryStorage({ "vantrel-active-context": JSON.stringify(saved) });
     const restored = createActiveContextStore({ storage: broken.storage });
     await restored.persist.rehydrate();
     expect(restored.getState().release("p")).toBeNull();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Bugfix, Product, Release } from "../model/records";
+import type { Bugfix, Feature, Product, Release, Task } from "../model/records";
 import { bugfix, release } from "../testing";
 import { fillProductId, fixRootProductDocRoot, migrateCollections, reconcileBugfixes, rootProduct } from "./migrations";
 
@@ -83,7 +83,7 @@ describe("migrateCollections", () => {
   it("fills missing product ids with the first product's, per collection", () => {
     const { collections, changed } = migrateCollections(products, {
       ...empty,
-      tasks: [{ id: "t1" }, { id: "t2", productId: "second" }, { id: "t3", productId: "" }],
+      tasks: [{ id: "t1" }, { id: "t2", productId: "second" }, { id: "t3", productId: "" }] as Task[],
       inbox: [{ id: "i1", productId: "second" }],
     });
     expect(collections.tasks).toEqual([
@@ -99,7 +99,7 @@ describe("migrateCollections", () => {
     const { collections, changed } = migrateCollections(products, {
       ...empty,
       releases: [...junk, { id: "r", version: "1.0", status: "planned", items: [], createdAt: 0, order: 0 }] as unknown as Release[],
-      features: [...junk],
+      features: [...junk] as unknown as Feature[],
     });
     expect(collections.releases.slice(0, 4)).toEqual(junk);
     expect(collections.releases[4]).toMatchObject({ id: "r", productId: "first", order: 0 });
@@ -108,7 +108,7 @@ describe("migrateCollections", () => {
   });
 
   it("changes nothing without products", () => {
-    const tasks = [{ id: "t" }];
+    const tasks = [{ id: "t" }] as Task[];
     const result = migrateCollections([], { ...empty, tasks });
     expect(result.collections.tasks).toBe(tasks);
     expect(Object.values(result.changed).every((flag) => !flag)).toBe(true);

@@ -2,7 +2,7 @@
 // files are read as stored, so an item may be anything JSON allows: an item a
 // step cannot read is kept as it is, never dropped, so the next save writes it
 // back unchanged.
-import type { Bugfix, Product, Release } from "../model/records";
+import type { Bugfix, Feature, Product, Release, Task } from "../model/records";
 import { compareVersions, bugfixStatusFor, normalizeReleaseStatus } from "../rules/releases";
 import { firstProduct, productSlug } from "../rules/products";
 
@@ -79,10 +79,11 @@ export function fillProductId<T>(records: readonly T[], productId: string): { it
   return changed ? { items, changed } : { items: records as T[], changed };
 }
 
+/** The lists as read from the collection files; ideas belong to the inbox and keep their own type. */
 export interface PlanningCollections<Idea = unknown> {
   releases: Release[];
-  features: unknown[];
-  tasks: unknown[];
+  features: Feature[];
+  tasks: Task[];
   inbox: Idea[];
   bugfixes: Bugfix[];
 }
