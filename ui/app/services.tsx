@@ -1,0 +1,110 @@
+// The one `services` object of a window and the context that hands it to every view.
+import { createContext, useContext, type ReactNode } from "react";
+import type { WorkspaceRef } from "../shell/workspaceNames";
+import type { AttachmentStore } from "../stores/files/attachmentFiles";
+import type { ListStore } from "../stores/files/listFiles";
+import type { GlobalSettingsStore, ProductStore } from "../stores/files/productFiles";
+import type { RunsFileStore } from "../stores/files/runFiles";
+import type {
+  AssistService,
+  CardRunner,
+  ComposerService,
+  DesignPackService,
+  DocsService,
+  FlowDocGenerator,
+  FolderSyncEngine,
+  IntegrationDescriptor,
+  ProjectStorage,
+  PromptsService,
+  SearchNamespace,
+  SendService,
+  Sender,
+  TemplatesService,
+} from "./namespaces";
+
+export interface Services {
+  openWorkspace(): Promise<WorkspaceRef | null>;
+  pickDirectory(title: string): Promise<string | null>;
+  /** Present only when the pickers can pick files. */
+  pickFiles?(options: { title?: string; multiple?: boolean }): Promise<string[]>;
+  openNewWindow(path?: string): Promise<void>;
+  /** Started and not awaited; a refused link is silently not opened. */
+  openExternal(url: string): void;
+  docs: DocsService;
+  project: ProjectStorage;
+  connection: FolderSyncEngine;
+  composer: ComposerService;
+  search: SearchNamespace;
+  prompts: PromptsService;
+  templates: TemplatesService;
+  queue: CardRunner;
+  send: SendService;
+  senders: Sender[];
+  integrations: IntegrationDescriptor[];
+  assist: AssistService;
+  flow: FlowDocGenerator;
+  responses: RunsFileStore;
+  products: ProductStore;
+  inbox: ListStore;
+  attachments: AttachmentStore;
+  tasks: ListStore;
+  releases: ListStore;
+  features: ListStore;
+  bugfixes: ListStore;
+  designs: ListStore;
+  designService: DesignPackService;
+  globalSettings: GlobalSettingsStore;
+}
+
+/** The namespaces other subsystems build; the frame builds everything else. */
+export type NeighbourNamespace =
+  | "docs"
+  | "project"
+  | "connection"
+  | "flow"
+  | "composer"
+  | "search"
+  | "prompts"
+  | "templates"
+  | "queue"
+  | "send"
+  | "assist"
+  | "designService";
+
+const standIns = new WeakSet<object>();
+
+/**
+ * Stands in for a namespace whose owner has not been wired: any member used fails with a clear
+ * message instead of acting as if it had worked.
+ */
+export function unavailableNamespace<T>(name: string): T {
+  const fail = () => {
+    throw new Error(`The ${name} service is not available yet.`);
+  };
+  const proxy = new Proxy(
+    {},
+    {
+      // "then" stays undefined so that awaiting the namespace itself does not fail.
+      get: (_target, member) => (member === "then" || typeof member === "symbol" ? undefined : fail),
+    },
+  );
+  standIns.add(proxy);
+  return proxy as T;
+}
+
+/** True for a namespace that is only the stand-in. */
+export function isUnavailable(value: unknown): boolean {
+  return typeof value === "object" && value !== null && standIns.has(value);
+}
+
+const ServicesContext = createContext<Services | null>(null);
+
+export function ServicesProvider({ services, children }: { services: Services; children?: ReactNode }) {
+  return <ServicesContext.Provider value={services}>{children}</ServicesContext.Provider>;
+}
+
+export function useServices(): Services {
+  const services = useContext(ServicesContext);
+  if (!services) throw new Error("useServices must be used within a ServicesProvider");
+  return services;
+}

@@ -1,0 +1,76 @@
+// The stores of this window. Creating them does no I/O; `loadPersistedStores` starts the loads.
+import * as hostApi from "../shell/hostApi";
+import type { Attachment } from "./files/attachmentFiles";
+import { createAppearanceStore } from "./appearance";
+import { createCollectionStore, type Identified } from "./collections";
+import {
+  createHelpStore,
+  createIdeaCaptureStore,
+  createPendingCreateStore,
+  createReleaseScopeStore,
+  createToastStore,
+} from "./memoryStores";
+import {
+  createActiveProductStore,
+  createLayoutStore,
+  createProductNavStore,
+  createStorageSettingsStore,
+} from "./preferences";
+import { createSettingsStorage, type SettingsProblem } from "./settingsStorage";
+import { createWorkspaceStore } from "./workspace";
+
+export type { SettingsProblem };
+
+/** Any record of a workspace collection; its owner gives it its full type. */
+export type WorkspaceRecord = Identified & { [field: string]: unknown };
+/** Ideas and tasks keep their attached files. */
+export type RecordWithAttachments = WorkspaceRecord & { attachments?: Attachment[] };
+
+const settingsListeners = new Set<(problem: SettingsProblem) => void>();
+
+/** The window's one settings storage over the host's `read_settings` and `write_settings`. */
+export const settingsStorage = createSettingsStorage(
+  { readSettings: () => hostApi.host.readSettings(), writeSettings: async (text) => void (await hostApi.host.writeSettings(text)) },
+  { onProblem: (problem) => settingsListeners.forEach((fn) => fn(problem)) },
+);
+
+/** Hears when the settings file turns out unreadable; returns the unsubscribe. */
+export function onSettingsProblem(listener: (problem: SettingsProblem) => void): () => void {
+  settingsListeners.add(listener);
+  return () => settingsListeners.delete(listener);
+}
+
+export const useAppearanceStore = createAppearanceStore(settingsStorage);
+export const useWorkspaceStore = createWorkspaceStore(settingsStorage);
+export const useActiveProductStore = createActiveProductStore(settingsStorage);
+export const useLayoutStore = createLayoutStore(settingsStorage);
+export const useProductNavStore = createProductNavStore(settingsStorage);
+export const useStorageSettingsStore = createStorageSettingsStore(settingsStorage);
+
+export const useReleaseScopeStore = createReleaseScopeStore();
+export const useIdeaCaptureStore = createIdeaCaptureStore();
+export const usePendingCreateStore = createPendingCreateStore();
+export const useHelpStore = createHelpStore();
+export const useToastStore = createToastStore();
+
+export const useProductsStore = createCollectionStore<WorkspaceRecord>();
+export const useIdeasStore = createCollectionStore<RecordWithAttachments>();
+export const useTasksStore = createCollectionStore<RecordWithAttachments>();
+export const useReleasesStore = createCollectionStore<WorkspaceRecord>();
+export const useFeaturesStore = createCollectionStore<WorkspaceRecord>();
+export const useBugfixesStore = createCollectionStore<WorkspaceRecord>();
+export const useDesignPackStore = createCollectionStore<WorkspaceRecord>();
+
+const persisted = [
+  useAppearanceStore,
+  useWorkspaceStore,
+  useActiveProductStore,
+  useLayoutStore,
+  useProductNavStore,
+  useStorageSettingsStore,
+];
+
+/** Starts the load of every persisted store of the frame; they finish asynchronously. */
+export function loadPersistedStores(): Promise<void> {
+  return Promise.all(persisted.map((store) => store.persist.rehydrate())).then(() => undefined);
+}

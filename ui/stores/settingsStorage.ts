@@ -1,0 +1,209 @@
+// The settings storage all persisted stores share: one `settings.json` of the user, read once per
+// window, each member a store's envelope text. Writes go one at a time; each re-reads the file
+// and replaces only the entries this window changed, so windows do not undo each other.
+import type { StateStorage } from "zustand/middleware";
+
+export interface SettingsHost {
+  readSettings(): Promise<string | null>;
+  writeSettings(contents: string): Promise<void>;
+}
+
+/** Why this window will not write `settings.json` until the user decides. */
+export type SettingsProblem =
+  | { kind: "unparsable"; text: string; error: string }
+  | { kind: "unreadable"; error: string };
+
+export interface SettingsStorage extends StateStorage {
+  getItem(name: string): Promise<string | null>;
+  setItem(name: string, value: string): Promise<void>;
+  removeItem(name: string): Promise<void>;
+  /** The file's problem, once the first read has found one; null while all is well. */
+  problem(): SettingsProblem | null;
+  /** Resolves after the first read, with its problem (or null). */
+  ready(): Promise<SettingsProblem | null>;
+  /**
+   * The user's answer to an unparsable file: write fresh settings that keep the old text
+   * under the member `settings.json.corrupt-<ms>`, then go on writing as usual.
+   */
+  replaceUnparsable(now?: number): Promise<void>;
+  /** Resolves when every write queued so far has completed or failed. */
+  idle(): Promise<void>;
+}
+
+/** Store entries that must never be written to the file (they belong in the credential store). */
+const SECRET_FIELDS: Readonly<Record<string, readonly string[]>> = {
+  "vantrel-prompt-settings": ["apiKey", "geminiKey"],
+};
+
+type Members = Map<string, unknown>;
+
+type Parsed = { ok: true; members: Members } | { ok: false; error: string };
+
+function parseSettings(text: string | null): Parsed {
+  if (text === null || text === "") return { ok: true, members: new Map() };
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch (err) {
+    return { ok: false, error: err instanceof Error ? err.message : String(err) };
+  }
+  if (typeof value !== "object" || value === null || Array.isArray(value)) {
+    return { ok: false, error: "the file does not hold a JSON object" };
+  }
+  // A Map keeps "__proto__" and friends as plain keys.
+  return { ok: true, members: new Map(Object.entries(value as Record<string, unknown>)) };
+}
+
+function serialize(members: Members): string {
+  const parts: string[] = [];
+  for (const [key, value] of members) {
+    if (value === undefined) continue;
+    parts.push(`${JSON.stringify(key)}:${JSON.stringify(value)}`);
+  }
+  return `{${parts.join(",")}}`;
+}
+
+function withoutSecrets(name: string, value: string): string {
+  const fields = SECRET_FIELDS[name];
+  if (!fields) return value;
+  try {
+    const envelope = JSON.parse(value) as { state?: Record<string, unknown> };
+    if (!envelope || typeof envelope.state !== "object" || envelope.state === null) return value;
+    let changed = false;
+    for (const field of fields) {
+      if (field in envelope.state) {
+        delete envelope.state[field];
+        changed = true;
+      }
+    }
+    return changed ? JSON.stringify(envelope) : value;
+  } catch {
+    return value;
+  }
+}
+
+function readLocalStorage(name: string): string | null {
+  try {
+    return typeof window !== "undefined" && window.localStorage ? window.localStorage.getItem(name) : null;
+  } catch {
+    return null;
+  }
+}
+
+export interface SettingsStorageOptions {
+  /** Called once when the file turns out unreadable or unparsable (the first read or a re-read). */
+  onProblem?(problem: SettingsProblem): void;
+}
+
+export function createSettingsStorage(host: SettingsHost, options: SettingsStorageOptions = {}): SettingsStorage {
+  let members: Members = new Map();
+  let problem: SettingsProblem | null = null;
+  let first: Promise<SettingsProblem | null> | null = null;
+  // Names changed (or removed) in this window since its last successful write.
+  const dirty = new Set<string>();
+  const removed = new Set<string>();
+  let chain: Promise<void> = Promise.resolve();
+  let queued: Promise<void> | null = null;
+
+  const report = (p: SettingsProblem) => {
+    problem = p;
+    options.onProblem?.(p);
+  };
+
+  function load(): Promise<SettingsProblem | null> {
+    first ??= host.readSettings().then(
+      (text) => {
+        const parsed = parseSettings(text);
+        if (parsed.ok) members = parsed.members;
+        else report({ kind: "unparsable", text: text ?? "", error: parsed.error });
+        return problem;
+      },
+      (err: unknown) => {
+        report({ kind: "unreadable", error: err instanceof Error ? err.message : String(err) });
+        return problem;
+      },
+    );
+    return first;
+  }
+
+  async function writeOnce(): Promise<void> {
+    queued = null;
+    if (problem || (dirty.size === 0 && removed.size === 0)) return;
+    let text: string | null;
+    try {
+      text = await host.readSettings();
+    } catch {
+      return; // a passing read failure: the changes stay dirty for the next write
+    }
+    const current = parseSettings(text);
+    if (!current.ok) {
+      // Someone left the file broken since the first read: keep it until the user decides.
+      report({ kind: "unparsable", text: text ?? "", error: current.error });
+      return;
+    }
+    const names = [...dirty];
+    const gone = [...removed];
+    dirty.clear();
+    removed.clear();
+    const merged = current.members;
+    for (const name of names) merged.set(name, members.get(name));
+    for (const name of gone) merged.delete(name);
+    try {
+      await host.writeSettings(serialize(merged));
+      // Entries other windows saved become this window's copy too.
+      for (const [key, value] of merged) if (!dirty.has(key) && !removed.has(key)) members.set(key, value);
+    } catch {
+      for (const name of names) if (!removed.has(name)) dirty.add(name);
+      for (const name of gone) if (!dirty.has(name)) removed.add(name);
+    }
+  }
+
+  function queueWrite(): Promise<void> {
+    // A write still waiting for its turn sends the state of its turn, so later changes join it.
+    if (queued) return queued;
+    queued = chain.then(writeOnce, writeOnce);
+    chain = queued;
+    return queued;
+  }
+
+  return {
+    async getItem(name) {
+      await load();
+      const value = members.get(name);
+      if (value !== undefined && value !== null) return typeof value === "string" ? value : JSON.stringify(value);
+      return readLocalStorage(name);
+    },
+    async setItem(name, value) {
+      await load();
+      members.set(name, withoutSecrets(name, value));
+      removed.delete(name);
+      dirty.add(name);
+      return queueWrite();
+    },
+    async removeItem(name) {
+      await load();
+      members.delete(name);
+      dirty.delete(name);
+      removed.add(name);
+      return queueWrite();
+    },
+    problem: () => problem,
+    ready: load,
+    async replaceUnparsable(now = Date.now()) {
+      await load();
+      await chain;
+      if (problem?.kind !== "unparsable") return;
+      const fresh: Members = new Map([[`settings.json.corrupt-${now}`, problem.text]]);
+      for (const [key, value] of members) fresh.set(key, value);
+      await host.writeSettings(serialize(fresh));
+      members = fresh;
+      problem = null;
+      dirty.clear();
+      removed.clear();
+    },
+    idle: () => chain.then(
+      () => undefined,
+      () => undefined,
+    ),
+  };
+}
