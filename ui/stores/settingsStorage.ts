@@ -104,6 +104,13 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
   const removed = new Set<string>();
   let chain: Promise<void> = Promise.resolve();
   let queued: Promise<void> | null = null;
+  // Changes still waiting for the first read, so that `idle` waits for their writes too.
+  const arriving = new Set<Promise<void>>();
+  const track = (op: Promise<void>) => {
+    arriving.add(op);
+    void op.finally(() => arriving.delete(op)).catch(() => undefined);
+    return op;
+  };
 
   const report = (p: SettingsProblem) => {
     problem = p;
@@ -173,19 +180,25 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
       if (value !== undefined && value !== null) return typeof value === "string" ? value : JSON.stringify(value);
       return readLocalStorage(name);
     },
-    async setItem(name, value) {
-      await load();
-      members.set(name, withoutSecrets(name, value));
-      removed.delete(name);
-      dirty.add(name);
-      return queueWrite();
+    setItem(name, value) {
+      return track(
+        load().then(() => {
+          members.set(name, withoutSecrets(name, value));
+          removed.delete(name);
+          dirty.add(name);
+          return queueWrite();
+        }),
+      );
     },
-    async removeItem(name) {
-      await load();
-      members.delete(name);
-      dirty.delete(name);
-      removed.add(name);
-      return queueWrite();
+    removeItem(name) {
+      return track(
+        load().then(() => {
+          members.delete(name);
+          dirty.delete(name);
+          removed.add(name);
+          return queueWrite();
+        }),
+      );
     },
     problem: () => problem,
     ready: load,
@@ -201,9 +214,9 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
       dirty.clear();
       removed.clear();
     },
-    idle: () => chain.then(
-      () => undefined,
-      () => undefined,
-    ),
+    async idle() {
+      while (arriving.size) await Promise.allSettled([...arriving]);
+      await chain.catch(() => undefined);
+    },
   };
 }

@@ -1,7 +1,7 @@
 // A stand-in for the native host in tests: the command channel of one or more windows over real
 // temporary folders, with the file scope enforced the way the host does (a call outside the
 // granted folders fails), so a missing grant fails the test. Settings live in memory. Test-only.
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve, sep } from "node:path";
 import type { VantrelIpc } from "../transport";
@@ -144,10 +144,8 @@ export function createFakeHost(): FakeHost {
       case "plugin:fs|remove": {
         const path = inScope(args.path);
         return os(() => {
-          if (statSync(path).isDirectory() && args.recursive !== true && readdirSync(path).length) {
-            throw new Error(`Directory not empty: ${path}`);
-          }
-          rmSync(path, { recursive: args.recursive === true });
+          if (statSync(path).isDirectory() && args.recursive !== true) rmdirSync(path);
+          else rmSync(path, { recursive: args.recursive === true });
           return null;
         });
       }
