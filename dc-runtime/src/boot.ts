@@ -48,9 +48,14 @@ export function boot(rt: Runtime, doc: Document): string | null {
   const entry = rt.registry.get(name);
   const RootWrapper = (): ReturnType<typeof R.createElement> => {
     const [, rerender] = R.useReducer((n: number) => n + 1, 0);
-    R.useEffect(() => {
+    const renderedVer = entry.ver;
+    // Subscribed in the commit itself, and a bump that came after this render (a logic's
+    // componentDidMount, or a host page reacting to the first commit) renders again at once:
+    // otherwise those props would sit unrendered until some later change.
+    R.useLayoutEffect(() => {
       const sub = (): void => rerender();
       entry.subs.add(sub);
+      if (entry.ver !== renderedVer) rerender();
       return () => {
         entry.subs.delete(sub);
       };

@@ -203,12 +203,16 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     if (known) return known;
     const Dispatcher = (props: Props): ReactNode => {
       const [, rerender] = R.useReducer((n: number) => n + 1, 0);
-      R.useEffect(() => {
-        const subs = registry.get(name).subs;
+      const renderedVer = registry.get(name).ver;
+      // As the page root's wrapper: subscribe in the commit, and catch up with a bump that came
+      // after this render (a child's componentDidMount runs before this effect).
+      R.useLayoutEffect(() => {
+        const entry = registry.get(name);
         const sub = (): void => rerender();
-        subs.add(sub);
+        entry.subs.add(sub);
+        if (entry.ver !== renderedVer) rerender();
         return () => {
-          subs.delete(sub);
+          entry.subs.delete(sub);
         };
       }, []);
       ensureFetched(name);

@@ -84,6 +84,16 @@ describe("component host", () => {
     expect(text("p")).toBe("4");
   });
 
+  it("renders a template replaced inside the first commit, before its host had subscribed", () => {
+    const g = globalThis as unknown as { __rt?: Runtime };
+    g.__rt = rt;
+    component("Outer", '<p>old</p><dc-import name="Inner"/>');
+    component("Inner", "<i>in</i>", "class Component extends DCLogic { componentDidMount() { __rt.updateHtml('Outer', '<p>new</p>'); } }");
+    show("Outer");
+    delete g.__rt;
+    expect(text("p")).toBe("new");
+  });
+
   it("renders the inner component of a Page/Card cycle as an error placeholder", async () => {
     quiet();
     files["./Card.dc.html"] = '<x-dc><section>card<dc-import name="Page"/></section></x-dc>';

@@ -75,6 +75,43 @@ describe("boot through the window API", () => {
     expect(postMessage).toHaveBeenCalledTimes(3);
   });
 
+  // Outside act, as in a page. A first render longer than the scheduler's frame makes React
+  // yield after the commit and run passive effects in a later task: the gap a host page lands in
+  // when it sets props as soon as the root shows up.
+  it.each([
+    ["the moment the first commit is in the page", "observer"],
+    ["from the root logic's componentDidMount, inside the commit", "didMount"],
+  ])("renders root props set %s", async (_, when) => {
+    history.replaceState(null, "", "/pack/Card.dc.html");
+    const g = globalThis as unknown as { IS_REACT_ACT_ENVIRONMENT: boolean; __setNow?: () => void };
+    g.IS_REACT_ACT_ENVIRONMENT = false;
+    const api = createWindowApi(createRuntime(document), document, fakeWindow().win);
+    g.__setNow = () => api.__dcSetProps("Card", { title: "Now" });
+    const greeting = "{ greeting: 'hi ' + (this.props.title || 'nobody') }";
+    if (when === "didMount") {
+      document.querySelector("script")!.textContent =
+        `class Component extends DCLogic { componentDidMount() { __setNow(); } renderVals() { return ${greeting}; } }`;
+    } else {
+      document.querySelector("script")!.textContent =
+        `class Component extends DCLogic { renderVals() { const end = Date.now() + 20; while (Date.now() < end); return ${greeting}; } }`;
+      const seen = new MutationObserver(() => {
+        if (!document.querySelector("#dc-root p")) return;
+        seen.disconnect();
+        g.__setNow?.();
+      });
+      seen.observe(document.body, { childList: true, subtree: true });
+    }
+    try {
+      api.__dcBoot();
+      const p = () => document.querySelector("#dc-root p")?.textContent;
+      for (let i = 0; i < 20 && p() !== "hi Now"; i++) await new Promise((r) => setTimeout(r, 10));
+      expect(p()).toBe("hi Now");
+    } finally {
+      g.IS_REACT_ACT_ENVIRONMENT = true;
+      delete g.__setNow;
+    }
+  });
+
   it("reports Root with no metadata when the page has no x-dc, and leaves a fixed-size page's sizing alone", () => {
     document.body.innerHTML = "<p>plain</p>";
     const { win, postMessage } = fakeWindow();

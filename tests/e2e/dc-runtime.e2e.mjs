@@ -118,15 +118,10 @@ describe("design component runtime in the preview frame", () => {
     assert.equal(run.booted[1].preview, null);
   });
 
-  // The root's wrapper subscribes to its entry only in a passive effect, after the first commit,
-  // so props set in between are stored but not rendered until some later change.
-  it(
-    "takes props set the moment the first render is in the page",
-    { todo: "the root wrapper misses changes made before its passive effect has run" },
-    () => {
-      assert.equal(run.result.atOnce, "At once");
-    },
-  );
+  // Props set between the first commit and React's passive effects must not be lost.
+  it("takes props set the moment the first render is in the page", () => {
+    assert.equal(run.result.atOnce, "At once");
+  });
 
   it("asks for nothing outside the app", () => {
     const { attempts, refused, resources } = run.result;
