@@ -17,8 +17,8 @@ using Texts = std::vector<std::string>;
 
 // Workspace grant, plain files, windows and links.
 Status allow_workspace(HostApp& app, const std::string& path);
-Status copy_file(const std::string& src, const std::string& dest);
-Result<std::vector<std::uint8_t>> read_binary_file(const std::string& path);
+Status copy_file(HostApp& app, const std::string& src, const std::string& dest);
+Result<std::vector<std::uint8_t>> read_binary_file(HostApp& app, const std::string& path);
 Status open_new_window(HostApp& app, const OptText& path);
 Status open_external(HostApp& app, const std::string& url);
 

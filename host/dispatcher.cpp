@@ -154,11 +154,11 @@ bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, co
   } else if (name == "copy_file") {
     sync_call(name, args, respond, VANTREL_BODY(auto src = a.text("src"); auto dest = a.text("dest");
                                                 if (a.failed()) return {};
-                                                return to_reply(copy_file(src, dest));));
+                                                return to_reply(copy_file(app, src, dest));));
   } else if (name == "read_binary_file") {
     sync_call(name, args, respond, VANTREL_BODY(auto path = a.text("path");
                                                 if (a.failed()) return {};
-                                                return to_reply(read_binary_file(path));));
+                                                return to_reply(read_binary_file(app, path));));
   } else if (name == "git_is_repo") {
     sync_call(name, args, respond, VANTREL_BODY(auto ws = a.text("workspacePath");
                                                 if (a.failed()) return {};

@@ -1,4 +1,7 @@
-// The workspace grant and the two plain file commands.
+// The workspace grant and the two plain file commands. All three go through the file-system
+// scope: the grant widens it, the file commands read and write only inside it.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,28 +12,46 @@
 namespace vantrel {
 
 Status allow_workspace(HostApp& app, const std::string& path) {
-  Status first = app.grant_directory(path, true);
+  // Only a real folder is granted, in its canonical form: a relative path would depend on the
+  // host's working folder, and the root would open every file of the machine.
+  auto folder = config::normalize_path(path);
+  if (!folder) return make_error("cannot open " + path + " as a workspace: " + folder.error());
+  struct stat st;
+  if (::stat(folder.value().c_str(), &st) != 0) return make_error(std::strerror(errno) + std::string(": ") + path);
+  if (!S_ISDIR(st.st_mode)) return make_error("not a folder: " + path);
+  if (folder.value() == "/") return make_error("the file-system root cannot be opened as a workspace");
+
+  Status first = app.fs_scope().grant_directory(folder.value(), true);
   if (!first.ok()) return first;
-  std::string meta = path;
-  while (!meta.empty() && (meta.back() == '/' || meta.back() == '\\')) meta.pop_back();
-  return app.grant_directory(meta + "/.vantrel", true);
+  // A `.vantrel` that is a link out of the workspace must not widen the scope to its target.
+  auto meta = config::normalize_path(folder.value() + "/.vantrel");
+  if (!meta) return make_error(meta.error());
+  if (!config::path_within(meta.value(), folder.value()))
+    return make_error("the .vantrel folder of " + path + " leads outside the workspace");
+  return app.fs_scope().grant_directory(meta.value(), true);
 }
 
-Status copy_file(const std::string& src, const std::string& dest) {
+Status copy_file(HostApp& app, const std::string& src, const std::string& dest) {
   namespace fs = std::filesystem;
+  auto from = app.fs_scope().check(src);
+  if (!from) return make_error(from.error());
+  auto to = app.fs_scope().check(dest);
+  if (!to) return make_error(to.error());
   std::error_code ec;
-  fs::path dest_path(dest);
+  fs::path dest_path(to.value());
   if (dest_path.has_parent_path()) {
     fs::create_directories(dest_path.parent_path(), ec);
     if (ec) return make_error(ec.message());
   }
-  fs::copy_file(src, dest_path, fs::copy_options::overwrite_existing, ec);
+  fs::copy_file(from.value(), dest_path, fs::copy_options::overwrite_existing, ec);
   if (ec) return make_error(ec.message());
   return ok_status();
 }
 
-Result<std::vector<std::uint8_t>> read_binary_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+Result<std::vector<std::uint8_t>> read_binary_file(HostApp& app, const std::string& path) {
+  auto checked = app.fs_scope().check(path);
+  if (!checked) return make_error(checked.error());
+  std::ifstream in(checked.value(), std::ios::binary);
   if (!in) return make_error(std::strerror(errno));
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return make_error(std::strerror(errno));

@@ -19,14 +19,13 @@ class HeadlessApp : public HostApp {
 
   Result<std::filesystem::path> config_dir() override;
   Status create_window(const WindowSpec& spec) override;
-  Status grant_directory(const std::string& path, bool recursive) override { return scope_.grant_directory(path, recursive); }
+  config::FsScope& fs_scope() override { return scope_; }
   Status open_url(const std::string& url) override;
   CliJobs& cli_jobs() override { return jobs_; }
   std::vector<std::string> window_labels() override { return {}; }
   Result<bool> is_focused(const std::string&) override { return make_error("no windows"); }
   void eval_script(const std::string&, const std::string&) override {}
 
-  config::FsScope& scope() { return scope_; }
   /// Windows asked for, in order (tests read them).
   std::vector<WindowSpec> windows_requested;
   std::vector<std::string> urls_opened;

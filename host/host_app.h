@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/fs_scope.h"
 #include "host/cli_jobs.h"
 #include "host/result.h"
 
@@ -32,8 +33,9 @@ class HostApp {
   virtual Result<std::filesystem::path> config_dir() = 0;
   /// Opens a window; safe to call from any thread (window work happens on the main thread).
   virtual Status create_window(const WindowSpec& spec) = 0;
-  /// Widens the file-system scope of the shell's file plugin.
-  virtual Status grant_directory(const std::string& path, bool recursive) = 0;
+  /// The file-system scope of the shell's file plugin; the host widens it and its own file
+  /// commands check against it. Thread-safe.
+  virtual config::FsScope& fs_scope() = 0;
   /// Hands a link to the desktop's default handler.
   virtual Status open_url(const std::string& url) = 0;
   virtual CliJobs& cli_jobs() = 0;

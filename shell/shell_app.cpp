@@ -108,9 +108,6 @@ class ShellApp final : public HostApp, public PluginHost {
   Status create_window(const WindowSpec& spec) override {
     return on_main<Status>([&] { return create_window_main(spec); });
   }
-  Status grant_directory(const std::string& path, bool recursive) override {
-    return scope_.grant_directory(path, recursive);
-  }
   Status open_url(const std::string& url) override {
     GError* err = nullptr;
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &err)) {
@@ -242,8 +239,8 @@ class ShellApp final : public HostApp, public PluginHost {
 
   config::AppConfig cfg_;
   ShellOptions options_;
+  config::FsScope scope_;  // before the plugins: their threads read it until they are destroyed
   std::vector<std::unique_ptr<Plugin>> plugins_;
-  config::FsScope scope_;
   CliJobs jobs_;
   GtkApplication* app_ = nullptr;
   GMenuModel* menubar_model_ = nullptr;

@@ -1,0 +1,120 @@
+// The file-system plugin: text files, folders and watches, every path checked against the
+// shared scope. Disk work runs on one ordered worker so a large file never holds the windows,
+// and two writes to one file land in the order the page sent them.
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "shell/plugins.h"
+#include "shell/plugins/fs_ops.h"
+#include "shell/plugins/support.h"
+#include "shell/plugins/watcher.h"
+
+namespace vantrel::shell {
+namespace {
+
+class FsPlugin final : public Plugin {
+ public:
+  std::string_view id() const override { return "fs"; }
+
+  bool handle(PluginHost& host, PluginCall& call) override {
+    CallArgs args(call);
+    config::FsScope& scope = host.fs_scope();
+    const std::string& c = call.command;
+    Responder respond = call.respond;
+    if (c == "read_text_file") {
+      run([&scope, path = args.text("path")] { return fs_ops::read_text_file(scope, path); }, respond);
+    } else if (c == "read_text_file_lines") {
+      run([&scope, path = args.text("path")] { return fs_ops::read_text_file_lines(scope, path); }, respond);
+    } else if (c == "write_text_file") {
+      run([&scope, path = args.text("path"), contents = args.text("contents")] {
+        return fs_ops::write_text_file(scope, path, contents);
+      }, respond);
+    } else if (c == "exists") {
+      run([&scope, path = args.text("path")] { return fs_ops::exists(scope, path); }, respond);
+    } else if (c == "mkdir") {
+      run([&scope, path = args.text("path"), rec = args.flag("recursive", false)] {
+        return fs_ops::mkdir(scope, path, rec);
+      }, respond);
+    } else if (c == "remove") {
+      run([&scope, path = args.text("path"), rec = args.flag("recursive", false)] {
+        return fs_ops::remove(scope, path, rec);
+      }, respond);
+    } else if (c == "read_dir") {
+      run([&scope, path = args.text("path")] { return fs_ops::read_dir(scope, path); }, respond);
+    } else if (c == "watch") {
+      watch(host, call.window_label, args.texts("paths"), args.flag("recursive", false), args.number_or("delayMs", 0),
+            respond);
+    } else if (c == "unwatch") {
+      std::uint64_t watch_id = args.number("id");
+      run([this, watch_id]() -> Status {
+        std::unique_ptr<Watcher> gone;
+        {
+          std::lock_guard lock(watches_mu_);
+          auto it = watches_.find(watch_id);
+          if (it == watches_.end()) return make_error("no watch with id " + std::to_string(watch_id));
+          gone = std::move(it->second);
+          watches_.erase(it);
+        }
+        return ok_status();  // `gone` joins its thread outside the lock
+      }, respond);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  template <class F>
+  void run(F fn, Responder respond) {
+    worker_.post([fn = std::move(fn), respond = std::move(respond)]() mutable {
+      try {
+        answer(respond, fn());
+      } catch (const std::exception& e) {
+        respond(Reply::failure(e.what()));
+      }
+    });
+  }
+
+  void watch(PluginHost& host, std::string label, std::vector<std::string> paths, bool recursive,
+             std::uint64_t delay_ms, Responder respond) {
+    config::FsScope& scope = host.fs_scope();
+    std::uint64_t watch_id = next_id_++;
+    run([this, &host, &scope, label = std::move(label), paths = std::move(paths), recursive, delay_ms,
+         watch_id]() -> Result<std::uint64_t> {
+      std::vector<WatchRoot> roots;
+      for (const std::string& p : paths) {
+        auto real = scope.check(p);
+        if (!real) return std::move(real).take_error();
+        // Reported paths keep the caller's form (links unresolved): it is how the page knows them.
+        roots.push_back(WatchRoot{real.value(), config::lexical_path(p)});
+      }
+      std::string channel = "fs-watch:" + std::to_string(watch_id);
+      auto watcher = Watcher::start(
+          std::move(roots), recursive, std::chrono::milliseconds(delay_ms),
+          [&host, &scope, label, channel](std::vector<std::string> changed) {
+            // A change beneath a watched folder is reported only where the scope reaches.
+            Json list = Json::array();
+            for (std::string& p : changed)
+              if (scope.check(p, false)) list.push_back(std::move(p));
+            if (!list.empty()) host.emit(label, channel, Json{{"paths", std::move(list)}});
+          });
+      if (!watcher) return std::move(watcher).take_error();
+      std::lock_guard lock(watches_mu_);
+      watches_[watch_id] = std::move(watcher).value();
+      return watch_id;
+    }, std::move(respond));
+  }
+
+  std::atomic<std::uint64_t> next_id_{1};
+  std::mutex watches_mu_;
+  std::map<std::uint64_t, std::unique_ptr<Watcher>> watches_;
+  // Last: destroyed first, finishing queued work before the watches it may add are stopped.
+  SerialWorker worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> make_fs_plugin() { return std::make_unique<FsPlugin>(); }
+
+}  // namespace vantrel::shell

@@ -1,0 +1,193 @@
+#include "shell/plugins/fs_ops.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace vantrel::shell::fs_ops {
+namespace {
+
+Error os_error(const char* what, const std::string& path, int err) {
+  return make_error(std::string("failed to ") + what + " " + path + ": " + std::strerror(err));
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Result<std::string> read_all(const std::string& real, const std::string& shown) {
+  Fd f{::open(real.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (f.fd < 0) return os_error("read", shown, errno);
+  struct stat st;
+  if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) return os_error("read", shown, EISDIR);
+  std::string out;
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(f.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error("read", shown, errno);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::string temp_name(const std::string& real) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  auto slash = real.rfind('/');
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(rng()));
+  return real.substr(0, slash + 1) + "." + real.substr(slash + 1) + "." + tag + ".tmp";
+}
+
+}  // namespace
+
+Result<std::string> read_text_file(const config::FsScope& scope, const std::string& path) {
+  auto real = scope.check(path);
+  if (!real) return std::move(real).take_error();
+  return read_all(real.value(), path);
+}
+
+Result<std::vector<std::string>> read_text_file_lines(const config::FsScope& scope, const std::string& path) {
+  auto text = read_text_file(scope, path);
+  if (!text) return std::move(text).take_error();
+  const std::string& s = text.value();
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t j = s.find('\n', i);
+    std::size_t end = j == std::string::npos ? s.size() : j;
+    std::size_t stop = end > i && s[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back(s.substr(i, stop - i));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  return lines;
+}
+
+Status write_text_file(const config::FsScope& scope, const std::string& path, const std::string& contents) {
+  auto real = scope.check(path);
+  if (!real) return std::move(real).take_error();
+  const std::string& target = real.value();
+  mode_t mode = 0666;
+  struct stat st;
+  bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed) {
+    if (S_ISDIR(st.st_mode)) return os_error("write", path, EISDIR);
+    mode = st.st_mode & 07777;
+  }
+  std::string tmp = temp_name(target);
+  Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? 0600 : mode)};
+  if (f.fd < 0) return os_error("write", path, errno);
+  auto fail = [&](int err) {
+    ::unlink(tmp.c_str());
+    return os_error("write", path, err);
+  };
+  const char* p = contents.data();
+  std::size_t left = contents.size();
+  while (left > 0) {
+    ssize_t n = ::write(f.fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (existed && ::fchmod(f.fd, mode) != 0) return fail(errno);
+  if (::fdatasync(f.fd) != 0) return fail(errno);
+  int fd = f.fd;
+  f.fd = -1;
+  if (::close(fd) != 0) return fail(errno);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+  return ok_status();
+}
+
+Result<bool> exists(const config::FsScope& scope, const std::string& path) {
+  auto real = scope.check(path);
+  if (!real) return std::move(real).take_error();
+  struct stat st;
+  if (::stat(real.value().c_str(), &st) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  return os_error("check", path, errno);
+}
+
+Status mkdir(const config::FsScope& scope, const std::string& path, bool recursive) {
+  auto real = scope.check(path);
+  if (!real) return std::move(real).take_error();
+  if (recursive) {
+    std::error_code ec;
+    std::filesystem::create_directories(real.value(), ec);
+    if (ec) return make_error("failed to create folder " + path + ": " + ec.message());
+    return ok_status();
+  }
+  if (::mkdir(real.value().c_str(), 0777) != 0) return os_error("create folder", path, errno);
+  return ok_status();
+}
+
+Status remove(const config::FsScope& scope, const std::string& path, bool recursive) {
+  // The link itself is removed, not what it points to, so only its folder has to be in scope.
+  auto real = scope.check(path, false);
+  if (!real) return std::move(real).take_error();
+  struct stat st;
+  if (::lstat(real.value().c_str(), &st) != 0) return os_error("remove", path, errno);
+  if (!S_ISDIR(st.st_mode)) {
+    if (::unlink(real.value().c_str()) != 0) return os_error("remove", path, errno);
+    return ok_status();
+  }
+  if (!recursive) {
+    if (::rmdir(real.value().c_str()) != 0) return os_error("remove", path, errno);
+    return ok_status();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(real.value(), ec);  // does not follow links inside
+  if (ec) return make_error("failed to remove " + path + ": " + ec.message());
+  return ok_status();
+}
+
+Result<Json> read_dir(const config::FsScope& scope, const std::string& path) {
+  auto real = scope.check(path);
+  if (!real) return std::move(real).take_error();
+  DIR* dir = ::opendir(real.value().c_str());
+  if (!dir) return os_error("read folder", path, errno);
+  Json out = Json::array();
+  int dfd = ::dirfd(dir);
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(dir);
+    if (!e) {
+      err = errno;
+      break;
+    }
+    std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    out.push_back(Json{{"name", name},
+                       {"isDirectory", type == DT_DIR},
+                       {"isFile", type == DT_REG},
+                       {"isSymlink", type == DT_LNK}});
+  }
+  ::closedir(dir);
+  if (err) return os_error("read folder", path, err);
+  return out;
+}
+
+}  // namespace vantrel::shell::fs_ops

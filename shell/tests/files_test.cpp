@@ -1,0 +1,95 @@
+// The host's workspace grant and its two file commands, over the scope they share with the
+// file-system plugin.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/commands.h"
+#include "host/headless_app.h"
+
+using namespace vantrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("vantrel-files-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "ws/sub");
+    fs::create_directories(root_ / "ws2");
+    std::ofstream(root_ / "ws/a.md") << "a";
+    std::ofstream(root_ / "ws2/b.md") << "b";
+    root_ = fs::canonical(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string p(const std::string& rel) const { return (root_ / rel).string(); }
+  bool reachable(const std::string& rel) { return app_.fs_scope().check(p(rel)).ok(); }
+
+  fs::path root_;
+  HeadlessApp app_;
+};
+
+}  // namespace
+
+TEST_F(Files, WorkspaceGrantOpensTheTreeAndItsSidecarOnly) {
+  ASSERT_TRUE(allow_workspace(app_, p("ws") + "/").ok());
+  EXPECT_TRUE(reachable("ws/a.md"));
+  EXPECT_TRUE(reachable("ws/sub/x/y.md"));
+  EXPECT_TRUE(reachable("ws/.vantrel/tasks.json"));
+  EXPECT_FALSE(reachable("ws2/b.md"));
+}
+
+struct BadGrant {
+  const char* path;
+  const char* error_start;
+};
+
+class RefusedWorkspaces : public Files, public ::testing::WithParamInterface<BadGrant> {};
+
+TEST_P(RefusedWorkspaces, GrantNothing) {
+  std::string path = GetParam().path;
+  if (path.rfind("@", 0) == 0) path = p(path.substr(1));
+  Status s = allow_workspace(app_, path);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().rfind(GetParam().error_start, 0), 0u) << s.error();
+  EXPECT_FALSE(reachable("ws/a.md"));
+  EXPECT_FALSE(app_.fs_scope().check("/etc/hostname").ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedWorkspaces,
+                         ::testing::Values(BadGrant{"/", "the file-system root"}, BadGrant{"/tmp/..", "the file-system root"},
+                                           BadGrant{"ws", "cannot open ws as a workspace"},
+                                           BadGrant{"", "cannot open  as a workspace"},
+                                           BadGrant{"@ws/a.md", "not a folder"},
+                                           BadGrant{"@missing", "No such file or directory"}));
+
+TEST_F(Files, SidecarLinkOutOfTheWorkspaceIsNotGranted) {
+  fs::create_symlink("/", root_ / "ws/.vantrel");
+  Status s = allow_workspace(app_, p("ws"));
+  EXPECT_FALSE(s.ok());
+  EXPECT_TRUE(reachable("ws/a.md"));
+  EXPECT_FALSE(app_.fs_scope().check("/etc/hostname").ok());
+}
+
+TEST_F(Files, CopyAndBinaryReadStayInsideTheScope) {
+  EXPECT_EQ(read_binary_file(app_, p("ws/a.md")).error(), "forbidden path: " + p("ws/a.md"));
+  ASSERT_TRUE(allow_workspace(app_, p("ws")).ok());
+  EXPECT_EQ(read_binary_file(app_, p("ws/a.md")).value(), std::vector<std::uint8_t>{'a'});
+  EXPECT_EQ(read_binary_file(app_, p("ws2/b.md")).error(), "forbidden path: " + p("ws2/b.md"));
+
+  EXPECT_EQ(copy_file(app_, p("ws2/b.md"), p("ws/b.md")).error(), "forbidden path: " + p("ws2/b.md"));
+  EXPECT_EQ(copy_file(app_, p("ws/a.md"), p("ws2/a.md")).error(), "forbidden path: " + p("ws2/a.md"));
+  EXPECT_FALSE(fs::exists(root_ / "ws2/a.md"));
+  EXPECT_EQ(copy_file(app_, p("ws/a.md"), p("ws/../ws2/a.md")).error(), "forbidden path: " + p("ws/../ws2/a.md"));
+
+  ASSERT_TRUE(copy_file(app_, p("ws/a.md"), p("ws/new/deeper/a.md")).ok());
+  EXPECT_EQ(read_binary_file(app_, p("ws/new/deeper/a.md")).value(), std::vector<std::uint8_t>{'a'});
+  fs::create_symlink(root_ / "ws2", root_ / "ws/out");
+  EXPECT_FALSE(copy_file(app_, p("ws/a.md"), p("ws/out/a.md")).ok());
+  EXPECT_FALSE(fs::exists(root_ / "ws2/a.md"));
+}
