@@ -52,9 +52,10 @@ TEST(AccessTable, HttpKeysCarryTheirUrlScopes) {
     EXPECT_EQ(row.allow[0], nlohmann::json({{"url", "http://localhost:*"}}));
     EXPECT_TRUE(row.deny.empty());
   }
-  for (const auto& [key, list] : access_table())
-    if (key.rfind("plugin:http|", 0) != 0)
-      for (const AccessEntry& e : list) EXPECT_FALSE(e.scope_id.has_value()) << key;
+  for (const auto& [key, list] : access_table()) {
+    if (key.rfind("plugin:http|", 0) == 0) continue;
+    for (const AccessEntry& e : list) EXPECT_FALSE(e.scope_id.has_value()) << key;
+  }
   EXPECT_EQ(command_scope_table().size(), 5u);
   ASSERT_EQ(global_scope_table().size(), 1u);
   EXPECT_TRUE(global_scope_table().at("fs").allow.empty());
