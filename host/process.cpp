@@ -39,7 +39,8 @@ struct SpawnAttr {
 // and `child_end` keeps the child's side open until the spawn is done.
 int plan_stream(FileActions& fa, int target, Stdio how, UniqueFd& host_end, UniqueFd& child_end) {
   switch (how) {
-    case Stdio::Inherit: return 0;
+    case Stdio::Inherit:
+      return 0;
     case Stdio::Null:
       return posix_spawn_file_actions_addopen(&fa.fa, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
     case Stdio::Pipe: {
@@ -77,7 +78,8 @@ Result<Child> spawn_process(const SpawnOptions& options) {
   }
   if (int rc = posix_spawn_file_actions_addclosefrom_np(&fa.fa, 3)) return make_error(std::strerror(rc));
   if (options.cwd) {
-    if (int rc = posix_spawn_file_actions_addchdir_np(&fa.fa, options.cwd->c_str())) return make_error(std::strerror(rc));
+    if (int rc = posix_spawn_file_actions_addchdir_np(&fa.fa, options.cwd->c_str()))
+      return make_error(std::strerror(rc));
   }
 
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;

@@ -14,12 +14,14 @@ namespace {
 constexpr const char* kService = "com.vantrel.app";
 
 const SecretSchema* vantrel_schema() {
-  static const SecretSchema schema = {"com.vantrel.app.Credential",
-                                      SECRET_SCHEMA_NONE,
-                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = [] {
+    SecretSchema s{};  // the rest, reserved fields and the list's terminator included, stays zero
+    s.name = "com.vantrel.app.Credential";
+    s.flags = SECRET_SCHEMA_NONE;
+    s.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    s.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return s;
+  }();
   return &schema;
 }
 
@@ -67,7 +69,8 @@ Status write_secret(const std::string& key, const std::string& value) {
     if (err) return store_error(err);
     return ok_status();
   }
-  std::unique_ptr<SecretValue, ValueUnref> secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
+  std::unique_ptr<SecretValue, ValueUnref> secret(
+      secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
   const std::string label = key + "." + kService;
   secret_password_store_binary_sync(vantrel_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(), nullptr,
                                     &err, "service", kService, "account", key.c_str(), nullptr);

@@ -119,7 +119,8 @@ Status open_in_terminal(const std::string& workspace_path, const std::string& pr
   if (Status s = write_private_file(prompt_path, prompt, 0600); !s) return s;
   const std::string script_path = folder + "/run.command";
   // The terminal runs the script itself, so it is executable, by its owner alone.
-  if (Status s = write_private_file(script_path, launch_script(workspace_path, vetted.value(), args, prompt_path), 0700);
+  if (Status s =
+          write_private_file(script_path, launch_script(workspace_path, vetted.value(), args, prompt_path), 0700);
       !s)
     return s;
 

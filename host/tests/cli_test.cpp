@@ -1,5 +1,7 @@
 // The assistant program: allow-list, resolution and the runner, against small stand-in
 // programs that each test writes into a folder of its own.
+#include "host/cli.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +9,6 @@
 #include <future>
 
 #include "fixtures/child_support.h"
-#include "host/cli.h"
 #include "host/commands.h"
 
 using namespace vantrel;
@@ -28,13 +29,28 @@ TEST(CliAllowList, ComparesTheFileNameExactly) {
     const char* program;
     bool allowed;
   };
-  for (const Case& c : {Case{"claude", true}, Case{"claude.exe", true}, Case{"claude.cmd", true},
-                        Case{"claude.bat", true}, Case{"C:\\Tools\\claude.exe", true}, Case{"C:/Tools/claude.exe", true},
-                        Case{"C:claude", true}, Case{"/home/u/.local/bin/claude", true}, Case{"../claude", true},
-                        Case{"claude/", true}, Case{"claude/.", true}, Case{"dir\\claude\\", true},
-                        Case{"Claude", false}, Case{"claude.EXE", false}, Case{"claude-code", false},
-                        Case{"claude.sh", false}, Case{"", false}, Case{"/", false}, Case{"claude/..", false},
-                        Case{"node", false}, Case{"/usr/bin/claude ", false}, Case{"claude\\..", false}}) {
+  for (const Case& c : {Case{"claude", true},
+                        Case{"claude.exe", true},
+                        Case{"claude.cmd", true},
+                        Case{"claude.bat", true},
+                        Case{"C:\\Tools\\claude.exe", true},
+                        Case{"C:/Tools/claude.exe", true},
+                        Case{"C:claude", true},
+                        Case{"/home/u/.local/bin/claude", true},
+                        Case{"../claude", true},
+                        Case{"claude/", true},
+                        Case{"claude/.", true},
+                        Case{"dir\\claude\\", true},
+                        Case{"Claude", false},
+                        Case{"claude.EXE", false},
+                        Case{"claude-code", false},
+                        Case{"claude.sh", false},
+                        Case{"", false},
+                        Case{"/", false},
+                        Case{"claude/..", false},
+                        Case{"node", false},
+                        Case{"/usr/bin/claude ", false},
+                        Case{"claude\\..", false}}) {
     EXPECT_EQ(is_allowed_cli_program(c.program), c.allowed) << c.program;
   }
 }
@@ -154,7 +170,10 @@ TEST_F(CliRun, InvalidAndSplitUtf8) {
   // The euro sign arrives in two writes; 0xFF and a lone continuation byte are invalid.
   auto r = run(stand_in("printf 'a\\342\\202'\nsleep 0.2\nprintf '\\254b\\377c\\200'\nprintf '\\360\\237' >&2\n"));
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value().stdout_text, "a\xE2\x82\xAC" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD");
+  EXPECT_EQ(r.value().stdout_text,
+            "a\xE2\x82\xAC"
+            "b\xEF\xBF\xBD"
+            "c\xEF\xBF\xBD");
   EXPECT_EQ(r.value().stderr_text, "\xEF\xBF\xBD");
 }
 
@@ -163,7 +182,8 @@ TEST_F(CliRun, IdleLimitStopsASilentChild) {
     const char* body;
     std::string stderr_text;
   };
-  for (const Case& c : {Case{"exec sleep 30\n", kIdleNotice}, Case{"echo partial >&2\nexec sleep 30\n", "partial\n\n\n" + kIdleNotice}}) {
+  for (const Case& c : {Case{"exec sleep 30\n", kIdleNotice},
+                        Case{"echo partial >&2\nexec sleep 30\n", "partial\n\n\n" + kIdleNotice}}) {
     auto t0 = std::chrono::steady_clock::now();
     auto r = run(stand_in(c.body));
     ASSERT_TRUE(r.ok());
@@ -272,7 +292,8 @@ TEST_F(CliRun, AJobRemovesOnlyItsOwnEntry) {
 TEST_F(CliRun, RefusalsAndStartFailuresLeaveNoEntry) {
   auto prog = stand_in("exit 0\n");
   EXPECT_EQ(run("/bin/sh").error(), "'/bin/sh' is not an allowed program.");
-  EXPECT_EQ(run(dir_.str() + "/none/claude").error(), "'" + dir_.str() + "/none/claude' was not found. Set its path in Settings.");
+  EXPECT_EQ(run(dir_.str() + "/none/claude").error(),
+            "'" + dir_.str() + "/none/claude' was not found. Set its path in Settings.");
   auto r = run_cli(jobs_, ws_.str() + "/missing", prog, {}, "", "x");
   EXPECT_EQ(r.error(), "failed to start " + prog + ": No such file or directory");
   EXPECT_EQ(jobs_.size(), 0u);

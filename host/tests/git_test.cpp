@@ -1,4 +1,6 @@
 // The git commands against real temporary repositories.
+#include "host/git.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 
 #include "fixtures/child_support.h"
 #include "host/commands.h"
-#include "host/git.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -87,8 +88,8 @@ TEST_F(Git, StatusCodesStagedFlagsAndSummedCounts) {
 }
 
 TEST_F(Git, UnusualNamesComeBackExactlyAndCommit) {
-  const std::vector<std::string> names = {"with space.md", "quote\"d 'name'.md", "ünïcødé 漢字.md", "a -> b.md",
-                                          "tab\there.md", "star*.md"};
+  const std::vector<std::string> names = {"with space.md", "quote\"d 'name'.md", "ünïcødé 漢字.md",
+                                          "a -> b.md",     "tab\there.md",       "star*.md"};
   put("keep.md", "k\n");
   commit_all("base");
   for (const auto& n : names) put(n, "text\n");
@@ -232,10 +233,11 @@ TEST_F(Git, OutsideARepositoryAndWithoutGit) {
 
 TEST(GitParse, NumstatRenamesBinariesAndOddNumbers) {
   using namespace std::string_literals;
-  auto m = parse_numstat_z("3\t1\tplain.md\0-\t-\tpic.bin\0"s
-                           "2\t0\t\0old name.md\0new\tname.md\0"s
-                           "x\t+4\tplain.md\0"s
-                           "5\t5\0"s);
+  auto m = parse_numstat_z(
+      "3\t1\tplain.md\0-\t-\tpic.bin\0"s
+      "2\t0\t\0old name.md\0new\tname.md\0"s
+      "x\t+4\tplain.md\0"s
+      "5\t5\0"s);
   EXPECT_EQ(m["plain.md"], std::make_pair(std::int64_t{3}, std::int64_t{5}));
   EXPECT_EQ(m["pic.bin"], std::make_pair(std::int64_t{0}, std::int64_t{0}));
   EXPECT_EQ(m["new\tname.md"], std::make_pair(std::int64_t{2}, std::int64_t{0}));
@@ -243,7 +245,16 @@ TEST(GitParse, NumstatRenamesBinariesAndOddNumbers) {
 }
 
 TEST(GitParse, LogRecordsThatDoNotFitAreSkipped) {
-  auto e = parse_log("h1\x1F" "Ann\x1F" "12x\x1F" "subject\x1E\nh2\x1F" "Bob\x1E\n\x1E" "h3\x1F" "Cy\x1F -5 \x1F" "s\x1F" "extra\x1E");
+  auto e = parse_log(
+      "h1\x1F"
+      "Ann\x1F"
+      "12x\x1F"
+      "subject\x1E\nh2\x1F"
+      "Bob\x1E\n\x1E"
+      "h3\x1F"
+      "Cy\x1F -5 \x1F"
+      "s\x1F"
+      "extra\x1E");
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[0].timestamp, 0);
   EXPECT_EQ(e[1].hash, "h3");

@@ -69,8 +69,8 @@ TEST(SecretsWithoutService, AnswerAnError) {
   for (const char* args : {R"({"key":"k"})", R"({"key":"k","value":"v"})"}) {
     const char* name = std::string(args).find("value") == std::string::npos ? "read_secret" : "write_secret";
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + q(home.str()) +
-                      " DBUS_SESSION_BUS_ADDRESS=unix:path=" + q(home.str() + "/no-bus") + " " + q(invoke) + " " + name +
-                      " " + q(args) + " 2>&1; echo \" rc=$?\"";
+                      " DBUS_SESSION_BUS_ADDRESS=unix:path=" + q(home.str() + "/no-bus") + " " + q(invoke) + " " +
+                      name + " " + q(args) + " 2>&1; echo \" rc=$?\"";
     std::string out = sh(cmd);
     EXPECT_THAT(out, ::testing::EndsWith(" rc=1\n")) << out;
     EXPECT_GT(out.size(), std::string(" rc=1\n").size()) << "an empty error text";

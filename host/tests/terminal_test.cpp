@@ -1,4 +1,6 @@
 // The terminal launcher, with a stand-in terminal that really runs the launch script.
+#include "host/terminal.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +8,6 @@
 
 #include "fixtures/child_support.h"
 #include "host/commands.h"
-#include "host/terminal.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -34,8 +35,9 @@ class Terminal : public ::testing::Test {
     std::filesystem::create_directories(tmp_);
     std::filesystem::create_directories(ws_);
     // The stand-in claude writes each argument NUL-ended, then the folder it ran in.
-    write_script(prog_, "out=\"$VANTREL_TEST_OUT\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
-                        "pwd -P >> \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n");
+    write_script(prog_,
+                 "out=\"$VANTREL_TEST_OUT\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
+                 "pwd -P >> \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n");
     write_script(term_, "[ \"$1\" = -e ] || exit 3\nexec \"$2\" </dev/null >/dev/null 2>&1\n");
   }
 
@@ -65,7 +67,8 @@ TEST_F(Terminal, TheScriptHandsEverythingOverUnchanged) {
 
   std::string want;
   for (const std::string& a : args) want += a + '\0';
-  want += "line 1\nit's $(id) `whoami` \"q\"" + std::string(1, '\0');  // command substitution drops the final line feeds
+  want +=
+      "line 1\nit's $(id) `whoami` \"q\"" + std::string(1, '\0');  // command substitution drops the final line feeds
   want += std::filesystem::canonical(ws_).string() + "\n";
   EXPECT_EQ(read_file(out_), want);
 
@@ -112,7 +115,8 @@ TEST_F(Terminal, RefusalsWriteNothingAndAMissingTerminalIsReported) {
   EXPECT_TRUE(launch_folders().empty());
 
   ScopedEnv no_terminal("TERMINAL", dir_.str() + "/no-such-terminal");
-  EXPECT_EQ(open_in_terminal(ws_.string(), prog_, {}, "p").error(), "failed to open Terminal: No such file or directory");
+  EXPECT_EQ(open_in_terminal(ws_.string(), prog_, {}, "p").error(),
+            "failed to open Terminal: No such file or directory");
   EXPECT_EQ(launch_folders().size(), 1u);  // stays until a later launch cleans up
 }
 
