@@ -64,13 +64,14 @@ function takesNativePattern(text: string): boolean {
 }
 
 export function tokenBench(text: string, rounds = 7): TokenBenchResult {
-  const counter = createTokenCounter();
   const countTimes: number[] = [];
   const splitTimes: number[] = [];
   let tokens = 0;
   let pieces = 0;
   for (let i = 0; i < rounds; i++) {
+    // A fresh counter too: it keeps the counts of the pieces it has met.
     clearMergeCache();
+    const counter = createTokenCounter();
     const t0 = now();
     tokens = counter.count(text);
     const t1 = now();

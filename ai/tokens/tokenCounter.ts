@@ -1,4 +1,5 @@
 import { countTokens } from "gpt-tokenizer/encoding/o200k_base";
+import { asciiPieceEnd, isAscii } from "./asciiPieces";
 
 /** Counts `o200k_base` tokens. Synchronous; 0 for an empty text; never throws. */
 export interface TokenCounter {
@@ -12,13 +13,98 @@ const ORDINARY_TEXT = { disallowedSpecial: new Set<string>() };
 
 const utf8 = new TextEncoder();
 
-/** The shared counter over gpt-tokenizer's `o200k_base` encoding. */
+// Longer pieces (a run of one letter, a long number-free word) are rare and are
+// counted by the encoder each time rather than held here.
+const LONGEST_KEPT_PIECE = 64;
+const MAX_KEPT_PIECES = 1 << 16;
+const FIRST_SLOTS = 1 << 10;
+
+/**
+ * Token counts of the ASCII pieces this counter has met, looked up by the piece's
+ * characters in place, so a piece met before is neither cut out of its text nor
+ * hashed as a string. A piece's count is a fixed property of the encoding; this only
+ * spares asking the encoder again. The table stays at most half full and starts over
+ * once it holds `MAX_KEPT_PIECES`.
+ */
+class PieceCounts {
+  private hashes = new Int32Array(FIRST_SLOTS);
+  private counts = new Int32Array(FIRST_SLOTS);
+  private pieces: (string | undefined)[] = new Array<string | undefined>(FIRST_SLOTS).fill(undefined);
+  private mask = FIRST_SLOTS - 1;
+  private size = 0;
+
+  count(text: string, start: number, end: number): number {
+    // Every single byte is a token of its own.
+    if (end - start === 1) return 1;
+    if (end - start > LONGEST_KEPT_PIECE) return countTokens(text.slice(start, end), ORDINARY_TEXT);
+    let h = 0x811c9dc5;
+    for (let i = start; i < end; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
+    let slot = h & this.mask;
+    for (;;) {
+      const piece = this.pieces[slot];
+      if (piece === undefined) break;
+      if (this.hashes[slot] === h && samePiece(piece, text, start, end)) return this.counts[slot];
+      slot = (slot + 1) & this.mask;
+    }
+    const piece = text.slice(start, end);
+    const tokens = countTokens(piece, ORDINARY_TEXT);
+    this.add(piece, h, tokens);
+    return tokens;
+  }
+
+  private add(piece: string, h: number, tokens: number) {
+    if (this.size === MAX_KEPT_PIECES) this.resize(FIRST_SLOTS, false);
+    else if (2 * (this.size + 1) > this.pieces.length) this.resize(this.pieces.length * 2, true);
+    let slot = h & this.mask;
+    while (this.pieces[slot] !== undefined) slot = (slot + 1) & this.mask;
+    this.pieces[slot] = piece;
+    this.hashes[slot] = h;
+    this.counts[slot] = tokens;
+    this.size++;
+  }
+
+  private resize(slots: number, keep: boolean) {
+    const { pieces, hashes, counts } = this;
+    this.pieces = new Array<string | undefined>(slots).fill(undefined);
+    this.hashes = new Int32Array(slots);
+    this.counts = new Int32Array(slots);
+    this.mask = slots - 1;
+    this.size = 0;
+    if (!keep) return;
+    for (let i = 0; i < pieces.length; i++) {
+      const piece = pieces[i];
+      if (piece !== undefined) this.add(piece, hashes[i], counts[i]);
+    }
+  }
+}
+
+function samePiece(piece: string, text: string, start: number, end: number): boolean {
+  if (piece.length !== end - start) return false;
+  for (let i = 0; i < piece.length; i++) if (piece.charCodeAt(i) !== text.charCodeAt(start + i)) return false;
+  return true;
+}
+
+function countAscii(text: string, pieces: PieceCounts): number {
+  let tokens = 0;
+  for (let start = 0; start < text.length; ) {
+    const end = asciiPieceEnd(text, start);
+    tokens += pieces.count(text, start, end);
+    start = end;
+  }
+  return tokens;
+}
+
+/**
+ * The counter over gpt-tokenizer's `o200k_base` encoding. ASCII texts are split here
+ * and counted piece by piece; any other text goes to the encoder whole.
+ */
 export function createTokenCounter(): TokenCounter {
+  const pieces = new PieceCounts();
   return {
     count(text) {
       if (!text) return 0;
       try {
-        return countTokens(text, ORDINARY_TEXT);
+        return isAscii(text) ? countAscii(text, pieces) : countTokens(text, ORDINARY_TEXT);
       } catch {
         // The counter is called while views draw, so it must answer. A byte-pair
         // token covers at least one UTF-8 byte, so the byte length is an upper bound

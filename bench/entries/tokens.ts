@@ -41,7 +41,6 @@ async function tiktokenEncoder() {
 }
 
 export async function run(rounds: number) {
-  const counter = createTokenCounter();
   const enc = await tiktokenEncoder();
   const count: number[] = [];
   const split: number[] = [];
@@ -51,7 +50,10 @@ export async function run(rounds: number) {
   for (let i = 0; i < rounds; i++) {
     const text = markdown(1000 + i, 200_000);
     chars = text.length;
+    // A fresh counter as well as an empty merge cache: the counter keeps the counts
+    // of pieces it has met, and every round must count text it has not seen.
     clearMergeCache();
+    const counter = createTokenCounter();
     let t = performance.now();
     tokens = counter.count(text);
     count.push(performance.now() - t);
