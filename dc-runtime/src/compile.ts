@@ -4,8 +4,8 @@ import type { ReactNode } from "react";
 import { encodeCase, CAMEL_PREFIX, RAW_PREFIX } from "./encode";
 import { eventPropName } from "./events";
 import { compileAttr, splitHoles, type Getter } from "./holes";
-import { getReact, h } from "./react";
-import { resolve } from "./expr";
+import { getReact } from "./react";
+import { compileExpr, type Evaluator } from "./expr";
 import { cssToObj, hostPositionStyle, kebabToCamel } from "./style";
 import { warnOnce } from "./warn";
 import type { Builder, CompileHost, RenderCtx, RenderFn, Scope } from "./types";
@@ -55,25 +55,43 @@ function isStreaming(ctx: RenderCtx | undefined): boolean {
 }
 
 function runAll(builders: Builder[], scope: Scope, ctx: RenderCtx | undefined): ReactNode[] {
-  return builders.map((b, i) => b(scope, ctx, i));
+  const out = new Array<ReactNode>(builders.length);
+  for (let i = 0; i < builders.length; i++) out[i] = builders[i](scope, ctx, i);
+  return out;
+}
+
+/**
+ * The content of a directive under `key`. A lone node takes the key itself instead of a keyed
+ * fragment around it: React keeps the same identity for it, with one fiber less per row.
+ */
+function runUnder(builders: Builder[], scope: Scope, ctx: RenderCtx | undefined, key: string | number): ReactNode {
+  if (builders.length === 1) return builders[0](scope, ctx, key);
+  const R = getReact();
+  return R.createElement(R.Fragment, { key }, runAll(builders, scope, ctx));
 }
 
 function editorOn(): boolean {
   return typeof document !== "undefined" && !!document.body?.hasAttribute("data-dc-editor-on");
 }
 
-function holeNode(v: unknown, expr: string, ctx: RenderCtx | undefined, key: number): ReactNode {
+interface Hole {
+  get: Evaluator;
+  /** The trimmed expression, as shown in place of a missing value. */
+  shown: string;
+}
+
+function holeNode(v: unknown, hole: Hole, ctx: RenderCtx | undefined, key: string | number): ReactNode {
   const R = getReact();
-  const shown = expr.trim();
   if (v === undefined) {
-    if (isStreaming(ctx)) return h("span", { key, className: "sc-interp sc-missing" }, shown);
-    if (editorOn()) return h("span", { key, className: "sc-interp sc-unresolved" }, `{{ ${shown} }}`);
+    const { shown } = hole;
+    if (isStreaming(ctx)) return R.createElement("span", { key, className: "sc-interp sc-missing" }, shown);
+    if (editorOn()) return R.createElement("span", { key, className: "sc-interp sc-unresolved" }, `{{ ${shown} }}`);
     warnOnce(ctx, `{{ ${shown} }} never resolved — rendered as empty`);
     return null;
   }
-  if (R.isValidElement(v) || Array.isArray(v)) return h(R.Fragment, { key }, v as ReactNode);
+  if (R.isValidElement(v) || Array.isArray(v)) return R.createElement(R.Fragment, { key }, v as ReactNode);
   if (v === null || v === true || v === false) return null;
-  return h("span", { key, className: "sc-interp" }, String(v));
+  return R.createElement("span", { key, className: "sc-interp" }, String(v));
 }
 
 function compileText(text: string): Builder | null {
@@ -81,13 +99,21 @@ function compileText(text: string): Builder | null {
     if (/^[\t\n\f\r]*$/.test(text)) return null;
     return () => text;
   }
-  const pieces = splitHoles(text);
-  return (scope, ctx, key) =>
-    h(
-      getReact().Fragment,
-      { key },
-      pieces.map((p, i) => ("lit" in p ? p.lit : holeNode(resolve(scope, p.expr), p.expr, ctx, i))),
-    );
+  const pieces = splitHoles(text).map((p): string | Hole =>
+    "lit" in p ? p.lit : { get: compileExpr(p.expr), shown: p.expr.trim() },
+  );
+  const only = pieces.length === 1 ? pieces[0] : null;
+  // A text that is one hole renders that hole's node under the text's key: no fragment for one node.
+  if (only && typeof only !== "string") return (scope, ctx, key) => holeNode(only.get(scope), only, ctx, key);
+  return (scope, ctx, key) => {
+    const R = getReact();
+    const nodes = new Array<ReactNode>(pieces.length);
+    for (let i = 0; i < pieces.length; i++) {
+      const p = pieces[i];
+      nodes[i] = typeof p === "string" ? p : holeNode(p.get(scope), p, ctx, i);
+    }
+    return R.createElement(R.Fragment, { key }, nodes);
+  };
 }
 
 function realTag(el: Element): string {
@@ -95,19 +121,37 @@ function realTag(el: Element): string {
   return tag.startsWith(RAW_PREFIX) ? tag.slice(RAW_PREFIX.length) : tag;
 }
 
+/** How a plain element's prop value is adjusted at render, decided once from its name. */
+const enum PropKind {
+  Plain,
+  Style,
+  Value,
+  Checked,
+  Handler,
+}
+
+function propKind(name: string): PropKind {
+  if (name === "style") return PropKind.Style;
+  if (name === "value") return PropKind.Value;
+  if (name === "checked") return PropKind.Checked;
+  return /^on[A-Z]/.test(name) ? PropKind.Handler : PropKind.Plain;
+}
+
 function compilePlain(el: Element, host: CompileHost): Builder {
-  const { props, pseudoClasses } = collectProps(el, host, false);
+  const collected = collectProps(el, host, false);
+  const props = collected.props.map(([name, get]) => ({ name, get, kind: propKind(name) }));
+  const { pseudoClasses } = collected;
   const tag = realTag(el);
   const tplId = el.getAttribute(TPL_ATTR);
   const children = walkChildren(el, host);
   return (scope, ctx, key) => {
     const p: Record<string, unknown> = { key, [TPL_ATTR]: tplId };
-    for (const [name, get] of props) {
+    for (const { name, get, kind } of props) {
       let v = get(scope);
-      if (name === "style" && typeof v === "string") v = cssToObj(v);
-      else if (name === "value" && v === undefined) v = "";
-      else if (name === "checked" && v === undefined) v = false;
-      else if (/^on[A-Z]/.test(name) && typeof v !== "function") {
+      if (kind === PropKind.Style && typeof v === "string") v = cssToObj(v);
+      else if (kind === PropKind.Value && v === undefined) v = "";
+      else if (kind === PropKind.Checked && v === undefined) v = false;
+      else if (kind === PropKind.Handler && typeof v !== "function") {
         // React throws when a non-function handler's event fires; drop it instead.
         if (v !== undefined && v !== null) warnOnce(ctx, `${name} is not a function (${typeof v}) — handler dropped`);
         continue;
@@ -117,7 +161,12 @@ function compilePlain(el: Element, host: CompileHost): Builder {
     if (pseudoClasses.length) {
       p.className = [p.className, ...pseudoClasses].filter((c) => c !== undefined && c !== null && c !== "").join(" ");
     }
-    return children.length ? h(tag, p, runAll(children, scope, ctx)) : h(tag, p);
+    const R = getReact();
+    if (children.length === 0) return R.createElement(tag, p);
+    // A lone child goes in as it is: the same element for React, and a lone text becomes the
+    // element's text content without a text node of its own.
+    if (children.length === 1) return R.createElement(tag, p, children[0](scope, ctx, 0));
+    return R.createElement(tag, p, runAll(children, scope, ctx));
   };
 }
 
@@ -137,17 +186,15 @@ function compileFor(el: Element, host: CompileHost): Builder {
       if (v !== undefined && v !== null) warnOnce(ctx, `sc-for list="${rawList}" is not an array (${typeof v})`);
       items = [];
     }
-    return h(
-      R.Fragment,
-      { key },
-      items.map((item, i) => {
-        // The row scope inherits the enclosing one, so rows cost no copy of a large scope.
-        const rowScope = Object.create(scope) as Scope;
-        rowScope[as] = item;
-        rowScope.$index = i;
-        return h(R.Fragment, { key: i }, runAll(children, rowScope, ctx));
-      }),
-    );
+    const rows = new Array<ReactNode>(items.length);
+    for (let i = 0; i < items.length; i++) {
+      // The row scope inherits the enclosing one, so rows cost no copy of a large scope.
+      const rowScope = Object.create(scope) as Scope;
+      rowScope[as] = items[i];
+      rowScope.$index = i;
+      rows[i] = runUnder(children, rowScope, ctx, i);
+    }
+    return R.createElement(R.Fragment, { key }, rows);
   };
 }
 
@@ -159,7 +206,7 @@ function compileIf(el: Element, host: CompileHost): Builder {
   return (scope, ctx, key) => {
     let v = value(scope);
     if (v === undefined && fallback && isStreaming(ctx)) v = fallback(scope);
-    return v ? h(getReact().Fragment, { key }, runAll(children, scope, ctx)) : null;
+    return v ? runUnder(children, scope, ctx, key) : null;
   };
 }
 
@@ -183,10 +230,10 @@ function compileDcImport(el: Element, host: CompileHost): Builder {
       __hintSize: hintSize,
       __tplId: tplId,
       __hostStyle: style ? hostPositionStyle(style(scope)) : undefined,
-      ...evalProps(props, scope),
     };
+    for (const [prop, get] of props) p[prop] = get(scope);
     if (children.length) p.children = runAll(children, scope, ctx);
-    return h(host.component(name), p);
+    return getReact().createElement(host.component(name), p);
   };
 }
 
@@ -236,9 +283,9 @@ function compileXImport(el: Element, host: CompileHost): Builder {
     } else {
       const p: Record<string, unknown> = { key: "component", ...evalProps(props, scope, X_IMPORT_OWN) };
       if (children.length) p.children = runAll(children, scope, ctx);
-      inner = h(comp, p);
+      inner = getReact().createElement(comp, p);
     }
-    return h("div", { key, className: "sc-host-x", [TPL_ATTR]: tplId, style: wrapperStyle }, inner);
+    return getReact().createElement("div", { key, className: "sc-host-x", [TPL_ATTR]: tplId, style: wrapperStyle }, inner);
   };
 }
 

@@ -4,7 +4,7 @@ import type { ComponentType, ErrorInfo, ReactNode } from "react";
 import { StreamableLogic, type LogicClass, type State, type StateUpdate, type LogicHost } from "./logic";
 import { parseHintSize, Placeholder } from "./placeholder";
 import { getReact } from "./react";
-import type { Registry } from "./registry";
+import type { DcEntry, Registry } from "./registry";
 import type { RenderCtx, RenderFn, Scope } from "./types";
 import { messageOf, reportErrors } from "./util";
 
@@ -22,12 +22,21 @@ interface HostState {
   __err: string | null;
 }
 
-const INTERNAL = new Set(["__name", "__hintSize", "__tplId", "__hostStyle"]);
+const hasOwn = Object.prototype.hasOwnProperty;
 
 function userProps(props: HostProps): Props {
   const out: Props = {};
-  for (const k of Object.keys(props)) if (!INTERNAL.has(k)) out[k] = props[k];
+  for (const k in props) {
+    if (k === "__name" || k === "__hintSize" || k === "__tplId" || k === "__hostStyle") continue;
+    if (hasOwn.call(props, k)) out[k] = props[k];
+  }
   return out;
+}
+
+/** True when spreading `o` would add nothing. */
+function isEmpty(o: object): boolean {
+  for (const k in o) if (hasOwn.call(o, k)) return false;
+  return Object.getOwnPropertySymbols(o).length === 0;
 }
 
 export interface ComponentFactory {
@@ -52,18 +61,25 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     __needsDidMount = false;
     __streamingNow = false;
     logic: StreamableLogic;
+    /** The entry never changes for a name: the registry keeps every entry for the page's life. */
+    private entry: DcEntry;
+    /** The entry's version this host last rendered, to catch a bump that came before it subscribed. */
+    private renderedVer = -1;
+    private chainAbove: readonly string[] | null = null;
     private chain: readonly string[] = [];
 
     constructor(props: HostProps) {
       super(props);
-      this.__name = props.__name;
+      // A type from getDC is bound to its name, whatever `__name` its user passes.
+      this.__name = (this.constructor as { dcName?: string }).dcName ?? props.__name;
+      this.entry = registry.get(this.__name);
       this.state = { __v: 0, __err: null };
       this.__sub = () => {
         this.__reconcileLogic();
         if (this.state.__err !== null) this.setState({ __err: null });
         this.forceUpdate();
       };
-      this.logic = this.__makeLogic(registry.get(this.__name).Logic, null);
+      this.logic = this.__makeLogic(this.entry.Logic, null);
       ensureFetched(this.__name);
     }
 
@@ -81,7 +97,7 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
         inst = new (Logic ?? StreamableLogic)(userProps(this.props));
       } catch (err) {
         console.error(err);
-        registry.get(this.__name).logicError = `${this.__name}: ${messageOf(err)}`;
+        this.entry.logicError = `${this.__name}: ${messageOf(err)}`;
         inst = new StreamableLogic(userProps(this.props));
       }
       inst.__host = this;
@@ -90,11 +106,11 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     }
 
     __reconcileLogic(): void {
-      const want = registry.get(this.__name).Logic ?? StreamableLogic;
+      const want = this.entry.Logic ?? StreamableLogic;
       if (this.logic.constructor === want) return;
       const old = this.logic;
       reportErrors(() => old.componentWillUnmount());
-      this.logic = this.__makeLogic(registry.get(this.__name).Logic, old.state);
+      this.logic = this.__makeLogic(this.entry.Logic, old.state);
       this.__needsDidMount = true;
     }
 
@@ -107,7 +123,13 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     }
 
     componentDidMount(): void {
-      registry.get(this.__name).subs.add(this.__sub);
+      this.entry.subs.add(this.__sub);
+      // A bump between this render and now (a child's componentDidMount runs first) would
+      // otherwise stay unrendered until the next one. The logic mounting now is the current one.
+      if (this.entry.ver !== this.renderedVer) {
+        this.__sub();
+        this.__needsDidMount = false;
+      }
       reportErrors(() => this.logic.componentDidMount());
     }
 
@@ -119,25 +141,27 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     }
 
     componentWillUnmount(): void {
-      registry.get(this.__name).subs.delete(this.__sub);
+      this.entry.subs.delete(this.__sub);
       reportErrors(() => this.logic.componentWillUnmount());
     }
 
     /** The chain handed to the template's content, kept identical while unchanged. */
     private chainWithSelf(): readonly string[] {
       const above = this.context;
+      if (above === this.chainAbove) return this.chain;
       const c = this.chain;
       const same = c.length === above.length + 1 && above.every((n, i) => n === c[i]);
       if (!same) this.chain = [...above, this.__name];
+      this.chainAbove = above;
       return this.chain;
     }
 
     private hostElement(extraClass: string | null, children: ReactNode): ReactNode {
-      const entry = registry.get(this.__name);
-      const classes = ["sc-host"];
-      if (entry.htmlStreaming) classes.push("sc-streaming-html");
-      if (entry.jsStreaming) classes.push("sc-streaming-js");
-      if (extraClass) classes.push(extraClass);
+      const entry = this.entry;
+      let className = "sc-host";
+      if (entry.htmlStreaming) className += " sc-streaming-html";
+      if (entry.jsStreaming) className += " sc-streaming-js";
+      if (extraClass) className += " " + extraClass;
       let style: Record<string, unknown> | undefined;
       if (entry.htmlStreaming) {
         const { width, height } = parseHintSize(this.props.__hintSize);
@@ -146,7 +170,7 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       if (this.props.__hostStyle) style = { ...style, ...this.props.__hostStyle };
       return R.createElement(
         "div",
-        { className: classes.join(" "), "data-sc-name": this.__name, "data-dc-tpl": this.props.__tplId ?? undefined, style },
+        { className, "data-sc-name": this.__name, "data-dc-tpl": this.props.__tplId ?? undefined, style },
         children,
       );
     }
@@ -157,7 +181,8 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
 
     render(): ReactNode {
       const name = this.__name;
-      const entry = registry.get(name);
+      const entry = this.entry;
+      this.renderedVer = entry.ver;
       const above = this.context;
       const at = above.indexOf(name);
       if (at >= 0) {
@@ -177,7 +202,9 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       let vals: Scope;
       let errorText: string | null;
       try {
-        vals = { ...props, ...(this.logic.renderVals() ?? {}) };
+        const own = this.logic.renderVals();
+        // The template only reads its scope, so props alone can stand for "props plus nothing".
+        vals = own && !isEmpty(own) ? { ...props, ...own } : props;
         errorText = entry.logicError ?? null;
       } catch (err) {
         console.error(err);
@@ -198,29 +225,25 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
 
   const types = Object.create(null) as Record<string, ComponentType<Props>>;
 
+  // The type of a name is the host itself, bound to that name: one component per instance, not a
+  // subscribing wrapper around the host, since the host already re-renders at every bump. The
+  // default `__name` keeps the host's props (which its logic sees as previous props) as before.
   const getDC = (name: string): ComponentType<Props> => {
     const known = types[name];
     if (known) return known;
-    const Dispatcher = (props: Props): ReactNode => {
-      const [, rerender] = R.useReducer((n: number) => n + 1, 0);
-      const renderedVer = registry.get(name).ver;
-      // As the page root's wrapper: subscribe in the commit, and catch up with a bump that came
-      // after this render (a child's componentDidMount runs before this effect).
-      R.useLayoutEffect(() => {
-        const entry = registry.get(name);
-        const sub = (): void => rerender();
-        entry.subs.add(sub);
-        if (entry.ver !== renderedVer) rerender();
-        return () => {
-          entry.subs.delete(sub);
-        };
-      }, []);
-      ensureFetched(name);
-      return R.createElement(StreamableComponent, { ...props, __name: name });
-    };
-    Dispatcher.displayName = name;
-    types[name] = Dispatcher;
-    return Dispatcher;
+    class DesignComponent extends StreamableComponent {
+      static displayName = name;
+      static defaultProps = { __name: name };
+
+      static dcName = name;
+
+      render(): ReactNode {
+        ensureFetched(name);
+        return super.render();
+      }
+    }
+    types[name] = DesignComponent as unknown as ComponentType<Props>;
+    return types[name];
   };
 
   return { getDC, StreamableComponent };

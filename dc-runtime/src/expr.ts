@@ -42,35 +42,114 @@ function findEquality(t: string): { at: number; len: number } | null {
   return null;
 }
 
-function compare(op: string, l: unknown, r: unknown): boolean {
+/** An expression read once, to be evaluated against any number of scopes. */
+export type Evaluator = (vals: unknown) => unknown;
+
+const UNDEFINED: Evaluator = () => undefined;
+
+function constant(v: unknown): Evaluator {
+  return () => v;
+}
+
+function comparison(op: string, l: Evaluator, r: Evaluator): Evaluator {
   switch (op) {
     case "===":
-      return l === r;
+      return (v) => l(v) === r(v);
     case "!==":
-      return l !== r;
+      return (v) => l(v) !== r(v);
     case "==":
-      return l == r;
+      return (v) => l(v) == r(v);
     default:
-      return l != r;
+      return (v) => l(v) != r(v);
   }
+}
+
+function read(src: string): Evaluator {
+  const t = src.trim();
+  if (t === "") return UNDEFINED;
+  if (enclosed(t)) return read(t.slice(1, -1));
+  const eq = findEquality(t);
+  if (eq) {
+    const op = t.slice(eq.at, eq.at + eq.len);
+    return comparison(op, read(t.slice(0, eq.at)), read(t.slice(eq.at + eq.len)));
+  }
+  if (t[0] === "!") {
+    const inner = read(t.slice(1));
+    return (v) => !inner(v);
+  }
+  if (Object.prototype.hasOwnProperty.call(KEYWORDS, t)) return constant(KEYWORDS[t]);
+  if (NUMBER.test(t)) return constant(Number(t));
+  const q = t[0];
+  if (t.length >= 2 && (q === "'" || q === '"') && t[t.length - 1] === q) return constant(t.slice(1, -1));
+  return readPath(t);
+}
+
+/** A member name known when the path is read, or a bracket's expression read against the root. */
+type Step = string | Evaluator;
+
+function readPath(expr: string): Evaluator {
+  const head = IDENT.exec(expr);
+  if (!head) return UNDEFINED;
+  const first = head[0];
+  const steps: Step[] = [];
+  // A path that turns unreadable part way still reads the members before that point, as an
+  // evaluation from left to right would (a getter there may throw), and then gives undefined.
+  let readable = true;
+  let i = first.length;
+  while (i < expr.length) {
+    const c = expr[i];
+    if (c === ".") {
+      const m = MEMBER.exec(expr.slice(i + 1));
+      if (!m) {
+        readable = false;
+        break;
+      }
+      steps.push(m[0]);
+      i += 1 + m[0].length;
+    } else if (c === "[") {
+      const close = matchingBracket(expr, i);
+      if (close < 0) {
+        readable = false;
+        break;
+      }
+      steps.push(read(expr.slice(i + 1, close)));
+      i = close + 1;
+    } else {
+      readable = false;
+      break;
+    }
+  }
+  if (readable && steps.length === 0) return (vals) => member(vals, first);
+  if (readable && steps.length === 1 && typeof steps[0] === "string") {
+    const second = steps[0];
+    return (vals) => member(member(vals, first), second);
+  }
+  return (vals) => {
+    let cur = member(vals, first);
+    for (const step of steps) cur = member(cur, typeof step === "string" ? step : step(vals));
+    return readable ? cur : undefined;
+  };
+}
+
+// Templates are compiled once per text, but `resolve` may be called with the same text at every
+// render; a bounded cache spares re-reading it without growing for ever under streamed edits.
+const CACHE_LIMIT = 2000;
+const readCache = new Map<string, Evaluator>();
+
+/** Reads an expression once; the result evaluates it as `resolve` would. */
+export function compileExpr(src: string): Evaluator {
+  let ev = readCache.get(src);
+  if (!ev) {
+    if (readCache.size >= CACHE_LIMIT) readCache.clear();
+    ev = read(src);
+    readCache.set(src, ev);
+  }
+  return ev;
 }
 
 /** Evaluates one expression against `vals`; undefined when it cannot be read. */
 export function resolve(vals: unknown, src: string): unknown {
-  const t = src.trim();
-  if (t === "") return undefined;
-  if (enclosed(t)) return resolve(vals, t.slice(1, -1));
-  const eq = findEquality(t);
-  if (eq) {
-    const op = t.slice(eq.at, eq.at + eq.len);
-    return compare(op, resolve(vals, t.slice(0, eq.at)), resolve(vals, t.slice(eq.at + eq.len)));
-  }
-  if (t[0] === "!") return !resolve(vals, t.slice(1));
-  if (Object.prototype.hasOwnProperty.call(KEYWORDS, t)) return KEYWORDS[t];
-  if (NUMBER.test(t)) return Number(t);
-  const q = t[0];
-  if (t.length >= 2 && (q === "'" || q === '"') && t[t.length - 1] === q) return t.slice(1, -1);
-  return resolvePath(vals, t);
+  return compileExpr(src)(vals);
 }
 
 /**
@@ -78,27 +157,7 @@ export function resolve(vals: unknown, src: string): unknown {
  * expression read against the root scope. Any other character makes the value undefined.
  */
 export function resolvePath(vals: unknown, expr: string): unknown {
-  const head = IDENT.exec(expr);
-  if (!head) return undefined;
-  let cur = member(vals, head[0]);
-  let i = head[0].length;
-  while (i < expr.length) {
-    const c = expr[i];
-    if (c === ".") {
-      const m = MEMBER.exec(expr.slice(i + 1));
-      if (!m) return undefined;
-      cur = member(cur, m[0]);
-      i += 1 + m[0].length;
-    } else if (c === "[") {
-      const close = matchingBracket(expr, i);
-      if (close < 0) return undefined;
-      cur = member(cur, resolve(vals, expr.slice(i + 1, close)));
-      i = close + 1;
-    } else {
-      return undefined;
-    }
-  }
-  return cur;
+  return readPath(expr)(vals);
 }
 
 function matchingBracket(s: string, open: number): number {

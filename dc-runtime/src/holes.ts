@@ -1,5 +1,5 @@
 // Splitting text into literal pieces and "{{ … }}" holes, and the attribute getters built on it.
-import { resolve } from "./expr";
+import { compileExpr } from "./expr";
 import type { Scope } from "./types";
 
 export type Piece = { lit: string } | { expr: string };
@@ -30,18 +30,18 @@ export type Getter = (scope: Scope) => unknown;
  */
 export function compileAttr(raw: string): Getter {
   const t = raw.trim();
-  if (t.startsWith("{{") && t.indexOf("}}", 2) === t.length - 2) {
-    const expr = t.slice(2, -2);
-    return (scope) => resolve(scope, expr);
-  }
+  if (t.startsWith("{{") && t.indexOf("}}", 2) === t.length - 2) return compileExpr(t.slice(2, -2));
   if (!raw.includes("{{")) return () => raw;
-  const pieces = splitHoles(raw);
-  return (scope) =>
-    pieces
-      .map((p) => {
-        if ("lit" in p) return p.lit;
-        const v = resolve(scope, p.expr);
-        return v === undefined || v === null ? "" : String(v);
-      })
-      .join("");
+  const parts = splitHoles(raw).map((p) => ("lit" in p ? p.lit : compileExpr(p.expr)));
+  return (scope) => {
+    let out = "";
+    for (const part of parts) {
+      if (typeof part === "string") out += part;
+      else {
+        const v = part(scope);
+        if (v !== undefined && v !== null) out += String(v);
+      }
+    }
+    return out;
+  };
 }
