@@ -15,6 +15,7 @@ namespace vantrel {
 /// The log format: hash, author name, author time and subject parted by 0x1F, each commit
 /// ended by 0x1E.
 inline constexpr std::string_view GIT_LOG_FORMAT = "--pretty=format:%H\x1F%an\x1F%at\x1F%s\x1E";
+static_assert(GIT_LOG_FORMAT.size() == 30);
 
 /// Runs `git -C <workspace> <args...>` with standard input on the null device.
 Result<Captured> run_git(const std::string& workspace, const std::vector<std::string>& args);

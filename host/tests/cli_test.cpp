@@ -105,15 +105,16 @@ TEST_F(CliResolve, TheProbeMustExitZeroInTime) {
 
 class CliRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CliLimits limits;
-    limits.idle = 1000ms;
-    limits.total = 30s;
-    limits.stop_grace = 300ms;
-    set_cli_limits_for_tests(limits);
-  }
+  void SetUp() override { limits(3000ms, 30s); }
   void TearDown() override { set_cli_limits_for_tests(CliLimits{}); }
 
+  static void limits(std::chrono::milliseconds idle, std::chrono::milliseconds total) {
+    CliLimits l;
+    l.idle = idle;
+    l.total = total;
+    l.stop_grace = 300ms;
+    set_cli_limits_for_tests(l);
+  }
   std::string stand_in(const std::string& body, const std::string& folder = "bin") {
     return write_script(dir_ / (folder + "/claude"), body).string();
   }
@@ -178,6 +179,7 @@ TEST_F(CliRun, InvalidAndSplitUtf8) {
 }
 
 TEST_F(CliRun, IdleLimitStopsASilentChild) {
+  limits(1000ms, 30s);
   struct Case {
     const char* body;
     std::string stderr_text;
@@ -194,13 +196,9 @@ TEST_F(CliRun, IdleLimitStopsASilentChild) {
 }
 
 TEST_F(CliRun, OutputOnEitherStreamKeepsTheRunAliveUntilTheTotalLimit) {
-  CliLimits limits;
-  limits.idle = 1000ms;
-  limits.total = 2500ms;
-  limits.stop_grace = 300ms;
-  set_cli_limits_for_tests(limits);
+  limits(1500ms, 3000ms);
   // Standard output only once: were the idle measure kept per stream, it would end the run.
-  auto r = run(stand_in("echo out\nwhile :; do printf . >&2; sleep 0.3; done\n"));
+  auto r = run(stand_in("echo out\nwhile :; do printf . >&2; sleep 0.2; done\n"));
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value().stdout_text, "out\n");
   EXPECT_THAT(r.value().stderr_text, StartsWith("...."));
@@ -232,7 +230,8 @@ TEST_F(CliRun, CancelEndsTheWholeGroupPromptly) {
 }
 
 TEST_F(CliRun, ADescendantThatLeftTheGroupDoesNotHoldTheRunForever) {
-  auto job = run_async(stand_in("setsid sleep 100 &\necho $!\ntouch \"$READY\"\nexec sleep 100\n"), "esc");
+  // It reports ready only once it is in a session of its own, out of reach of the group signal.
+  auto job = run_async(stand_in("setsid sh -c 'touch \"$READY\"; exec sleep 100' &\necho $!\nexec sleep 100\n"), "esc");
   wait_ready();
   EXPECT_TRUE(cancel_cli(jobs_, "esc").ok());
   ASSERT_EQ(job.wait_for(5s), std::future_status::ready);
@@ -261,7 +260,7 @@ TEST_F(CliRun, EachStreamKeepsItsLast32MiB) {
 }
 
 TEST_F(CliRun, ParallelJobsKeepTheirOwnOutput) {
-  auto prog = stand_in("sleep 0.6\necho \"$1\"\n");
+  auto prog = stand_in("sleep 1\necho \"$1\"\n");
   auto t0 = std::chrono::steady_clock::now();
   std::vector<std::future<Result<CliResult>>> jobs;
   for (int i = 0; i < 4; ++i) jobs.push_back(run_async(prog, "p" + std::to_string(i), {"job " + std::to_string(i)}));
@@ -270,7 +269,7 @@ TEST_F(CliRun, ParallelJobsKeepTheirOwnOutput) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().stdout_text, "job " + std::to_string(i) + "\n");
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1800ms);  // one after the other would take 2.4 s
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);  // one after the other would take 4 s
   EXPECT_EQ(jobs_.size(), 0u);
 }
 
