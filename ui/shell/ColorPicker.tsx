@@ -1,7 +1,7 @@
 import { useCallback, useState } from "react";
 import { NEUTRALS, parseHexColor, safeCssColor, SPECTRUM, THEME_PALETTE } from "./colors";
 import { Icon } from "./icons/Icon";
-import { useCaptureEscape } from "./icons/IconPicker";
+import { PickerOverlay } from "./icons/IconPicker";
 
 function Section({ title, colors, columns, value, onPick }: {
   title: string;
@@ -35,48 +35,39 @@ function Section({ title, colors, columns, value, onPick }: {
 export function ColorPicker({ value, onPick, onClose }: { value: string; onPick(color: string): void; onClose(): void }) {
   const [custom, setCustom] = useState("");
   const parsed = parseHexColor(custom);
-  useCaptureEscape(onClose);
   const preview = parsed ?? safeCssColor(value) ?? "transparent";
 
   return (
-    <div
-      className="scrim center color-picker-scrim"
-      onClick={(e) => {
-        e.stopPropagation();
-        onClose();
-      }}
-    >
-      <div className="color-picker" role="dialog" aria-modal="true" aria-label="Choose a color" onClick={(e) => e.stopPropagation()}>
-        <div className="color-picker-head">
-          <b>Choose a color</b>
-          <span className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Close
-          </button>
-        </div>
-        <div className="color-picker-body">
-          <Section title="Theme palette" colors={THEME_PALETTE} columns={13} value={value} onPick={onPick} />
-          <Section title="Neutrals" colors={NEUTRALS} columns={16} value={value} onPick={onPick} />
-          <Section title="Spectrum" colors={SPECTRUM} columns={10} value={value} onPick={onPick} />
-        </div>
-        <div className="color-picker-foot">
-          <span className="pf-swatch" style={{ width: 26, height: 26, background: preview }} />
-          <input
-            className="input"
-            spellCheck={false}
-            value={custom}
-            placeholder="Custom hex — #4f46e5"
-            onChange={(e) => setCustom(e.target.value)}
-            onKeyDown={(e) => {
-              if (e.key === "Enter" && parsed) onPick(parsed);
-            }}
-          />
-          <button type="button" className="btn btn-outline" disabled={!parsed} onClick={() => parsed && onPick(parsed)}>
-            Use
-          </button>
-        </div>
+    <PickerOverlay kind="color-picker" label="Choose a color" onClose={onClose}>
+      <div className="color-picker-head">
+        <b>Choose a color</b>
+        <span className="spacer" />
+        <button type="button" className="btn btn-ghost" onClick={onClose}>
+          Close
+        </button>
       </div>
-    </div>
+      <div className="color-picker-body">
+        <Section title="Theme palette" colors={THEME_PALETTE} columns={13} value={value} onPick={onPick} />
+        <Section title="Neutrals" colors={NEUTRALS} columns={16} value={value} onPick={onPick} />
+        <Section title="Spectrum" colors={SPECTRUM} columns={10} value={value} onPick={onPick} />
+      </div>
+      <div className="color-picker-foot">
+        <span className="pf-swatch" style={{ width: 26, height: 26, background: preview }} />
+        <input
+          className="input"
+          spellCheck={false}
+          value={custom}
+          placeholder="Custom hex — #4f46e5"
+          onChange={(e) => setCustom(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === "Enter" && parsed) onPick(parsed);
+          }}
+        />
+        <button type="button" className="btn btn-outline" disabled={!parsed} onClick={() => parsed && onPick(parsed)}>
+          Use
+        </button>
+      </div>
+    </PickerOverlay>
   );
 }
 

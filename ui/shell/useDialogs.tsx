@@ -103,6 +103,49 @@ function keyOf(pending: object): number {
   return key;
 }
 
+/** The scrim, panel, heading and foot both dialogs share; a scrim click cancels. */
+function DialogFrame({
+  title,
+  width,
+  role,
+  onCancel,
+  confirmButton,
+  children,
+}: {
+  title: string;
+  width: number;
+  role: "dialog" | "alertdialog";
+  onCancel(): void;
+  confirmButton: ReactNode;
+  children: ReactNode;
+}) {
+  useEscapeKey(onCancel);
+  return (
+    <div className="scrim center dialog-scrim" onClick={onCancel}>
+      <div
+        className="modal dialog-panel"
+        role={role}
+        aria-modal="true"
+        aria-label={title}
+        style={{ width: `min(${width}px, 92vw)` }}
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className="dialog-head">
+          <h3 className="dialog-title">{title}</h3>
+        </div>
+        {children}
+        <div className="dialog-foot">
+          <span className="spacer" />
+          <button type="button" className="btn btn-ghost" onClick={onCancel}>
+            Cancel
+          </button>
+          {confirmButton}
+        </div>
+      </div>
+    </div>
+  );
+}
+
 function PromptDialog({
   pending,
   onAnswer,
@@ -115,7 +158,6 @@ function PromptDialog({
   const [error, setError] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
   const cancel = useCallback(() => onAnswer(pending, null), [onAnswer, pending]);
-  useEscapeKey(cancel);
 
   useEffect(() => {
     input.current?.focus();
@@ -133,49 +175,38 @@ function PromptDialog({
   };
 
   return (
-    <div className="scrim center dialog-scrim" onClick={cancel}>
-      <div
-        className="modal dialog-panel"
-        role="dialog"
-        aria-modal="true"
-        aria-label={options.title}
-        style={{ width: "min(440px, 92vw)" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="dialog-head">
-          <h3 className="dialog-title">{options.title}</h3>
-          {options.label && <p className="dialog-label">{options.label}</p>}
-        </div>
-        <div className="dialog-body">
-          <input
-            ref={input}
-            className="input"
-            value={value}
-            placeholder={options.placeholder}
-            onChange={(e) => {
-              setValue(e.target.value);
-              setError(null);
-            }}
-            onKeyDown={(e) => {
-              if (e.key === "Enter") {
-                e.preventDefault();
-                submit();
-              }
-            }}
-          />
-          {error && <div className="dialog-error">{error}</div>}
-        </div>
-        <div className="dialog-foot">
-          <span className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={cancel}>
-            Cancel
-          </button>
-          <button type="button" className="btn btn-primary" onClick={submit}>
-            {options.confirmLabel ?? "OK"}
-          </button>
-        </div>
+    <DialogFrame
+      title={options.title}
+      width={440}
+      role="dialog"
+      onCancel={cancel}
+      confirmButton={
+        <button type="button" className="btn btn-primary" onClick={submit}>
+          {options.confirmLabel ?? "OK"}
+        </button>
+      }
+    >
+      <div className="dialog-body">
+        {options.label && <p className="dialog-label">{options.label}</p>}
+        <input
+          ref={input}
+          className="input"
+          value={value}
+          placeholder={options.placeholder}
+          onChange={(e) => {
+            setValue(e.target.value);
+            setError(null);
+          }}
+          onKeyDown={(e) => {
+            if (e.key === "Enter") {
+              e.preventDefault();
+              submit();
+            }
+          }}
+        />
+        {error && <div className="dialog-error">{error}</div>}
       </div>
-    </div>
+    </DialogFrame>
   );
 }
 
@@ -189,40 +220,28 @@ function ConfirmDialog({
   const { options } = pending;
   const button = useRef<HTMLButtonElement>(null);
   const cancel = useCallback(() => onAnswer(pending, false), [onAnswer, pending]);
-  useEscapeKey(cancel);
   useEffect(() => button.current?.focus(), []);
 
   return (
-    <div className="scrim center dialog-scrim" onClick={cancel}>
-      <div
-        className="modal dialog-panel"
-        role="alertdialog"
-        aria-modal="true"
-        aria-label={options.title}
-        style={{ width: "min(420px, 92vw)" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="dialog-head">
-          <h3 className="dialog-title">{options.title}</h3>
-        </div>
-        <div className="dialog-body">
-          <p className="dialog-message">{options.message}</p>
-        </div>
-        <div className="dialog-foot">
-          <span className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={cancel}>
-            Cancel
-          </button>
-          <button
-            ref={button}
-            type="button"
-            className={`btn btn-primary${options.danger ? " danger" : ""}`}
-            onClick={() => onAnswer(pending, true)}
-          >
-            <Icon name="check" size={14} /> {options.confirmLabel ?? "Confirm"}
-          </button>
-        </div>
+    <DialogFrame
+      title={options.title}
+      width={420}
+      role="alertdialog"
+      onCancel={cancel}
+      confirmButton={
+        <button
+          ref={button}
+          type="button"
+          className={`btn btn-primary${options.danger ? " danger" : ""}`}
+          onClick={() => onAnswer(pending, true)}
+        >
+          <Icon name="check" size={14} /> {options.confirmLabel ?? "Confirm"}
+        </button>
+      }
+    >
+      <div className="dialog-body">
+        <p className="dialog-message">{options.message}</p>
       </div>
-    </div>
+    </DialogFrame>
   );
 }
