@@ -4,7 +4,6 @@ import { useEffect, useRef } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { errorText } from "../shell/errorText";
 import { ToastHost } from "../shell/Toast";
-import { TooltipLayer } from "../shell/TooltipLayer";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { applyTheme } from "../styles/theme";
 import { onSettingsProblem, settingsStorage, useAppearanceStore, useToastStore, type SettingsProblem } from "../stores";
@@ -89,7 +88,6 @@ export function AppRoot({ isSecondaryWindow, initialWorkspacePath }: { isSeconda
             : "The launcher and workspace views are not available yet."}
         </p>
       </div>
-      <TooltipLayer />
       <ToastHost store={useToastStore} />
       {dialogNode}
     </div>

@@ -20,8 +20,9 @@ export interface ActiveProductState {
   setActive(workspacePath: string, productId: string | null): void;
 }
 
+// Maps are loaded as stored, so a hand-edited value that is not an object reads as empty.
 const own = <T>(map: Record<string, T>, key: string): T | undefined =>
-  Object.prototype.hasOwnProperty.call(map, key) ? map[key] : undefined;
+  typeof map === "object" && map !== null && Object.prototype.hasOwnProperty.call(map, key) ? map[key] : undefined;
 
 export function createActiveProductStore(storage: SettingsStorage) {
   return create<ActiveProductState>()(
