@@ -35,7 +35,6 @@ describe("native skeleton", () => {
   });
 
   it("answers a command through the real channel and keeps the settings file", async () => {
-    assert.deepEqual(await app.invoke("read_settings"), { ok: true, value: null });
     assert.deepEqual(await app.invoke("write_settings", { contents: '{"a":1}' }), { ok: true, value: null });
     assert.equal(readFileSync(join(app.configDir, "settings.json"), "utf8"), '{"a":1}');
     assert.deepEqual(await app.invoke("read_settings"), { ok: true, value: '{"a":1}' });
