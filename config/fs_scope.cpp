@@ -157,11 +157,13 @@ bool FsScope::matches(const std::vector<std::string>& patterns, std::mutex& mu, 
   return false;
 }
 
+bool FsScope::permits(const std::string& normalised) const {
+  return !matches(forbidden_, forbidden_mu_, normalised) && matches(allowed_, allowed_mu_, normalised);
+}
+
 Result<std::string> FsScope::check(const std::string& path, bool follow_final) const {
   auto normal = normalize_path(path, follow_final);
-  if (!normal) return make_error("forbidden path: " + path);
-  if (matches(forbidden_, forbidden_mu_, normal.value()) || !matches(allowed_, allowed_mu_, normal.value()))
-    return make_error("forbidden path: " + path);
+  if (!normal || !permits(normal.value())) return make_error("forbidden path: " + path);
   return std::move(normal).value();
 }
 

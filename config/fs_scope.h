@@ -40,6 +40,9 @@ class FsScope {
   /// The normalised path when it may be touched; else "forbidden path: <path>". Operations act
   /// on the returned form, which is the one that was checked.
   Result<std::string> check(const std::string& path, bool follow_final = true) const;
+  /// Whether a path that is already in normalised form (for example the kernel's own name of an
+  /// open file) may be touched.
+  bool permits(const std::string& normalised) const;
 
  private:
   bool matches(const std::vector<std::string>& patterns, std::mutex& mu, const std::string& path) const;

@@ -13,6 +13,8 @@
 namespace vantrel::shell {
 namespace {
 
+constexpr std::size_t kInlineReadBytes = 256 * 1024;
+
 class FsPlugin final : public Plugin {
  public:
   std::string_view id() const override { return "fs"; }
@@ -22,10 +24,8 @@ class FsPlugin final : public Plugin {
     config::FsScope& scope = host.fs_scope();
     const std::string& c = call.command;
     Responder respond = call.respond;
-    if (c == "read_text_file") {
-      run([&scope, path = args.text("path")] { return fs_ops::read_text_file(scope, path); }, respond);
-    } else if (c == "read_text_file_lines") {
-      run([&scope, path = args.text("path")] { return fs_ops::read_text_file_lines(scope, path); }, respond);
+    if (c == "read_text_file" || c == "read_text_file_lines") {
+      read(scope, args.text("path"), c == "read_text_file_lines", respond);
     } else if (c == "write_text_file") {
       run([&scope, path = args.text("path"), contents = args.text("contents")] {
         return fs_ops::write_text_file(scope, path, contents);
@@ -74,6 +74,29 @@ class FsPlugin final : public Plugin {
         respond(Reply::failure(e.what()));
       }
     });
+  }
+
+  static Result<Json> as_reply(Result<std::string> text, bool lines) {
+    if (!text) return std::move(text).take_error();
+    if (lines) return Json(fs_ops::split_lines(text.value()));
+    return Json(std::move(text).value());
+  }
+
+  // Small reads are answered right here when no earlier work is queued: the page's loaders read
+  // thousands of small files one after another, and two thread hops per file would cost more
+  // than the read. Larger files go to the worker, so a window never waits on one.
+  void read(config::FsScope& scope, std::string path, bool lines, Responder respond) {
+    if (!worker_.idle()) {
+      return run([&scope, path = std::move(path), lines] { return as_reply(fs_ops::read_text_file(scope, path), lines); },
+                 std::move(respond));
+    }
+    auto file = fs_ops::open_text_file(scope, path);
+    if (!file) return respond(Reply::failure(file.error()));
+    if (file.value().size() <= kInlineReadBytes)
+      return answer(respond, as_reply(fs_ops::read_open_file(file.value(), path), lines));
+    auto open = std::make_shared<fs_ops::OpenFile>(std::move(file).value());
+    run([open, path = std::move(path), lines] { return as_reply(fs_ops::read_open_file(*open, path), lines); },
+        std::move(respond));
   }
 
   void watch(PluginHost& host, std::string label, std::vector<std::string> paths, bool recursive,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -24,26 +25,6 @@ struct Fd {
   }
 };
 
-Result<std::string> read_all(const std::string& real, const std::string& shown) {
-  Fd f{::open(real.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) return os_error("read", shown, errno);
-  struct stat st;
-  if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) return os_error("read", shown, EISDIR);
-  std::string out;
-  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(f.fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_error("read", shown, errno);
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  return out;
-}
-
 std::string temp_name(const std::string& real) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   auto slash = real.rfind('/');
@@ -54,16 +35,62 @@ std::string temp_name(const std::string& real) {
 
 }  // namespace
 
-Result<std::string> read_text_file(const config::FsScope& scope, const std::string& path) {
-  auto real = scope.check(path);
-  if (!real) return std::move(real).take_error();
-  return read_all(real.value(), path);
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-Result<std::vector<std::string>> read_text_file_lines(const config::FsScope& scope, const std::string& path) {
-  auto text = read_text_file(scope, path);
-  if (!text) return std::move(text).take_error();
-  const std::string& s = text.value();
+Result<OpenFile> open_text_file(const config::FsScope& scope, const std::string& path) {
+  // Open first, then ask the kernel where the opened file really is: one look-up in place of
+  // one per path component, and nothing can be swapped between the check and the read.
+  // O_NONBLOCK keeps a planted FIFO from stalling the open; it changes nothing for files.
+  if (path.find('\0') != std::string::npos || path.empty() || path.front() != '/')
+    return make_error("forbidden path: " + path);
+  int fd = ::open(config::lexical_path(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    int err = errno;
+    auto checked = scope.check(path);  // out of scope is told as such, not as "missing"
+    if (!checked) return std::move(checked).take_error();
+    return os_error("read", path, err);
+  }
+  OpenFile file(fd, 0);
+  char link[64], real[PATH_MAX + 1];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = ::readlink(link, real, PATH_MAX);
+  bool allowed = n > 0 ? scope.permits(std::string(real, static_cast<std::size_t>(n))) : scope.check(path).ok();
+  if (!allowed) return make_error("forbidden path: " + path);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return os_error("read", path, errno);
+  if (S_ISDIR(st.st_mode)) return os_error("read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) return make_error("failed to read " + path + ": not a regular file");
+  return OpenFile(file.release(), static_cast<std::size_t>(st.st_size));
+}
+
+Result<std::string> read_open_file(const OpenFile& file, const std::string& shown) {
+  // A short read of a regular file means its end, so one read usually suffices.
+  std::string out(file.size() + 1, '\0');
+  std::size_t have = 0;
+  for (;;) {
+    if (have == out.size()) out.resize(out.size() * 2);
+    std::size_t asked = out.size() - have;
+    ssize_t n = ::read(file.fd(), out.data() + have, asked);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error("read", shown, errno);
+    }
+    have += static_cast<std::size_t>(n);
+    if (n == 0 || static_cast<std::size_t>(n) < asked) break;
+  }
+  out.resize(have);
+  return out;
+}
+
+Result<std::string> read_text_file(const config::FsScope& scope, const std::string& path) {
+  auto file = open_text_file(scope, path);
+  if (!file) return std::move(file).take_error();
+  return read_open_file(file.value(), path);
+}
+
+std::vector<std::string> split_lines(const std::string& s) {
   std::vector<std::string> lines;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -75,6 +102,12 @@ Result<std::vector<std::string>> read_text_file_lines(const config::FsScope& sco
     i = j + 1;
   }
   return lines;
+}
+
+Result<std::vector<std::string>> read_text_file_lines(const config::FsScope& scope, const std::string& path) {
+  auto text = read_text_file(scope, path);
+  if (!text) return std::move(text).take_error();
+  return split_lines(text.value());
 }
 
 Status write_text_file(const config::FsScope& scope, const std::string& path, const std::string& contents) {

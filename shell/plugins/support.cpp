@@ -70,6 +70,7 @@ SerialWorker::~SerialWorker() {
 }
 
 void SerialWorker::post(std::function<void()> fn) {
+  outstanding_.fetch_add(1, std::memory_order_acq_rel);
   {
     std::lock_guard lock(mu_);
     queue_.push_back(std::move(fn));
@@ -88,6 +89,7 @@ void SerialWorker::loop() {
       queue_.pop_front();
     }
     fn();
+    outstanding_.fetch_sub(1, std::memory_order_acq_rel);
   }
 }
 

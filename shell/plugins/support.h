@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces every plugin uses: reading a call's arguments, answering with a result value,
 // and one ordered worker thread for blocking work.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -56,6 +57,9 @@ class SerialWorker {
   SerialWorker(const SerialWorker&) = delete;
   SerialWorker& operator=(const SerialWorker&) = delete;
   void post(std::function<void()> fn);
+  /// True when everything posted so far has finished. Read from the thread that posts, it
+  /// tells whether work done right there would still come after all earlier work.
+  bool idle() const { return outstanding_.load(std::memory_order_acquire) == 0; }
 
  private:
   void loop();
@@ -63,6 +67,7 @@ class SerialWorker {
   std::condition_variable cv_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  std::atomic<std::size_t> outstanding_{0};
   std::thread thread_;
 };
 

@@ -1,36 +1,22 @@
 // The host's workspace grant and its two file commands, over the scope they share with the
 // file-system plugin.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "host/commands.h"
 #include "host/headless_app.h"
+#include "shell/tests/temp_tree.h"
 
 using namespace vantrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-class Files : public ::testing::Test {
+class Files : public TempTree {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vantrel-files-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "ws/sub");
-    fs::create_directories(root_ / "ws2");
-    std::ofstream(root_ / "ws/a.md") << "a";
-    std::ofstream(root_ / "ws2/b.md") << "b";
-    root_ = fs::canonical(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string p(const std::string& rel) const { return (root_ / rel).string(); }
+  std::vector<std::string> folders() const override { return {"ws/sub", "ws2"}; }
+  std::map<std::string, std::string> files() const override { return {{"ws/a.md", "a"}, {"ws2/b.md", "b"}}; }
   bool reachable(const std::string& rel) { return app_.fs_scope().check(p(rel)).ok(); }
 
-  fs::path root_;
   HeadlessApp app_;
 };
 

@@ -11,6 +11,7 @@
 #include "shell/plugins/fs_ops.h"
 #include "shell/plugins/path.h"
 #include "shell/plugins/watcher.h"
+#include "shell/tests/temp_tree.h"
 
 using namespace vantrel;
 using namespace vantrel::shell;
@@ -18,26 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Folder : public ::testing::Test {
+class Folder : public TempTree {
  protected:
+  std::vector<std::string> folders() const override { return {"ws/sub", "outside"}; }
+  std::map<std::string, std::string> files() const override { return {{"outside/secret.md", "secret"}}; }
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vantrel-fsplugin-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "ws/sub");
-    fs::create_directories(root_ / "outside");
-    std::ofstream(root_ / "outside/secret.md") << "secret";
-    root_ = fs::canonical(root_);
+    TempTree::SetUp();
     ws_ = (root_ / "ws").string();
   }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string p(const std::string& rel) const { return (root_ / rel).string(); }
   static std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path root_;
   std::string ws_;
   config::FsScope scope_;
 };
