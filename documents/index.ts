@@ -46,3 +46,9 @@ export { createTrashStore, useTrashStore } from "./service/trashStore";
 export type { DocsShell, DocsShellDeps, DocsToast } from "./service/shellFlows";
 export { AUTOSAVE_DELAY_MS, REINDEX_DELAY_MS, createDocsShell, startSearchReindex } from "./service/shellFlows";
 export { useDocsAutosave, useSearchReindex } from "./service/hooks";
+
+export type { PromptCardRef } from "./links/graph";
+export type { FlowFilePort, FlowService } from "./links/flow";
+export { createFlowService, FLOW_RELPATH } from "./links/flow";
+export type { SearchHit, SearchService } from "./search/searchService";
+export { createSearchService } from "./search/searchService";

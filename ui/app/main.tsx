@@ -1,7 +1,8 @@
 // The interface's entry: styles and fonts first, then the start-up of this window. The
-// subsystems that own `services` namespaces pass their builders to `startApp` as they join.
+// documents and AI subsystems join through `appWiring`; the other namespaces are stand-ins.
 import "../styles/index.css";
 import "../styles/fonts";
+import { appWiring } from "./appWiring";
 import { startApp } from "./bootstrap";
 
-startApp({});
+startApp(appWiring);

@@ -1,0 +1,149 @@
+// The builders of the `services` namespaces that the documents and AI subsystems own, handed to
+// `startApp`. Namespaces whose subsystems are not built yet (project, connection, prompts,
+// templates, queue, send, designService) have no builder and stay stand-ins that say so.
+import {
+  createFlowService,
+  createSearchService,
+  createSnapshotStore,
+  DocsService,
+  type SnapshotStore,
+} from "../../documents";
+import {
+  createAiSenders,
+  createAssistantSettingsStore,
+  createAssistService,
+  createComposerService,
+  createIntegrationSwitchStore,
+  createTokenCounter,
+  ExtensionRegistry,
+  integrationDescriptors,
+  type AssistantSettingsStore,
+  type HttpFetch,
+  type IntegrationSwitchStore,
+} from "../../ai";
+import { joinPath } from "../shell/paths";
+import { withSafeBasketList } from "./glue/basketList";
+import { bundlePort, promptCardRefs } from "./glue/records";
+import { serviceDialogs, type ServiceDialogs } from "./glue/serviceDialogs";
+import type { ServiceWiring, WiringContext } from "./wiring";
+
+/** The per-user AI stores that the senders and the integrations settings read. */
+export interface AiStores {
+  assistantSettings: AssistantSettingsStore;
+  integrationSwitches: IntegrationSwitchStore;
+}
+
+export interface AppWiring extends ServiceWiring {
+  /** The AI stores; they exist once `createStores` has run. */
+  aiStores(): AiStores;
+  /** Where services ask the user; the view holding the shared dialogs attaches to it. */
+  dialogs: ServiceDialogs;
+}
+
+// The page's own fetch: the first model provider's API is admitted by the page's security
+// policy, not by the shell's HTTP client.
+const pageFetch: HttpFetch = (url, init) => fetch(url, init);
+
+export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?: HttpFetch } = {}): AppWiring {
+  const dialogs = options.dialogs ?? serviceDialogs;
+  const registry = new ExtensionRegistry();
+  let stores: AiStores | null = null;
+  // One snapshot store per services object: docs records into it, the composer reads it.
+  const snapshotStores = new WeakMap<WiringContext, SnapshotStore>();
+  const snapshots = (ctx: WiringContext) => {
+    let store = snapshotStores.get(ctx);
+    if (!store) {
+      store = createSnapshotStore(ctx.adapters.fs);
+      snapshotStores.set(ctx, store);
+    }
+    return store;
+  };
+  const built = <K extends keyof WiringContext["built"]>(ctx: WiringContext, name: K) => {
+    const value = ctx.built[name];
+    if (!value) throw new Error(`The ${name} service must be built before this one.`);
+    return value;
+  };
+
+  return {
+    dialogs,
+
+    createStores(ctx) {
+      if (stores) return;
+      stores = {
+        assistantSettings: createAssistantSettingsStore({ storage: ctx.settingsStorage, invoke: ctx.invoke }),
+        integrationSwitches: createIntegrationSwitchStore({ storage: ctx.settingsStorage }),
+      };
+    },
+
+    aiStores() {
+      if (!stores) throw new Error("The AI stores are created at start-up, before the services.");
+      return stores;
+    },
+
+    isEnabled: (id) => stores?.integrationSwitches.getState().isEnabled(id) ?? true,
+
+    registry: () => registry,
+
+    docs: (ctx) =>
+      new DocsService({
+        fs: withSafeBasketList(ctx.adapters.fs),
+        watcher: ctx.adapters.watcher,
+        snapshots: snapshots(ctx),
+        git: ctx.adapters.git,
+      }),
+
+    flow(ctx) {
+      const docs = built(ctx, "docs");
+      const flow = createFlowService({
+        files: {
+          exists: (workspacePath, relpath) => ctx.adapters.fs.exists(joinPath(workspacePath, relpath)),
+          readText: async (workspacePath, relpath) => (await docs.readDoc(workspacePath, relpath)).raw,
+          // `restore` overwrites and records a snapshot; `createDoc` refuses an existing file.
+          writeDoc: (workspacePath, relpath, text) => docs.restore(workspacePath, relpath, text),
+        },
+        confirm: (o) => dialogs.confirm(o),
+      });
+      return {
+        regenerate: (workspacePath, docList, cards) => flow.regenerate(workspacePath, docList, promptCardRefs(cards)),
+      };
+    },
+
+    composer: (ctx) =>
+      createComposerService({
+        counter: createTokenCounter(),
+        snapshots: snapshots(ctx),
+        bundles: bundlePort(ctx.bundles),
+        clipboard: ctx.adapters.clipboard,
+      }),
+
+    search: () => createSearchService(),
+
+    registerSenders(target, ctx) {
+      const settings = stores?.assistantSettings;
+      if (!settings) throw new Error("The AI stores are created at start-up, before the senders.");
+      const senders = createAiSenders({
+        invoke: ctx.invoke,
+        httpFetch: ctx.httpFetch,
+        pageFetch: options.pageFetch ?? pageFetch,
+        clipboard: ctx.adapters.clipboard,
+        settings,
+        isEnabled: (id) => ctx.isEnabled(id),
+      });
+      for (const sender of senders) {
+        target.registerSender(sender);
+        const descriptor = integrationDescriptors.find((d) => d.id === sender.id);
+        if (descriptor) target.registerIntegration(descriptor);
+      }
+    },
+
+    assist: (ctx) =>
+      createAssistService({
+        getSender: () => ctx.sender("lmstudio"),
+        getWorkspacePath: () => ctx.workspacePath(),
+        isEnabled: () => ctx.isEnabled("lmstudio"),
+      }),
+  };
+}
+
+/** The wiring of this window's start-up. */
+export const appWiring = createAppWiring();
