@@ -16,36 +16,6 @@ export interface DocReadability {
 export const DENSE_TOKENS_PER_WORD = 2.2;
 export const LONG_SECTION_P90_WORDS = 200;
 
-const HEADING_START = /^(#{1,6})\s/;
-
-/** Words are maximal runs of non-white-space; markdown marks count as words. */
-export function wordCount(text: string): number {
-  const runs = text.match(/\S+/g);
-  return runs ? runs.length : 0;
-}
-
-interface Section {
-  depth: number;
-  lines: string[];
-}
-
-/** Splits a text at heading lines; a heading opens a section that holds its own line. */
-export function splitSections(raw: string): Section[] {
-  const sections: Section[] = [];
-  let current: Section = { depth: 0, lines: [] };
-  for (const line of raw.split("\n")) {
-    const heading = HEADING_START.exec(line);
-    if (heading) {
-      if (current.lines.length > 0) sections.push(current);
-      current = { depth: heading[1].length, lines: [line] };
-    } else {
-      current.lines.push(line);
-    }
-  }
-  if (current.lines.length > 0) sections.push(current);
-  return sections;
-}
-
 /** Percentile of an ascending list with linear interpolation between ranks. */
 export function percentile(sorted: readonly number[], p: number): number {
   if (sorted.length === 0) return 0;
@@ -57,17 +27,72 @@ export function percentile(sorted: readonly number[], p: number): number {
   return sorted[i] + (sorted[j] - sorted[i]) * (r - i);
 }
 
+// Which UTF-16 code units the engine's regular expressions take for white space
+// (\s without the u flag): words end at them, and a heading's marks must be followed
+// by one. Asked of the engine once rather than listed here.
+let spaceTable: Uint8Array | undefined;
+function whiteSpace(): Uint8Array {
+  if (spaceTable) return spaceTable;
+  const table = new Uint8Array(0x10000);
+  const units: number[] = [];
+  for (let base = 0; base < 0x10000; base += 0x1000) {
+    units.length = 0;
+    for (let c = base; c < base + 0x1000; c++) units.push(c);
+    for (const m of String.fromCharCode(...units).matchAll(/\s/g)) table[base + m.index] = 1;
+  }
+  spaceTable = table;
+  return table;
+}
+
+const HASH = 35;
+const MAX_HEADING_DEPTH = 6;
+
+/**
+ * Readability of one text, in one pass over its lines (split at "\n"). A line is a
+ * heading when it opens with one to six "#" and then white space; a heading starts a
+ * section that holds its own line, and text before the first heading is a section of
+ * depth 0. Words are maximal runs of non-white-space, markdown marks included. A line
+ * break ends a word, so a section's words are the sum over its lines and the text's
+ * words the sum over its sections.
+ */
 export function readabilityOf(path: string, raw: string, count: CountFn): DocReadability {
-  const sections = splitSections(raw);
-  const sectionLengths = sections.map((s) => wordCount(s.lines.join("\n")));
+  const isSpace = whiteSpace();
+  const sectionLengths: number[] = [];
+  let headingCount = 0;
+  let maxHeadingDepth = 0;
+  let lines = 0;
+  let sectionWords = 0;
+  for (let start = 0; ; ) {
+    const lineBreak = raw.indexOf("\n", start);
+    const end = lineBreak < 0 ? raw.length : lineBreak;
+    let marks = 0;
+    while (start + marks < end && marks <= MAX_HEADING_DEPTH && raw.charCodeAt(start + marks) === HASH) marks++;
+    if (marks > 0 && marks <= MAX_HEADING_DEPTH && start + marks < end && isSpace[raw.charCodeAt(start + marks)]) {
+      if (lines > 0) sectionLengths.push(sectionWords);
+      headingCount++;
+      if (marks > maxHeadingDepth) maxHeadingDepth = marks;
+      lines = 0;
+      sectionWords = 0;
+    }
+    lines++;
+    let inWord = false;
+    for (let i = start; i < end; i++) {
+      const space = isSpace[raw.charCodeAt(i)] === 1;
+      if (!space && !inWord) sectionWords++;
+      inWord = !space;
+    }
+    if (lineBreak < 0) break;
+    start = lineBreak + 1;
+  }
+  sectionLengths.push(sectionWords);
+  let words = 0;
+  for (const n of sectionLengths) words += n;
   const sorted = [...sectionLengths].sort((a, b) => a - b);
-  const headed = sections.filter((s) => s.depth > 0);
-  const words = wordCount(raw);
   return {
     path,
     tokensPerWord: words === 0 ? 0 : count(raw) / words,
-    headingCount: headed.length,
-    maxHeadingDepth: headed.reduce((max, s) => Math.max(max, s.depth), 0),
+    headingCount,
+    maxHeadingDepth,
     sectionLengths,
     sectionLenP50: percentile(sorted, 0.5),
     sectionLenP90: percentile(sorted, 0.9),

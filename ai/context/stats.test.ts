@@ -2,8 +2,8 @@ import { describe, expect, it } from "vitest";
 import type { ContextDoc } from "../ports";
 import { createTokenCounter } from "../tokens/tokenCounter";
 import { assembleContext } from "./assemble";
-import { jaccard, shingles } from "./overlap";
-import { percentile, readabilityFlags, readabilityOf, splitSections, type DocReadability } from "./readability";
+import { plainJaccard, plainShingles, plainStats } from "../testing/plainStats";
+import { percentile, readabilityFlags, readabilityOf, type DocReadability } from "./readability";
 import { computeStats } from "./stats";
 
 const counter = createTokenCounter();
@@ -49,7 +49,10 @@ describe("sections and readability", () => {
     ["```\n# inside a fence\n```", [0, 1]],
     ["", [0]],
   ])("splits %j into sections of depths %j", (raw, depths) => {
-    expect(splitSections(raw).map((s) => s.depth)).toEqual(depths);
+    const r = readabilityOf("a.md", raw, count);
+    expect(r.sectionLengths).toHaveLength(depths.length);
+    expect(r.headingCount).toBe(depths.filter((d) => d > 0).length);
+    expect(r.maxHeadingDepth).toBe(Math.max(...depths));
   });
 
   it("counts words per section with the heading line included", () => {
@@ -94,17 +97,20 @@ describe("sections and readability", () => {
 });
 
 describe("shingles and overlap", () => {
+  // Each text, its shingles, and a text of the same runs (null: none to share).
   it.each([
-    ["One two THREE four", ["one two three four"]],
-    ["a b c d e f", ["a b c d e", "b c d e f"]],
-    ["café-au-lait 42", ["caf au lait 42"]],
-    ["Только кириллица здесь", []],
-  ])("of %j are %j", (raw, expected) => {
-    expect([...shingles(raw)]).toEqual(expected);
-  });
-
-  it("is 0 for two empty sets", () => {
-    expect(jaccard(new Set(), new Set())).toBe(0);
+    ["One two THREE four", ["one two three four"], "one two three four"],
+    ["a b c d e f", ["a b c d e", "b c d e f"], "A;B;C;D;E;F"],
+    ["café-au-lait 42", ["caf au lait 42"], "caf au lait 42"],
+    ["Только кириллица здесь", [], null],
+    ["--", [], null],
+    ["", [], null],
+    ["  ..Hello, World!  ", ["hello world"], "hello world"],
+    ["\u212a\u0130x a b c d", ["ki x a b c", "x a b c d"], "KI x a b c d"],
+  ])("of %j are %j", (raw, expected, sameRuns) => {
+    expect([...plainShingles(raw)]).toEqual(expected);
+    const overlaps = computeStats([doc("a.md", raw), doc("b.md", sameRuns ?? raw)], count).overlaps;
+    expect(overlaps.map((o) => o.jaccard)).toEqual(sameRuns === null ? [] : [1]);
   });
 
   it("keeps a pair at exactly 0.15 and drops one at 0.1499", () => {
@@ -113,7 +119,7 @@ describe("shingles and overlap", () => {
     expect(kept.overlaps).toHaveLength(1);
     expect(kept.overlaps[0].jaccard).toBe(0.15);
     const dropped = computeStats([doc("a.md", words(0, 1503)), doc("b.md", words(0, 10004))], count);
-    expect(jaccard(shingles(words(0, 1503)), shingles(words(0, 10004)))).toBeCloseTo(0.1499, 12);
+    expect(plainJaccard(plainShingles(words(0, 1503)), plainShingles(words(0, 10004)))).toBeCloseTo(0.1499, 12);
     expect(dropped.overlaps).toEqual([]);
   });
 
@@ -173,5 +179,46 @@ describe("computeStats", () => {
 
   it("lets the context fraction pass 1 over the budget", () => {
     expect(computeStats([doc("a.md", "x")], () => 250_000).contextFraction).toBe(1.25);
+  });
+});
+
+describe("computeStats against the plain statistics", () => {
+  // Seeded so a failure can be replayed; the vocabulary is small so that documents
+  // share shingles, and copies with a few edits land on both sides of the threshold.
+  function randomSelection(seed: number): ContextDoc[] {
+    let x = seed;
+    const rnd = () => {
+      x = (x + 0x6d2b79f5) | 0;
+      let t = Math.imul(x ^ (x >>> 15), 1 | x);
+      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+    const pick = <T,>(list: readonly T[]): T => list[Math.floor(rnd() * list.length)];
+    const vocabulary = ["alpha", "beta", "Gamma", "delta", "e2e", "42", "über", "naïve", "Кот", "日本", "K\u212a", "\u0130d", "it's"];
+    const gaps = [" ", " ", " ", "  ", "\t", "\n", "\r\n", "\n\n", ", ", "—", "\u00a0", "\u2003", "\u3000", "\u2028", "<|endoftext|>"];
+    const lineStarts = ["", "", "", "# ", "## ", "###### ", "####### ", "#no ", "  # ", "#\t", "- [ ] ", "```\n# "];
+    const line = () => pick(lineStarts) + Array.from({ length: Math.floor(rnd() * 12) }, () => pick(vocabulary) + pick(gaps)).join("");
+    const fresh = () => Array.from({ length: Math.floor(rnd() * 14) }, line).join(pick(["\n", "\n", "\r\n"]));
+    const docs: ContextDoc[] = [];
+    const n = Math.floor(rnd() * 25);
+    for (let i = 0; i < n; i++) {
+      const source = docs.length > 0 && rnd() < 0.4 ? pick(docs).raw : undefined;
+      const raw = source === undefined ? (rnd() < 0.1 ? pick(["", " \n\t", "Только текст"]) : fresh()) : `${line()}\n${source}\n${line()}`;
+      docs.push(doc(`d${i}.md`, raw, pick(["notes", "plans", "adr"])));
+    }
+    return docs;
+  }
+
+  it.each(Array.from({ length: 40 }, (_, i) => 1000 + i))("gives the same statistics for selection %i", (seed) => {
+    const docs = randomSelection(seed);
+    expect(computeStats(docs, count)).toEqual(plainStats(docs, count));
+  });
+
+  it("finds overlaps among many near-copies as the pairwise comparison does", () => {
+    const base = words(0, 60);
+    const docs = Array.from({ length: 80 }, (_, i) => doc(`c${i}.md`, `${words(i * 7, i * 7 + (i % 9) * 5)} ${base} w${i}`));
+    const fast = computeStats(docs, count);
+    expect(fast.overlaps.length).toBeGreaterThan(100);
+    expect(fast).toEqual(plainStats(docs, count));
   });
 });

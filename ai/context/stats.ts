@@ -1,6 +1,6 @@
 import type { ContextDoc } from "../ports";
 import { assembleContext, contextFraction, type CountFn } from "./assemble";
-import { jaccard, OVERLAP_THRESHOLD, shingles } from "./overlap";
+import { overlappingPairs } from "./overlap";
 import { readabilityOf, type DocReadability } from "./readability";
 
 export interface DocShare {
@@ -63,21 +63,12 @@ export function computeStats(docs: readonly ContextDoc[], count: CountFn): Compo
   }
   const byType = byTokensDesc([...types.values()].map((t) => ({ ...t, shareOfBundle: share(t.tokens) })));
 
-  const sets = docs.map((doc) => shingles(doc.raw));
-  const overlaps: DocOverlap[] = [];
-  for (let i = 0; i < docs.length; i++) {
-    for (let j = i + 1; j < docs.length; j++) {
-      const similarity = jaccard(sets[i], sets[j]);
-      if (similarity < OVERLAP_THRESHOLD) continue;
-      const smaller = Math.min(assembled.sections[i].tokens, assembled.sections[j].tokens);
-      overlaps.push({
-        a: docs[i].relpath,
-        b: docs[j].relpath,
-        jaccard: similarity,
-        estWastedTokens: Math.round(similarity * smaller),
-      });
-    }
-  }
+  const overlaps: DocOverlap[] = overlappingPairs(docs.map((doc) => doc.raw)).map(({ i, j, jaccard }) => ({
+    a: docs[i].relpath,
+    b: docs[j].relpath,
+    jaccard,
+    estWastedTokens: Math.round(jaccard * Math.min(assembled.sections[i].tokens, assembled.sections[j].tokens)),
+  }));
   overlaps.sort((x, y) => y.estWastedTokens - x.estWastedTokens);
 
   return {
