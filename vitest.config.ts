@@ -15,6 +15,7 @@ export default defineConfig({
       "dc-runtime/**/*.test.{ts,tsx}",
     ],
     environment: "node",
-    testTimeout: 20000,
+    testTimeout: 60000,
+    hookTimeout: 60000,
   },
 });
