@@ -2,7 +2,9 @@
 // and its body read (`fetch_read_body`) or dropped; every URL it will connect to, the first and
 // each redirect target, is checked against the URL scope before anything is sent. All of it
 // runs on the main loop with libsoup's asynchronous calls, so no window waits on the network.
+#include <fcntl.h>
 #include <libsoup/soup.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -128,10 +130,15 @@ class HttpPlugin final : public Plugin {
   SoupSession* session(PluginHost& host) {
     if (session_) return session_;
     session_ = soup_session_new();
-    // Cookies persist across runs beside the other per-user data, in a folder only the user reads.
+    // Cookies persist across runs beside the other per-user data. The jar keeps the mode of an
+    // existing file when it rewrites it, so creating it first keeps session cookies from other
+    // users even where the folder itself is open to them.
     std::string dir = std::string(g_get_user_data_dir()) + "/" + host.app_config().identifier;
     g_mkdir_with_parents(dir.c_str(), 0700);
-    SoupCookieJar* jar = soup_cookie_jar_text_new((dir + "/.cookies").c_str(), FALSE);
+    std::string file = dir + "/.cookies";
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    SoupCookieJar* jar = soup_cookie_jar_text_new(file.c_str(), FALSE);
     soup_session_add_feature(session_, SOUP_SESSION_FEATURE(jar));
     g_object_unref(jar);
     return session_;

@@ -3,7 +3,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { homedir, tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp } from "./lib/app.mjs";
@@ -40,7 +40,11 @@ describe("plugins, access table and scopes", () => {
       let body = "";
       req.on("data", (c) => (body += c));
       req.on("end", () => {
-        res.writeHead(201, { "content-type": "application/json", "x-seen": req.headers["x-probe"] ?? "" });
+        res.writeHead(201, {
+          "content-type": "application/json",
+          "x-seen": req.headers["x-probe"] ?? "",
+          "set-cookie": "vantrel_probe=kept; Max-Age=3600; Path=/",
+        });
         res.end(JSON.stringify({ method: req.method, url: req.url, body }));
       });
     });
@@ -150,6 +154,11 @@ describe("plugins, access table and scopes", () => {
     assert.ok(head.value.headers.some(([k, v]) => k.toLowerCase() === "x-seen" && v === "yes"));
     const body = await app.invoke("plugin:http|fetch_read_body", { rid: head.value.rid });
     assert.deepEqual(JSON.parse(body.value), { method: "POST", url: "/v1/chat?stream=false", body: '{"q":1}' });
+    // The cookie jar lives in the per-user data folder, readable by the user alone.
+    const jarDir = join(app.home, "data", "com.vantrel.app");
+    assert.match(readFileSync(join(jarDir, ".cookies"), "utf8"), /vantrel_probe\tkept/);
+    assert.equal(statSync(jarDir).mode & 0o777, 0o700);
+    assert.equal(statSync(join(jarDir, ".cookies")).mode & 0o777, 0o600);
   });
 
   it("refuses another host before connecting, also as a redirect target", async () => {
