@@ -3,6 +3,7 @@
 // until their owners export the full type.
 import type { Doc, DocsService } from "../../documents";
 import type { AssistService, ComposerService, IntegrationDescriptor, Sender } from "../../ai";
+import type { Product } from "../../planning";
 
 export type { AssistService, ComposerService, DocsService, IntegrationDescriptor, Sender };
 
@@ -22,6 +23,8 @@ export interface FolderSyncEngine {
   importFolder(...args: never[]): Async;
   pullNew(...args: never[]): Async<number>;
   watchSource?(...args: never[]): Async<() => void | Promise<void>>;
+  /** Turns a legacy `.vantrel/project.json` into a project folder of the product; null when nothing changed. */
+  migrateProjectLink?(workspacePath: string, product: Product): Async<Product | null>;
 }
 
 /** The generated map document. */

@@ -18,6 +18,8 @@ import {
 } from "./preferences";
 import { createSettingsStorage, type SettingsProblem } from "./settingsStorage";
 import { createWorkspaceStore } from "./workspace";
+import { createPlanSegmentStore, createRouteStore } from "./navigation";
+import { createPromptCardStore, createRunRecordStore, createTemplateListStore } from "./loadedData";
 
 export type { SettingsProblem };
 
@@ -52,6 +54,11 @@ export const useIdeaCaptureStore = createIdeaCaptureStore();
 export const usePendingCreateStore = createPendingCreateStore();
 export const useHelpStore = createHelpStore();
 export const useToastStore = createToastStore();
+export const useRouteStore = createRouteStore();
+export const usePlanSegmentStore = createPlanSegmentStore();
+export const usePromptCardStore = createPromptCardStore();
+export const useRunRecordStore = createRunRecordStore();
+export const useTemplateListStore = createTemplateListStore();
 
 export const useProductsStore = createCollectionStore<WorkspaceRecord>();
 export const useIdeasStore = createCollectionStore<RecordWithAttachments>();

@@ -110,24 +110,47 @@ describe("product files", () => {
     expect((await createProductStore(files).load(ws)).map((p) => p.id)).toEqual(["Z", "Y"]);
   });
 
-  it("save each product, clear stale product files but keep their folders, and drop the legacy list", async () => {
+  it("save each product, clear the files of products it loaded and no longer lists, keep their folders, and drop the legacy list", async () => {
     write(vantrel("products", "gamma", "settings.json"), JSON.stringify(product("G", "gamma", 3)));
     write(vantrel("products", "gamma", "notes.md"), "kept");
+    const store = createProductStore(files);
+    expect((await store.load(ws)).map((p) => p.id)).toEqual(["G"]);
     write(vantrel("products.json"), JSON.stringify({ items: [] }));
-    await createProductStore(files).saveAll(ws, [product("A", "alpha", 0), product("B", "beta", 1)]);
+    await store.saveAll(ws, [product("A", "alpha", 0), product("B", "beta", 1)]);
     expect(read(vantrel("products", "alpha", "settings.json")).id).toBe("A");
     expect(read(vantrel("products", "beta", "settings.json")).id).toBe("B");
     expect(readdirSync(vantrel("products", "gamma"))).toEqual(["notes.md"]);
     expect(existsSync(vantrel("products.json"))).toBe(false);
   });
 
-  it("keep an unreadable product file aside instead of clearing it", async () => {
+  it("leave alone product files this store never read: one added by another window, one that did not parse", async () => {
     write(vantrel("products", "old", "settings.json"), '{"id": "O", ');
     const store = createProductStore(files);
-    expect(await store.load(ws)).toEqual([]);
+    expect(await store.loadChecked(ws)).toEqual({ products: [], unreadable: true });
+    write(vantrel("products", "other", "settings.json"), JSON.stringify(product("X", "other", 5)));
     await store.saveAll(ws, [product("A", "alpha", 0)]);
-    expect(readFileSync(vantrel("products", "old", "settings.json.corrupt-77"), "utf8")).toBe('{"id": "O", ');
-    expect(existsSync(vantrel("products", "old", "settings.json"))).toBe(false);
+    expect(readFileSync(vantrel("products", "old", "settings.json"), "utf8")).toBe('{"id": "O", ');
+    expect(read(vantrel("products", "other", "settings.json")).id).toBe("X");
+  });
+
+  it.each([
+    ["no product data", {}, false],
+    ["a readable legacy list", { "products.json": JSON.stringify({ items: [product("L", "l", 0)] }) }, false],
+    ["a legacy list that does not parse", { "products.json": "{ nope" }, true],
+    ["an empty product folder", { "products/empty/.keep": "" }, false],
+  ])("report %s as unreadable=%s", async (_label, layout: Record<string, string>, unreadable) => {
+    for (const [rel, text] of Object.entries(layout)) write(vantrel(...rel.split("/")), text);
+    expect((await createProductStore(files).loadChecked(ws)).unreadable).toBe(unreadable);
+  });
+
+  it("a load that could not list the products refuses the next save", async () => {
+    write(vantrel("products", "a", "settings.json"), JSON.stringify(product("A", "a", 0)));
+    const store = createProductStore(files);
+    host.state.recursive.clear();
+    await expect(store.load(ws)).rejects.toMatch(/forbidden/);
+    host.grant(ws);
+    await expect(store.saveAll(ws, [])).rejects.toThrow(/products were not saved/);
+    expect(read(vantrel("products", "a", "settings.json")).id).toBe("A");
   });
 
   it.each([["../escape"], [""], ["a/b"], [".."], [7]])("refuse the slug %j and write nothing", async (slug) => {

@@ -2,7 +2,7 @@
 // read when no product file is found and removed by the next save.
 import { isSafeSegment, joinPath, vantrelFolder } from "../../shell/paths";
 import type { JsonFiles } from "./jsonFile";
-import { readList } from "./listFiles";
+import { errorText } from "../../shell/errorText";
 
 /** The fields the file mechanics read; the rest of a product is kept as it is. */
 export interface ProductFileRecord {
@@ -13,8 +13,20 @@ export interface ProductFileRecord {
   [field: string]: unknown;
 }
 
+export interface ProductLoad<T> {
+  products: T[];
+  /**
+   * Some product data exists but could not be read (a product file or the legacy list that does
+   * not parse, or a product folder that cannot be tested). Such a workspace is not one without
+   * products: nothing may be created in their place.
+   */
+  unreadable: boolean;
+}
+
 export interface ProductStore<T extends ProductFileRecord = ProductFileRecord> {
   load(workspacePath: string): Promise<T[]>;
+  /** `load` that also reports unreadable product data. Rejects when the folder cannot be listed. */
+  loadChecked(workspacePath: string): Promise<ProductLoad<T>>;
   saveAll(workspacePath: string, products: readonly T[]): Promise<void>;
 }
 
@@ -25,6 +37,10 @@ const num = (value: unknown) => (typeof value === "number" && Number.isFinite(va
 
 function isProduct(value: unknown): value is ProductFileRecord {
   return typeof value === "object" && value !== null && !Array.isArray(value) && typeof (value as { id?: unknown }).id === "string";
+}
+
+function isProductList(value: unknown): boolean {
+  return typeof value === "object" && value !== null && Array.isArray((value as { items?: unknown }).items);
 }
 
 /** By `order`, then `createdAt`, ties in listing order (the sort is stable). */
@@ -39,45 +55,74 @@ function slugOf(product: ProductFileRecord): string {
   return product.slug;
 }
 
+/**
+ * Product files, one folder each. Several windows may have the same workspace open, so a save
+ * clears only the product folders this store itself read or wrote and that the saved list no
+ * longer names (a product deleted or moved to another slug here); a folder another window added
+ * meanwhile, or one whose file could not be read, is left alone. A load that could not list the
+ * folder refuses later saves until a load succeeds, so an unknown list is never written over.
+ */
 export function createProductStore<T extends ProductFileRecord = ProductFileRecord>(files: JsonFiles): ProductStore<T> {
   const fs = files.fs;
   const folderOf = (workspacePath: string) => joinPath(vantrelFolder(workspacePath), "products");
   const legacyOf = (workspacePath: string) => joinPath(vantrelFolder(workspacePath), LEGACY);
+  /** Per products folder: the folder names whose product this store read or wrote. */
+  const known = new Map<string, Set<string>>();
+  const failed = new Map<string, string>();
 
-  async function readProductFiles(folder: string): Promise<T[]> {
-    const kept: T[] = [];
-    try {
-      if (!(await fs.exists(folder))) return kept;
-      for (const entry of await fs.readDir(folder)) {
-        if (!entry.isDirectory) continue;
-        const file = joinPath(entry.path, SETTINGS);
-        try {
-          const result = await files.read(file, isProduct);
-          if (result.kind === "ok") kept.push(result.value as T);
-        } catch {
-          // A folder that cannot be tested is skipped like an unreadable file.
+  async function readProductFiles(folder: string): Promise<{ found: T[]; names: Set<string>; unreadable: boolean }> {
+    const found: T[] = [];
+    const names = new Set<string>();
+    let unreadable = false;
+    if (!(await fs.exists(folder))) return { found, names, unreadable };
+    for (const entry of await fs.readDir(folder)) {
+      if (!entry.isDirectory) continue;
+      try {
+        const result = await files.read(joinPath(entry.path, SETTINGS), isProduct);
+        if (result.kind === "ok") {
+          found.push(result.value as T);
+          names.add(entry.name);
+        } else if (result.kind === "unreadable") {
+          unreadable = true;
         }
+      } catch {
+        // A folder whose file cannot even be tested may hold a product.
+        unreadable = true;
       }
-    } catch {
-      return [];
     }
-    return sortProductFiles(kept);
+    return { found: sortProductFiles(found), names, unreadable };
+  }
+
+  async function loadChecked(workspacePath: string): Promise<ProductLoad<T>> {
+    const folder = folderOf(workspacePath);
+    try {
+      const { found, names, unreadable } = await readProductFiles(folder);
+      let products = found;
+      let legacyUnreadable = false;
+      if (!found.length) {
+        const legacy = await files.read(legacyOf(workspacePath), isProductList);
+        if (legacy.kind === "ok") products = ((legacy.value as { items: unknown[] }).items as T[]).slice();
+        legacyUnreadable = legacy.kind === "unreadable";
+      }
+      known.set(folder, names);
+      failed.delete(folder);
+      return { products, unreadable: unreadable || legacyUnreadable };
+    } catch (err) {
+      failed.set(folder, errorText(err));
+      throw err;
+    }
   }
 
   return {
-    async load(workspacePath) {
-      const found = await readProductFiles(folderOf(workspacePath));
-      if (found.length) return found;
-      const legacy = legacyOf(workspacePath);
-      try {
-        return await readList<T>(files, legacy, "items");
-      } catch {
-        return [];
-      }
-    },
+    loadChecked,
+    load: async (workspacePath) => (await loadChecked(workspacePath)).products,
     saveAll(workspacePath, products) {
       const folder = folderOf(workspacePath);
       return files.serial(folder, async () => {
+        const why = failed.get(folder);
+        if (why !== undefined) {
+          throw new Error(`The products were not saved: they could not be loaded (${why}), and saving could replace them.`);
+        }
         // Every slug is checked before anything is written, so a bad record changes nothing.
         const slugs = products.map(slugOf);
         await fs.mkdir(folder, { recursive: true });
@@ -87,13 +132,14 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
           await files.write(joinPath(own, SETTINGS), products[i]);
         }
         const listed = new Set(slugs);
+        const ours = known.get(folder) ?? new Set<string>();
         try {
           for (const entry of await fs.readDir(folder)) {
-            if (!entry.isDirectory || listed.has(entry.name)) continue;
+            if (!entry.isDirectory || listed.has(entry.name) || !ours.has(entry.name)) continue;
             const file = joinPath(entry.path, SETTINGS);
             try {
               if (!(await fs.exists(file))) continue;
-              // A product file that could not be read is kept aside, never just deleted.
+              // A product file that turned unreadable since is kept aside, never just deleted.
               await files.keepAside(file);
               await fs.remove(file);
             } catch {
@@ -103,6 +149,7 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
         } catch {
           /* clean-up failures are ignored */
         }
+        known.set(folder, listed);
         const legacy = legacyOf(workspacePath);
         try {
           if (await fs.exists(legacy)) {

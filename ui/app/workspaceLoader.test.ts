@@ -1,0 +1,223 @@
+import { describe, expect, it } from "vitest";
+import { buildDoc, createDocsStore, createTrashStore } from "../../documents";
+import type { Product } from "../../planning";
+import { createCollectionStore } from "../stores/collections";
+import { createPromptCardStore, createRunRecordStore } from "../stores/loadedData";
+import type { WorkspaceRecord } from "../stores";
+import { startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
+
+const WS = { path: "/work/alpha", name: "alpha" };
+
+interface Gate {
+  wait(): Promise<void>;
+  open(): void;
+}
+function gate(): Gate {
+  let release!: () => void;
+  const promise = new Promise<void>((r) => (release = r));
+  return { wait: () => promise, open: () => release() };
+}
+
+/** Fake services over in-memory files; `hold` pauses one named step until its gate opens. */
+function setup(options: { files?: Record<string, unknown[]>; products?: Product[]; unreadable?: boolean; cards?: Record<string, unknown>[]; hold?: string } = {}) {
+  const calls: string[] = [];
+  const saved: Record<string, unknown> = {};
+  const gates: Record<string, Gate> = {};
+  if (options.hold) gates[options.hold] = gate();
+  const step = async <T>(name: string, value: () => T): Promise<T> => {
+    calls.push(name);
+    await gates[name]?.wait();
+    return value();
+  };
+  const list = (name: string) => ({
+    load: () => step(`load ${name}`, () => (options.files?.[name] ?? []) as unknown[]),
+    saveAll: async (_ws: string, items: readonly unknown[]) => void (saved[name] = items),
+  });
+  let stopped = 0;
+  const services: LoaderServices = {
+    docs: {
+      listDocs: () => step("listDocs", () => [buildDoc({ path: "/work/alpha/docs/a.md", relpath: "docs/a.md", raw: "# A" })]),
+      listFolders: () => step("listFolders", () => ["docs"]),
+      watch: () => step("watch", () => () => void stopped++),
+      listTrash: () => step("listTrash", () => []),
+    },
+    prompts: {
+      loadPrompts: () => step("loadPrompts", () => options.cards ?? []),
+      savePrompts: async (_ws, cards) => void (saved.prompts = cards),
+    },
+    responses: { list: () => step("runs", () => []) },
+    products: {
+      loadChecked: () => step("load products", () => ({ products: options.products ?? [], unreadable: options.unreadable ?? false })),
+      saveAll: async (_ws, items) => void (saved.products = items),
+    },
+    inbox: list("inbox"),
+    tasks: list("tasks"),
+    releases: list("releases"),
+    features: list("features"),
+    bugfixes: list("bugfixes"),
+    designs: list("designs"),
+    connection: { migrateProjectLink: () => step("migrateProjectLink", () => null) },
+    globalSettings: { save: async (_ws, settings) => void (saved.global = settings) },
+  };
+  const toasts: string[] = [];
+  const workspace: string[] = [];
+  let active: Record<string, string | null> = { [WS.path]: "stale" };
+  const stores: LoaderStores = {
+    docs: createDocsStore(),
+    prompts: createPromptCardStore(),
+    runs: createRunRecordStore(),
+    trash: createTrashStore(),
+    products: createCollectionStore<WorkspaceRecord>(),
+    ideas: createCollectionStore<WorkspaceRecord>(),
+    tasks: createCollectionStore<WorkspaceRecord>(),
+    releases: createCollectionStore<WorkspaceRecord>(),
+    features: createCollectionStore<WorkspaceRecord>(),
+    bugfixes: createCollectionStore<WorkspaceRecord>(),
+    designs: createCollectionStore<WorkspaceRecord>(),
+    activeProduct: {
+      getState: () => ({
+        activeId: (path: string) => active[path] ?? null,
+        setActive: (path: string, id: string | null) => void (active = { ...active, [path]: id }),
+      }),
+    },
+    workspace: {
+      getState: () => ({
+        setWorkspace: (ref) => void workspace.push(`set ${ref?.path ?? "none"}`),
+        removeRecent: (path) => void workspace.push(`forget ${path}`),
+      }),
+    },
+    toast: { getState: () => ({ error: (message: string) => void toasts.push(message) }) },
+  };
+  let id = 0;
+  const start = () => startWorkspaceLoad(WS, { services, stores, newId: () => `id${++id}`, now: () => 1000 });
+  const flush = () => new Promise((r) => setTimeout(r, 0));
+  return { services, stores, calls, saved, gates, toasts, workspace, active: () => active, stopped: () => stopped, start, flush };
+}
+
+const product = (id: string, extra: Partial<Product> = {}): Product => ({
+  id,
+  name: id,
+  slug: id,
+  color: "var(--sage-500)",
+  order: 0,
+  status: "active",
+  createdAt: 0,
+  docRoot: "",
+  ...extra,
+});
+
+describe("workspace load", () => {
+  it("an empty workspace gets one root product named after the folder, saved, active and written to global.json", async () => {
+    const t = setup();
+    await t.start().done;
+    await t.flush();
+    const products = t.stores.products.getState();
+    expect(products.loaded).toBe(true);
+    expect(products.items).toEqual([
+      { id: "id1", name: "alpha", slug: "alpha", color: "var(--sage-500)", order: 0, status: "active", createdAt: 1000, docRoot: "" },
+    ]);
+    expect(t.saved.products).toEqual(products.items);
+    expect(t.active()[WS.path]).toBe("id1");
+    expect(t.saved.global).toEqual({ activeProductId: "id1" });
+    expect(t.toasts).toEqual([]);
+    expect(t.stores.docs.getState()).toMatchObject({ loading: false, folders: ["docs"] });
+  });
+
+  it("creates no root product when product data exists but could not be read", async () => {
+    const t = setup({ unreadable: true });
+    await t.start().done;
+    await t.flush();
+    expect(t.stores.products.getState().items).toEqual([]);
+    expect(t.saved.products).toBeUndefined();
+    expect(t.active()[WS.path]).toBeNull();
+    expect(t.saved.global).toEqual({});
+  });
+
+  it("makes the root product active over an earlier choice, and gives old prompt cards the first product once", async () => {
+    const t = setup({
+      products: [product("first", { order: 0, docRoot: "docs" }), product("root", { order: 1 })],
+      cards: [{ id: "c1" }, { id: "c2", productId: "root" }],
+    });
+    await t.start().done;
+    await t.flush();
+    expect(t.active()[WS.path]).toBe("root");
+    expect(t.saved.prompts).toEqual([{ id: "c1", productId: "first" }, { id: "c2", productId: "root" }]);
+    expect(t.stores.prompts.getState().cards).toEqual(t.saved.prompts);
+  });
+
+  it("reconciles bugfixes and saves only the migrated collections", async () => {
+    const t = setup({
+      products: [product("p")],
+      files: { releases: [{ id: "r1", productId: "p", version: "1.0.0", order: 0, status: "planned" }], tasks: [{ id: "t1", productId: "p" }] },
+    });
+    await t.start().done;
+    await t.flush();
+    expect(t.saved.bugfixes).toEqual([{ id: "id1", productId: "p", releaseId: "r1", status: "open", createdAt: 1000 }]);
+    expect(Object.keys(t.saved).sort()).toEqual(["bugfixes", "global"]);
+    expect(t.stores.bugfixes.getState().items).toEqual(t.saved.bugfixes);
+  });
+
+  it("a failed listing closes the workspace, drops the recent and tells the user", async () => {
+    const t = setup();
+    t.services.docs.listDocs = async () => {
+      throw new Error("gone");
+    };
+    await t.start().done;
+    expect(t.toasts).toEqual(["Couldn't open alpha: gone"]);
+    expect(t.workspace).toEqual([`forget ${WS.path}`, "set none"]);
+    expect(t.stores.docs.getState().loading).toBe(false);
+    expect(t.calls).toEqual([]);
+  });
+
+  it("a failed collection read is reported, leaves the stores not loaded and saves nothing", async () => {
+    const t = setup();
+    t.services.tasks.load = async () => {
+      throw new Error("tasks.json: denied");
+    };
+    await t.start().done;
+    await t.flush();
+    expect(t.toasts).toEqual(["Couldn't load the planning data of alpha: tasks.json: denied"]);
+    expect(t.stores.products.getState().loaded).toBe(false);
+    expect(t.saved).toEqual({});
+  });
+
+  it.each([
+    ["listDocs"],
+    ["listFolders"],
+    ["watch"],
+    ["loadPrompts"],
+    ["runs"],
+    ["listTrash"],
+    ["load products"],
+    ["migrateProjectLink"],
+  ])("superseded while waiting on %s: nothing further is touched or written", async (held) => {
+    const t = setup({ hold: held, products: held === "migrateProjectLink" ? [product("p")] : [] });
+    const load = t.start();
+    await t.flush();
+    expect(t.calls).toContain(held);
+    const before = { calls: t.calls.length, docs: t.stores.docs.getState(), products: t.stores.products.getState() };
+    load.cancel();
+    t.gates[held].open();
+    await load.done;
+    await t.flush();
+    expect(t.calls.length).toBe(before.calls);
+    expect(t.stores.docs.getState()).toBe(before.docs);
+    expect(t.stores.products.getState()).toBe(before.products);
+    expect(t.saved).toEqual({});
+    expect(t.toasts).toEqual([]);
+    expect(t.workspace).toEqual([]);
+    expect(t.active()[WS.path]).toBe("stale");
+    // A watch that finished starting after the load was superseded is stopped at once.
+    if (held === "watch") expect(t.stopped()).toBe(1);
+  });
+
+  it("cancelling a finished load stops its watch", async () => {
+    const t = setup();
+    const load = t.start();
+    await load.done;
+    expect(t.stopped()).toBe(0);
+    load.cancel();
+    await t.flush();
+    expect(t.stopped()).toBe(1);
+  });
+});
