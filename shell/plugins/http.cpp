@@ -28,6 +28,8 @@ struct Request {
   std::vector<std::uint64_t> scope_ids;  // those of the `fetch` call, for redirect targets
   int redirects = 0;
   std::uint64_t rid = 0;
+  bool sent = false;     // fetch_send was called
+  bool reading = false;  // fetch_read_body was called
 
   Request() = default;
   Request(const Request&) = delete;
@@ -189,7 +191,8 @@ class HttpPlugin final : public Plugin {
   };
 
   void send(RequestPtr req, Responder respond) {
-    if (req->body) return respond(Reply::failure("the request was already sent"));
+    if (req->sent) return respond(Reply::failure("the request was already sent"));
+    req->sent = true;
     auto* p = new Pending{this, req, std::move(respond)};
     soup_session_send_async(session_, req->msg, G_PRIORITY_DEFAULT, req->cancel, &HttpPlugin::on_sent, p);
   }
@@ -253,6 +256,8 @@ class HttpPlugin final : public Plugin {
 
   void read_body(std::uint64_t rid, RequestPtr req, Responder respond) {
     if (!req->body) return respond(Reply::failure("the request has not been sent"));
+    if (req->reading) return respond(Reply::failure("the body is already being read"));
+    req->reading = true;
     auto* p = new Pending{this, req, std::move(respond), rid};
     p->sink = G_MEMORY_OUTPUT_STREAM(g_memory_output_stream_new_resizable());
     g_output_stream_splice_async(G_OUTPUT_STREAM(p->sink), req->body,
