@@ -34,6 +34,7 @@ export interface AiStores {
 }
 
 export interface AppWiring extends ServiceWiring {
+  createStores: NonNullable<ServiceWiring["createStores"]>;
   /** The AI stores; they exist once `createStores` has run. */
   aiStores(): AiStores;
   /** Where services ask the user; the view holding the shared dialogs attaches to it. */

@@ -1,0 +1,41 @@
+// Starts the real app and injects the services bundle (entries/services.ts) into its page, so a
+// suite can drive the app's own docs, search, flow, senders and settings over the real host.
+import { bundleEntry, injectBundle } from "../../../bench/lib/inject.mjs";
+import { startApp } from "../lib/app.mjs";
+
+let bundled;
+
+/** Options as for startApp. Resolves { app, call(path, ...args), page(fn, ...args), stop() }. */
+export async function startWithServices(options = {}) {
+  bundled ??= bundleEntry("tests/e2e/entries/services.ts");
+  const code = await bundled;
+  const app = await startApp(options);
+  try {
+    await injectBundle(app.browser, code);
+    await app.browser.setTimeout({ script: 120_000 });
+  } catch (err) {
+    await app.stop();
+    throw err;
+  }
+  return {
+    app,
+    /** Calls a dotted member of `window.__e2e`; resolves {ok, value} or {ok: false, failure}. */
+    call: (path, ...args) =>
+      app.browser.executeAsync((p, a, done) => window.__e2e.call(p, ...a).then(done), path, args),
+    /** Runs a synchronous function in the page with `window.__e2e` as its first argument. */
+    page: (fn, ...args) =>
+      app.browser.execute((source, a) => new Function(`return (${source})`)()(window.__e2e, ...a), fn.toString(), args),
+    stop: () => app.stop(),
+  };
+}
+
+/** Polls `probe` until it gives a truthy value; fails with `message` after `timeout` ms. */
+export async function until(probe, message, timeout = 10_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(message);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
