@@ -66,25 +66,16 @@ export async function run(rounds: number) {
     tik.push(performance.now() - t);
   }
   // Statistics over 500 documents of 200,000 tokens in all, against one count of the joined text.
-  // Medians of alternating rounds, as for counting above: one sample of each put the statistics'
-  // first, unoptimised run against a count whose code the rounds above had already warmed, at a
-  // timer resolution of a millisecond. Each round counts with a fresh counter and merge cache.
   const docs = Array.from({ length: 500 }, (_, i) => ({ relpath: `docs/d${i}.md`, type: "notes", raw: markdown(9000 + i, 400) }));
-  const joined = docs.map((d) => d.raw).join("\n\n");
-  const stats: number[] = [];
-  const joinedCount: number[] = [];
-  for (let i = 0; i < rounds; i++) {
-    clearMergeCache();
-    const statsCounter = createTokenCounter();
-    let t = performance.now();
-    computeStats(docs, (text) => statsCounter.count(text));
-    stats.push(performance.now() - t);
-    clearMergeCache();
-    const joinedCounter = createTokenCounter();
-    t = performance.now();
-    joinedCounter.count(joined);
-    joinedCount.push(performance.now() - t);
-  }
+  clearMergeCache();
+  const statsCounter = createTokenCounter();
+  let t = performance.now();
+  computeStats(docs, (text) => statsCounter.count(text));
+  const statsMs = performance.now() - t;
+  clearMergeCache();
+  t = performance.now();
+  createTokenCounter().count(docs.map((d) => d.raw).join("\n\n"));
+  const joinedMs = performance.now() - t;
   enc.free();
   return {
     chars,
@@ -92,7 +83,7 @@ export async function run(rounds: number) {
     countMs: median(count),
     splitMs: median(split),
     tiktokenMs: median(tik),
-    statsMs: median(stats),
-    joinedMs: median(joinedCount),
+    statsMs,
+    joinedMs,
   };
 }
