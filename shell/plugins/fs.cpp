@@ -1,6 +1,7 @@
 // The file-system plugin: text files, folders and watches, every path checked against the
 // shared scope. Disk work runs on one ordered worker so a large file never holds the windows,
-// and two writes to one file land in the order the page sent them.
+// and two writes to one file land in the order the page sent them; only a small read with
+// nothing queued before it is answered on the spot.
 #include <atomic>
 #include <map>
 #include <mutex>

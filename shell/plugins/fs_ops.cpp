@@ -119,6 +119,8 @@ Status write_text_file(const config::FsScope& scope, const std::string& path, co
   bool existed = ::stat(target.c_str(), &st) == 0;
   if (existed) {
     if (S_ISDIR(st.st_mode)) return os_error("write", path, EISDIR);
+    // The rename would replace a file the user may not write; refuse as writing in place would.
+    if (::access(target.c_str(), W_OK) != 0) return os_error("write", path, errno);
     mode = st.st_mode & 07777;
   }
   std::string tmp = temp_name(target);
