@@ -60,15 +60,6 @@ function runAll(builders: Builder[], scope: Scope, ctx: RenderCtx | undefined): 
   return out;
 }
 
-/**
- * The content of a directive under `key`. A lone node takes the key itself instead of a keyed
- * fragment around it: React keeps the same identity for it, with one fiber less per row.
- */
-function runUnder(builders: Builder[], scope: Scope, ctx: RenderCtx | undefined, key: string | number): ReactNode {
-  if (builders.length === 1) return builders[0](scope, ctx, key);
-  const R = getReact();
-  return R.createElement(R.Fragment, { key }, runAll(builders, scope, ctx));
-}
 
 function editorOn(): boolean {
   return typeof document !== "undefined" && !!document.body?.hasAttribute("data-dc-editor-on");
@@ -103,8 +94,17 @@ function compileText(text: string): Builder | null {
     "lit" in p ? p.lit : { get: compileExpr(p.expr), shown: p.expr.trim() },
   );
   const only = pieces.length === 1 ? pieces[0] : null;
-  // A text that is one hole renders that hole's node under the text's key: no fragment for one node.
-  if (only && typeof only !== "string") return (scope, ctx, key) => holeNode(only.get(scope), only, ctx, key);
+  // A text that is one hole with a plain value renders its span under the text's key, without a
+  // fragment for one node. Elements keep the fragment, so that slotted components keep their
+  // state when a streamed text grows around the hole.
+  if (only && typeof only !== "string") {
+    return (scope, ctx, key) => {
+      const v = only.get(scope);
+      const R = getReact();
+      if (R.isValidElement(v) || Array.isArray(v)) return R.createElement(R.Fragment, { key }, [holeNode(v, only, ctx, 0)]);
+      return holeNode(v, only, ctx, key);
+    };
+  }
   return (scope, ctx, key) => {
     const R = getReact();
     const nodes = new Array<ReactNode>(pieces.length);
@@ -186,15 +186,18 @@ function compileFor(el: Element, host: CompileHost): Builder {
       if (v !== undefined && v !== null) warnOnce(ctx, `sc-for list="${rawList}" is not an array (${typeof v})`);
       items = [];
     }
-    const rows = new Array<ReactNode>(items.length);
+    // One list for all rows, each node keyed by its row and its place in the row: the same
+    // identity as a fragment per row would give, without a fragment per row.
+    const nodes = new Array<ReactNode>(items.length * children.length);
+    let n = 0;
     for (let i = 0; i < items.length; i++) {
       // The row scope inherits the enclosing one, so rows cost no copy of a large scope.
       const rowScope = Object.create(scope) as Scope;
       rowScope[as] = items[i];
       rowScope.$index = i;
-      rows[i] = runUnder(children, rowScope, ctx, i);
+      for (let j = 0; j < children.length; j++) nodes[n++] = children[j](rowScope, ctx, `${i}.${j}`);
     }
-    return R.createElement(R.Fragment, { key }, rows);
+    return R.createElement(R.Fragment, { key }, nodes);
   };
 }
 
@@ -206,7 +209,9 @@ function compileIf(el: Element, host: CompileHost): Builder {
   return (scope, ctx, key) => {
     let v = value(scope);
     if (v === undefined && fallback && isStreaming(ctx)) v = fallback(scope);
-    return v ? runUnder(children, scope, ctx, key) : null;
+    // A fragment even for one node: a streamed template that grows a sibling there then keeps
+    // the node, and the components under it keep their state.
+    return v ? getReact().createElement(getReact().Fragment, { key }, runAll(children, scope, ctx)) : null;
   };
 }
 

@@ -5,7 +5,7 @@ import { StreamableLogic, type LogicClass, type State, type StateUpdate, type Lo
 import { parseHintSize, Placeholder } from "./placeholder";
 import { getReact } from "./react";
 import type { DcEntry, Registry } from "./registry";
-import type { RenderCtx, RenderFn, Scope } from "./types";
+import type { RenderCtx, Scope } from "./types";
 import { messageOf, reportErrors } from "./util";
 
 type Props = Record<string, unknown>;
@@ -49,9 +49,13 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
   const R = getReact();
   const Ancestors = R.createContext<readonly string[]>([]);
 
-  // The template runs in a child of the host, so the host's boundary also catches a template
-  // that throws while it renders (a boundary never catches its own render).
-  const Body = ({ tpl, vals, ctx }: { tpl: RenderFn; vals: Scope; ctx: RenderCtx }): ReactNode => tpl(vals, ctx);
+  // A boundary never catches its own render, so a template that throws while the host renders
+  // is thrown again from a child in its place: the host's boundary then takes it like any other
+  // failure below it, with React's component stack. Rendering the template in the host itself
+  // spares every instance a child component that only calls it.
+  const TemplateError = ({ error }: { error: unknown }): ReactNode => {
+    throw error;
+  };
 
   class StreamableComponent extends R.Component<HostProps, HostState> implements LogicHost, RenderCtx {
     static contextType = Ancestors;
@@ -212,13 +216,17 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
         errorText = `${name}.renderVals(): ${messageOf(err)}`;
       }
       this.__streamingNow = entry.htmlStreaming || entry.jsStreaming;
-      return this.hostElement(errorText ? "sc-has-error" : null, [
-        errorText ? R.createElement("div", { key: "error", className: "sc-logic-error" }, errorText) : null,
-        R.createElement(
-          Ancestors.Provider,
-          { key: "body", value: this.chainWithSelf() },
-          R.createElement(Body, { tpl: entry.tpl, vals, ctx: this }),
-        ),
+      let content: ReactNode;
+      try {
+        content = entry.tpl(vals, this);
+      } catch (error) {
+        content = R.createElement(TemplateError, { error });
+      }
+      const body = R.createElement(Ancestors.Provider, { key: "body", value: this.chainWithSelf() }, content);
+      if (!errorText) return this.hostElement(null, body);
+      return this.hostElement("sc-has-error", [
+        R.createElement("div", { key: "error", className: "sc-logic-error" }, errorText),
+        body,
       ]);
     }
   }

@@ -186,6 +186,24 @@ describe("component host", () => {
     expect(text("i")).toBe("done");
   });
 
+  it.each([
+    ["an sc-for row", "List", '<sc-for list="{{rows}}" as="r"><dc-import name="Counter"/>', "<i>more</i></sc-for>"],
+    ["an sc-if body", "List", '<sc-if value="{{on}}"><dc-import name="Counter"/>', "<i>more</i></sc-if>"],
+    ["a text around a slot's hole", "Slot", "<i>{{children}}", " more</i>"],
+  ])("keeps a component's state when a streamed template grows a sibling next to it in %s", (_, streamed, start, rest) => {
+    component("Counter", '<p>{{label}}:{{count}}</p><button onclick="{{inc}}">+</button>', COUNTER_V1);
+    component("Slot", "<i>{{children}}</i>");
+    component("List", '<dc-import name="Slot"><dc-import name="Counter"/></dc-import>');
+    act(() => rt.dcUpdate("List", "js", "class Component extends DCLogic { renderVals() { return { rows: [1], on: true }; } }", false));
+    act(() => rt.dcUpdate(streamed, "html", start, true));
+    show("List");
+    act(() => (container.querySelector("button") as HTMLButtonElement).click());
+    expect(text("p")).toBe("v1:1");
+    act(() => rt.dcUpdate(streamed, "html", start + rest, false));
+    expect(text("i")).toMatch(/more$/);
+    expect(text("p")).toBe("v1:1");
+  });
+
   it("never runs a streaming logic script, and keeps the previous template when a compile fails", () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     component("Steady", "<p>v1</p>");
