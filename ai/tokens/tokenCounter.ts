@@ -46,7 +46,7 @@ class PieceCounts {
       if (this.hashes[slot] === h && samePiece(piece, text, start, end)) return this.counts[slot];
       slot = (slot + 1) & this.mask;
     }
-    const piece = text.slice(start, end);
+    const piece = copyOf(text, start, end);
     const tokens = countTokens(piece, ORDINARY_TEXT);
     this.add(piece, h, tokens);
     return tokens;
@@ -76,6 +76,15 @@ class PieceCounts {
       if (piece !== undefined) this.add(piece, hashes[i], counts[i]);
     }
   }
+}
+
+// A slice may share its text's storage, and a kept piece would then hold on to the
+// whole document it came from; a piece built from its character codes holds nothing.
+const codes: number[] = [];
+function copyOf(text: string, start: number, end: number): string {
+  codes.length = 0;
+  for (let i = start; i < end; i++) codes.push(text.charCodeAt(i));
+  return String.fromCharCode(...codes);
 }
 
 function samePiece(piece: string, text: string, start: number, end: number): boolean {
