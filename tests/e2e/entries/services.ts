@@ -4,6 +4,7 @@
 // resolves {ok, value} or {ok: false, failure}, which WebDriver can carry back.
 import { createDocsShell, createDocsStore, createTrashStore, startSearchReindex, type DocWatchEvent } from "../../../documents";
 import { backlinks } from "../../../documents/links/backlinks";
+import type { SenderRequest } from "../../../ai";
 import { appWiring } from "../../../ui/app/appWiring";
 import { buildServices } from "../../../ui/app/bootstrap";
 import { invoke } from "../../../ui/shell/transport";
@@ -21,6 +22,12 @@ const shell = createDocsShell({
   toast: useToastStore.getState(),
   workspacePath: () => workspace,
 });
+
+function sender(id: string) {
+  const found = services.senders.find((item) => item.id === id);
+  if (!found) throw new Error(`No sender ${id}`);
+  return found;
+}
 
 const events: DocWatchEvent[] = [];
 let storeUpdates = 0;
@@ -46,6 +53,12 @@ const e2e = {
     await services.docs.watch(path, (event) => events.push(event));
     return docsStore.getState().docs.map((doc) => doc.relpath);
   },
+  /** Sends through a registered sender, as the card runner and the Send view do. */
+  send(id: string, request: SenderRequest) {
+    return sender(id).send(request);
+  },
+  available: (id: string) => sender(id).available(),
+  listModels: (id: string) => sender(id).listModels?.() ?? [],
   /** The relpaths of the hits among the open workspace's documents. */
   search(query: string) {
     return services.search.query(query, docsStore.getState().docs).map((hit) => hit.doc.relpath);

@@ -5,18 +5,22 @@ import { startApp } from "../lib/app.mjs";
 
 let bundled;
 
-/** Options as for startApp. Resolves { app, call(path, ...args), page(fn, ...args), stop() }. */
+/** Options as for startApp. Resolves the handle of `injectServices`. */
 export async function startWithServices(options = {}) {
-  bundled ??= bundleEntry("tests/e2e/entries/services.ts");
-  const code = await bundled;
   const app = await startApp(options);
   try {
-    await injectBundle(app.browser, code);
-    await app.browser.setTimeout({ script: 120_000 });
+    return await injectServices(app);
   } catch (err) {
     await app.stop();
     throw err;
   }
+}
+
+/** Injects the bundle into a started app; resolves { app, call(path, ...args), page(fn, ...args), stop() }. */
+export async function injectServices(app) {
+  bundled ??= bundleEntry("tests/e2e/entries/services.ts");
+  await injectBundle(app.browser, await bundled);
+  await app.browser.setTimeout({ script: 120_000 });
   return {
     app,
     /** Calls a dotted member of `window.__e2e`; resolves {ok, value} or {ok: false, failure}. */
