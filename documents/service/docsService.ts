@@ -17,6 +17,9 @@ import { errorText } from "./errorText";
 import type { DocsFs, DocsServiceDeps, GitStatusEntry, StopWatch } from "./ports";
 import { pruneEmptyTree, scanTree, SKIPPED_FOLDER_NAMES, walkWorkspace, type TreeItem } from "./walk";
 
+/** Reads kept in flight while listing: enough to hide the host round trip, few enough to stay polite. */
+const LIST_READS_IN_FLIGHT = 16;
+
 /** A save's own write is not reported back when the watcher sees the same text this soon. */
 export const ECHO_WINDOW_MS = 2000;
 
@@ -113,24 +116,34 @@ export class DocsService {
   async listDocs(workspacePath: string): Promise<Doc[]> {
     await this.grant(workspacePath);
     await this.seedIgnoreFile(workspacePath);
-    const docs: Doc[] = [];
+    const paths: string[] = [];
     await walkWorkspace(
       this.fs,
       workspacePath,
       {
         file: async (path, entry) => {
-          if (!isMarkdownFile(entry.name)) return;
-          try {
-            const raw = await this.fs.readTextFile(path);
-            docs.push(buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw }));
-          } catch (error) {
-            this.warn(`Skipped unreadable document ${path}: ${errorText(error)}`);
-          }
+          if (isMarkdownFile(entry.name)) paths.push(path);
         },
       },
       (message) => this.warn(message),
     );
-    return docs;
+    // Each read is one round trip to the host, so several stay in flight; the list keeps walk order.
+    const slots: (Doc | null)[] = new Array(paths.length).fill(null);
+    let next = 0;
+    const reader = async () => {
+      while (next < paths.length) {
+        const i = next++;
+        const path = paths[i];
+        try {
+          const raw = await this.fs.readTextFile(path);
+          slots[i] = buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw });
+        } catch (error) {
+          this.warn(`Skipped unreadable document ${path}: ${errorText(error)}`);
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(LIST_READS_IN_FLIGHT, paths.length) }, reader));
+    return slots.filter((d): d is Doc => d !== null);
   }
 
   /** Every walked folder's relpath, sorted by the user's collation. */
