@@ -66,16 +66,25 @@ export async function run(rounds: number) {
     tik.push(performance.now() - t);
   }
   // Statistics over 500 documents of 200,000 tokens in all, against one count of the joined text.
+  // Medians of alternating rounds, as for counting above: with one sample of each, at a timer
+  // resolution of a millisecond, the same code gave ratios from 1.5 to 4.8 on a busy machine.
+  // Each round counts with a fresh counter and an empty merge cache.
   const docs = Array.from({ length: 500 }, (_, i) => ({ relpath: `docs/d${i}.md`, type: "notes", raw: markdown(9000 + i, 400) }));
-  clearMergeCache();
-  const statsCounter = createTokenCounter();
-  let t = performance.now();
-  computeStats(docs, (text) => statsCounter.count(text));
-  const statsMs = performance.now() - t;
-  clearMergeCache();
-  t = performance.now();
-  createTokenCounter().count(docs.map((d) => d.raw).join("\n\n"));
-  const joinedMs = performance.now() - t;
+  const joined = docs.map((d) => d.raw).join("\n\n");
+  const stats: number[] = [];
+  const joinedCount: number[] = [];
+  for (let i = 0; i < rounds; i++) {
+    clearMergeCache();
+    const statsCounter = createTokenCounter();
+    let t = performance.now();
+    computeStats(docs, (text) => statsCounter.count(text));
+    stats.push(performance.now() - t);
+    clearMergeCache();
+    const joinedCounter = createTokenCounter();
+    t = performance.now();
+    joinedCounter.count(joined);
+    joinedCount.push(performance.now() - t);
+  }
   enc.free();
   return {
     chars,
@@ -83,7 +92,7 @@ export async function run(rounds: number) {
     countMs: median(count),
     splitMs: median(split),
     tiktokenMs: median(tik),
-    statsMs,
-    joinedMs,
+    statsMs: median(stats),
+    joinedMs: median(joinedCount),
   };
 }
