@@ -16,8 +16,24 @@ export interface SearchService {
   query(query: string, docs: readonly Doc[]): SearchHit[];
 }
 
-function body(doc: Doc): string {
-  return parseFrontmatter(doc.raw).body;
+/** What search reads of one document, worked out once per document value (documents are never changed in place). */
+interface DocText {
+  body: string;
+  entry: SearchEntry;
+  flat?: string;
+  flatLower?: string;
+}
+
+const docTexts = new WeakMap<Doc, DocText>();
+
+function docText(doc: Doc): DocText {
+  let known = docTexts.get(doc);
+  if (!known) {
+    const body = parseFrontmatter(doc.raw).body;
+    known = { body, entry: { id: doc.relpath, text: doc.title + "\n" + body } };
+    docTexts.set(doc, known);
+  }
+  return known;
 }
 
 /** One entry per relpath: the title, a line feed, and the body without frontmatter. */
@@ -28,26 +44,96 @@ export function searchEntries(docs: readonly Doc[]): SearchEntry[] {
     // The index refuses a repeated id; the first document with a relpath is the one shown.
     if (seen.has(doc.relpath)) continue;
     seen.add(doc.relpath);
-    entries.push({ id: doc.relpath, text: doc.title + "\n" + body(doc) });
+    // The same entry for an unchanged document lets the index know it without reading it.
+    entries.push(docText(doc).entry);
   }
   return entries;
 }
 
 const ELLIPSIS = "…";
 
+const collapse = (text: string) => text.replace(/\s+/g, " ").trim();
+
+/** The query's first white-space-separated word, lower-cased; "" when there is none. */
+const snippetWord = (query: string) => query.trim().split(/\s+/)[0]?.toLowerCase() ?? "";
+
+function windowAround(flat: string, lower: () => string, word: string, length: number): string {
+  if (word === "") return flat.slice(0, length);
+  const at = lower().indexOf(word);
+  if (at < 0) return flat.slice(0, length) + (flat.length > length ? ELLIPSIS : "");
+  const start = Math.max(0, at - 40);
+  const piece = flat.slice(start, start + length).trim();
+  return (start > 0 ? ELLIPSIS : "") + piece + (start + length < flat.length ? ELLIPSIS : "");
+}
+
 /**
  * A window of the collapsed text around the first occurrence of the query's
  * first word, opening 40 characters before it; the start when the word is absent.
  */
 export function searchSnippet(text: string, query: string, length = 140): string {
-  const flat = text.replace(/\s+/g, " ").trim();
-  const word = query.trim().split(/\s+/)[0]?.toLowerCase() ?? "";
-  if (word === "") return flat.slice(0, length);
-  const at = flat.toLowerCase().indexOf(word);
-  if (at < 0) return flat.slice(0, length) + (flat.length > length ? ELLIPSIS : "");
-  const start = Math.max(0, at - 40);
-  const piece = flat.slice(start, start + length).trim();
-  return (start > 0 ? ELLIPSIS : "") + piece + (start + length < flat.length ? ELLIPSIS : "");
+  const flat = collapse(text);
+  return windowAround(flat, () => flat.toLowerCase(), snippetWord(query), length);
+}
+
+/** `searchSnippet` of the document's body, with the collapsed body kept for the next query. */
+function bodySnippet(doc: Doc, word: string): string {
+  const known = docText(doc);
+  const flat = (known.flat ??= collapse(known.body));
+  return windowAround(flat, () => (known.flatLower ??= flat.toLowerCase()), word, 140);
+}
+
+/**
+ * A hit whose snippet is made when first read: a query can reach every document,
+ * and the palette shows six of them. The snippet is still an own, enumerable
+ * property, so the hit reads, copies and compares like plain data.
+ */
+class Hit implements SearchHit {
+  readonly doc: Doc;
+  readonly score: number;
+  declare snippet: string;
+  #word: string;
+  #snippet: string | undefined;
+
+  // One descriptor for every hit: a getter made per hit would cost a closure each.
+  static readonly #snippetProperty: PropertyDescriptor = {
+    get(this: Hit) {
+      return (this.#snippet ??= bodySnippet(this.doc, this.#word));
+    },
+    set(this: Hit, value: string) {
+      this.#snippet = value;
+    },
+    enumerable: true,
+    configurable: true,
+  };
+
+  constructor(doc: Doc, score: number, word: string) {
+    this.doc = doc;
+    this.score = score;
+    this.#word = word;
+    Object.defineProperty(this, "snippet", Hit.#snippetProperty);
+  }
+}
+
+/** Visits the index's hits best first, without the intermediate objects when the index can avoid them. */
+function eachHit(index: SearchIndex, query: string, visit: (id: string, score: number) => void): void {
+  if (index.rank) {
+    const { ids, docs, scores } = index.rank(query);
+    for (let i = 0; i < docs.length; i++) visit(ids[docs[i]], scores[i]);
+  } else {
+    for (const hit of index.query(query)) visit(hit.id, hit.score);
+  }
+}
+
+const byRelpathOf = new WeakMap<readonly Doc[], { length: number; map: Map<string, Doc> }>();
+
+/** The first document of each relpath in the list, kept per list (lists are replaced, not changed). */
+function byRelpath(docs: readonly Doc[]): Map<string, Doc> {
+  const cached = byRelpathOf.get(docs);
+  if (cached && cached.length === docs.length) return cached.map;
+  const map = new Map<string, Doc>();
+  for (const doc of docs) if (!map.has(doc.relpath)) map.set(doc.relpath, doc);
+  byRelpathOf.set(docs, { length: docs.length, map });
+  return map;
 }
 
 export function createSearchService(index: SearchIndex = createSearchIndex()): SearchService {
@@ -57,13 +143,13 @@ export function createSearchService(index: SearchIndex = createSearchIndex()): S
     },
     query(query, docs) {
       if (query.trim() === "") return [];
-      const byRelpath = new Map<string, Doc>();
-      for (const doc of docs) if (!byRelpath.has(doc.relpath)) byRelpath.set(doc.relpath, doc);
+      const known = byRelpath(docs);
+      const word = snippetWord(query);
       const hits: SearchHit[] = [];
-      for (const hit of index.query(query)) {
-        const doc = byRelpath.get(hit.id);
-        if (doc) hits.push({ doc, score: hit.score, snippet: searchSnippet(body(doc), query) });
-      }
+      eachHit(index, query, (id, score) => {
+        const doc = known.get(id);
+        if (doc) hits.push(new Hit(doc, score, word));
+      });
       return hits;
     },
   };
