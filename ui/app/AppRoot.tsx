@@ -1,12 +1,42 @@
-// The window's root: keeps the appearance applied, shows the toast, and asks the user what to do
-// when the settings file cannot be read. The launcher and the workspace shell render here.
-import { useEffect, useRef } from "react";
+// The window's root: the start choice, the launcher or the workspace shell, the workspace load,
+// and what both states share (appearance, template lists, the wizard, toast and help viewer).
+// It also asks the user what to do when the settings file cannot be read.
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
+import { useDocsStore, useTrashStore } from "../../documents";
 import { errorText } from "../shell/errorText";
 import { ToastHost } from "../shell/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
+import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
+import { StandInOverlay } from "../shell/workspace/StandIn";
+import { WorkspaceShell } from "../shell/workspace/WorkspaceShell";
+import { docsShellFor } from "../shell/workspace/windowFlows";
 import { applyTheme } from "../styles/theme";
-import { onSettingsProblem, settingsStorage, useAppearanceStore, useToastStore, type SettingsProblem } from "../stores";
+import {
+  onSettingsProblem,
+  settingsStorage,
+  useActiveProductStore,
+  useAppearanceStore,
+  useBugfixesStore,
+  useDesignPackStore,
+  useFeaturesStore,
+  useHelpStore,
+  useIdeasStore,
+  useProductsStore,
+  usePromptCardStore,
+  useReleasesStore,
+  useRunRecordStore,
+  useTasksStore,
+  useTemplateListStore,
+  useToastStore,
+  useWorkspaceStore,
+  type SettingsProblem,
+} from "../stores";
+import type { JsonRecord } from "../stores/loadedData";
+import { Launcher } from "./launcher/Launcher";
+import { useServices, type Services } from "./services";
+import { startChoice } from "./startChoice";
+import { startWorkspaceLoad, type LoaderStores } from "./workspaceLoader";
 
 /** Applies all eight appearance fields on mount and whenever one changes. */
 export function useAppliedAppearance(): void {
@@ -59,11 +89,74 @@ export async function askAboutSettings(problem: SettingsProblem, confirm: Dialog
   }
 }
 
-export function AppRoot({ isSecondaryWindow, initialWorkspacePath }: { isSecondaryWindow: boolean; initialWorkspacePath: string | null }) {
+const loaderStores: LoaderStores = {
+  docs: useDocsStore,
+  prompts: usePromptCardStore,
+  runs: useRunRecordStore,
+  trash: useTrashStore,
+  products: useProductsStore,
+  ideas: useIdeasStore,
+  tasks: useTasksStore,
+  releases: useReleasesStore,
+  features: useFeaturesStore,
+  bugfixes: useBugfixesStore,
+  designs: useDesignPackStore,
+  activeProduct: useActiveProductStore,
+  workspace: useWorkspaceStore,
+  toast: useToastStore,
+};
+
+/** Loads every new workspace value; a newer value, or the root going away, supersedes the load. */
+export function useWorkspaceLoading(services: Services, workspace: WorkspaceRef | null): void {
+  useEffect(() => {
+    if (!workspace) return undefined;
+    const shell = docsShellFor(services);
+    let events = Promise.resolve();
+    const load = startWorkspaceLoad(workspace, {
+      services,
+      stores: loaderStores,
+      onWatchEvent: (path, event) => {
+        events = events.then(() => shell.applyWatchEvent(path, event)).catch(() => undefined);
+      },
+    });
+    return () => load.cancel();
+  }, [services, workspace]);
+}
+
+/** The three global lists, once per window; a list that fails keeps what it had. */
+function useTemplateLists(services: Services): void {
+  const loaded = useRef(false);
+  useEffect(() => {
+    if (loaded.current) return;
+    loaded.current = true;
+    const lists = useTemplateListStore.getState();
+    const fill = (read: () => Promise<JsonRecord[]>, set: (items: JsonRecord[]) => void) => {
+      void Promise.resolve().then(read).then(set, () => undefined);
+    };
+    fill(() => services.templates.listPromptTemplates(), lists.setPromptTemplates);
+    fill(() => services.templates.listDocTemplates(), lists.setDocTemplates);
+    fill(() => services.templates.listLibraryFiles(), lists.setLibraryFiles);
+  }, [services]);
+}
+
+export function AppRoot({
+  isSecondaryWindow = false,
+  initialWorkspacePath = null,
+}: {
+  isSecondaryWindow?: boolean;
+  initialWorkspacePath?: string | null;
+}) {
   useAppliedAppearance();
+  const services = useServices();
   const { confirm, dialogNode } = useDialogs();
+  const workspace = useWorkspaceStore((s) => s.workspace);
+  const recents = useWorkspaceStore((s) => s.recents);
+  const hydrated = useWorkspaceStore((s) => s.hydrated);
+  const helpOpen = useHelpStore((s) => s.open);
+  const [wizardShown, setWizardShown] = useState(false);
   // Asked once per window, also across the development double mount.
   const asked = useRef(false);
+  const started = useRef(false);
 
   useEffect(() => {
     const ask = (problem: SettingsProblem) => {
@@ -77,18 +170,69 @@ export function AppRoot({ isSecondaryWindow, initialWorkspacePath }: { isSeconda
     return stop;
   }, [confirm]);
 
+  // The start choice is made once, the first time the persisted state is in.
+  useEffect(() => {
+    if (!hydrated || started.current) return;
+    started.current = true;
+    const state = useWorkspaceStore.getState();
+    const ref = startChoice({
+      initialWorkspacePath,
+      isSecondaryWindow,
+      workspaceOpen: state.workspace !== null,
+      lastPath: state.lastPath,
+    });
+    if (ref) state.setWorkspace(ref);
+  }, [hydrated, initialWorkspacePath, isSecondaryWindow]);
+
+  useWorkspaceLoading(services, workspace);
+  useTemplateLists(services);
+
+  /** A window that already shows a workspace opens the other one in a further window. */
+  const open = useCallback(
+    (ref: WorkspaceRef) => {
+      const store = useWorkspaceStore.getState();
+      if (store.workspace === null) {
+        store.setWorkspace(ref);
+        return;
+      }
+      void services.openNewWindow(ref.path).catch((err: unknown) => useToastStore.getState().error(errorText(err)));
+    },
+    [services],
+  );
+  const openFolder = useCallback(async () => {
+    let ref: WorkspaceRef | null;
+    try {
+      ref = await services.openWorkspace();
+    } catch (err) {
+      useToastStore.getState().error(errorText(err));
+      return;
+    }
+    if (ref) open(ref);
+  }, [services, open]);
+  const newProject = useCallback(() => setWizardShown(true), []);
+
   return (
-    <div className="frame-root" data-secondary={isSecondaryWindow ? "1" : undefined}>
-      <div className="frame-card">
-        <div className="frame-eyebrow">Vantrel</div>
-        <h2>Workspace</h2>
-        <p>
-          {initialWorkspacePath
-            ? `This window was opened for ${initialWorkspacePath}; workspaces open once the launcher is available.`
-            : "The launcher and workspace views are not available yet."}
-        </p>
-      </div>
+    <div className="app-root">
+      {workspace ? (
+        <WorkspaceShell onNewProject={newProject} />
+      ) : (
+        <Launcher
+          recents={recents}
+          onOpen={() => void openFolder()}
+          onNewProject={newProject}
+          onOpenRecent={(path) => open(workspaceFromPath(path))}
+          onForgetRecent={(path) => useWorkspaceStore.getState().removeRecent(path)}
+        />
+      )}
+      {wizardShown && (
+        // TODO: the new-project wizard of the overviews subsystem replaces this panel; its
+        // result then hides it, marks the first-release onboarding pending and goes through `open`.
+        <StandInOverlay view="NewProjectWizard" title="New project" className="wizard-scrim" onClose={() => setWizardShown(false)} />
+      )}
       <ToastHost store={useToastStore} />
+      {helpOpen && (
+        <StandInOverlay view="HelpViewer" title="Help & documentation" className="help-scrim" onClose={() => useHelpStore.getState().hide()} />
+      )}
       {dialogNode}
     </div>
   );

@@ -4,6 +4,7 @@ import type { Product } from "../../planning";
 import { createCollectionStore } from "../stores/collections";
 import { createPromptCardStore, createRunRecordStore } from "../stores/loadedData";
 import type { WorkspaceRecord } from "../stores";
+import type { ProductFileRecord } from "../stores/files/productFiles";
 import { startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
 
 const WS = { path: "/work/alpha", name: "alpha" };
@@ -47,7 +48,8 @@ function setup(options: { files?: Record<string, unknown[]>; products?: Product[
     },
     responses: { list: () => step("runs", () => []) },
     products: {
-      loadChecked: () => step("load products", () => ({ products: options.products ?? [], unreadable: options.unreadable ?? false })),
+      loadChecked: () =>
+        step("load products", () => ({ products: (options.products ?? []) as unknown as ProductFileRecord[], unreadable: options.unreadable ?? false })),
       saveAll: async (_ws, items) => void (saved.products = items),
     },
     inbox: list("inbox"),

@@ -1,0 +1,159 @@
+// The command palette: commands, files and full-text hits in one keyboard-driven list.
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import type { Doc } from "../../../documents";
+import { DocTypeSwatch, Icon } from "../icons/Icon";
+import { useEscapeKey } from "../useEscapeKey";
+import { paletteGroups, splitFileName, type PaletteCommand, type PaletteRow, type SearchHitLike } from "./paletteRows";
+
+export function CommandPalette(props: {
+  docs: readonly Doc[];
+  commands: readonly PaletteCommand[];
+  search: (query: string) => readonly SearchHitLike[];
+  onOpenDoc: (doc: Doc) => void;
+  onClose: () => void;
+}) {
+  const { onClose } = props;
+  const [query, setQuery] = useState("");
+  const [cursor, setCursor] = useState(0);
+  const input = useRef<HTMLInputElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  useEscapeKey(onClose);
+  useEffect(() => input.current?.focus(), []);
+
+  const groups = useMemo(
+    () => paletteGroups(query, props.commands, props.docs, props.search),
+    [query, props.commands, props.docs, props.search],
+  );
+  const rows = useMemo(() => [...groups.commands, ...groups.files, ...groups.hits], [groups]);
+
+  useEffect(() => {
+    list.current?.querySelector(".pal-item.cursor")?.scrollIntoView?.({ block: "nearest" });
+  }, [cursor]);
+
+  const choose = (row: PaletteRow | undefined) => {
+    if (!row) return;
+    if (row.kind === "command") row.command.run();
+    else props.onOpenDoc(row.kind === "file" ? row.doc : row.hit.doc);
+    onClose();
+  };
+
+  const onKeyDown = (e: KeyboardEvent) => {
+    if (e.key === "ArrowDown") {
+      e.preventDefault();
+      setCursor((c) => Math.min(c + 1, Math.max(rows.length - 1, 0)));
+    } else if (e.key === "ArrowUp") {
+      e.preventDefault();
+      setCursor((c) => Math.max(c - 1, 0));
+    } else if (e.key === "Enter") {
+      e.preventDefault();
+      choose(rows[cursor]);
+    }
+  };
+
+  let index = 0;
+  const group = (label: string, items: PaletteRow[]): ReactNode =>
+    items.length === 0 ? null : (
+      <div className="pal-group" key={label}>
+        <div className="pal-group-label">{label}</div>
+        {items.map((row) => {
+          const at = index++;
+          return (
+            <div
+              key={rowKey(row)}
+              role="option"
+              aria-selected={at === cursor}
+              className={`pal-item${at === cursor ? " cursor" : ""}`}
+              onMouseMove={() => at !== cursor && setCursor(at)}
+              onClick={() => choose(row)}
+            >
+              <RowContent row={row} />
+            </div>
+          );
+        })}
+      </div>
+    );
+
+  return (
+    <div className="scrim palette-scrim" onClick={onClose}>
+      <div className="palette" role="dialog" aria-label="Command palette" onClick={(e) => e.stopPropagation()}>
+        <div className="pal-input">
+          <Icon name="search" size={18} />
+          <input
+            ref={input}
+            value={query}
+            placeholder="Search docs, jump to a file, run a command…"
+            aria-label="Search docs, jump to a file, run a command…"
+            onChange={(e) => {
+              setQuery(e.target.value);
+              setCursor(0);
+            }}
+            onKeyDown={onKeyDown}
+          />
+          <span className="kbd">esc</span>
+        </div>
+        <div className="pal-list" role="listbox" ref={list}>
+          {rows.length === 0 ? (
+            <div className="empty-hint">No matches</div>
+          ) : (
+            [group("Commands", groups.commands), group("Files", groups.files), group("In documents", groups.hits)]
+          )}
+        </div>
+        <div className="pal-foot">
+          <span>
+            <span className="kbd">↑↓</span> navigate
+          </span>
+          <span>
+            <span className="kbd">↵</span> open
+          </span>
+          <span>
+            <span className="kbd">esc</span> close
+          </span>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function rowKey(row: PaletteRow): string {
+  if (row.kind === "command") return "c:" + row.command.id;
+  return (row.kind === "file" ? "f:" : "h:") + (row.kind === "file" ? row.doc.relpath : row.hit.doc.relpath);
+}
+
+function RowContent({ row }: { row: PaletteRow }) {
+  if (row.kind === "command") {
+    const { command } = row;
+    return (
+      <>
+        <Icon name={command.icon ?? "sparkles"} size={18} className="pal-icon" />
+        <span className="pal-name">{command.title}</span>
+        {command.hint && <span className="pal-hint">{command.hint}</span>}
+      </>
+    );
+  }
+  if (row.kind === "file") {
+    const { base, ext } = splitFileName(row.doc.name);
+    return (
+      <>
+        <span className="pal-icon">
+          <DocTypeSwatch type={row.doc.type} size={14} />
+        </span>
+        <span className="pal-name">
+          {base}
+          {ext && <span className="ext">{ext}</span>}
+        </span>
+        <span className="pal-hint">{row.doc.relpath}</span>
+      </>
+    );
+  }
+  return (
+    <>
+      <span className="pal-icon">
+        <DocTypeSwatch type={row.hit.doc.type} size={14} />
+      </span>
+      <span className="pal-name">
+        <strong>{row.hit.doc.name}</strong>
+        <span className="pal-snippet">{row.hit.snippet}</span>
+      </span>
+    </>
+  );
+}

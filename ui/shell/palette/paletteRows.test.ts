@@ -1,0 +1,67 @@
+import { describe, expect, it } from "vitest";
+import { buildDoc, type Doc } from "../../../documents";
+import { paletteCommands, type CommandActions } from "./commands";
+import { fuzzyMatch, paletteGroups, splitFileName, type SearchHitLike } from "./paletteRows";
+
+const noop = () => undefined;
+const actions = new Proxy({}, { get: () => noop }) as CommandActions;
+const titles = (branch: string | null) => paletteCommands(actions, branch).map((c) => c.title);
+
+describe("fuzzyMatch", () => {
+  it.each([
+    ["gtd", "Go to Documents", true],
+    ["gtd", "Go to Doc health", true],
+    ["hg", "Go to Home", false],
+    ["GTD", "go to documents", true],
+    ["", "anything", true],
+    ["oo", "Go to", true],
+    ["ooo", "Go to", false],
+  ])("%j in %j is %s", (query, text, expected) => {
+    expect(fuzzyMatch(query, text)).toBe(expected);
+  });
+
+  it("the command rows keep list order and drop what does not match", () => {
+    const ids = paletteCommands(actions, null).filter((c) => fuzzyMatch("gtd", c.title)).map((c) => c.id);
+    expect(ids).toEqual(["go-roadmap", "go-ideas", "go-documents", "go-design", "go-today", "go-dochealth", "flow"]);
+    expect(paletteCommands(actions, null).filter((c) => fuzzyMatch("hg", c.title)).map((c) => c.id)).not.toContain("go-home");
+  });
+});
+
+describe("palette rows", () => {
+  const docs: Doc[] = Array.from({ length: 20 }, (_, i) =>
+    buildDoc({ path: `/w/notes/n${i}.md`, relpath: `notes/n${i}.md`, raw: `# Note ${i}` }),
+  );
+  const hitsFor = (relpaths: string[]) => (): SearchHitLike[] =>
+    relpaths.map((r) => ({ doc: buildDoc({ path: "/w/" + r, relpath: r, raw: "x" }), snippet: "…" }));
+
+  it.each([
+    ["", 8, 0],
+    ["n", 12, 0],
+    ["n1", 11, 6],
+  ])("query %j: %i file rows and %i hits", (query, files, hits) => {
+    const extra = ["a.md", "b.md", "c.md", "d.md", "e.md", "f.md", "g.md", "notes/n1.md"];
+    const groups = paletteGroups(query, [], docs, hitsFor(["notes/n1.md", ...extra]));
+    expect(groups.files).toHaveLength(files);
+    expect(groups.hits).toHaveLength(hits);
+    expect(groups.hits.every((r) => r.kind === "hit" && r.hit.doc.relpath !== "notes/n1.md")).toBe(true);
+  });
+
+  it("the empty query lists every command, and a branch adds the commit command last", () => {
+    expect(paletteGroups("  ", paletteCommands(actions, null), [], () => []).commands).toHaveLength(27);
+    expect(titles("main").at(-1)).toBe("Commit changes…");
+    expect(titles(null)).not.toContain("Commit changes…");
+  });
+
+  it("a query matching nothing gives no rows at all", () => {
+    const groups = paletteGroups("zzzq", paletteCommands(actions, null), docs, () => []);
+    expect([...groups.commands, ...groups.files, ...groups.hits]).toEqual([]);
+  });
+
+  it.each([
+    ["plan.md", "plan", ".md"],
+    ["Guide.MARKDOWN", "Guide", ".MARKDOWN"],
+    ["a.b.mdx", "a.b", ".mdx"],
+  ])("splits %j into %j and %j", (name, base, ext) => {
+    expect(splitFileName(name)).toEqual({ base, ext });
+  });
+});

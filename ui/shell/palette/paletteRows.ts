@@ -1,0 +1,77 @@
+// The palette's matching and its three groups of rows.
+import type { Doc } from "../../../documents";
+
+export interface PaletteCommand {
+  id: string;
+  title: string;
+  /** Without one the row shows `sparkles`. */
+  icon?: string;
+  hint?: string;
+  run(): void;
+}
+
+export interface SearchHitLike {
+  doc: Doc;
+  snippet: string;
+}
+
+/** An empty query matches all; otherwise the query's characters occur in the text in order. */
+export function fuzzyMatch(query: string, text: string): boolean {
+  if (query === "") return true;
+  const q = query.toLowerCase();
+  const t = text.toLowerCase();
+  let at = 0;
+  for (const ch of q) {
+    const found = t.indexOf(ch, at);
+    if (found < 0) return false;
+    at = found + ch.length;
+  }
+  return true;
+}
+
+export const FILE_ROWS_EMPTY = 8;
+export const FILE_ROWS = 12;
+export const HIT_ROWS = 6;
+
+export type PaletteRow =
+  | { kind: "command"; command: PaletteCommand }
+  | { kind: "file"; doc: Doc }
+  | { kind: "hit"; hit: SearchHitLike };
+
+export interface PaletteGroups {
+  commands: PaletteRow[];
+  files: PaletteRow[];
+  hits: PaletteRow[];
+}
+
+export function paletteGroups(
+  rawQuery: string,
+  commands: readonly PaletteCommand[],
+  docs: readonly Doc[],
+  search: (query: string) => readonly SearchHitLike[],
+): PaletteGroups {
+  const query = rawQuery.trim();
+  const commandRows = commands.filter((c) => fuzzyMatch(query, c.title)).map((command) => ({ kind: "command" as const, command }));
+  const limit = query === "" ? FILE_ROWS_EMPTY : FILE_ROWS;
+  const fileDocs: Doc[] = [];
+  for (const doc of docs) {
+    if (fileDocs.length >= limit) break;
+    if (fuzzyMatch(query, doc.name) || fuzzyMatch(query, doc.relpath) || fuzzyMatch(query, doc.title)) fileDocs.push(doc);
+  }
+  const listed = new Set(fileDocs.map((d) => d.relpath));
+  const hits: PaletteRow[] = [];
+  if (query.length >= 2) {
+    for (const hit of search(query)) {
+      if (hits.length >= HIT_ROWS) break;
+      if (!listed.has(hit.doc.relpath)) hits.push({ kind: "hit", hit });
+    }
+  }
+  return { commands: commandRows, files: fileDocs.map((doc) => ({ kind: "file" as const, doc })), hits };
+}
+
+/** The file name without its markdown ending, and the ending as "." plus what follows the last dot. */
+export function splitFileName(name: string): { base: string; ext: string } {
+  const match = /\.(md|markdown|mdx)$/i.exec(name);
+  if (!match) return { base: name, ext: "" };
+  return { base: name.slice(0, match.index), ext: "." + name.slice(name.lastIndexOf(".") + 1) };
+}

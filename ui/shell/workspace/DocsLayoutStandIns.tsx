@@ -1,0 +1,58 @@
+// The three panes of the documents layout, until the library, editor and inspector views join
+// the build. The editor pane shows the open document read-only, so opening one is visible.
+import { Suspense } from "react";
+import type { Doc } from "../../../documents";
+import { LazyBacklinksPanel } from "./lazyViews";
+
+export function LibraryStandIn({ count }: { count: number }) {
+  return (
+    <aside className="library" data-view="DocLibrarySidebar">
+      <div className="lib-scroll">
+        <div className="lib-head">Library</div>
+        <div className="empty-hint">
+          DocLibrarySidebar is not part of this build yet. {count.toLocaleString("en-US")} doc{count === 1 ? "" : "s"} in this view.
+        </div>
+      </div>
+    </aside>
+  );
+}
+
+export function EditorStandIn({ doc, text }: { doc: Doc | null; text: string | null }) {
+  return (
+    <section className="editor" data-view="DocumentEditorView">
+      {doc === null ? (
+        <div className="empty-hint">Select a doc from the library to start editing.</div>
+      ) : (
+        <>
+          <div className="editor-bar">
+            <span className="editor-doc-title" data-relpath={doc.relpath}>
+              {doc.title || doc.name}
+            </span>
+            <span className="spacer" />
+            <span className="muted">{doc.relpath}</span>
+          </div>
+          <div className="editor-scroll">
+            <pre className="src">{text ?? doc.raw}</pre>
+          </div>
+        </>
+      )}
+    </section>
+  );
+}
+
+export function InspectorStandIn(props: { docs: readonly Doc[]; activeRelpath: string | null; onOpenDoc: (doc: Doc) => void }) {
+  return (
+    <aside className="inspector" data-view="InspectorPanel">
+      <div className="insp-tabs">
+        <button type="button" className="insp-tab on">
+          Links
+        </button>
+      </div>
+      <div className="insp-scroll">
+        <Suspense fallback={null}>
+          <LazyBacklinksPanel docs={props.docs} activeRelpath={props.activeRelpath} onOpenDoc={props.onOpenDoc} />
+        </Suspense>
+      </div>
+    </aside>
+  );
+}

@@ -1,0 +1,466 @@
+// The one component of a window whose workspace is open: the layout bands, the view of the
+// current route, the overlays in their mount order, and the flows the views start.
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useDocsAutosave, useDocsStore, useSearchReindex, type Doc, type GitStatusEntry } from "../../../documents";
+import { FocusCrumbs, productDocFilter, type Feature, type Product, type Release } from "../../../planning";
+import { useServices } from "../../app/services";
+import {
+  useActiveProductStore,
+  useAppearanceStore,
+  useBugfixesStore,
+  useFeaturesStore,
+  useHelpStore,
+  useIdeasStore,
+  useLayoutStore,
+  usePlanSegmentStore,
+  useProductNavStore,
+  useProductsStore,
+  usePromptCardStore,
+  useReleaseScopeStore,
+  useReleasesStore,
+  useRouteStore,
+  useTasksStore,
+  useToastStore,
+  useWorkspaceStore,
+  type WorkspaceRecord,
+} from "../../stores";
+import { errorText } from "../errorText";
+import { TooltipLayer } from "../TooltipLayer";
+import { useDialogs } from "../useDialogs";
+import { useEscapeKey } from "../useEscapeKey";
+import type { WorkspaceRef } from "../workspaceNames";
+import { workspaceDisplayName } from "../workspaceNames";
+import { shortcutFor } from "../nav/keys";
+import { createNavigation, type PromptsTab } from "../nav/navigation";
+import { NavigationRail } from "../nav/NavigationRail";
+import { applyProductChange } from "../nav/productNav";
+import { paletteCommands } from "../palette/commands";
+import { CommandPalette } from "../palette/CommandPalette";
+import type { SearchHitLike } from "../palette/paletteRows";
+import { PaneResizer, StatusLine, TopBar, TopStrip } from "./Chrome";
+import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
+import { createDocOpeners } from "./docOpeners";
+import { EditorStandIn, InspectorStandIn, LibraryStandIn } from "./DocsLayoutStandIns";
+import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
+import { RouteView, showsDocumentsLayout } from "./RouteView";
+import { StandInOverlay } from "./StandIn";
+import { activeContextStore, docsShellFor } from "./windowFlows";
+
+export const DOCK_WIDTH = 360;
+
+export function WorkspaceShell({ onNewProject }: { onNewProject: () => void }) {
+  const workspace = useWorkspaceStore((s) => s.workspace);
+  if (!workspace) return null;
+  return <Shell key={workspace.path} workspace={workspace} onNewProject={onNewProject} />;
+}
+
+type TemplatePickerMode = "create" | "manage";
+
+function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => void }) {
+  const services = useServices();
+  const path = workspace.path;
+  const { confirm, dialogNode } = useDialogs();
+
+  // Shell state: a new window, or a workspace opened again, starts from these values.
+  const [libraryOpen, setLibraryOpen] = useState(true);
+  const [inspectorOpen, setInspectorOpen] = useState(true);
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [settingsSection, setSettingsSection] = useState<string | null>(null);
+  const [basketOpen, setBasketOpen] = useState(false);
+  const [templatePicker, setTemplatePicker] = useState<TemplatePickerMode | null>(null);
+  const [graphOpen, setGraphOpen] = useState(false);
+  const [duplicatesOpen, setDuplicatesOpen] = useState(false);
+  const [commitOpen, setCommitOpen] = useState(false);
+  const [composerOpen, setComposerOpen] = useState(false);
+  const [promptsInitial, setPromptsInitial] = useState<{ cardId: string | null; tab: PromptsTab }>({ cardId: null, tab: "mine" });
+  const [promptsViewKey, setPromptsViewKey] = useState(0);
+  const [gitChanges, setGitChanges] = useState<GitStatusEntry[]>([]);
+  const [gitBranch, setGitBranch] = useState<string | null>(null);
+
+  // Shared stores.
+  const docs = useDocsStore((s) => s.docs);
+  const activeRelpath = useDocsStore((s) => s.activeRelpath);
+  const buffer = useDocsStore((s) => s.buffer);
+  const cards = usePromptCardStore((s) => s.cards);
+  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const productsLoaded = useProductsStore((s) => s.loaded);
+  const releases = useReleasesStore((s) => s);
+  const features = useFeaturesStore((s) => s);
+  const activeId = useActiveProductStore((s) => s.activeId(path));
+  const placement = useAppearanceStore((s) => s.composerPlacement);
+  const leftWidth = useLayoutStore((s) => s.leftWidth);
+  const rightWidth = useLayoutStore((s) => s.rightWidth);
+  const route = useRouteStore((s) => s.route);
+  const segment = usePlanSegmentStore((s) => s.segment);
+
+  // Derived values.
+  const activeProduct = products.find((p) => p.id === activeId) ?? null;
+  const productDocs = useMemo(() => {
+    if (!activeProduct) return docs;
+    const keep = productDocFilter(activeProduct, products);
+    return docs.filter((d) => keep(d.relpath));
+  }, [docs, activeProduct, products]);
+  const displayName = workspaceDisplayName(path);
+  const dockShown = composerOpen && placement === "dock";
+  const activeDoc = docs.find((d) => d.relpath === activeRelpath) ?? null;
+  const dirty = buffer !== null && buffer.text !== buffer.savedText;
+  const onDocs = route.tool === "docs";
+
+  // Flows.
+  const docsShell = docsShellFor(services);
+  useDocsAutosave(docsShell, path);
+  const reindex = useCallback(
+    (list: Doc[]) => {
+      try {
+        services.search.reindex(list);
+      } catch {
+        // Without the search service the palette finds files by name only.
+      }
+    },
+    [services],
+  );
+  useSearchReindex(useDocsStore, reindex, path);
+
+  const openPrompts = useCallback((cardId: string | null, tab: PromptsTab) => {
+    setPromptsInitial({ cardId, tab });
+    setPromptsViewKey((k) => k + 1);
+    useRouteStore.getState().navigate("prompts");
+  }, []);
+  const nav = useMemo(
+    () => createNavigation({ route: useRouteStore, segment: usePlanSegmentStore, openPrompts }),
+    [openPrompts],
+  );
+  const openers = useMemo(
+    () =>
+      createDocOpeners({
+        docs: services.docs,
+        docsStore: useDocsStore,
+        workspacePath: () => path,
+        confirm,
+        goToDocs: () => nav.goToTool("docs"),
+        toastError: (message) => useToastStore.getState().error(message),
+      }),
+    [services, path, confirm, nav],
+  );
+  const saveNow = useCallback(() => {
+    if (useDocsStore.getState().activeRelpath !== null) void docsShell.onSave();
+  }, [docsShell]);
+  const closeSettings = useCallback(() => {
+    setSettingsOpen(false);
+    setSettingsSection(null);
+  }, []);
+  const deletes: DeleteFlows = useMemo(
+    () =>
+      createDeleteFlows({
+        confirm,
+        workspacePath: () => path,
+        stores: {
+          products: useProductsStore,
+          releases: useReleasesStore,
+          bugfixes: useBugfixesStore,
+          features: useFeaturesStore,
+          tasks: useTasksStore,
+          ideas: useIdeasStore,
+        },
+        save: {
+          products: (ws, items) => services.products.saveAll(ws, items as WorkspaceRecord[]),
+          releases: (ws, items) => services.releases.saveAll(ws, items),
+          bugfixes: (ws, items) => services.bugfixes.saveAll(ws, items),
+          features: (ws, items) => services.features.saveAll(ws, items),
+          tasks: (ws, items) => services.tasks.saveAll(ws, items),
+          ideas: (ws, items) => services.inbox.saveAll(ws, items),
+        },
+        removeAttachments: (ws, id) => services.attachments.removeAll(ws, id),
+        navigate: (tool) => useRouteStore.getState().navigate(tool),
+        toast: useToastStore.getState(),
+        closeSettings,
+        closeWorkspace: () => useWorkspaceStore.getState().setWorkspace(null),
+        activeProductId: () => useActiveProductStore.getState().activeId(path),
+        setActiveProduct: (id) => useActiveProductStore.getState().setActive(path, id),
+        saveOpenDoc: () => {
+          if (useDocsStore.getState().isDirty()) void docsShell.onSave();
+        },
+      }),
+    [confirm, path, services, closeSettings, docsShell],
+  );
+
+  const regenerateFlow = useCallback(async () => {
+    try {
+      const doc = await services.flow.regenerate(path, useDocsStore.getState().docs, usePromptCardStore.getState().cards);
+      if (doc) useDocsStore.getState().openDoc(doc);
+      useToastStore.getState().show("Flow.md regenerated", "network");
+    } catch (err) {
+      useToastStore.getState().error(errorText(err));
+    }
+  }, [services, path]);
+
+  // Git status follows the workspace and the document list; each read is applied as it arrives.
+  const mounted = useRef(true);
+  useEffect(() => () => void (mounted.current = false), []);
+  useEffect(() => {
+    void Promise.resolve()
+      .then(() => services.docs.gitChanges(path))
+      .then((changes) => mounted.current && setGitChanges(changes), () => undefined);
+    void Promise.resolve()
+      .then(() => services.docs.gitBranch(path))
+      .then((branch) => mounted.current && setGitBranch(branch), () => undefined);
+  }, [services, path, docs]);
+
+  // Active product changes: the release filter first, then the route memory of the products.
+  // Tracking starts once the load has filled the products, so the load's own choice of the
+  // active product is not a change.
+  const previousProduct = useRef<string | null>(null);
+  useEffect(() => {
+    useReleaseScopeStore.getState().reset(path);
+    if (!productsLoaded) {
+      previousProduct.current = null;
+      return;
+    }
+    const previous = previousProduct.current;
+    previousProduct.current = activeId;
+    applyProductChange(previous, activeId, {
+      route: () => useRouteStore.getState().route,
+      setRoute: (next) => useRouteStore.getState().setRoute(next),
+      activeRelpath: () => useDocsStore.getState().activeRelpath,
+      isDirty: () => useDocsStore.getState().isDirty(),
+      save: () => void docsShell.onSave(),
+      docs: () => useDocsStore.getState().docs,
+      openDoc: (doc) => useDocsStore.getState().openDoc(doc),
+      closeDoc: () => useDocsStore.getState().closeDoc(),
+      remember: (id, place) => useProductNavStore.getState().save(id, place),
+      recall: (id) => useProductNavStore.getState().get(id),
+    });
+  }, [activeId, productsLoaded, path, docsShell]);
+
+  // The window's shortcuts, wherever the focus is and also over overlays.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const action = shortcutFor(event, useRouteStore.getState().route);
+      if (!action) return;
+      event.preventDefault();
+      const look = useAppearanceStore.getState();
+      switch (action.kind) {
+        case "zoom-in":
+          return look.setDocScale(look.docScale + 0.1);
+        case "zoom-out":
+          return look.setDocScale(look.docScale - 0.1);
+        case "zoom-reset":
+          return look.setDocScale(1);
+        case "help":
+          return useHelpStore.getState().show();
+        case "save":
+          return saveNow();
+        case "palette":
+          return setPaletteOpen((open) => !open);
+        case "new-file":
+          return setTemplatePicker("create");
+        case "settings":
+          return setSettingsOpen((open) => !open);
+        case "library":
+          return setLibraryOpen((open) => !open);
+        case "inspector":
+          return setInspectorOpen((open) => !open);
+        case "space":
+          return nav.selectSpace(action.space);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [path, nav, saveNow]);
+
+  const newWindow = useCallback(() => {
+    void services.openNewWindow().catch((err: unknown) => useToastStore.getState().error(errorText(err)));
+  }, [services]);
+
+  const commands = useMemo(
+    () =>
+      paletteCommands(
+        {
+          goToTool: nav.goToTool,
+          newFile: () => setTemplatePicker("create"),
+          newWindow,
+          compose: () => setComposerOpen(true),
+          graph: () => setGraphOpen(true),
+          duplicates: () => setDuplicatesOpen(true),
+          flow: () => void regenerateFlow(),
+          prompts: () => openPrompts(null, "mine"),
+          docTemplates: () => setTemplatePicker("manage"),
+          promptTemplates: () => openPrompts(null, "library"),
+          settings: () => setSettingsOpen(true),
+          help: () => useHelpStore.getState().show(),
+          snapshot: saveNow,
+          commit: () => setCommitOpen(true),
+        },
+        gitBranch,
+      ),
+    [nav, newWindow, regenerateFlow, openPrompts, saveNow, gitBranch],
+  );
+  const search = useCallback(
+    (query: string): SearchHitLike[] => {
+      try {
+        return services.search.query(query, productDocs);
+      } catch {
+        return [];
+      }
+    },
+    [services, productDocs],
+  );
+  const openDoc = openers.openDoc;
+
+  const columns = [
+    libraryOpen ? `${leftWidth}px` : null,
+    "minmax(0, 1fr)",
+    inspectorOpen ? `${rightWidth}px` : null,
+    dockShown ? `${DOCK_WIDTH}px` : null,
+  ]
+    .filter(Boolean)
+    .join(" ");
+
+  return (
+    <div className="app-shell">
+      <TopStrip />
+      <div className="app-frame">
+        <NavigationRail
+          activeSpace={route.space}
+          activeTool={route.tool}
+          onSelectSpace={nav.selectSpace}
+          onSelectTool={nav.goToTool}
+          onNewWindow={newWindow}
+          onOpenSettings={() => setSettingsOpen(true)}
+        />
+        <div className="app">
+          <TopBar
+            projectName={displayName.name}
+            subdir={displayName.subdir}
+            dashboard={!onDocs}
+            leftOpen={libraryOpen}
+            rightOpen={inspectorOpen}
+            onToggleLeft={() => setLibraryOpen((o) => !o)}
+            onToggleRight={() => setInspectorOpen((o) => !o)}
+            onCompose={() => setComposerOpen((o) => !o)}
+            onSearch={() => setPaletteOpen(true)}
+            focus={
+              <FocusCrumbs
+                sources={{
+                  productId: activeId,
+                  releases: { items: releases.items as unknown as Release[], loaded: releases.loaded },
+                  features: { items: features.items as unknown as Feature[], loaded: features.loaded },
+                }}
+                focus={activeContextStore()}
+                onOpenRelease={nav.openRelease}
+                onOpenFeature={nav.openFeature}
+              />
+            }
+          />
+          {showsDocumentsLayout(route.tool) ? (
+            <div className="main" style={{ gridTemplateColumns: columns }}>
+              {libraryOpen && <LibraryStandIn count={productDocs.length} />}
+              <EditorStandIn doc={activeDoc} text={buffer?.text ?? null} />
+              {inspectorOpen && <InspectorStandIn docs={docs} activeRelpath={activeRelpath} onOpenDoc={openDoc} />}
+              {dockShown && <ComposerDock onClose={() => setComposerOpen(false)} />}
+              {libraryOpen && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
+              {inspectorOpen && !dockShown && (
+                <PaneResizer side="right" width={rightWidth} onResize={useLayoutStore.getState().setRightWidth} />
+              )}
+            </div>
+          ) : (
+            <div className="view-row">
+              <RouteView
+                route={route}
+                segment={segment}
+                hasProduct={activeProduct !== null}
+                productDocs={productDocs}
+                promptsViewKey={promptsViewKey}
+                deletes={deletes}
+                onOpenDoc={openDoc}
+                onOpenGraph={() => setGraphOpen(true)}
+                onOpenDuplicates={() => setDuplicatesOpen(true)}
+              />
+            </div>
+          )}
+          <StatusLine
+            branch={gitBranch}
+            changesCount={gitChanges.length}
+            dirty={dirty}
+            openText={activeDoc ? (buffer?.text ?? activeDoc.raw) : null}
+            onCommit={() => setCommitOpen(true)}
+          />
+
+          {composerOpen && placement === "modal" && (
+            <StandInOverlay view="ContextComposer" title="Compose context" onClose={() => setComposerOpen(false)} />
+          )}
+          {paletteOpen && (
+            <CommandPalette docs={productDocs} commands={commands} search={search} onOpenDoc={openDoc} onClose={() => setPaletteOpen(false)} />
+          )}
+          {templatePicker && (
+            <StandInOverlay
+              view="DocTemplatePicker"
+              title={templatePicker === "create" ? "New file" : "Doc templates"}
+              onClose={() => setTemplatePicker(null)}
+            />
+          )}
+          {graphOpen && (
+            <Suspense fallback={null}>
+              <LazyGraphView
+                docs={productDocs}
+                prompts={cards.map(cardRef)}
+                onOpenDoc={openDoc}
+                onOpenPrompt={(id) => {
+                  setGraphOpen(false);
+                  openPrompts(id, "mine");
+                }}
+                onGenerateFlow={() => {
+                  setGraphOpen(false);
+                  void regenerateFlow();
+                }}
+                onClose={() => setGraphOpen(false)}
+              />
+            </Suspense>
+          )}
+          {duplicatesOpen && (
+            <Suspense fallback={null}>
+              <LazyDuplicatesView docs={productDocs} onOpenDoc={openDoc} onClose={() => setDuplicatesOpen(false)} />
+            </Suspense>
+          )}
+          {commitOpen && <StandInOverlay view="CommitDialog" title="Commit changes" onClose={() => setCommitOpen(false)} />}
+          {basketOpen && <StandInOverlay view="BasketModal" title="Basket" onClose={() => setBasketOpen(false)} />}
+          {settingsOpen && (
+            <StandInOverlay view="SettingsModal" title="Settings" onClose={closeSettings}>
+              {settingsSection && <p className="muted">Section: {settingsSection}</p>}
+            </StandInOverlay>
+          )}
+          {dialogNode}
+          <TooltipLayer />
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** The graph's view of a prompt card; fields a card lacks read as empty. */
+function cardRef(card: Record<string, unknown>) {
+  return {
+    id: String(card.id ?? ""),
+    title: typeof card.title === "string" ? card.title : "",
+    stage: typeof card.stage === "string" ? card.stage : "",
+    order: typeof card.order === "number" ? card.order : 0,
+    contextPaths: Array.isArray(card.contextPaths) ? card.contextPaths.filter((p): p is string => typeof p === "string") : [],
+  };
+}
+
+function ComposerDock({ onClose }: { onClose: () => void }) {
+  useEscapeKey(onClose);
+  return (
+    <aside className="composer-dock" data-view="ContextComposer">
+      <div className="composer-dock-head">
+        <span>Compose context</span>
+        <span className="spacer" />
+        <button type="button" className="btn btn-icon" aria-label="Close" onClick={onClose}>
+          ×
+        </button>
+      </div>
+      <div className="composer-dock-body empty-hint">ContextComposer is not part of this build yet.</div>
+    </aside>
+  );
+}

@@ -1,0 +1,14 @@
+// Views loaded on first use. Each is imported by its own file, not through the documents
+// index, so that it becomes a piece of its own that the first window load does not carry.
+import { lazy } from "react";
+
+export const LazyGraphView = lazy(() => import("../../../documents/graph/GraphView").then((m) => ({ default: m.GraphView })));
+export const LazyDuplicatesView = lazy(() =>
+  import("../../../documents/duplicates/DuplicatesView").then((m) => ({ default: m.DuplicatesView })),
+);
+export const LazyDocHealthView = lazy(() =>
+  import("../../../documents/health/DocHealthView").then((m) => ({ default: m.DocHealthView })),
+);
+export const LazyBacklinksPanel = lazy(() =>
+  import("../../../documents/links/BacklinksPanel").then((m) => ({ default: m.BacklinksPanel })),
+);

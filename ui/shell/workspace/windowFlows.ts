@@ -1,0 +1,35 @@
+// Per-window instances the app root and the workspace shell share: the document flows (live
+// reload, saves, autosave) over this window's `services.docs`, and the focus store.
+import { createDocsShell, useDocsStore, useTrashStore, type DocsShell } from "../../../documents";
+import { createActiveContextStore, type ActiveContextStore } from "../../../planning";
+import type { Services } from "../../app/services";
+import { settingsStorage, useToastStore, useWorkspaceStore } from "../../stores";
+
+const shells = new WeakMap<Services, DocsShell>();
+
+/** The one document-flow instance of a `services` object (one per window). */
+export function docsShellFor(services: Services): DocsShell {
+  let shell = shells.get(services);
+  if (!shell) {
+    shell = createDocsShell({
+      docs: services.docs,
+      docsStore: useDocsStore,
+      trashStore: useTrashStore,
+      toast: {
+        show: (message, icon) => useToastStore.getState().show(message, icon),
+        error: (message) => useToastStore.getState().error(message),
+      },
+      workspacePath: () => useWorkspaceStore.getState().workspace?.path ?? null,
+    });
+    shells.set(services, shell);
+  }
+  return shell;
+}
+
+let focus: ActiveContextStore | null = null;
+
+/** The focus release and feature per product; created on first use, so tests can avoid it. */
+export function activeContextStore(): ActiveContextStore {
+  focus ??= createActiveContextStore({ storage: settingsStorage });
+  return focus;
+}
