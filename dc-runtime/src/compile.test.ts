@@ -77,6 +77,20 @@ describe("compileTemplate: markup", () => {
     expect(markup(render(tpl, vals))).toBe(out);
   });
 
+  // Rows inherit the enclosing scope; what a row reads must not depend on how large it is or where its values sit.
+  const LOOPS = '<sc-for list="{{outer}}" as="o"><sc-for list="{{o.inner}}">{{title}}:{{o.id}}.{{item}}{{$index}};</sc-for></sc-for>';
+  const LOOP_DATA = { title: "T", outer: [{ id: 1, inner: ["x", "y"] }, { id: 2, inner: ["z"] }] };
+  const padded = (n: number) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`pad${i}`, i]));
+  it.each<[string, Props]>([
+    ["a small plain scope", LOOP_DATA],
+    ["a large scope", { ...padded(40), ...LOOP_DATA }],
+    ["a scope with inherited values", Object.assign(Object.create({ title: "T" }) as Props, { outer: LOOP_DATA.outer })],
+  ])("rows read the same values from %s", (_, vals) => {
+    const sp = (v: string) => `<span class="sc-interp">${v}</span>`;
+    const rows = [["1", "x", "0"], ["1", "y", "1"], ["2", "z", "0"]];
+    expect(markup(render(LOOPS, vals))).toBe(rows.map(([id, it, i]) => `${sp("T")}:${sp(id)}.${sp(it)}${sp(i)};`).join(""));
+  });
+
   it("marks missing values while streaming, and shows them in the editor", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     expect(markup(render("<p>{{ nope.x }}</p>", {}, ctx(true)))).toBe('<p><span class="sc-interp sc-missing">nope.x</span></p>');

@@ -145,7 +145,7 @@ function compilePlain(el: Element, host: CompileHost): Builder {
   const tplId = el.getAttribute(TPL_ATTR);
   const children = walkChildren(el, host);
   return (scope, ctx, key) => {
-    const p: Record<string, unknown> = { key, [TPL_ATTR]: tplId };
+    const p: Record<string, unknown> = { key, "data-dc-tpl": tplId };
     for (const { name, get, kind } of props) {
       let v = get(scope);
       if (kind === PropKind.Style && typeof v === "string") v = cssToObj(v);
@@ -290,7 +290,7 @@ function compileXImport(el: Element, host: CompileHost): Builder {
       if (children.length) p.children = runAll(children, scope, ctx);
       inner = getReact().createElement(comp, p);
     }
-    return getReact().createElement("div", { key, className: "sc-host-x", [TPL_ATTR]: tplId, style: wrapperStyle }, inner);
+    return getReact().createElement("div", { key, className: "sc-host-x", "data-dc-tpl": tplId, style: wrapperStyle }, inner);
   };
 }
 

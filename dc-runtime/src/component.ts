@@ -23,6 +23,7 @@ interface HostState {
 }
 
 const hasOwn = Object.prototype.hasOwnProperty;
+const BASE_RENDER_VALS = StreamableLogic.prototype.renderVals;
 
 function userProps(props: HostProps): Props {
   const out: Props = {};
@@ -172,11 +173,11 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
         style = { minWidth: width, minHeight: height };
       }
       if (this.props.__hostStyle) style = { ...style, ...this.props.__hostStyle };
-      return R.createElement(
-        "div",
-        { className, "data-sc-name": this.__name, "data-dc-tpl": this.props.__tplId ?? undefined, style },
-        children,
-      );
+      const props: Props = { className, "data-sc-name": this.__name };
+      const tplId = this.props.__tplId;
+      if (tplId !== undefined && tplId !== null) props["data-dc-tpl"] = tplId;
+      if (style) props.style = style;
+      return R.createElement("div", props, children);
     }
 
     private placeholder(error: string | null): ReactNode {
@@ -202,18 +203,25 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       }
       if (!entry.tpl) return this.hostElement(null, this.placeholder(null));
       const props = userProps(this.props);
-      this.logic.props = props;
+      const logic = this.logic;
+      logic.props = props;
       let vals: Scope;
       let errorText: string | null;
-      try {
-        const own = this.logic.renderVals();
-        // The template only reads its scope, so props alone can stand for "props plus nothing".
-        vals = own && !isEmpty(own) ? { ...props, ...own } : props;
-        errorText = entry.logicError ?? null;
-      } catch (err) {
-        console.error(err);
+      // The base class gives no values of its own; most components have no logic at all.
+      if (logic.renderVals === BASE_RENDER_VALS) {
         vals = props;
-        errorText = `${name}.renderVals(): ${messageOf(err)}`;
+        errorText = entry.logicError ?? null;
+      } else {
+        try {
+          const own = logic.renderVals();
+          // The template only reads its scope, so props alone can stand for "props plus nothing".
+          vals = own && !isEmpty(own) ? { ...props, ...own } : props;
+          errorText = entry.logicError ?? null;
+        } catch (err) {
+          console.error(err);
+          vals = props;
+          errorText = `${name}.renderVals(): ${messageOf(err)}`;
+        }
       }
       this.__streamingNow = entry.htmlStreaming || entry.jsStreaming;
       let content: ReactNode;
