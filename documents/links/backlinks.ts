@@ -1,6 +1,6 @@
 // Who links to a document. Only wikilinks count; markdown links make no backlinks.
 import type { Doc } from "../model/doc";
-import { resolvedLinksFor } from "./linkIndex";
+import { backlinkSourcesFor } from "./linkIndex";
 import { extractWikilinks, resolveWikilinkPlain } from "./wikilinks";
 
 export interface Backlink {
@@ -14,8 +14,26 @@ export interface Backlink {
  */
 export function backlinkSnippet(text: string, target: string): string {
   const needle = "[[" + target + "]]";
-  for (const line of text.split(/\r?\n/)) if (line.includes(needle)) return line.trim();
-  return "";
+  // No line holds a line feed. Otherwise the first line holding the link is the
+  // line of its first occurrence, found without splitting the whole text; a
+  // carriage return before the line feed goes with the trim.
+  if (needle.includes("\n")) return "";
+  const at = text.indexOf(needle);
+  if (at < 0) return "";
+  const start = text.lastIndexOf("\n", at) + 1;
+  const end = text.indexOf("\n", at);
+  return text.slice(start, end < 0 ? text.length : end).trim();
+}
+
+const snippetsByDoc = new WeakMap<Doc, Map<string, string>>();
+
+/** `backlinkSnippet` of a document's text, kept per document value and target. */
+function docSnippet(doc: Doc, target: string): string {
+  let known = snippetsByDoc.get(doc);
+  if (!known) snippetsByDoc.set(doc, (known = new Map()));
+  let snippet = known.get(target);
+  if (snippet === undefined) known.set(target, (snippet = backlinkSnippet(doc.raw, target)));
+  return snippet;
 }
 
 /** The plain form: every target of every other document resolved by a list scan. */
@@ -34,12 +52,10 @@ export function backlinksPlain(doc: Doc, docs: readonly Doc[]): Backlink[] {
  * the line of its first link that resolves here. A document is never its own backlink.
  */
 export function backlinks(doc: Doc, docs: readonly Doc[]): Backlink[] {
-  const { targets, positions } = resolvedLinksFor(docs);
   const result: Backlink[] = [];
-  docs.forEach((other, i) => {
-    if (other.relpath === doc.relpath) return;
-    const k = positions[i].findIndex((at) => at >= 0 && docs[at].relpath === doc.relpath);
-    if (k >= 0) result.push({ from: other, snippet: backlinkSnippet(other.raw, targets[i][k]) });
-  });
+  for (const { from, target } of backlinkSourcesFor(docs).get(doc.relpath) ?? []) {
+    const other = docs[from];
+    if (other.relpath !== doc.relpath) result.push({ from: other, snippet: docSnippet(other, target) });
+  }
   return result;
 }

@@ -54,12 +54,19 @@ export function linkGraphPlain(docs: readonly Doc[]): LinkGraph {
 export function linkGraph(docs: readonly Doc[]): LinkGraph {
   const { positions } = resolvedLinksFor(docs);
   const links: GraphLink[] = [];
-  const seen = new Set<string>();
+  // A pair is one of relpaths; each relpath is numbered by its first list position,
+  // so a pair is a number instead of a joined text.
+  const number = new Map<string, number>();
   docs.forEach((doc, i) => {
+    if (!number.has(doc.relpath)) number.set(doc.relpath, i);
+  });
+  const seen = new Set<number>();
+  docs.forEach((doc, i) => {
+    const source = number.get(doc.relpath) ?? i;
     for (const at of positions[i]) {
       if (at < 0 || docs[at].relpath === doc.relpath) continue;
       const to = docs[at];
-      const pair = doc.relpath + "\u0000" + to.relpath;
+      const pair = source * docs.length + (number.get(to.relpath) ?? at);
       if (seen.has(pair)) continue;
       seen.add(pair);
       links.push({ source: doc.relpath, target: to.relpath });

@@ -34,14 +34,21 @@ function buildIndex(docs: readonly Doc[], signature: string): LinkIndex {
   const byPath = firstPositions(docs, (d) => normalizeLinkTarget(d.relpath));
   const byName = firstPositions(docs, (d) => normalizeLinkTarget(d.name));
   const byTitle = firstPositions(docs, (d) => d.title.toLowerCase());
+  // Documents link to the same few targets over and over; each is worked out once.
+  const known = new Map<string, number>();
   return {
     signature,
     position(target) {
-      const keys = targetKeys(target);
-      let best = smallest(byPath.get(keys.whole), byName.get(keys.whole));
-      best = smallest(best, byTitle.get(keys.title));
-      best = smallest(best, byName.get(keys.base));
-      return best ?? -1;
+      let at = known.get(target);
+      if (at === undefined) {
+        const keys = targetKeys(target);
+        let best = smallest(byPath.get(keys.whole), byName.get(keys.whole));
+        best = smallest(best, byTitle.get(keys.title));
+        best = smallest(best, byName.get(keys.base));
+        at = best ?? -1;
+        known.set(target, at);
+      }
+      return at;
     },
   };
 }
@@ -122,4 +129,39 @@ export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
   const links: ResolvedLinks = { targets, positions: targets.map((list) => list.map((t) => index.position(t))) };
   resolvedByList.set(docs, { length: docs.length, links });
   return links;
+}
+
+/** A document of the list that links to some relpath, and the first of its wikilinks that does. */
+export interface BacklinkSource {
+  from: number;
+  target: string;
+}
+
+const sourcesByList = new WeakMap<readonly Doc[], { length: number; sources: Map<string, BacklinkSource[]> }>();
+
+/**
+ * Per relpath, the list positions of the documents whose wikilinks reach a
+ * document with that relpath, in list order, each with its first such target
+ * in text order. One pass over the resolved links answers the backlinks of
+ * every document, where asking each document in turn scans all links each time.
+ */
+export function backlinkSourcesFor(docs: readonly Doc[]): Map<string, BacklinkSource[]> {
+  const cached = sourcesByList.get(docs);
+  if (cached && cached.length === docs.length) return cached.sources;
+  const { targets, positions } = resolvedLinksFor(docs);
+  const sources = new Map<string, BacklinkSource[]>();
+  docs.forEach((_, from) => {
+    const reached = new Set<string>();
+    positions[from].forEach((at, k) => {
+      if (at < 0) return;
+      const relpath = docs[at].relpath;
+      if (reached.has(relpath)) return;
+      reached.add(relpath);
+      let list = sources.get(relpath);
+      if (!list) sources.set(relpath, (list = []));
+      list.push({ from, target: targets[from][k] });
+    });
+  });
+  sourcesByList.set(docs, { length: docs.length, sources });
+  return sources;
 }

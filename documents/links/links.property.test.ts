@@ -1,9 +1,9 @@
 // The map-backed resolution must give the plain first-in-list answer on any
 // workspace, including lists that share an index after an autosave.
 import { describe, expect, it } from "vitest";
-import type { Doc } from "../model/doc";
+import { buildDoc, type Doc } from "../model/doc";
 import { editWorkspace, genCards, genWorkspace, pick, seededRng } from "../testing/genWorkspace";
-import { backlinks, backlinksPlain } from "./backlinks";
+import { backlinks, backlinkSnippet, backlinksPlain } from "./backlinks";
 import { linkGraphWithPrompts, linkGraphWithPromptsPlain, orphans, orphansPlain } from "./graph";
 import { resolveDocLink, resolveWikilink } from "./linkIndex";
 import { extractWikilinks, resolveDocLinkPlain, resolveWikilinkPlain } from "./wikilinks";
@@ -54,6 +54,27 @@ describe("indexed link resolution equals the plain scan", () => {
     for (let step = 0; step < 4; step++) {
       docs = editWorkspace(docs, rng, 2);
       checkWorkspace(docs, seed + step);
+    }
+    // Two documents under one relpath: links, pairs and backlinks go by relpath.
+    const twin = buildDoc({ path: docs[1].path, relpath: docs[1].relpath, raw: `[[${docs[2].name}]] [[${docs[1].name}]]` });
+    checkWorkspace([...docs.slice(0, 3), twin, ...docs.slice(3)], seed);
+  });
+});
+
+describe("backlink snippet found in place equals the line-by-line search", () => {
+  const byLines = (text: string, target: string) => {
+    const needle = "[[" + target + "]]";
+    for (const line of text.split(/\r?\n/)) if (line.includes(needle)) return line.trim();
+    return "";
+  };
+
+  it("on texts of links, spaces and every kind of line break", () => {
+    const rng = seededRng(77);
+    const pieces = ["[[a]]", "[[a\nb]]", "[[ a ]]", "[[a\rb]]", "a", "b", " ", "\t", "\n", "\r\n", "\r", "[[", "]]"];
+    for (let run = 0; run < 3000; run++) {
+      let text = "";
+      for (let i = Math.floor(rng() * 12); i > 0; i--) text += pick(rng, pieces);
+      for (const target of ["a", "a\nb", "a\rb", " a ", ""]) expect(backlinkSnippet(text, target), JSON.stringify([text, target])).toBe(byLines(text, target));
     }
   });
 });
