@@ -8,7 +8,7 @@ import { chmodSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp } from "./lib/app.mjs";
-import { injectServices, until } from "./entries/session.mjs";
+import { injectServices, ok, until } from "./entries/session.mjs";
 
 const CLAUDE = `#!/bin/sh
 if [ "$1" = --version ]; then echo "stand-in 1.0"; exit 0; fi
@@ -47,11 +47,6 @@ describe("senders and assistant settings in the real window", () => {
   let app, s, dir, home, ws, lm;
   const settingsFile = () => join(app.configDir, "settings.json");
   const secret = async () => (await app.invoke("read_secret", { key: "anthropic-api-key" })).value;
-  const ok = async (promise) => {
-    const r = await promise;
-    assert.equal(r.ok, true, r.failure);
-    return r.value;
-  };
 
   before(async () => {
     dir = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-ai-e2e-")));

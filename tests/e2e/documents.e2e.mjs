@@ -6,7 +6,7 @@ import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startWithServices, until } from "./entries/session.mjs";
+import { ok, startWithServices, until } from "./entries/session.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -20,11 +20,6 @@ describe("documents in the real window", () => {
   let s, root, ws;
   const events = () => s.page((e2e) => e2e.events.map((e) => ({ kind: e.kind, relpath: e.relpath, raw: e.doc ? e.doc.raw : null })));
   const storeDoc = (relpath) => s.page((e2e, r) => e2e.docsStore.getState().docs.find((d) => d.relpath === r) ?? null, relpath);
-  const ok = async (promise) => {
-    const r = await promise;
-    assert.equal(r.ok, true, r.failure);
-    return r.value;
-  };
 
   before(async () => {
     root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-docs-e2e-")));

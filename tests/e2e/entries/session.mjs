@@ -1,5 +1,6 @@
 // Starts the real app and injects the services bundle (entries/services.ts) into its page, so a
 // suite can drive the app's own docs, search, flow, senders and settings over the real host.
+import assert from "node:assert/strict";
 import { bundleEntry, injectBundle } from "../../../bench/lib/inject.mjs";
 import { startApp } from "../lib/app.mjs";
 
@@ -42,4 +43,11 @@ export async function until(probe, message, timeout = 10_000) {
     if (Date.now() > deadline) throw new Error(message);
     await new Promise((r) => setTimeout(r, 50));
   }
+}
+
+/** The value of a `call` that must succeed; fails the test with the page's message otherwise. */
+export async function ok(reply) {
+  const r = await reply;
+  assert.equal(r.ok, true, r.failure);
+  return r.value;
 }
