@@ -3,26 +3,18 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServicesProvider, type Services } from "../../ui/app/services";
 import { useWorkspaceStore } from "../../ui/stores";
-import { designFileKind, designPackFilePath, type DesignPack } from "../model/records";
+import type { DesignPack } from "../model/records";
+import { memoryPack, TEST_WORKSPACE } from "../testing/memoryPack";
 import { buildPreview } from "./buildPreview";
 import { useRef } from "react";
 import { DesignPreview, scaleFactor } from "./DesignPreview";
 import { usePreviewEscape } from "./usePreviewEscape";
 import { PREVIEW_ESCAPE_SCRIPT } from "./previewScripts";
 
-const WS = "/ws";
+const WS = TEST_WORKSPACE;
 
 function packOf(files: Record<string, string>, extra: Partial<DesignPack> = {}) {
-  const pack: DesignPack = {
-    id: "p1",
-    name: "Landing",
-    files: Object.keys(files).map((name, i) => ({ id: `f${i}`, name, type: designFileKind(name) })),
-    createdAt: 0,
-    updatedAt: 0,
-    ...extra,
-  };
-  const disk = new Map(Object.entries(files).map(([n, t]) => [designPackFilePath(WS, pack.id, n), t]));
-  const read = async (path: string) => disk.get(path) ?? Promise.reject(new Error("ENOENT"));
+  const { pack, read } = memoryPack(files, { name: "Landing", ...extra });
   return { pack, build: vi.fn((ws: string, p: DesignPack, entry?: string) => buildPreview(read, ws, p, entry)) };
 }
 

@@ -1,28 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { designFileKind, designPackFilePath, type DesignPack } from "../model/records";
+import type { DesignPack } from "../model/records";
+import { memoryPack, TEST_WORKSPACE } from "../testing/memoryPack";
 import { buildPreview, compileDesignScript, escapeScriptClose } from "./buildPreview";
 
-const WS = "/ws";
+const WS = TEST_WORKSPACE;
 
-/** A pack over in-memory files; `unlisted` files exist on disk but not in the record. */
 function packOf(files: Record<string, string>, extra: Partial<DesignPack> = {}, unlisted: Record<string, string> = {}) {
-  const pack: DesignPack = {
-    id: "p1",
-    name: "Pack",
-    files: Object.keys(files).map((name, i) => ({ id: `f${i}`, name, type: designFileKind(name) })),
-    createdAt: 0,
-    updatedAt: 0,
-    ...extra,
-  };
-  const disk = new Map<string, string>();
-  for (const [name, text] of Object.entries({ ...files, ...unlisted })) disk.set(designPackFilePath(WS, "p1", name), text);
-  const reads: string[] = [];
-  const read = async (path: string) => {
-    reads.push(path);
-    const text = disk.get(path);
-    if (text === undefined) throw new Error(`ENOENT: ${path}`);
-    return text;
-  };
+  const { pack, read, reads } = memoryPack(files, extra, unlisted);
   return { pack, build: (entry?: string) => buildPreview(read, WS, pack, entry), reads };
 }
 
