@@ -3,6 +3,7 @@ import { dirname, join } from "node:path";
 import { zipSync, type Zippable } from "fflate";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Services } from "../../ui/app/services";
+import type { FsAdapter } from "../../ui/shell/adapters";
 import { designPackFolder } from "../model/records";
 import { nodeFsPorts, tempFolder } from "../testing/nodeFsPorts";
 import { createDesignService } from "./designService";
@@ -173,7 +174,9 @@ describe("pack files", () => {
     expect(readFileSync(join(ws, ".vantrel/designs.json"), "utf8")).toBe("{}");
   });
 
-  it("fits the services object's design namespace", () => {
+  it("fits the services object's design namespace and stands on the shell's file adapter", () => {
+    const fromShell = (adapter: FsAdapter): DesignFilePorts => adapter;
+    expect(typeof fromShell).toBe("function");
     const namespace: Services["designService"] = service();
     expect(Object.keys(namespace).sort()).toEqual(["buildPreview", "deletePack", "importFolder", "importZip", "readFile", "writeFile"]);
   });
