@@ -1,6 +1,6 @@
 // The builders of the `services` namespaces that the documents and AI subsystems own, handed to
 // `startApp`. Namespaces whose subsystems are not built yet (project, connection, prompts,
-// templates, queue, send, designService) have no builder and stay stand-ins that say so.
+// templates, queue, send) have no builder and stay stand-ins that say so.
 import {
   createFlowService,
   createSearchService,
@@ -21,6 +21,7 @@ import {
   type HttpFetch,
   type IntegrationSwitchStore,
 } from "../../ai";
+import { createDesignService } from "../../designs";
 import { joinPath } from "../shell/paths";
 import { withSafeBasketList } from "./glue/basketList";
 import { bundlePort, promptCardRefs } from "./glue/records";
@@ -136,6 +137,8 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
         if (descriptor) target.registerIntegration(descriptor);
       }
     },
+
+    designService: (ctx) => createDesignService({ fs: ctx.adapters.fs }),
 
     assist: (ctx) =>
       createAssistService({

@@ -65,11 +65,4 @@ export interface SendService {
 }
 
 /** Design pack files. */
-export interface DesignPackService {
-  importFolder(...args: never[]): Async;
-  importZip(...args: never[]): Async;
-  readFile(...args: never[]): Async;
-  writeFile(...args: never[]): Async;
-  deletePack(...args: never[]): Async;
-  buildPreview(...args: never[]): Async;
-}
+export type { DesignPackService } from "../../designs";
