@@ -30,9 +30,11 @@ beforeEach(() => {
 afterEach(() => host.dispose());
 
 describe("the app's services", () => {
-  it("builds docs, flow, search, composer, senders and assist; the unbuilt subsystems stay stand-ins", () => {
-    for (const name of ["docs", "flow", "search", "composer", "assist"] as const) expect(isUnavailable(services[name])).toBe(false);
-    for (const name of ["project", "connection", "prompts", "templates", "queue", "send", "designService"] as const) {
+  it("builds docs, flow, search, composer, senders, assist and designs; the unbuilt subsystems stay stand-ins", () => {
+    for (const name of ["docs", "flow", "search", "composer", "assist", "designService"] as const) {
+      expect(isUnavailable(services[name])).toBe(false);
+    }
+    for (const name of ["project", "connection", "prompts", "templates", "queue", "send"] as const) {
       expect(isUnavailable(services[name])).toBe(true);
     }
     const ids = ["copy", "claude-cli", "claude-terminal", "api", "gemini", "lmstudio", "ollama"];
