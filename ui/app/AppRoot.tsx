@@ -210,6 +210,8 @@ export function AppRoot({
     if (ref) open(ref);
   }, [services, open]);
   const newProject = useCallback(() => setWizardShown(true), []);
+  const closeWizard = useCallback(() => setWizardShown(false), []);
+  const closeHelp = useCallback(() => useHelpStore.getState().hide(), []);
 
   return (
     <div className="app-root">
@@ -227,11 +229,11 @@ export function AppRoot({
       {wizardShown && (
         // TODO: the new-project wizard of the overviews subsystem replaces this panel; its
         // result then hides it, marks the first-release onboarding pending and goes through `open`.
-        <StandInOverlay view="NewProjectWizard" title="New project" className="wizard-scrim" onClose={() => setWizardShown(false)} />
+        <StandInOverlay view="NewProjectWizard" title="New project" className="wizard-scrim" onClose={closeWizard} />
       )}
       <ToastHost store={useToastStore} />
       {helpOpen && (
-        <StandInOverlay view="HelpViewer" title="Help & documentation" className="help-scrim" onClose={() => useHelpStore.getState().hide()} />
+        <StandInOverlay view="HelpViewer" title="Help & documentation" className="help-scrim" onClose={closeHelp} />
       )}
       {dialogNode}
     </div>

@@ -150,6 +150,15 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
     setSettingsOpen(false);
     setSettingsSection(null);
   }, []);
+  // Overlays close through window listeners that are set up per callback; a callback that kept
+  // changing would drop its listener in the middle of the Escape that closes a sibling overlay.
+  const closeComposer = useCallback(() => setComposerOpen(false), []);
+  const closePalette = useCallback(() => setPaletteOpen(false), []);
+  const closeTemplatePicker = useCallback(() => setTemplatePicker(null), []);
+  const closeGraph = useCallback(() => setGraphOpen(false), []);
+  const closeDuplicates = useCallback(() => setDuplicatesOpen(false), []);
+  const closeCommit = useCallback(() => setCommitOpen(false), []);
+  const closeBasket = useCallback(() => setBasketOpen(false), []);
   const deletes: DeleteFlows = useMemo(
     () =>
       createDeleteFlows({
@@ -358,7 +367,7 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
               {libraryOpen && <LibraryStandIn count={productDocs.length} />}
               <EditorStandIn doc={activeDoc} text={buffer?.text ?? null} />
               {inspectorOpen && <InspectorStandIn docs={docs} activeRelpath={activeRelpath} onOpenDoc={openDoc} />}
-              {dockShown && <ComposerDock onClose={() => setComposerOpen(false)} />}
+              {dockShown && <ComposerDock onClose={closeComposer} />}
               {libraryOpen && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
               {inspectorOpen && !dockShown && (
                 <PaneResizer side="right" width={rightWidth} onResize={useLayoutStore.getState().setRightWidth} />
@@ -388,16 +397,16 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
           />
 
           {composerOpen && placement === "modal" && (
-            <StandInOverlay view="ContextComposer" title="Compose context" onClose={() => setComposerOpen(false)} />
+            <StandInOverlay view="ContextComposer" title="Compose context" onClose={closeComposer} />
           )}
           {paletteOpen && (
-            <CommandPalette docs={productDocs} commands={commands} search={search} onOpenDoc={openDoc} onClose={() => setPaletteOpen(false)} />
+            <CommandPalette docs={productDocs} commands={commands} search={search} onOpenDoc={openDoc} onClose={closePalette} />
           )}
           {templatePicker && (
             <StandInOverlay
               view="DocTemplatePicker"
               title={templatePicker === "create" ? "New file" : "Doc templates"}
-              onClose={() => setTemplatePicker(null)}
+              onClose={closeTemplatePicker}
             />
           )}
           {graphOpen && (
@@ -414,17 +423,17 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
                   setGraphOpen(false);
                   void regenerateFlow();
                 }}
-                onClose={() => setGraphOpen(false)}
+                onClose={closeGraph}
               />
             </Suspense>
           )}
           {duplicatesOpen && (
             <Suspense fallback={null}>
-              <LazyDuplicatesView docs={productDocs} onOpenDoc={openDoc} onClose={() => setDuplicatesOpen(false)} />
+              <LazyDuplicatesView docs={productDocs} onOpenDoc={openDoc} onClose={closeDuplicates} />
             </Suspense>
           )}
-          {commitOpen && <StandInOverlay view="CommitDialog" title="Commit changes" onClose={() => setCommitOpen(false)} />}
-          {basketOpen && <StandInOverlay view="BasketModal" title="Basket" onClose={() => setBasketOpen(false)} />}
+          {commitOpen && <StandInOverlay view="CommitDialog" title="Commit changes" onClose={closeCommit} />}
+          {basketOpen && <StandInOverlay view="BasketModal" title="Basket" onClose={closeBasket} />}
           {settingsOpen && (
             <StandInOverlay view="SettingsModal" title="Settings" onClose={closeSettings}>
               {settingsSection && <p className="muted">Section: {settingsSection}</p>}

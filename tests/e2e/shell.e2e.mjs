@@ -1,0 +1,356 @@
+// The launcher, the start choice, the workspace load and the shell in the real window: recents
+// and their filter, a further window with a path, a fresh workspace's root product and
+// global.json on disk, a folder that cannot be listed, the rail and the palette reaching every
+// tool, opening a document from the palette, and Escape over stacked overlays.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { startApp, waitForPage } from "./lib/app.mjs";
+
+const envelope = (state) => JSON.stringify({ state, version: 0 });
+const settingsFile = (home) => join(home, "config", "com.vantrel.app", "settings.json");
+function writeSettings(home, stores) {
+  mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
+  const members = Object.fromEntries(Object.entries(stores).map(([name, state]) => [name, envelope(state)]));
+  writeFileSync(settingsFile(home), JSON.stringify(members));
+}
+function storedWorkspace(home) {
+  try {
+    const text = JSON.parse(readFileSync(settingsFile(home), "utf8"))["vantrel-workspace"];
+    return text ? JSON.parse(text).state : null;
+  } catch {
+    return null;
+  }
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFor(browser, fn, message, ...args) {
+  await browser.waitUntil(async () => browser.execute(fn, ...args), { timeout: 15000, interval: 50, timeoutMsg: message });
+}
+async function waitForDisk(test, message) {
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    try {
+      if (test()) return;
+    } catch {
+      /* written in the meantime */
+    }
+    await sleep(50);
+  }
+  throw new Error(message);
+}
+const shellShown = (browser, name) =>
+  waitFor(
+    browser,
+    (n) => document.querySelector(".app-shell .crumb.proj")?.textContent === n,
+    `the shell of ${name} was not shown`,
+    name,
+  );
+const click = (browser, selector) =>
+  browser.execute((s) => {
+    const el = document.querySelector(s);
+    if (!el) throw new Error(`nothing matches ${s}`);
+    el.click();
+  }, selector);
+const place = (browser) =>
+  browser.execute(() => ({
+    space: document.querySelector(".rail-group.on")?.getAttribute("data-space") ?? null,
+    tool: document.querySelector('.rail-tool[aria-current="page"]')?.getAttribute("aria-label") ?? null,
+    view:
+      document.querySelector(".view-row [data-view]")?.getAttribute("data-view") ??
+      document.querySelector(".view-row .tool-title")?.textContent ??
+      (document.querySelector(".main") ? "documents" : null),
+  }));
+const overlays = (browser) =>
+  browser.execute(() => [...document.querySelectorAll(".scrim")].map((s) => s.querySelector("[aria-label]")?.getAttribute("aria-label")));
+
+function makeWorkspace(root, name, files) {
+  const ws = join(root, name);
+  for (const [rel, text] of Object.entries(files)) {
+    mkdirSync(join(ws, rel, ".."), { recursive: true });
+    writeFileSync(join(ws, rel), text);
+  }
+  mkdirSync(ws, { recursive: true });
+  return ws;
+}
+
+describe("launcher and workspace shell", () => {
+  let root;
+  const homes = [];
+  const newHome = () => {
+    const home = mkdtempSync(join(tmpdir(), "vantrel-shell-home-"));
+    homes.push(home);
+    return home;
+  };
+  before(() => {
+    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-shell-")));
+  });
+  after(() => {
+    homes.forEach((h) => rmSync(h, { recursive: true, force: true }));
+    if (root) rmSync(root, { recursive: true, force: true });
+  });
+
+  it("lists the recents newest first, filters them, and forgets one without opening it", async () => {
+    const home = newHome();
+    const now = Date.now();
+    writeSettings(home, {
+      "vantrel-workspace": {
+        recents: [
+          { path: "/home/ada/Projects/Alpha", name: "stored-name", lastOpenedAt: now - 90_000 },
+          { path: "/srv/beta", name: "beta", lastOpenedAt: now - 3 * 3600_000 },
+        ],
+        lastPath: null,
+      },
+    });
+    const app = await startApp({ home });
+    try {
+      const { browser } = app;
+      await waitFor(browser, () => document.querySelectorAll(".proj-card").length === 2, "the recents were not shown");
+      const cards = await browser.execute(() =>
+        [...document.querySelectorAll(".proj-card")].map((c) => ({
+          title: c.getAttribute("title"),
+          glyph: c.querySelector(".proj-glyph").textContent,
+          path: c.querySelector(".proj-path").textContent,
+          time: c.querySelector(".proj-time").textContent,
+        })),
+      );
+      assert.deepEqual(cards, [
+        { title: "/home/ada/Projects/Alpha", glyph: "S", path: "~/Projects/Alpha", time: "Opened 2m ago" },
+        { title: "/srv/beta", glyph: "B", path: "/srv/beta", time: "Opened 3h ago" },
+      ]);
+      const search = await browser.$('input[aria-label="Search recent projects"]');
+      await search.setValue("PROJECTS");
+      await waitFor(browser, () => document.querySelectorAll(".proj-card").length === 1, "the filter did not apply");
+      await search.setValue("zzz");
+      await waitFor(browser, () => document.querySelector(".launcher-main .empty-hint")?.textContent === "No projects match “zzz”.", "no empty filter text");
+      await search.setValue("   ");
+      await waitFor(browser, () => document.querySelectorAll(".proj-card").length === 2, "spaces did not show every recent");
+      await click(browser, '[aria-label="Remove beta from recent"]');
+      await waitForDisk(() => storedWorkspace(home).recents.length === 1, "the forgotten recent stayed in settings.json");
+      assert.equal(await browser.execute(() => !!document.querySelector(".launcher")), true);
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it("reopens the last workspace: one root product named after the folder, active, and global.json written", async () => {
+    const ws = makeWorkspace(root, "Fresh Project", { "docs/guide.md": "# Guide\n\nSee [[notes]].\n", "docs/notes.md": "# Notes\n" });
+    const home = newHome();
+    writeSettings(home, { "vantrel-workspace": { recents: [], lastPath: ws } });
+    const app = await startApp({ home });
+    try {
+      const { browser } = app;
+      await shellShown(browser, "Fresh Project");
+      const global = join(ws, ".vantrel", "global.json");
+      await waitForDisk(() => existsSync(global), "global.json was not written");
+      const products = readdirSync(join(ws, ".vantrel", "products"));
+      assert.deepEqual(products, ["fresh-project"]);
+      const product = JSON.parse(readFileSync(join(ws, ".vantrel", "products", "fresh-project", "settings.json"), "utf8"));
+      assert.deepEqual(
+        { name: product.name, slug: product.slug, docRoot: product.docRoot, order: product.order, status: product.status, color: product.color },
+        { name: "Fresh Project", slug: "fresh-project", docRoot: "", order: 0, status: "active", color: "var(--sage-500)" },
+      );
+      assert.deepEqual(JSON.parse(readFileSync(global, "utf8")), { activeProductId: product.id });
+      await waitForDisk(() => storedWorkspace(home).recents[0]?.path === ws, "the workspace did not become the first recent");
+    } finally {
+      await app.stop();
+    }
+    // A second load of the same folder finds the product and creates none.
+    const again = await startApp({ home });
+    try {
+      await shellShown(again.browser, "Fresh Project");
+      await sleep(500);
+      assert.deepEqual(readdirSync(join(ws, ".vantrel", "products")), ["fresh-project"]);
+    } finally {
+      await again.stop();
+    }
+  });
+
+  it("keeps an unreadable product file and makes no root product beside it", async () => {
+    const ws = makeWorkspace(root, "Damaged", { "a.md": "# A\n", ".vantrel/products/old/settings.json": '{"id": "p1", ' });
+    const home = newHome();
+    writeSettings(home, { "vantrel-workspace": { recents: [], lastPath: ws } });
+    const app = await startApp({ home });
+    try {
+      await shellShown(app.browser, "Damaged");
+      await waitFor(app.browser, () => /Couldn't read settings\.json/.test(document.querySelector(".toast")?.textContent ?? ""), "the unreadable file was not reported");
+      await sleep(500);
+      assert.deepEqual(readdirSync(join(ws, ".vantrel", "products")), ["old"]);
+      assert.equal(readFileSync(join(ws, ".vantrel", "products", "old", "settings.json"), "utf8"), '{"id": "p1", ');
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it("a folder that cannot be listed: the toast, the launcher again, and the recent gone", async () => {
+    const missing = join(root, "gone-away");
+    const home = newHome();
+    writeSettings(home, { "vantrel-workspace": { recents: [{ path: missing, name: "gone-away", lastOpenedAt: 1 }], lastPath: missing } });
+    const app = await startApp({ home });
+    try {
+      const { browser } = app;
+      await waitFor(browser, () => /^Couldn't open gone-away: /.test(document.querySelector(".toast")?.textContent?.trim() ?? ""), "no failure toast");
+      await waitFor(browser, () => !!document.querySelector(".launcher .launcher-empty"), "the window did not return to the launcher");
+      await waitForDisk(() => {
+        const stored = storedWorkspace(home);
+        return stored.recents.length === 0 && stored.lastPath === null;
+      }, "the broken recent stayed");
+    } finally {
+      await app.stop();
+    }
+  });
+
+  describe("in an open workspace", () => {
+    let app, ws;
+    before(async () => {
+      ws = makeWorkspace(root, "Tour", {
+        "docs/alpha.md": "---\ntitle: Alpha plan\n---\n# Alpha\n\nThe alpha text.\n",
+        "docs/beta.md": "# Beta\n\nLinks to [[alpha]].\n",
+      });
+      const home = newHome();
+      writeSettings(home, { "vantrel-workspace": { recents: [], lastPath: ws } });
+      app = await startApp({ home });
+      await shellShown(app.browser, "Tour");
+    });
+    after(async () => app?.stop());
+
+    it("a further window opened with a path opens it; one without a path stays on the launcher", async () => {
+      const { browser } = app;
+      const main = await browser.getWindowHandle();
+      const other = makeWorkspace(root, "Second", { "readme.md": "# Second\n" });
+      for (const [path, expect] of [
+        [other, "shell"],
+        [null, "launcher"],
+      ]) {
+        const before = await browser.getWindowHandles();
+        assert.deepEqual(await app.invoke("open_new_window", { path }), { ok: true, value: null });
+        let handles = before;
+        await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 10000 });
+        await browser.switchToWindow(handles.find((h) => !before.includes(h)));
+        await waitForPage(browser);
+        if (expect === "shell") await shellShown(browser, "Second");
+        else await waitFor(browser, () => !!document.querySelector(".launcher"), "the further window left the launcher");
+        await sleep(300);
+        assert.equal(await browser.execute(() => !!document.querySelector(".launcher")), expect === "launcher");
+        await browser.closeWindow();
+        await browser.switchToWindow(main);
+      }
+      assert.ok(existsSync(join(other, ".vantrel", "global.json")));
+    });
+
+    it("the rail reaches every space and tool", async () => {
+      const { browser } = app;
+      const tour = [
+        ["Home", { space: "home", tool: null, view: "PortfolioView" }],
+        ["Plan", { space: "plan", tool: "Roadmap", view: "RoadmapView" }],
+        ["Features", { space: "plan", tool: "Features", view: "FeaturesView" }],
+        ["Tasks", { space: "plan", tool: "Tasks", view: "TasksView" }],
+        ["Ideas", { space: "plan", tool: "Ideas", view: "IdeasView" }],
+        ["Notes", { space: "plan", tool: "Notes", view: "NotesView" }],
+        ["Build", { space: "build", tool: "Documents", view: "documents" }],
+        ["Prompts", { space: "build", tool: "Prompts", view: "PromptsView" }],
+        ["Send", { space: "build", tool: "Send", view: "SendView" }],
+        ["Design", { space: "build", tool: "Design", view: "DesignsView" }],
+        ["Analyze", { space: "analyze", tool: "Overview", view: "OverviewDashboard" }],
+        ["Today", { space: "analyze", tool: "Today", view: "TodayView" }],
+        ["Activity", { space: "analyze", tool: "Activity", view: "NotificationsView" }],
+        ["Runs", { space: "analyze", tool: "Runs", view: "TimelineView" }],
+        ["Doc health", { space: "analyze", tool: "Doc health", view: "Doc health" }],
+      ];
+      for (const [label, expected] of tour) {
+        await click(browser, `.app-rail [aria-label="${label}"]`);
+        await waitFor(browser, (v) => {
+          const el = document.querySelector(".view-row [data-view]")?.getAttribute("data-view") ?? document.querySelector(".view-row .tool-title")?.textContent;
+          return (el ?? (document.querySelector(".main") ? "documents" : null)) === v;
+        }, `${label} did not show ${expected.view}`, expected.view);
+        assert.deepEqual(await place(browser), expected, label);
+      }
+      // Selecting the active space again keeps the tool.
+      await click(browser, '.app-rail [aria-label="Analyze"]');
+      assert.equal((await place(browser)).tool, "Doc health");
+    });
+
+    it("the palette's commands reach every space, and Mod+2 on a Plan tool stays put", async () => {
+      const { browser } = app;
+      const go = [
+        ["Go to Home", "home", null],
+        ["Go to Roadmap", "plan", "Roadmap"],
+        ["Go to Features", "plan", "Features"],
+        ["Go to Tasks", "plan", "Tasks"],
+        ["Go to Ideas", "plan", "Ideas"],
+        ["Go to Notes", "plan", "Notes"],
+        ["Go to Documents", "build", "Documents"],
+        ["Go to Design", "build", "Design"],
+        ["Send a prompt", "build", "Send"],
+        ["Open prompts", "build", "Prompts"],
+        ["Go to Overview", "analyze", "Overview"],
+        ["Go to Today", "analyze", "Today"],
+        ["Go to Activity", "analyze", "Activity"],
+        ["Go to Runs", "analyze", "Runs"],
+        ["Go to Doc health", "analyze", "Doc health"],
+      ];
+      for (const [title, space, tool] of go) {
+        await browser.keys(["Control", "k"]);
+        await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+        await browser.keys(title.split(""));
+        await waitFor(browser, (t) => document.querySelector(".pal-item.cursor .pal-name")?.textContent === t, `"${title}" was not the first row`, title);
+        await browser.keys(["Enter"]);
+        await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
+        const at = await place(browser);
+        assert.deepEqual([at.space, at.tool], [space, tool], title);
+      }
+      await click(browser, '.app-rail [aria-label="Plan"]');
+      await click(browser, '.app-rail [aria-label="Notes"]');
+      await browser.keys(["Control", "2"]);
+      await sleep(200);
+      assert.equal((await place(browser)).tool, "Notes");
+      await browser.keys(["Control", "3"]);
+      await waitFor(browser, () => document.querySelector('.rail-tool[aria-current="page"]')?.getAttribute("aria-label") === "Documents", "Mod+3 did not go to Build");
+    });
+
+    it("opens a document from the palette's file rows", async () => {
+      const { browser } = app;
+      await browser.keys(["Control", "k"]);
+      await waitFor(browser, () => !!document.querySelector(".palette"), "no palette");
+      await browser.keys("beta".split(""));
+      await waitFor(browser, () => [...document.querySelectorAll(".pal-group-label")].some((l) => l.textContent === "Files"), "no file rows");
+      await browser.execute(() => {
+        const row = [...document.querySelectorAll(".pal-item")].find((r) => r.querySelector(".pal-hint")?.textContent === "docs/beta.md");
+        row.click();
+      });
+      await waitFor(browser, () => document.querySelector(".editor-doc-title")?.getAttribute("data-relpath") === "docs/beta.md", "the document did not open");
+      assert.match(await browser.execute(() => document.querySelector(".editor .src").textContent), /Links to \[\[alpha\]\]/);
+      assert.equal(await browser.execute(() => !!document.querySelector(".palette")), false);
+    });
+
+    it("one Escape closes every overlay open at that moment; a click inside the palette keeps it", async () => {
+      const { browser } = app;
+      await click(browser, '.app-rail [aria-label="Build"]');
+      await click(browser, ".btn-compose");
+      await waitFor(browser, () => !!document.querySelector('[aria-label="Compose context"][role="dialog"]'), "no composer");
+      await browser.keys(["Control", "k"]);
+      await waitFor(browser, () => !!document.querySelector(".palette"), "no palette");
+      assert.deepEqual(await overlays(browser), ["Compose context", "Command palette"]);
+      await click(browser, ".pal-foot");
+      assert.equal((await overlays(browser)).length, 2);
+      await browser.keys(["Escape"]);
+      await waitFor(browser, () => document.querySelectorAll(".scrim").length === 0, "Escape left an overlay open");
+
+      await browser.keys(["Control", ","]);
+      await browser.keys(["F1"]);
+      await waitFor(browser, () => document.querySelectorAll(".scrim").length === 2, "settings and help were not both open");
+      assert.deepEqual(await overlays(browser), ["Settings", "Help & documentation"]);
+      await browser.keys(["Escape"]);
+      await waitFor(browser, () => document.querySelectorAll(".scrim").length === 0, "Escape left settings or help open");
+
+      await browser.keys(["Control", "k"]);
+      await waitFor(browser, () => !!document.querySelector(".palette"), "no palette");
+      await browser.execute(() => document.querySelector(".palette-scrim").click());
+      await waitFor(browser, () => !document.querySelector(".palette"), "a click on the backdrop did not close the palette");
+    });
+
+    it.todo("a product switch and back restores the first product's tool and open document (no view that changes the active product is part of this build)");
+  });
+});
