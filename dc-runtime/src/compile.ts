@@ -229,6 +229,7 @@ function compileDcImport(el: Element, host: CompileHost): Builder {
   const { props, hintSize } = collectProps(el, host, true);
   const tplId = el.getAttribute(TPL_ATTR);
   const children = walkChildren(el, host);
+  let type: ReturnType<CompileHost["component"]> | undefined;
   return (scope, ctx, key) => {
     const p: Record<string, unknown> = {
       key,
@@ -238,7 +239,9 @@ function compileDcImport(el: Element, host: CompileHost): Builder {
     };
     for (const [prop, get] of props) p[prop] = get(scope);
     if (children.length) p.children = runAll(children, scope, ctx);
-    return getReact().createElement(host.component(name), p);
+    // The host gives one type per name for the page's life, so it is asked once.
+    type ??= host.component(name);
+    return getReact().createElement(type, p);
   };
 }
 

@@ -23,7 +23,19 @@ interface HostState {
 }
 
 const hasOwn = Object.prototype.hasOwnProperty;
-const BASE_RENDER_VALS = StreamableLogic.prototype.renderVals;
+const BASE = StreamableLogic.prototype;
+const BASE_RENDER_VALS = BASE.renderVals;
+const BASE_HOOKS = [BASE.renderVals, BASE.componentDidMount, BASE.componentDidUpdate, BASE.componentWillUnmount];
+
+/** The base class still does nothing: no values, empty hooks (a page could patch it; it is on the window). */
+function baseIsInert(): boolean {
+  return (
+    BASE.renderVals === BASE_HOOKS[0] &&
+    BASE.componentDidMount === BASE_HOOKS[1] &&
+    BASE.componentDidUpdate === BASE_HOOKS[2] &&
+    BASE.componentWillUnmount === BASE_HOOKS[3]
+  );
+}
 
 function userProps(props: HostProps): Props {
   const out: Props = {};
@@ -65,7 +77,9 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     __sub: () => void;
     __needsDidMount = false;
     __streamingNow = false;
-    logic: StreamableLogic;
+    // A component without logic of its own gets the base instance only when something asks for
+    // it: the base class has no state, no values and empty hooks, and most components have none.
+    private __logic: StreamableLogic | null;
     /** The entry never changes for a name: the registry keeps every entry for the page's life. */
     private entry: DcEntry;
     /** The entry's version this host last rendered, to catch a bump that came before it subscribed. */
@@ -84,8 +98,8 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
         if (this.state.__err !== null) this.setState({ __err: null });
         this.forceUpdate();
       };
-      this.logic = this.__makeLogic(this.entry.Logic, null);
-      ensureFetched(this.__name);
+      this.__logic = this.entry.Logic ? this.__makeLogic(this.entry.Logic, null) : null;
+      if (!this.entry.fetched) ensureFetched(this.__name);
     }
 
     static getDerivedStateFromError(err: unknown): Partial<HostState> {
@@ -110,12 +124,26 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       return inst;
     }
 
+    get logic(): StreamableLogic {
+      return (this.__logic ??= this.__makeLogic(null, null));
+    }
+
+    set logic(logic: StreamableLogic) {
+      this.__logic = logic;
+    }
+
+    /** The logic instance, or null while an inert base instance would stand in its place. */
+    private liveLogic(): StreamableLogic | null {
+      return this.__logic ?? (baseIsInert() ? null : this.logic);
+    }
+
     __reconcileLogic(): void {
       const want = this.entry.Logic ?? StreamableLogic;
-      if (this.logic.constructor === want) return;
-      const old = this.logic;
-      reportErrors(() => old.componentWillUnmount());
-      this.logic = this.__makeLogic(this.entry.Logic, old.state);
+      const old = this.__logic;
+      if ((old ? old.constructor : StreamableLogic) === want) return;
+      if (old) reportErrors(() => old.componentWillUnmount());
+      // A base instance that was never made had the empty state it would have carried over.
+      this.__logic = this.__makeLogic(this.entry.Logic, old ? old.state : {});
       this.__needsDidMount = true;
     }
 
@@ -135,29 +163,41 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
         this.__sub();
         this.__needsDidMount = false;
       }
-      reportErrors(() => this.logic.componentDidMount());
+      try {
+        this.liveLogic()?.componentDidMount();
+      } catch (err) {
+        console.error(err);
+      }
     }
 
     componentDidUpdate(prevProps: HostProps): void {
-      this.logic.props = userProps(this.props);
       const due = this.__needsDidMount;
       this.__needsDidMount = false;
-      reportErrors(() => (due ? this.logic.componentDidMount() : this.logic.componentDidUpdate(prevProps)));
+      const logic = this.liveLogic();
+      if (!logic) return;
+      logic.props = userProps(this.props);
+      reportErrors(() => (due ? logic.componentDidMount() : logic.componentDidUpdate(prevProps)));
     }
 
     componentWillUnmount(): void {
       this.entry.subs.delete(this.__sub);
-      reportErrors(() => this.logic.componentWillUnmount());
+      const logic = this.liveLogic();
+      if (logic) reportErrors(() => logic.componentWillUnmount());
     }
 
     /** The chain handed to the template's content, kept identical while unchanged. */
     private chainWithSelf(): readonly string[] {
       const above = this.context;
       if (above === this.chainAbove) return this.chain;
-      const c = this.chain;
-      const same = c.length === above.length + 1 && above.every((n, i) => n === c[i]);
-      if (!same) this.chain = [...above, this.__name];
       this.chainAbove = above;
+      const c = this.chain;
+      let same = c.length === above.length + 1;
+      for (let i = 0; same && i < above.length; i++) same = above[i] === c[i];
+      if (!same) {
+        const next = above.slice();
+        next.push(this.__name);
+        this.chain = next;
+      }
       return this.chain;
     }
 
@@ -203,12 +243,12 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       }
       if (!entry.tpl) return this.hostElement(null, this.placeholder(null));
       const props = userProps(this.props);
-      const logic = this.logic;
-      logic.props = props;
+      const logic = this.liveLogic();
+      if (logic) logic.props = props;
       let vals: Scope;
       let errorText: string | null;
       // The base class gives no values of its own; most components have no logic at all.
-      if (logic.renderVals === BASE_RENDER_VALS) {
+      if (!logic || logic.renderVals === BASE_RENDER_VALS) {
         vals = props;
         errorText = entry.logicError ?? null;
       } else {
@@ -226,7 +266,9 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       this.__streamingNow = entry.htmlStreaming || entry.jsStreaming;
       let content: ReactNode;
       try {
-        content = entry.tpl(vals, this);
+        const nodes = entry.tpl(vals, this);
+        // Every node carries its key, so a lone node keeps its identity whether or not it sits in a list.
+        content = nodes.length === 1 ? nodes[0] : nodes;
       } catch (error) {
         content = R.createElement(TemplateError, { error });
       }
@@ -254,7 +296,7 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       static dcName = name;
 
       render(): ReactNode {
-        ensureFetched(name);
+        if (!registry.get(name).fetched) ensureFetched(name);
         return super.render();
       }
     }

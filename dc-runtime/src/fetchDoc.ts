@@ -20,8 +20,11 @@ export function createEnsureFetched(target: FetchTarget): (name: string) => void
     entry.fetched = true;
     const url = `${COMPONENT_DIR}/${name}.dc.html`;
     const tag = `[dc-runtime] sibling fetch for <${name}/>`;
+    // The request goes out once the current task is done: a render that meets a new name does
+    // not wait on the network layer, and no answer could arrive before that task ends anyway.
     void (async () => {
       try {
+        await Promise.resolve();
         const res = await fetch(url);
         if (!res.ok) {
           console.error(`${tag} failed:`, url, "returned", res.status, "— the reference renders as an empty placeholder.");

@@ -29,6 +29,7 @@ beforeEach(() => {
 
 afterEach(() => {
   act(() => root.unmount());
+  delete (window as unknown as { __v2Mounted?: number }).__v2Mounted;
   container.remove();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
@@ -70,6 +71,15 @@ describe("component host", () => {
     expect(text("p")).toBe("v1:3");
     act(() => rt.dcUpdate("Counter", "js", COUNTER_V2, false));
     expect(text("p")).toBe("v2-new:3");
+    expect((window as unknown as { __v2Mounted?: number }).__v2Mounted).toBe(1);
+  });
+
+  it("starts a logic that arrives after the component mounted without one", () => {
+    component("Late", "<p>{{label}}:{{count}}</p>");
+    show("Late", { label: "none" });
+    expect(text("p")).toBe("none:");
+    act(() => rt.dcUpdate("Late", "js", COUNTER_V2, false));
+    expect(text("p")).toBe("v2-new:100");
     expect((window as unknown as { __v2Mounted?: number }).__v2Mounted).toBe(1);
   });
 
