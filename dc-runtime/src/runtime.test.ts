@@ -116,6 +116,33 @@ describe("component host", () => {
     expect(inner?.querySelector(".sc-placeholder-error")?.textContent).toBe("Page: circular import: Page → Card → Page");
   });
 
+  // The chain counts the design components a component is rendered inside, wherever its element
+  // was made: content handed on through slots, a logic's element in a hole, an outside component.
+  it.each<[string, Record<string, string>, string, string]>([
+    ["slotted into a component that shows its children", { Page: '<dc-import name="Card"><dc-import name="Page"/></dc-import>', Card: "<section>{{children}}</section>" }, "", "Page → Card → Page"],
+    [
+      "handed on through a second slot",
+      { Page: '<dc-import name="Card"><dc-import name="Page"/></dc-import>', Card: '<dc-import name="Frame">{{children}}</dc-import>', Frame: "<div>{{children}}</div>" },
+      "",
+      "Page → Card → Frame → Page",
+    ],
+    ["made by the logic and shown in a hole", { Page: "<b>{{el}}</b>" }, "class Component extends DCLogic { renderVals() { return { el: React.createElement(__rt.getDC('Page')) }; } }", "Page → Page"],
+    ["rendered by an outside component", { Page: '<x-import component-from-global-scope="OutsidePage"></x-import>' }, "", "Page → Page"],
+    ["inside an outside component's children", { Page: '<dc-import name="Card"><x-import component-from-global-scope="Passing"><dc-import name="Page"/></x-import></dc-import>', Card: "<i>{{children}}</i>" }, "", "Page → Card → Page"],
+  ])("names the full chain of a circular import %s", async (_, templates, js, chain) => {
+    quiet();
+    const g = globalThis as unknown as Record<string, unknown>;
+    g.__rt = rt;
+    g.OutsidePage = () => h(rt.getDC("Page"));
+    g.Passing = (p: { children?: unknown }) => h("span", null, p.children as never);
+    for (const [name, tpl] of Object.entries(templates)) component(name, tpl, name === "Page" ? js : "");
+    show("Page");
+    await settle();
+    for (const k of ["__rt", "OutsidePage", "Passing"]) delete g[k];
+    const errors = Array.from(container.querySelectorAll(".sc-has-error .sc-placeholder-error"), (e) => e.textContent);
+    expect(errors).toEqual([`Page: circular import: ${chain}`]);
+  });
+
   it("renders the template with props under an overlay while the logic has a syntax error, until it is fixed", () => {
     quiet();
     component("Broken", "<p>{{title}}|{{extra}}</p>", "class Component extends DCLogic {");
