@@ -1,13 +1,14 @@
 // Links, search and duplicates in the page: the fast paths against the plain algorithms on
 // generated workspaces.
 import { benchFastVsPlain } from "../../documents/testing/benchFastVsPlain";
-import { genWorkspace } from "../../documents/testing/genWorkspace";
+import { editWorkspace, genWorkspace, seededRng } from "../../documents/testing/genWorkspace";
 import { linkGraph, linkGraphPlain } from "../../documents/links/graph";
 import { backlinks } from "../../documents/links/backlinks";
 import { resetLinkIndexCache } from "../../documents/links/linkIndex";
 import { findDuplicates, findDuplicatesPlain } from "../../documents/duplicates/duplicates";
 import { createSearchIndex } from "../../documents/search/searchIndex";
-import { searchEntries } from "../../documents/search/searchService";
+import { createSearchService, searchEntries } from "../../documents/search/searchService";
+import { buildDoc } from "../../documents/model/doc";
 
 const now = () => performance.now();
 const time = (fn: () => unknown) => {
@@ -27,9 +28,11 @@ export function graphCase(size: number, withPlain: boolean) {
   let plainMs = NaN;
   let same = true;
   if (withPlain) {
-    plainMs = time(() => linkGraphPlain(docs));
+    // The plain graph is quadratic (a minute at 5,000 documents): computed once, timed, and compared.
+    let plain: unknown;
+    plainMs = time(() => (plain = linkGraphPlain(docs)));
     resetLinkIndexCache();
-    same = JSON.stringify(linkGraphPlain(docs)) === JSON.stringify(linkGraph([...docs]));
+    same = JSON.stringify(plain) === JSON.stringify(linkGraph([...docs]));
   }
   return { size, fastMs, plainGraphMs: plainMs, same };
 }
@@ -54,11 +57,22 @@ export function duplicateCase(size: number, plainSizes: [number, number]) {
   return { size, fastMs, plain, plainAtSizeEstimateMs: plainAtSize };
 }
 
-/** Search: index build time and the 95th percentile of queries of each kind. */
+/** Search: index build time, rebuilds after edits, and the 95th percentile of queries of each kind. */
 export function searchCase(size: number) {
   const docs = genWorkspace({ seed: 17, docs: size });
   const index = createSearchIndex();
   const buildMs = time(() => index.index(searchEntries(docs)));
+  // The 400 ms rebuild after an autosave: one document's text changed in place,
+  // then a burst that may also add or remove a document.
+  const rng = seededRng(5);
+  const inPlace = [...docs];
+  const at = Math.floor(size / 2);
+  inPlace[at] = buildDoc({ path: docs[at].path, relpath: docs[at].relpath, raw: docs[at].raw + "\nAnother line of notes.\n" });
+  const reindexMs = {
+    edit: time(() => index.index(searchEntries(inPlace))),
+    burst: time(() => index.index(searchEntries(editWorkspace(inPlace, rng, 3)))),
+  };
+  index.index(searchEntries(docs));
   const words = docs.slice(0, 50).flatMap((d) => d.raw.split(/\W+/).filter((w) => w.length > 4).slice(0, 4));
   const kinds: Record<string, string[]> = {
     "one word": words.slice(0, 100),
@@ -66,12 +80,16 @@ export function searchCase(size: number) {
     prefix: words.slice(0, 100).map((w) => w.slice(0, 3)),
     fuzzy: words.slice(0, 100).map((w) => w.slice(0, -1) + (w.endsWith("a") ? "e" : "a")),
   };
-  const p95: Record<string, number> = {};
+  const p95 = (times: number[]) => [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)];
+  const result: Record<string, number> = {};
+  for (const [kind, queries] of Object.entries(kinds)) result[kind] = p95(queries.map((q) => time(() => index.query(q))));
+  // What the palette waits for: the service's hits over the same documents and the snippets of the six it shows.
+  const service = createSearchService();
+  service.reindex(docs);
   for (const [kind, queries] of Object.entries(kinds)) {
-    const times = queries.map((q) => time(() => index.query(q))).sort((a, b) => a - b);
-    p95[kind] = times[Math.floor(times.length * 0.95)];
+    result[`palette ${kind}`] = p95(queries.map((q) => time(() => service.query(q, docs).slice(0, 6).map((hit) => hit.snippet))));
   }
-  return { size, buildMs, p95 };
+  return { size, buildMs, reindexMs, p95: result };
 }
 
 export { benchFastVsPlain, genWorkspace };

@@ -73,6 +73,23 @@ describe("fast search index equals a fresh build", () => {
     expect(fast.query("x")).toEqual([]);
   });
 
+  it("answers alike after so many words came and went that the vocabulary starts afresh", () => {
+    const fast = createSearchIndex();
+    const plain = createPlainSearchIndex();
+    const words = (from: number, count: number) => Array.from({ length: count }, (_, i) => `w${from + i}`).join(" ");
+    for (let round = 0; round < 4; round++) {
+      const entries = [
+        { id: "a", text: words(round * 20_000, 20_000) },
+        { id: "b", text: "w1 w2 w20001 small" },
+      ];
+      for (const list of [entries, entries.slice(1)]) {
+        fast.index(list);
+        plain.index(list);
+        for (const q of ["w1", "w2000", "smal", "w4000 w2"]) expect(fast.query(q), q).toEqual(plain.query(q));
+      }
+    }
+  });
+
   it("refuses a repeated id and keeps the index it had", () => {
     const fast = createSearchIndex();
     fast.index([{ id: "a", text: "alpha" }]);

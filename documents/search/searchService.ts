@@ -20,8 +20,6 @@ export interface SearchService {
 interface DocText {
   body: string;
   entry: SearchEntry;
-  flat?: string;
-  flatLower?: string;
 }
 
 const docTexts = new WeakMap<Doc, DocText>();
@@ -75,11 +73,23 @@ export function searchSnippet(text: string, query: string, length = 140): string
   return windowAround(flat, () => flat.toLowerCase(), snippetWord(query), length);
 }
 
-/** `searchSnippet` of the document's body, with the collapsed body kept for the next query. */
+// The collapsed bodies of the documents whose snippets were read last: typing in
+// the palette asks the same few documents again with each key.
+const flatBodies = new Map<Doc, string>();
+const FLAT_BODY_LIMIT = 64;
+
+/** `searchSnippet` of the document's body. */
 function bodySnippet(doc: Doc, word: string): string {
-  const known = docText(doc);
-  const flat = (known.flat ??= collapse(known.body));
-  return windowAround(flat, () => (known.flatLower ??= flat.toLowerCase()), word, 140);
+  let flat = flatBodies.get(doc);
+  if (flat === undefined) {
+    flat = collapse(docText(doc).body);
+    if (flatBodies.size >= FLAT_BODY_LIMIT) flatBodies.delete(flatBodies.keys().next().value as Doc);
+  } else {
+    flatBodies.delete(doc);
+  }
+  flatBodies.set(doc, flat);
+  const text = flat;
+  return windowAround(text, () => text.toLowerCase(), word, 140);
 }
 
 /**
@@ -114,16 +124,6 @@ class Hit implements SearchHit {
   }
 }
 
-/** Visits the index's hits best first, without the intermediate objects when the index can avoid them. */
-function eachHit(index: SearchIndex, query: string, visit: (id: string, score: number) => void): void {
-  if (index.rank) {
-    const { ids, docs, scores } = index.rank(query);
-    for (let i = 0; i < docs.length; i++) visit(ids[docs[i]], scores[i]);
-  } else {
-    for (const hit of index.query(query)) visit(hit.id, hit.score);
-  }
-}
-
 const byRelpathOf = new WeakMap<readonly Doc[], { length: number; map: Map<string, Doc> }>();
 
 /** The first document of each relpath in the list, kept per list (lists are replaced, not changed). */
@@ -136,6 +136,18 @@ function byRelpath(docs: readonly Doc[]): Map<string, Doc> {
   return map;
 }
 
+const docsOfIds = new WeakMap<readonly Doc[], { length: number; ids: readonly string[]; docs: (Doc | undefined)[] }>();
+
+/** Per position of the index's id table, the list's document with that relpath; kept while both stay. */
+function docsByPosition(ids: readonly string[], docs: readonly Doc[]): (Doc | undefined)[] {
+  const cached = docsOfIds.get(docs);
+  if (cached && cached.ids === ids && cached.length === docs.length) return cached.docs;
+  const known = byRelpath(docs);
+  const byPosition = ids.map((id) => known.get(id));
+  docsOfIds.set(docs, { length: docs.length, ids, docs: byPosition });
+  return byPosition;
+}
+
 export function createSearchService(index: SearchIndex = createSearchIndex()): SearchService {
   return {
     reindex(docs) {
@@ -143,13 +155,23 @@ export function createSearchService(index: SearchIndex = createSearchIndex()): S
     },
     query(query, docs) {
       if (query.trim() === "") return [];
-      const known = byRelpath(docs);
       const word = snippetWord(query);
       const hits: SearchHit[] = [];
-      eachHit(index, query, (id, score) => {
-        const doc = known.get(id);
-        if (doc) hits.push(new Hit(doc, score, word));
-      });
+      if (index.rank) {
+        // Straight from the ranked arrays: no intermediate hit objects, no lookup by relpath.
+        const ranked = index.rank(query);
+        const byPosition = docsByPosition(ranked.ids, docs);
+        for (let i = 0; i < ranked.docs.length; i++) {
+          const doc = byPosition[ranked.docs[i]];
+          if (doc) hits.push(new Hit(doc, ranked.scores[i], word));
+        }
+      } else {
+        const known = byRelpath(docs);
+        for (const hit of index.query(query)) {
+          const doc = known.get(hit.id);
+          if (doc) hits.push(new Hit(doc, hit.score, word));
+        }
+      }
       return hits;
     },
   };

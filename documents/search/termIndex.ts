@@ -1,12 +1,12 @@
-// Postings and scoring for the search index, laid out as flat arrays.
+// Query scoring for the search index, over the flat postings of `postings.ts`.
 //
 // MiniSearch keeps a Map of Maps per term and, per query, allocates a result
 // object with term lists for every document a term reaches; with a few thousand
 // documents nearly every query reaches all of them, and that bookkeeping is the
 // whole cost. This index holds the same numbers (term frequencies, field lengths,
 // the running average) and walks the same expansion of each query term, taken
-// from a term tree that MiniSearch's own `SearchableMap` builds with the terms in
-// the order `addAll` inserts them. Every score is summed in the library's order
+// from MiniSearch's own term tree built with the terms in the order `addAll`
+// inserts them (`termTree.ts`). Every score is summed in the library's order
 // with the library's arithmetic, so scores and the order of equal scores match a
 // MiniSearch search with `prefix` true and `fuzzy` 0.2, bit for bit.
 import MiniSearch from "minisearch";
