@@ -165,6 +165,77 @@ describe("saving and the watch", () => {
   });
 });
 
+describe("a watcher report", () => {
+  /** A service whose watcher reports exactly the paths a test hands it, counting the reads in flight. */
+  async function reporting(files: Record<string, string>) {
+    const host = new MemoryHost().seed(files);
+    await host.allowWorkspace(WS);
+    const { fs } = portsFromHost(host);
+    const reads = { now: 0, most: 0 };
+    const callbacks: Array<(event: { paths: string[] }) => void> = [];
+    const warnings: string[] = [];
+    const service = new DocsService({
+      fs: {
+        ...fs,
+        readTextFile: async (path) => {
+          reads.most = Math.max(reads.most, ++reads.now);
+          try {
+            return await fs.readTextFile(path);
+          } finally {
+            reads.now -= 1;
+          }
+        },
+      },
+      watcher: {
+        watch: (_path, callback) => {
+          callbacks.push(callback);
+          return () => undefined;
+        },
+      },
+      warn: (message) => warnings.push(message),
+    });
+    const report = (paths: string[]) => callbacks.forEach((callback) => callback({ paths }));
+    return { host, service, reads, report, warnings };
+  }
+
+  it("is read whole with several reads at once and handed over in one batch, in report order", async () => {
+    const files = Object.fromEntries(Array.from({ length: 40 }, (_, i) => [`/ws/n${i}.md`, `old ${i}`]));
+    const { host, service, reads, report } = await reporting({ ...files, "/ws/gone.md": "G" });
+    const batches: DocWatchEvent[][] = [];
+    const single: DocWatchEvent[] = [];
+    await service.watch(WS, { onBatch: (events) => batches.push(events) });
+    await service.watch(WS, (event) => single.push(event));
+    await service.saveDoc(WS, "n5.md", "mine");
+    for (let i = 0; i < 40; i++) if (i !== 5) host.outsideWrite(`/ws/n${i}.md`, `new ${i}`);
+    host.outsideRemove("/ws/gone.md");
+    reads.most = 0;
+    report([...Object.keys(files), "/ws/gone.md", "/ws/n3.md", "/ws/pic.png", "/ws/.git/x.md"]);
+    await vi.waitFor(() => expect([batches.length, single.length > 0]).toEqual([1, true]));
+
+    const expected = [...Array.from({ length: 40 }, (_, i) => i).filter((i) => i !== 5).map((i) => `changed n${i}.md new ${i}`), "removed gone.md"];
+    const shown = (event: DocWatchEvent) => `${event.kind} ${event.relpath}${event.kind === "changed" ? " " + event.doc.raw : ""}`;
+    expect(batches.map((batch) => batch.map(shown))).toEqual([expected]);
+    expect(single.map(shown)).toEqual(expected);
+    expect(reads.most).toBeGreaterThan(1);
+  });
+
+  it("keeps the watch going when the listener throws", async () => {
+    const { host, service, report, warnings } = await reporting({ "/ws/a.md": "A" });
+    const seen: string[] = [];
+    await service.watch(WS, {
+      onBatch: (events) => {
+        seen.push(...events.map((event) => event.relpath));
+        if (seen.length === 1) throw new Error("store gone");
+      },
+    });
+    report(["/ws/a.md"]);
+    host.outsideWrite("/ws/b.md", "B");
+    report(["/ws/b.md"]);
+    await vi.waitFor(() => expect(seen).toEqual(["a.md", "b.md"]));
+    expect(warnings).toEqual([expect.stringMatching(/a\.md: store gone/)]);
+  });
+});
+
 describe("create, rename, duplicate, pin", () => {
   it("never overwrites an existing file when creating", async () => {
     const { host, service } = await granted({ "/ws/a.md": "keep" });

@@ -17,8 +17,8 @@ import { errorText } from "./errorText";
 import type { DocsFs, DocsServiceDeps, GitStatusEntry, StopWatch } from "./ports";
 import { pruneEmptyTree, scanTree, SKIPPED_FOLDER_NAMES, walkWorkspace, type TreeItem } from "./walk";
 
-/** Reads kept in flight while listing: enough to hide the host round trip, few enough to stay polite. */
-const LIST_READS_IN_FLIGHT = 16;
+/** Reads kept in flight while listing or reading a watch report: enough to hide the host round trip, few enough to stay polite. */
+const READS_IN_FLIGHT = 16;
 
 /** A save's own write is not reported back when the watcher sees the same text this soon. */
 export const ECHO_WINDOW_MS = 2000;
@@ -29,12 +29,33 @@ export const HISTORY_COMMIT_LIMIT = 50;
 /** What `watch` reports: a markdown file written or created, or gone. */
 export type DocWatchEvent = { kind: "changed"; relpath: string; doc: Doc } | { kind: "removed"; relpath: string };
 
+/**
+ * Who hears of outside changes: a function called once per event, or
+ * `onBatch`, called once per watcher report with all of its events in the
+ * report's order (never with an empty list), so a burst can be applied at once.
+ */
+export type DocWatchListener = ((event: DocWatchEvent) => void) | { onBatch(events: DocWatchEvent[]): void };
+
 interface EchoEntry {
   hash: number;
   at: number;
 }
 
 const LISTED_NAMES = 5;
+
+/** `work` over every item with a few calls in flight; the results keep the items' order. */
+async function inFlight<T, R>(items: readonly T[], work: (item: T) => Promise<R>): Promise<R[]> {
+  const results: R[] = new Array(items.length);
+  let next = 0;
+  const lane = async () => {
+    while (next < items.length) {
+      const i = next++;
+      results[i] = await work(items[i]);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(READS_IN_FLIGHT, items.length) }, lane));
+  return results;
+}
 
 function nameOf(relpath: string): string {
   return relpath.slice(relpath.lastIndexOf("/") + 1);
@@ -128,21 +149,14 @@ export class DocsService {
       (message) => this.warn(message),
     );
     // Each read is one round trip to the host, so several stay in flight; the list keeps walk order.
-    const slots: (Doc | null)[] = new Array(paths.length).fill(null);
-    let next = 0;
-    const reader = async () => {
-      while (next < paths.length) {
-        const i = next++;
-        const path = paths[i];
-        try {
-          const raw = await this.fs.readTextFile(path);
-          slots[i] = buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw });
-        } catch (error) {
-          this.warn(`Skipped unreadable document ${path}: ${errorText(error)}`);
-        }
+    const slots = await inFlight(paths, async (path) => {
+      try {
+        return buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw: await this.fs.readTextFile(path) });
+      } catch (error) {
+        this.warn(`Skipped unreadable document ${path}: ${errorText(error)}`);
+        return null;
       }
-    };
-    await Promise.all(Array.from({ length: Math.min(LIST_READS_IN_FLIGHT, paths.length) }, reader));
+    });
     return slots.filter((d): d is Doc => d !== null);
   }
 
@@ -210,28 +224,38 @@ export class DocsService {
   }
 
   /**
-   * Recursive watch of the workspace. Paths of one report are handled one after
-   * another, and reports in the order they came; the service's own writes seen
-   * again within the echo window with the same text are dropped.
+   * Recursive watch of the workspace. A report is read whole (several files in
+   * flight) before any of it is handed on, and reports go out in the order they
+   * came; the service's own writes seen again within the echo window with the
+   * same text are dropped.
    */
-  async watch(workspacePath: string, callback: (event: DocWatchEvent) => void): Promise<StopWatch> {
+  async watch(workspacePath: string, listener: DocWatchListener): Promise<StopWatch> {
     const watcher = this.deps.watcher;
     if (!watcher) return () => undefined;
     await this.grant(workspacePath);
+    // A listener that throws must not end the chain, or every later report would be lost.
+    const handOver = (apply: () => void, what: string) => {
+      try {
+        apply();
+      } catch (error) {
+        this.warn(`Couldn't apply the change of ${what}: ${errorText(error)}`);
+      }
+    };
+    const deliver = (events: DocWatchEvent[]) => {
+      if (typeof listener !== "function") {
+        handOver(() => listener.onBatch(events), events.length === 1 ? events[0].relpath : `${events.length} documents`);
+      } else {
+        for (const event of events) handOver(() => listener(event), event.relpath);
+      }
+    };
     let stopped = false;
     let queue = Promise.resolve();
     const stop = await watcher.watch(workspacePath, ({ paths }) => {
       const batch = [...paths];
       queue = queue.then(async () => {
-        for (const path of batch) {
-          if (stopped) return;
-          try {
-            const event = await this.watchEvent(workspacePath, path);
-            if (event && !stopped) callback(event);
-          } catch (error) {
-            this.warn(`Couldn't apply the change of ${path}: ${errorText(error)}`);
-          }
-        }
+        if (stopped) return;
+        const events = await this.reportEvents(workspacePath, batch);
+        if (events.length > 0 && !stopped) deliver(events);
       });
     });
     return () => {
@@ -243,6 +267,26 @@ export class DocsService {
     };
   }
 
+  /** One report's events in report order; a path named twice is read once, at its first place. */
+  private async reportEvents(workspacePath: string, reported: readonly string[]): Promise<DocWatchEvent[]> {
+    const seen = new Set<string>();
+    const paths = reported.filter((path) => {
+      const key = pathKey(path);
+      if (seen.has(key)) return false;
+      seen.add(key);
+      return true;
+    });
+    const events = await inFlight(paths, async (path) => {
+      try {
+        return await this.watchEvent(workspacePath, path);
+      } catch (error) {
+        this.warn(`Couldn't apply the change of ${path}: ${errorText(error)}`);
+        return null;
+      }
+    });
+    return events.filter((event): event is DocWatchEvent => event !== null);
+  }
+
   private async watchEvent(workspacePath: string, reported: string): Promise<DocWatchEvent | null> {
     if (!isMarkdownFile(reported)) return null;
     const base = pathKey(trimSeparators(workspacePath));
@@ -252,11 +296,16 @@ export class DocsService {
     if (relpath.split("/").some((segment) => SKIPPED_FOLDER_NAMES.includes(segment))) return null;
     const path = joinPath(workspacePath, relpath);
     const key = pathKey(path);
-    if (!(await this.fs.exists(path))) {
+    // Most reported files are still there, so the read comes first and only a failed one asks
+    // whether the file is gone: one host call per changed file instead of two.
+    let raw: string;
+    try {
+      raw = await this.fs.readTextFile(path);
+    } catch (error) {
+      if (await this.fs.exists(path)) throw error;
       this.echo.delete(key);
       return { kind: "removed", relpath };
     }
-    const raw = await this.fs.readTextFile(path);
     const memo = this.echo.get(key);
     // The entry stays, so a second echo of the same write within the window is dropped too.
     if (memo && memo.hash === contentHash(raw) && Date.now() - memo.at < ECHO_WINDOW_MS) return null;

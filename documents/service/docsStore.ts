@@ -1,5 +1,6 @@
 import { create } from "zustand";
 import type { Doc } from "../model/doc";
+import type { DocWatchEvent } from "./docsService";
 
 export type EditorMode = "preview" | "split" | "source";
 
@@ -86,6 +87,42 @@ export function removalState(data: DocsData, relpath: string): Partial<DocsData>
   const docs = data.docs.filter((doc) => doc.relpath !== relpath);
   if (relpath !== data.activeRelpath) return { docs };
   return { docs, activeRelpath: null, buffer: null };
+}
+
+/**
+ * Outside changes of one watcher report in one step, with the result of
+ * `externalChangeState` and `removalState` applied one after another: the list
+ * is copied once and found through an index, so a burst costs one pass.
+ */
+export function externalBatchState(data: DocsData, events: readonly DocWatchEvent[]): Partial<DocsData> {
+  const docs: (Doc | null)[] = [...data.docs];
+  // Every place of a relpath, the first one being where an upsert lands.
+  const places = new Map<string, number[]>();
+  docs.forEach((doc, i) => {
+    if (doc) places.set(doc.relpath, [...(places.get(doc.relpath) ?? []), i]);
+  });
+  let { activeRelpath, buffer } = data;
+  for (const event of events) {
+    const at = places.get(event.relpath);
+    if (event.kind === "removed") {
+      for (const i of at ?? []) docs[i] = null;
+      places.delete(event.relpath);
+      if (event.relpath === activeRelpath) {
+        activeRelpath = null;
+        buffer = null;
+      }
+      continue;
+    }
+    if (at) docs[at[0]] = event.doc;
+    else {
+      places.set(event.relpath, [docs.length]);
+      docs.push(event.doc);
+    }
+    if (event.relpath === activeRelpath && !bufferIsDirty({ buffer })) {
+      buffer = { text: event.doc.raw, savedText: event.doc.raw };
+    }
+  }
+  return { docs: docs.filter((doc): doc is Doc => doc !== null), activeRelpath, buffer };
 }
 
 export function createDocsStore() {

@@ -1,14 +1,44 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createSnapshotStore } from "../history/snapshots";
 import { buildDoc, type Doc } from "../model/doc";
-import { DocsService } from "./docsService";
-import { createDocsStore, externalChangeState, initialDocsData, markSavedState, removalState, upsertDoc } from "./docsStore";
+import { seededRng, type Rng } from "../testing/genWorkspace";
+import { DocsService, type DocWatchEvent } from "./docsService";
+import {
+  createDocsStore,
+  externalBatchState,
+  externalChangeState,
+  initialDocsData,
+  markSavedState,
+  removalState,
+  upsertDoc,
+  type DocsData,
+} from "./docsStore";
 import { createDocsShell, startSearchReindex, type DocsToast } from "./shellFlows";
 import { MemoryHost, portsFromHost } from "./testing/memoryHost";
 import { createTrashStore } from "./trashStore";
 
 const WS = "/ws";
 const doc = (relpath: string, raw: string): Doc => buildDoc({ path: `${WS}/${relpath}`, relpath, raw });
+
+/** The events applied one after another with the single-change functions. */
+function oneByOne(data: DocsData, events: readonly DocWatchEvent[]): DocsData {
+  return events.reduce<DocsData>(
+    (state, event) => ({
+      ...state,
+      ...(event.kind === "removed" ? removalState(state, event.relpath) : externalChangeState(state, event.doc)),
+    }),
+    data,
+  );
+}
+
+const storeData = ({ docs, folders, activeRelpath, buffer, mode, loading }: DocsData): DocsData => ({
+  docs,
+  folders,
+  activeRelpath,
+  buffer,
+  mode,
+  loading,
+});
 
 describe("docs store state", () => {
   const open = { ...initialDocsData, docs: [doc("a.md", "A"), doc("b.md", "B")], activeRelpath: "a.md" };
@@ -35,6 +65,27 @@ describe("docs store state", () => {
       activeRelpath: null,
       buffer: null,
     });
+  });
+
+  // Random lists (now and then with a relpath twice), open documents absent or not in the list,
+  // clean and dirty buffers, and events that repeat relpaths and remove then re-add them.
+  it.each([1, 2, 3, 4, 5, 6])("applies a batch as the same changes one by one would (seed %i)", (seed) => {
+    const rng: Rng = seededRng(seed);
+    const names = Array.from({ length: 12 }, (_, i) => `f${i}.md`);
+    const any = () => names[Math.floor(rng() * names.length)];
+    const docs = names.filter(() => rng() < 0.6).map((name) => doc(name, "disk"));
+    if (docs.length > 0 && rng() < 0.3) docs.push(doc(docs[0].relpath, "twice"));
+    const activeRelpath = rng() < 0.8 ? any() : null;
+    const buffer = rng() < 0.2 ? null : rng() < 0.5 ? { text: "disk", savedText: "disk" } : { text: "typed", savedText: "disk" };
+    const data: DocsData = { ...initialDocsData, docs, activeRelpath, buffer };
+    const texts = ["disk", "typed", "outside", "later"];
+    const events: DocWatchEvent[] = Array.from({ length: 40 }, () => {
+      const relpath = any();
+      return rng() < 0.3
+        ? { kind: "removed", relpath }
+        : { kind: "changed", relpath, doc: doc(relpath, texts[Math.floor(rng() * texts.length)]) };
+    });
+    expect({ ...data, ...externalBatchState(data, events) }).toEqual(oneByOne(data, events));
   });
 
   it("resets lists and the open document but keeps the editor mode", () => {
@@ -142,6 +193,90 @@ describe("loading and live reload", () => {
     expect(entry).toMatchObject({ relpath: "a.md" });
     expect((await docs.restoreFromTrash(WS, entry.id)).raw).toBe("unsaved");
     expect(toasts[0]).toMatch(/^trash: “a\.md” was deleted outside Vantrel; your unsaved edits are in the basket/);
+  });
+
+  /** Counts store updates from now on. */
+  function counting(docsStore: ReturnType<typeof createDocsStore>) {
+    const count = { updates: 0 };
+    docsStore.subscribe(() => {
+      count.updates += 1;
+    });
+    return count;
+  }
+
+  // Each burst changes, removes and adds files in one watcher report while the echo of
+  // our own save of the open document is still due.
+  it.each([11, 12, 13])("applies a burst in one store update, as one by one, echo dropped (seed %i)", async (seed) => {
+    const rng = seededRng(seed);
+    const files = Object.fromEntries(Array.from({ length: 120 }, (_, i) => [`/ws/d${i % 6}/n${i}.md`, `text ${i}`]));
+    const parts = await loaded(files);
+    const { host, docs, docsStore, shell, open, settle } = parts;
+    const events: DocWatchEvent[] = [];
+    await docs.watch(WS, (event) => events.push(event));
+    const mine = `d${seed % 6}/n${seed}.md`;
+    await open(mine);
+    docsStore.getState().edit("mine");
+    await shell.onSave();
+    const before = storeData(docsStore.getState());
+    const count = counting(docsStore);
+
+    for (const path of Object.keys(files)) {
+      if (path.endsWith("/" + mine)) continue;
+      const roll = rng();
+      if (roll < 0.5) host.outsideWrite(path, `outside ${roll}`);
+      else if (roll < 0.65) host.outsideRemove(path);
+    }
+    for (let i = 0; i < 15; i++) host.outsideWrite(`/ws/new/${Math.floor(rng() * 1e6)}-${i}.md`, `new ${i}`);
+    await settle();
+
+    expect(count.updates).toBe(1);
+    expect(events.length).toBeGreaterThan(60);
+    expect(events.some((event) => event.relpath === mine)).toBe(false);
+    expect(storeData(docsStore.getState())).toEqual(oneByOne(before, events));
+    expect(docsStore.getState().buffer).toEqual({ text: "mine", savedText: "mine" });
+  });
+
+  type Loaded = Awaited<ReturnType<typeof loaded>>;
+  it.each([
+    {
+      kind: "changed",
+      touch: (host: MemoryHost) => host.outsideWrite("/ws/a.md", "outside"),
+      toast: /^history: “a\.md” changed on disk\. Your unsaved edits are kept; the version from disk is in its history/,
+      after: async ({ docsStore, snapshots }: Loaded) => {
+        expect(docsStore.getState().buffer).toEqual({ text: "my edit", savedText: "A" });
+        expect((await snapshots.list(WS, "a.md"))[0].content).toBe("outside");
+      },
+    },
+    {
+      kind: "removed",
+      touch: (host: MemoryHost) => host.outsideRemove("/ws/a.md"),
+      toast: /^trash: “a\.md” was deleted outside Vantrel; your unsaved edits are in the basket/,
+      after: async ({ docs, trashStore }: Loaded) => {
+        const [entry] = trashStore.getState().entries;
+        expect((await docs.restoreFromTrash(WS, entry.id)).raw).toBe("my edit");
+      },
+    },
+  ])("keeps unsaved edits when the open document is $kind inside a burst", async ({ touch, toast, after }) => {
+    const files = Object.fromEntries(Array.from({ length: 30 }, (_, i) => [`/ws/n${i}.md`, `text ${i}`]));
+    const parts = await loaded({ ...files, "/ws/a.md": "A" });
+    const { host, docs, docsStore, open, settle, toasts } = parts;
+    const events: DocWatchEvent[] = [];
+    await docs.watch(WS, (event) => events.push(event));
+    await open("a.md");
+    docsStore.getState().edit("my edit");
+    const before = storeData(docsStore.getState());
+    for (let i = 0; i < 15; i++) host.outsideWrite(`/ws/n${i}.md`, `outside ${i}`);
+    touch(host);
+    for (let i = 15; i < 30; i++) host.outsideWrite(`/ws/n${i}.md`, `outside ${i}`);
+    host.outsideWrite("/ws/fresh.md", "fresh");
+    await settle();
+    // The shell's snapshot or basket write restarts the quiet of the test's own watch.
+    await settle();
+
+    expect(toasts).toEqual([expect.stringMatching(toast)]);
+    expect(storeData(docsStore.getState())).toEqual(oneByOne(before, events));
+    expect(docsStore.getState().docs.filter((d) => /^outside \d+$/.test(d.raw))).toHaveLength(30);
+    await after(parts);
   });
 
   it("closes a clean document deleted outside", async () => {

@@ -4,7 +4,7 @@
 import { buildDoc, setReleaseKey, setTypeKey, type Doc, type DocType } from "../model/doc";
 import { joinPath } from "../model/paths";
 import type { DocsService, DocWatchEvent } from "./docsService";
-import type { DocsStoreApi } from "./docsStore";
+import { externalBatchState, type DocsState, type DocsStoreApi } from "./docsStore";
 import { errorText } from "./errorText";
 import type { StopWatch } from "./ports";
 import type { TrashStoreApi } from "./trashStore";
@@ -47,6 +47,11 @@ export interface DocsShell {
   reloadDocs(): Promise<void>;
   /** Applies one watch event; exposed for the loader's own watch callbacks. */
   applyWatchEvent(workspacePath: string, event: DocWatchEvent): Promise<void>;
+  /**
+   * Applies the events of one watcher report in order: the plain ones in one
+   * store update, the open document's dirty-buffer cases each on their own.
+   */
+  applyWatchEvents(workspacePath: string, events: readonly DocWatchEvent[]): Promise<void>;
   /** Saves the buffer's text; false (after the error toast) when the save failed. */
   saveOpenDoc(): Promise<boolean>;
   /** Save now, also when clean: the editor's save button, Ctrl/Cmd+S, "Save snapshot". */
@@ -110,41 +115,36 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     }
   }
 
-  async function applyRemoval(workspacePath: string, relpath: string): Promise<void> {
-    const state = docsStore.getState();
-    if (state.activeRelpath === relpath && state.isDirty() && state.buffer) {
-      // Unsaved edits of a document deleted outside would go with it; the basket keeps them.
-      try {
-        await docs.keepInBasket(workspacePath, relpath, state.buffer.text);
-      } catch (error) {
-        toast.error(
-          `“${nameOf(relpath)}” was deleted outside Vantrel and your edits could not be kept in the basket (${errorText(error)}). Save to write it again.`,
-        );
-        docsStore.setState({ docs: state.docs.filter((doc) => doc.relpath !== relpath) });
-        return;
-      }
-      clearAutosave();
-      docsStore.getState().applyRemoval(relpath);
-      await refreshTrash(workspacePath);
-      toast.show(`“${nameOf(relpath)}” was deleted outside Vantrel; your unsaved edits are in the basket.`, "trash");
-      return;
-    }
-    state.applyRemoval(relpath);
+  /**
+   * The open document's own cases: a dirty buffer whose file was removed, or
+   * changed to a text that is neither the buffer's nor the last saved one.
+   * They ask the host and toast, so they are applied one at a time.
+   */
+  function needsOwnHandling(state: DocsState, event: DocWatchEvent): boolean {
+    if (state.activeRelpath !== event.relpath || !state.buffer || !state.isDirty()) return false;
+    if (event.kind === "removed") return true;
+    return event.doc.raw !== state.buffer.savedText && event.doc.raw !== state.buffer.text;
   }
 
-  async function applyChange(workspacePath: string, doc: Doc): Promise<void> {
-    const state = docsStore.getState();
-    const buffer = state.buffer;
-    const conflicting =
-      state.activeRelpath === doc.relpath &&
-      buffer !== null &&
-      state.isDirty() &&
-      doc.raw !== buffer.savedText &&
-      doc.raw !== buffer.text;
-    if (!conflicting) {
-      state.applyExternalChange(doc);
+  async function applyDirtyRemoval(workspacePath: string, relpath: string, text: string): Promise<void> {
+    // Unsaved edits of a document deleted outside would go with it; the basket keeps them.
+    try {
+      await docs.keepInBasket(workspacePath, relpath, text);
+    } catch (error) {
+      toast.error(
+        `“${nameOf(relpath)}” was deleted outside Vantrel and your edits could not be kept in the basket (${errorText(error)}). Save to write it again.`,
+      );
+      // The list as it is now: it may have changed while the basket was written.
+      docsStore.setState((state) => ({ docs: state.docs.filter((doc) => doc.relpath !== relpath) }));
       return;
     }
+    clearAutosave();
+    docsStore.getState().applyRemoval(relpath);
+    await refreshTrash(workspacePath);
+    toast.show(`“${nameOf(relpath)}” was deleted outside Vantrel; your unsaved edits are in the basket.`, "trash");
+  }
+
+  async function applyConflict(workspacePath: string, doc: Doc): Promise<void> {
     // The buffer wins the next save; the outside text must survive it somewhere.
     let kept = true;
     try {
@@ -161,10 +161,34 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     );
   }
 
-  async function applyWatchEvent(workspacePath: string, event: DocWatchEvent): Promise<void> {
-    if (deps.workspacePath() !== workspacePath) return;
-    if (event.kind === "removed") await applyRemoval(workspacePath, event.relpath);
-    else await applyChange(workspacePath, event.doc);
+  async function applyWatchEvents(workspacePath: string, events: readonly DocWatchEvent[]): Promise<void> {
+    let plain: DocWatchEvent[] = [];
+    const flush = () => {
+      if (plain.length === 0) return;
+      const batch = plain;
+      plain = [];
+      docsStore.setState((state) => externalBatchState(state, batch));
+    };
+    for (const event of events) {
+      // Only the awaits below let the workspace change; its later events are dropped.
+      if (deps.workspacePath() !== workspacePath) return;
+      // Plain events never touch a dirty buffer nor make one, so asking the store
+      // before the pending ones are applied gives the same answer as after.
+      const state = docsStore.getState();
+      if (!needsOwnHandling(state, event)) {
+        plain.push(event);
+        continue;
+      }
+      flush();
+      const current = docsStore.getState();
+      if (event.kind === "removed") await applyDirtyRemoval(workspacePath, event.relpath, current.buffer?.text ?? "");
+      else await applyConflict(workspacePath, event.doc);
+    }
+    flush();
+  }
+
+  function applyWatchEvent(workspacePath: string, event: DocWatchEvent): Promise<void> {
+    return applyWatchEvents(workspacePath, [event]);
   }
 
   async function loadWorkspaceDocs(workspacePath: string, isCurrent: () => boolean): Promise<StopWatch> {
@@ -196,8 +220,10 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     if (!isCurrent()) return idle;
     let stop: StopWatch;
     try {
-      stop = await docs.watch(workspacePath, (event) => {
-        eventQueue = eventQueue.then(() => applyWatchEvent(workspacePath, event)).catch(() => undefined);
+      stop = await docs.watch(workspacePath, {
+        onBatch: (events) => {
+          eventQueue = eventQueue.then(() => applyWatchEvents(workspacePath, events)).catch(() => undefined);
+        },
       });
     } catch (error) {
       toast.error("Live sync unavailable: " + errorText(error));
@@ -276,6 +302,7 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     loadWorkspaceDocs,
     reloadDocs,
     applyWatchEvent,
+    applyWatchEvents,
     saveOpenDoc,
     onSave,
     onChangeType,
