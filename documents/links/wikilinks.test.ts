@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildDoc, type Doc } from "../model/doc";
+import { pick, seededRng } from "../testing/genWorkspace";
 import { resolveDocLink, resolveWikilink } from "./linkIndex";
 import {
   extractWikilinks,
@@ -36,6 +37,17 @@ describe("wikilink text", () => {
     ["  Spaced  ", "spaced"],
   ])("normalizeLinkTarget(%j) = %j", (input, key) => {
     expect(normalizeLinkTarget(input)).toBe(key);
+  });
+
+  it("normalizes as the case-blind ending pattern would, letters that fold oddly included", () => {
+    const byPattern = (text: string) => text.toLowerCase().replace(/\.(md|markdown|mdx)$/i, "").trim();
+    const pieces = [".", "m", "M", "d", "D", "x", "X", "markdown", "MARKDOWN", "ſ", "\u212a", "İ", "ß", " ", "\t", "a", "/"];
+    const rng = seededRng(5);
+    for (let run = 0; run < 3000; run++) {
+      let text = "";
+      for (let i = run % 9; i > 0; i--) text += pick(rng, pieces);
+      expect(normalizeLinkTarget(text), JSON.stringify(text)).toBe(byPattern(text));
+    }
   });
 });
 

@@ -4,7 +4,6 @@
 import type { Doc } from "../model/doc";
 
 const WIKILINK = /\[\[([^\]]+)\]\]/g;
-const MARKDOWN_ENDING = /\.(md|markdown|mdx)$/i;
 const SCHEME = /^[a-z][a-z0-9+.-]*:/i;
 
 /** The targets of every `[[...]]` in the text, trimmed, in text order. No alias or heading syntax. */
@@ -19,7 +18,11 @@ export function extractWikilinks(text: string): string[] {
  * then trimmed. The ending goes before the trim, so "a.md " keeps its ending.
  */
 export function normalizeLinkTarget(text: string): string {
-  return text.toLowerCase().replace(MARKDOWN_ENDING, "").trim();
+  // Every target of every document passes here; after lower-casing, only ASCII
+  // letters can spell an ending, so plain suffix tests stand in for the pattern.
+  const lower = text.toLowerCase();
+  const ending = lower.endsWith(".md") ? 3 : lower.endsWith(".mdx") ? 4 : lower.endsWith(".markdown") ? 9 : 0;
+  return (ending === 0 ? lower : lower.slice(0, -ending)).trim();
 }
 
 function lastSegment(path: string): string {
