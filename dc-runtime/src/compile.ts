@@ -71,7 +71,7 @@ interface Hole {
   shown: string;
 }
 
-function holeNode(v: unknown, hole: Hole, ctx: RenderCtx | undefined, key: string | number): ReactNode {
+function holeNode(v: unknown, hole: Hole, ctx: RenderCtx | undefined, key: string | number, host: CompileHost, slotted: boolean): ReactNode {
   const R = getReact();
   if (v === undefined) {
     const { shown } = hole;
@@ -80,12 +80,12 @@ function holeNode(v: unknown, hole: Hole, ctx: RenderCtx | undefined, key: strin
     warnOnce(ctx, `{{ ${shown} }} never resolved — rendered as empty`);
     return null;
   }
-  if (R.isValidElement(v) || Array.isArray(v)) return R.createElement(R.Fragment, { key }, v as ReactNode);
+  if (R.isValidElement(v) || Array.isArray(v)) return foreign(host, chainHere(ctx, slotted), key, v as ReactNode);
   if (v === null || v === true || v === false) return null;
   return R.createElement("span", { key, className: "sc-interp" }, String(v));
 }
 
-function compileText(text: string): Builder | null {
+function compileText(text: string, host: CompileHost, slotted: boolean): Builder | null {
   if (!text.includes("{{")) {
     if (/^[\t\n\f\r]*$/.test(text)) return null;
     return () => text;
@@ -101,8 +101,8 @@ function compileText(text: string): Builder | null {
     return (scope, ctx, key) => {
       const v = only.get(scope);
       const R = getReact();
-      if (R.isValidElement(v) || Array.isArray(v)) return R.createElement(R.Fragment, { key }, [holeNode(v, only, ctx, 0)]);
-      return holeNode(v, only, ctx, key);
+      if (R.isValidElement(v) || Array.isArray(v)) return R.createElement(R.Fragment, { key }, [holeNode(v, only, ctx, 0, host, slotted)]);
+      return holeNode(v, only, ctx, key, host, slotted);
     };
   }
   return (scope, ctx, key) => {
@@ -110,7 +110,7 @@ function compileText(text: string): Builder | null {
     const nodes = new Array<ReactNode>(pieces.length);
     for (let i = 0; i < pieces.length; i++) {
       const p = pieces[i];
-      nodes[i] = typeof p === "string" ? p : holeNode(p.get(scope), p, ctx, i);
+      nodes[i] = typeof p === "string" ? p : holeNode(p.get(scope), p, ctx, i, host, slotted);
     }
     return R.createElement(R.Fragment, { key }, nodes);
   };
@@ -128,22 +128,24 @@ const enum PropKind {
   Value,
   Checked,
   Handler,
+  Children,
 }
 
 function propKind(name: string): PropKind {
   if (name === "style") return PropKind.Style;
   if (name === "value") return PropKind.Value;
   if (name === "checked") return PropKind.Checked;
+  if (name === "children") return PropKind.Children;
   return /^on[A-Z]/.test(name) ? PropKind.Handler : PropKind.Plain;
 }
 
-function compilePlain(el: Element, host: CompileHost): Builder {
+function compilePlain(el: Element, host: CompileHost, slotted: boolean): Builder {
   const collected = collectProps(el, host, false);
   const props = collected.props.map(([name, get]) => ({ name, get, kind: propKind(name) }));
   const { pseudoClasses } = collected;
   const tag = realTag(el);
   const tplId = el.getAttribute(TPL_ATTR);
-  const children = walkChildren(el, host);
+  const children = walkChildren(el, host, slotted);
   return (scope, ctx, key) => {
     const p: Record<string, unknown> = { key, "data-dc-tpl": tplId };
     for (const { name, get, kind } of props) {
@@ -155,6 +157,8 @@ function compilePlain(el: Element, host: CompileHost): Builder {
         // React throws when a non-function handler's event fires; drop it instead.
         if (v !== undefined && v !== null) warnOnce(ctx, `${name} is not a function (${typeof v}) — handler dropped`);
         continue;
+      } else if (kind === PropKind.Children && (getReact().isValidElement(v) || Array.isArray(v))) {
+        v = foreign(host, chainHere(ctx, slotted), 0, v as ReactNode);
       }
       p[name] = v;
     }
@@ -170,12 +174,12 @@ function compilePlain(el: Element, host: CompileHost): Builder {
   };
 }
 
-function compileFor(el: Element, host: CompileHost): Builder {
+function compileFor(el: Element, host: CompileHost, slotted: boolean): Builder {
   const rawList = el.getAttribute("list") ?? "";
   const list = compileAttr(rawList);
   const as = el.getAttribute("as") || "item";
   const count = Number.parseInt(el.getAttribute("hint-placeholder-count") ?? "", 10);
-  const children = walkChildren(el, host);
+  const children = walkChildren(el, host, slotted);
   return (scope, ctx, key) => {
     const R = getReact();
     const v = list(scope);
@@ -201,11 +205,11 @@ function compileFor(el: Element, host: CompileHost): Builder {
   };
 }
 
-function compileIf(el: Element, host: CompileHost): Builder {
+function compileIf(el: Element, host: CompileHost, slotted: boolean): Builder {
   const value = compileAttr(el.getAttribute("value") ?? "");
   const hint = el.getAttribute("hint-placeholder-val");
   const fallback = hint === null ? null : compileAttr(hint);
-  const children = walkChildren(el, host);
+  const children = walkChildren(el, host, slotted);
   return (scope, ctx, key) => {
     let v = value(scope);
     if (v === undefined && fallback && isStreaming(ctx)) v = fallback(scope);
@@ -221,14 +225,14 @@ function takeStyle(el: Element): Getter | null {
   return style === null ? null : compileAttr(style);
 }
 
-function compileDcImport(el: Element, host: CompileHost): Builder {
+function compileDcImport(el: Element, host: CompileHost, slotted: boolean): Builder {
   const name = el.getAttribute("name") || el.getAttribute("component") || "";
   el.removeAttribute("name");
   el.removeAttribute("component");
   const style = takeStyle(el);
   const { props, hintSize } = collectProps(el, host, true);
   const tplId = el.getAttribute(TPL_ATTR);
-  const children = walkChildren(el, host);
+  const children = walkChildren(el, host, true);
   let type: ReturnType<CompileHost["component"]> | undefined;
   return (scope, ctx, key) => {
     const p: Record<string, unknown> = {
@@ -238,6 +242,10 @@ function compileDcImport(el: Element, host: CompileHost): Builder {
       __hostStyle: style ? hostPositionStyle(style(scope)) : undefined,
     };
     for (const [prop, get] of props) p[prop] = get(scope);
+    // Rendered in this template's own output, its nearest design component is this one, so it is
+    // told its chain directly; in another component's children it learns it where it renders.
+    const above = chainHere(ctx, slotted);
+    if (above) p.__above = above;
     if (children.length) p.children = runAll(children, scope, ctx);
     // The host gives one type per name for the page's life, so it is asked once.
     type ??= host.component(name);
@@ -265,7 +273,7 @@ function attrGetter(el: Element, ...names: string[]): Getter | null {
   return null;
 }
 
-function compileXImport(el: Element, host: CompileHost): Builder {
+function compileXImport(el: Element, host: CompileHost, slotted: boolean): Builder {
   const globalName = attrGetter(el, "component-from-global-scope");
   const exportName = attrGetter(el, "component", "name");
   const url = el.getAttribute("from") ?? el.getAttribute("src") ?? el.getAttribute("import") ?? "";
@@ -274,7 +282,7 @@ function compileXImport(el: Element, host: CompileHost): Builder {
   const { props, hintSize } = collectProps(el, host, true);
   const tplId = el.getAttribute(TPL_ATTR);
   const hasContent = el.children.length > 0 || (el.textContent ?? "").trim() !== "";
-  const children = hasContent ? walkChildren(el, host) : [];
+  const children = hasContent ? walkChildren(el, host, true) : [];
   const unbound = url.includes("{{");
   if (url && !unbound) host.loadExternal(kind, url);
   return (scope, ctx, key) => {
@@ -289,41 +297,65 @@ function compileXImport(el: Element, host: CompileHost): Builder {
       const error = unbound ? LITERAL_URL_MESSAGE : host.resolveExternalError(url, name);
       inner = host.placeholder({ key: "placeholder", name, hintSize, error });
     } else {
-      const p: Record<string, unknown> = { key: "component", ...evalProps(props, scope, X_IMPORT_OWN) };
+      const p = evalProps(props, scope, X_IMPORT_OWN);
       if (children.length) p.children = runAll(children, scope, ctx);
-      inner = getReact().createElement(comp, p);
+      // An outside component may render design components (through getDC): they are inside this host.
+      const chain = chainHere(ctx, slotted);
+      inner =
+        chain && host.within
+          ? host.within(chain, "component", getReact().createElement(comp, p))
+          : getReact().createElement(comp, { key: "component", ...p });
     }
     return getReact().createElement("div", { key, className: "sc-host-x", "data-dc-tpl": tplId, style: wrapperStyle }, inner);
   };
 }
 
-function walkNode(node: Node, host: CompileHost): Builder | null {
-  if (node.nodeType === 3) return compileText(node.nodeValue ?? "");
+function walkNode(node: Node, host: CompileHost, slotted: boolean): Builder | null {
+  if (node.nodeType === 3) return compileText(node.nodeValue ?? "", host, slotted);
   if (node.nodeType !== 1) return null;
   const el = node as Element;
   switch (el.localName.toLowerCase()) {
     case "sc-for":
-      return compileFor(el, host);
+      return compileFor(el, host, slotted);
     case "sc-if":
-      return compileIf(el, host);
+      return compileIf(el, host, slotted);
     case "x-import":
-      return compileXImport(el, host);
+      return compileXImport(el, host, slotted);
     case "sc-helmet":
       return host.helmet(el);
     case "dc-import":
-      return compileDcImport(el, host);
+      return compileDcImport(el, host, slotted);
     default:
-      return compilePlain(el, host);
+      return compilePlain(el, host, slotted);
   }
 }
 
-function walkChildren(parent: Node, host: CompileHost): Builder[] {
+/**
+ * Builders of a node's children. `slotted` is set inside the children of a component tag: those
+ * nodes are handed to that component and rendered inside it, not in this template's own output.
+ */
+function walkChildren(parent: Node, host: CompileHost, slotted: boolean): Builder[] {
   const out: Builder[] = [];
   for (const child of Array.from(parent.childNodes)) {
-    const b = walkNode(child, host);
+    const b = walkNode(child, host, slotted);
     if (b) out.push(b);
   }
   return out;
+}
+
+/**
+ * The ancestor chain for what this template renders in its own output, or undefined inside a
+ * component tag's children (the receiving component renders those inside itself).
+ */
+function chainHere(ctx: RenderCtx | undefined, slotted: boolean): readonly string[] | undefined {
+  return slotted ? undefined : ctx?.__ancestry;
+}
+
+/** Elements made elsewhere, rendered here: design components among them are inside this host. */
+function foreign(host: CompileHost, chain: readonly string[] | undefined, key: string | number, nodes: ReactNode): ReactNode {
+  if (chain && host.within) return host.within(chain, key, nodes);
+  const R = getReact();
+  return R.createElement(R.Fragment, { key }, nodes);
 }
 
 /**
@@ -335,8 +367,11 @@ export function compileTemplate(html: string, host: CompileHost): RenderFn {
   const tpl = document.createElement("template");
   tpl.innerHTML = encodeCase(html);
   tpl.content.querySelectorAll("*").forEach((el, i) => el.setAttribute(TPL_ATTR, String(i)));
-  const builders = walkChildren(tpl.content, host);
+  const builders = walkChildren(tpl.content, host, false);
   const render = ((vals: Scope | undefined, ctx?: RenderCtx) => runAll(builders, vals ?? {}, ctx)) as RenderFn;
-  render.__annotated = tpl.innerHTML;
+  // Serialised when first asked for: nothing changes the template element after compiling, and
+  // most compiled templates (every streamed partial one) are never asked.
+  let annotated: string | undefined;
+  Object.defineProperty(render, "__annotated", { get: () => (annotated ??= tpl.innerHTML), enumerable: true });
   return render;
 }

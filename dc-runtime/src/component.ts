@@ -15,6 +15,8 @@ export interface HostProps extends Props {
   __hintSize?: string | null;
   __tplId?: string | null;
   __hostStyle?: Record<string, unknown>;
+  /** The ancestor chain, given by the template that renders this component in its own output. */
+  __above?: readonly string[];
 }
 
 interface HostState {
@@ -40,7 +42,7 @@ function baseIsInert(): boolean {
 function userProps(props: HostProps): Props {
   const out: Props = {};
   for (const k in props) {
-    if (k === "__name" || k === "__hintSize" || k === "__tplId" || k === "__hostStyle") continue;
+    if (k === "__name" || k === "__hintSize" || k === "__tplId" || k === "__hostStyle" || k === "__above") continue;
     if (hasOwn.call(props, k)) out[k] = props[k];
   }
   return out;
@@ -55,6 +57,8 @@ function isEmpty(o: object): boolean {
 export interface ComponentFactory {
   getDC(name: string): ComponentType<Props>;
   StreamableComponent: ComponentType<HostProps>;
+  /** Renders `nodes` so that the design components among them know `chain` as their ancestors. */
+  within(chain: readonly string[], key: string | number, nodes: ReactNode): ReactNode;
 }
 
 /** Reads the page's React once, now; `ensureFetched` asks for a component's document. */
@@ -81,7 +85,7 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     // it: the base class has no state, no values and empty hooks, and most components have none.
     private __logic: StreamableLogic | null;
     /** The entry never changes for a name: the registry keeps every entry for the page's life. */
-    private entry: DcEntry;
+    protected entry: DcEntry;
     /** The entry's version this host last rendered, to catch a bump that came before it subscribed. */
     private renderedVer = -1;
     private chainAbove: readonly string[] | null = null;
@@ -185,9 +189,21 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       if (logic) reportErrors(() => logic.componentWillUnmount());
     }
 
+    /**
+     * The components this one renders inside: told by the template that renders it in place,
+     * else read from the nearest enclosing `within`, else none (the page's root).
+     */
+    private above(): readonly string[] {
+      return this.props.__above ?? this.context;
+    }
+
+    /** Read by the template only where its output holds design components; most never ask. */
+    get __ancestry(): readonly string[] {
+      return this.chainWithSelf(this.above());
+    }
+
     /** The chain handed to the template's content, kept identical while unchanged. */
-    private chainWithSelf(): readonly string[] {
-      const above = this.context;
+    private chainWithSelf(above: readonly string[]): readonly string[] {
       if (above === this.chainAbove) return this.chain;
       this.chainAbove = above;
       const c = this.chain;
@@ -228,7 +244,7 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       const name = this.__name;
       const entry = this.entry;
       this.renderedVer = entry.ver;
-      const above = this.context;
+      const above = this.above();
       const at = above.indexOf(name);
       if (at >= 0) {
         const cycle = [...above.slice(at), name].join(" → ");
@@ -264,19 +280,19 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
         }
       }
       this.__streamingNow = entry.htmlStreaming || entry.jsStreaming;
-      let content: ReactNode;
+      let nodes: ReactNode[];
       try {
-        const nodes = entry.tpl(vals, this);
-        // Every node carries its key, so a lone node keeps its identity whether or not it sits in a list.
-        content = nodes.length === 1 ? nodes[0] : nodes;
+        nodes = entry.tpl(vals, this);
       } catch (error) {
-        content = R.createElement(TemplateError, { error });
+        nodes = [R.createElement(TemplateError, { key: "template-error", error })];
       }
-      const body = R.createElement(Ancestors.Provider, { key: "body", value: this.chainWithSelf() }, content);
-      if (!errorText) return this.hostElement(null, body);
+      // The template passes the chain on where its output holds design components; a context
+      // provider around all of it would cost every instance one more component. Its nodes are
+      // keyed, so they keep their identity whether the overlay stands before them or not.
+      if (!errorText) return this.hostElement(null, nodes.length === 1 ? nodes[0] : nodes);
       return this.hostElement("sc-has-error", [
         R.createElement("div", { key: "error", className: "sc-logic-error" }, errorText),
-        body,
+        ...nodes,
       ]);
     }
   }
@@ -296,7 +312,7 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
       static dcName = name;
 
       render(): ReactNode {
-        if (!registry.get(name).fetched) ensureFetched(name);
+        if (!this.entry.fetched) ensureFetched(name);
         return super.render();
       }
     }
@@ -304,5 +320,8 @@ export function createComponentFactory(registry: Registry, ensureFetched: (name:
     return types[name];
   };
 
-  return { getDC, StreamableComponent };
+  const within = (chain: readonly string[], key: string | number, nodes: ReactNode): ReactNode =>
+    R.createElement(Ancestors.Provider, { key, value: chain }, nodes);
+
+  return { getDC, StreamableComponent, within };
 }

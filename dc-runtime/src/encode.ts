@@ -77,12 +77,12 @@ function encodeCamelCase(html: string): string {
   return out + html.slice(i);
 }
 
+// One pass for every raw-wrapped tag: a renamed tag never matches again, so the order of the
+// table does not matter.
+const RAW_TAG = new RegExp(`<(/?)(${RAW_WRAP.join("|")})(?=[\\s>])`, "gi");
+
 function rawWrap(html: string): string {
-  let out = html;
-  for (const tag of RAW_WRAP) {
-    out = out.replace(new RegExp(`<(/?)${tag}(?=[\\s>])`, "gi"), `<$1${RAW_PREFIX}${tag}`);
-  }
-  return out;
+  return html.replace(RAW_TAG, (_, slash: string, tag: string) => `<${slash}${RAW_PREFIX}${tag.toLowerCase()}`);
 }
 
 /** The pre-parse encoding of a template text. */

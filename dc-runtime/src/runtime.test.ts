@@ -155,6 +155,19 @@ describe("component host", () => {
     expect(text("p")).toBe("T|ok");
   });
 
+  it("keeps the components in a template while a logic error shows over it and clears", () => {
+    quiet();
+    component("Counter", '<p>{{label}}:{{count}}</p><button onclick="{{inc}}">+</button>', COUNTER_V1);
+    component("Outer", '<dc-import name="Counter"/>');
+    show("Outer");
+    act(() => (container.querySelector("button") as HTMLButtonElement).click());
+    act(() => rt.dcUpdate("Outer", "js", "class Component extends DCLogic {", false));
+    expect(container.querySelector(".sc-logic-error")).not.toBeNull();
+    act(() => rt.dcUpdate("Outer", "js", "class Component extends DCLogic {}", false));
+    expect(container.querySelector(".sc-logic-error")).toBeNull();
+    expect(text("p")).toBe("v1:1");
+  });
+
   it.each([
     ["a script without Component", "const x = 1;", "NoClass.dc.html: <script data-dc-script> must define `class Component extends DCLogic`"],
     ["a renderVals that throws", "class Component extends DCLogic { renderVals() { throw new Error('boom'); } }", "NoClass.renderVals(): boom"],

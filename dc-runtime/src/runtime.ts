@@ -85,6 +85,7 @@ export function createRuntime(doc: Document = document): Runtime {
     resolveExternalGlobal: external.resolveGlobal,
     resolveExternalError: external.getError,
     pseudoClass,
+    within: factory.within,
   };
 
   const setStreaming = (name: string, kind: string, on: boolean): void => {

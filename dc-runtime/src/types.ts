@@ -8,6 +8,8 @@ export type Scope = Record<string, unknown>;
 export interface RenderCtx {
   __name: string;
   __streamingNow: boolean;
+  /** The design components this render happens inside, the rendering one last; absent outside a host. */
+  __ancestry?: readonly string[];
 }
 
 /** One compiled template node. */
@@ -36,6 +38,11 @@ export interface CompileHost {
   resolveExternalGlobal(url: string, name: string): ComponentType<Record<string, unknown>> | string | null;
   resolveExternalError(url: string, name: string): string | null;
   pseudoClass(pseudo: string, css: string): string;
+  /**
+   * Wraps nodes made elsewhere (a hole's elements, an outside component) so that design
+   * components rendered among them know `chain` as the components they are inside.
+   */
+  within?(chain: readonly string[], key: string | number, nodes: ReactNode): ReactNode;
 }
 
 export type ModuleKind = "js" | "jsx";
