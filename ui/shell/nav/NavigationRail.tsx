@@ -18,35 +18,29 @@ export function NavigationRail(props: {
           const on = space.id === activeSpace;
           return (
             <div key={space.id} className={`rail-group${on ? " on" : ""}`} data-space={space.id}>
-              <button
-                type="button"
-                className={`rail-btn rail-space${on ? " on" : ""}`}
-                aria-label={space.label}
-                aria-current={on ? "true" : undefined}
+              <RailButton
+                kind="rail-space"
+                on={on}
+                current={on ? "true" : undefined}
+                icon={space.icon}
+                size={19}
+                label={space.label}
                 onClick={() => props.onSelectSpace(space.id)}
-              >
-                <span className="rail-glyph">
-                  <Icon name={space.icon} size={19} />
-                </span>
-                <span className="rail-label">{space.label}</span>
-              </button>
+              />
               {on &&
                 space.tools.map((tool) => {
                   const current = tool.id === activeTool;
                   return (
-                    <button
+                    <RailButton
                       key={tool.id}
-                      type="button"
-                      className={`rail-btn rail-tool${current ? " on" : ""}`}
-                      aria-label={tool.label}
-                      aria-current={current ? "page" : undefined}
+                      kind="rail-tool"
+                      on={current}
+                      current={current ? "page" : undefined}
+                      icon={tool.icon}
+                      size={17}
+                      label={tool.label}
                       onClick={() => props.onSelectTool(tool.id)}
-                    >
-                      <span className="rail-glyph">
-                        <Icon name={tool.icon} size={17} />
-                      </span>
-                      <span className="rail-label">{tool.label}</span>
-                    </button>
+                    />
                   );
                 })}
             </div>
@@ -54,19 +48,31 @@ export function NavigationRail(props: {
         })}
       </div>
       <div className="app-rail-foot">
-        <button type="button" className="rail-btn" aria-label="Open another project" onClick={props.onNewWindow}>
-          <span className="rail-glyph">
-            <Icon name="external" size={17} />
-          </span>
-          <span className="rail-label">Project</span>
-        </button>
-        <button type="button" className="rail-btn" aria-label="Settings" onClick={props.onOpenSettings}>
-          <span className="rail-glyph">
-            <Icon name="settings" size={17} />
-          </span>
-          <span className="rail-label">Settings</span>
-        </button>
+        <RailButton icon="external" size={17} label="Project" aria="Open another project" onClick={props.onNewWindow} />
+        <RailButton icon="settings" size={17} label="Settings" onClick={props.onOpenSettings} />
       </div>
     </nav>
+  );
+}
+
+function RailButton(props: {
+  kind?: "rail-space" | "rail-tool";
+  on?: boolean;
+  current?: "true" | "page";
+  icon: string;
+  size: number;
+  label: string;
+  /** The accessible label when it differs from the label shown. */
+  aria?: string;
+  onClick: () => void;
+}) {
+  const className = ["rail-btn", props.kind, props.on ? "on" : null].filter(Boolean).join(" ");
+  return (
+    <button type="button" className={className} aria-label={props.aria ?? props.label} aria-current={props.current} onClick={props.onClick}>
+      <span className="rail-glyph">
+        <Icon name={props.icon} size={props.size} />
+      </span>
+      <span className="rail-label">{props.label}</span>
+    </button>
   );
 }

@@ -34,17 +34,7 @@ export function TopBar(props: {
   const { projectName, subdir } = props;
   return (
     <div className="topbar">
-      {!props.dashboard && (
-        <button
-          type="button"
-          className={`btn btn-icon${props.leftOpen ? " on" : ""}`}
-          data-tip={props.leftOpen ? "Hide library" : "Show library"}
-          aria-label={props.leftOpen ? "Hide library" : "Show library"}
-          onClick={props.onToggleLeft}
-        >
-          <Icon name="panel-left" />
-        </button>
-      )}
+      {!props.dashboard && <PaneToggle icon="panel-left" pane="library" open={props.leftOpen} onToggle={props.onToggleLeft} />}
       <div className="breadcrumb">
         <span className="crumb proj" title={subdir ? `${projectName}/${subdir}` : projectName}>
           <Icon name="folder" size={14} />
@@ -64,21 +54,22 @@ export function TopBar(props: {
           <span className="search-label">Search or jump to…</span>
           <span className="kbd">⌘K</span>
         </button>
-        <button
-          type="button"
-          className={`btn btn-icon${props.rightOpen ? " on" : ""}`}
-          data-tip={props.rightOpen ? "Hide inspector" : "Show inspector"}
-          aria-label={props.rightOpen ? "Hide inspector" : "Show inspector"}
-          onClick={props.onToggleRight}
-        >
-          <Icon name="panel-right" />
-        </button>
+        <PaneToggle icon="panel-right" pane="inspector" open={props.rightOpen} onToggle={props.onToggleRight} />
         <button type="button" className="btn btn-compose" data-tip="Compose context" onClick={props.onCompose}>
           <Icon name="sparkles" />
           <span className="tb-label">Compose context</span>
         </button>
       </div>
     </div>
+  );
+}
+
+function PaneToggle(props: { icon: string; pane: string; open: boolean; onToggle: () => void }) {
+  const label = `${props.open ? "Hide" : "Show"} ${props.pane}`;
+  return (
+    <button type="button" className={`btn btn-icon${props.open ? " on" : ""}`} data-tip={label} aria-label={label} onClick={props.onToggle}>
+      <Icon name={props.icon} />
+    </button>
   );
 }
 

@@ -56,34 +56,25 @@ export function createDocOpeners(deps: DocOpenerDeps): DocOpeners {
     return deps.docs.readDoc(ws, relpath);
   }
 
+  /** The listed document of the path, else the one read from disk; null (after `fail`) when unreadable. */
+  async function byPath(relpath: string, fail: (err: unknown) => string, addToList: boolean): Promise<void> {
+    if (!deps.workspacePath()) return;
+    const listed = state().docs.find((d) => d.relpath === relpath);
+    if (listed) return openDoc(listed);
+    let doc: Doc;
+    try {
+      doc = await readFromDisk(relpath);
+    } catch (err) {
+      deps.toastError(fail(err));
+      return;
+    }
+    if (addToList) state().applyExternalChange(doc);
+    await openDoc(doc);
+  }
+
   return {
     openDoc,
-    async openDocPath(relpath) {
-      if (!deps.workspacePath()) return;
-      const listed = state().docs.find((d) => d.relpath === relpath);
-      if (listed) return openDoc(listed);
-      let doc: Doc;
-      try {
-        doc = await readFromDisk(relpath);
-      } catch {
-        deps.toastError(`Couldn't open ${relpath}`);
-        return;
-      }
-      await openDoc(doc);
-    },
-    async openResultDoc(relpath) {
-      if (!deps.workspacePath()) return;
-      const listed = state().docs.find((d) => d.relpath === relpath);
-      if (listed) return openDoc(listed);
-      let doc: Doc;
-      try {
-        doc = await readFromDisk(relpath);
-      } catch (err) {
-        deps.toastError(errorText(err));
-        return;
-      }
-      state().applyExternalChange(doc);
-      await openDoc(doc);
-    },
+    openDocPath: (relpath) => byPath(relpath, () => `Couldn't open ${relpath}`, false),
+    openResultDoc: (relpath) => byPath(relpath, errorText, true),
   };
 }
