@@ -74,7 +74,7 @@ describe("UI spine", () => {
     const home = newHome();
     const app = await startApp({ home });
     try {
-      await waitFor(app.browser, () => !!document.querySelector("#root .frame-root"), "the app root did not render");
+      await waitFor(app.browser, () => !!document.querySelector("#root .app-root"), "the app root did not render");
       assert.deepEqual(await rootAttributes(app.browser), { theme: "default", dark: null, accent: "var(--sage-500)" });
       assert.equal(await app.browser.getTitle(), "Vantrel");
       await waitForFile(settingsPath(home), (s) => "vantrel-workspace" in s);
@@ -168,7 +168,7 @@ describe("UI spine", () => {
         const { browser } = app;
         await waitFor(
           browser,
-          (t) => document.documentElement.getAttribute("data-theme") === t && !!document.querySelector(".frame-card"),
+          (t) => document.documentElement.getAttribute("data-theme") === t && !!document.querySelector(".launcher"),
           `theme ${theme} not applied`,
           theme,
         );

@@ -115,8 +115,8 @@ export function useWorkspaceLoading(services: Services, workspace: WorkspaceRef 
     const load = startWorkspaceLoad(workspace, {
       services,
       stores: loaderStores,
-      onWatchEvent: (path, event) => {
-        events = events.then(() => shell.applyWatchEvent(path, event)).catch(() => undefined);
+      onWatchEvents: (path, batch) => {
+        events = events.then(() => shell.applyWatchEvents(path, batch)).catch(() => undefined);
       },
     });
     return () => load.cancel();

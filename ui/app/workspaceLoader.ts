@@ -70,8 +70,8 @@ export interface LoaderStores {
 export interface LoaderDeps {
   services: LoaderServices;
   stores: LoaderStores;
-  /** Applies one change on disk to the docs store. */
-  onWatchEvent?(workspacePath: string, event: DocWatchEvent): void;
+  /** Applies the changes of one watcher report to the docs store. */
+  onWatchEvents?(workspacePath: string, events: DocWatchEvent[]): void;
   newId?(): string;
   now?(): number;
 }
@@ -166,10 +166,15 @@ async function runLoad(
   stores.docs.getState().setLoading(false);
 
   // 6: the watch.
-  const onEvent = deps.onWatchEvent ?? ((_ws: string, event: DocWatchEvent) => applyWatchEventPlainly(stores.docs, event));
+  // One call per watcher report, so a burst of changes settles in one store update.
+  const onEvents =
+    deps.onWatchEvents ??
+    ((_ws: string, events: DocWatchEvent[]) => events.forEach((event) => applyWatchEventPlainly(stores.docs, event)));
   try {
-    const stopWatch = await services.docs.watch(path, (event) => {
-      if (!isSuperseded()) onEvent(path, event);
+    const stopWatch = await services.docs.watch(path, {
+      onBatch: (events) => {
+        if (!isSuperseded()) onEvents(path, events);
+      },
     });
     keepStop(stopWatch);
     if (isSuperseded()) return;
