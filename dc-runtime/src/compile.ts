@@ -71,8 +71,14 @@ interface Hole {
   shown: string;
 }
 
+/** Elements or a list, which a hole renders as they are. */
+function isNodes(R: ReturnType<typeof getReact>, v: unknown): boolean {
+  return typeof v === "object" && v !== null && (Array.isArray(v) || R.isValidElement(v));
+}
+
 function holeNode(v: unknown, hole: Hole, ctx: RenderCtx | undefined, key: string | number, host: CompileHost, slotted: boolean): ReactNode {
   const R = getReact();
+  if (typeof v === "string" || typeof v === "number") return R.createElement("span", { key, className: "sc-interp" }, String(v));
   if (v === undefined) {
     const { shown } = hole;
     if (isStreaming(ctx)) return R.createElement("span", { key, className: "sc-interp sc-missing" }, shown);
@@ -80,7 +86,7 @@ function holeNode(v: unknown, hole: Hole, ctx: RenderCtx | undefined, key: strin
     warnOnce(ctx, `{{ ${shown} }} never resolved — rendered as empty`);
     return null;
   }
-  if (R.isValidElement(v) || Array.isArray(v)) return foreign(host, chainHere(ctx, slotted), key, v as ReactNode);
+  if (isNodes(R, v)) return foreign(host, chainHere(ctx, slotted), key, v as ReactNode);
   if (v === null || v === true || v === false) return null;
   return R.createElement("span", { key, className: "sc-interp" }, String(v));
 }
@@ -101,7 +107,7 @@ function compileText(text: string, host: CompileHost, slotted: boolean): Builder
     return (scope, ctx, key) => {
       const v = only.get(scope);
       const R = getReact();
-      if (R.isValidElement(v) || Array.isArray(v)) return R.createElement(R.Fragment, { key }, [holeNode(v, only, ctx, 0, host, slotted)]);
+      if (isNodes(R, v)) return R.createElement(R.Fragment, { key }, [holeNode(v, only, ctx, 0, host, slotted)]);
       return holeNode(v, only, ctx, key, host, slotted);
     };
   }
@@ -148,7 +154,8 @@ function compilePlain(el: Element, host: CompileHost, slotted: boolean): Builder
   const children = walkChildren(el, host, slotted);
   return (scope, ctx, key) => {
     const p: Record<string, unknown> = { key, "data-dc-tpl": tplId };
-    for (const { name, get, kind } of props) {
+    for (let i = 0; i < props.length; i++) {
+      const { name, get, kind } = props[i];
       let v = get(scope);
       if (kind === PropKind.Style && typeof v === "string") v = cssToObj(v);
       else if (kind === PropKind.Value && v === undefined) v = "";
@@ -157,7 +164,7 @@ function compilePlain(el: Element, host: CompileHost, slotted: boolean): Builder
         // React throws when a non-function handler's event fires; drop it instead.
         if (v !== undefined && v !== null) warnOnce(ctx, `${name} is not a function (${typeof v}) — handler dropped`);
         continue;
-      } else if (kind === PropKind.Children && (getReact().isValidElement(v) || Array.isArray(v))) {
+      } else if (kind === PropKind.Children && isNodes(getReact(), v)) {
         v = foreign(host, chainHere(ctx, slotted), 0, v as ReactNode);
       }
       p[name] = v;
@@ -235,13 +242,13 @@ function compileDcImport(el: Element, host: CompileHost, slotted: boolean): Buil
   const children = walkChildren(el, host, true);
   let type: ReturnType<CompileHost["component"]> | undefined;
   return (scope, ctx, key) => {
-    const p: Record<string, unknown> = {
-      key,
-      __hintSize: hintSize,
-      __tplId: tplId,
-      __hostStyle: style ? hostPositionStyle(style(scope)) : undefined,
-    };
-    for (const [prop, get] of props) p[prop] = get(scope);
+    // Unset internal props are left out rather than passed as empty: the host reads a missing
+    // one as none, and every prop is copied once more by React for each element.
+    const p: Record<string, unknown> = { key, __tplId: tplId };
+    if (hintSize !== null) p.__hintSize = hintSize;
+    const hostStyle = style ? hostPositionStyle(style(scope)) : undefined;
+    if (hostStyle) p.__hostStyle = hostStyle;
+    for (let i = 0; i < props.length; i++) p[props[i][0]] = props[i][1](scope);
     // Rendered in this template's own output, its nearest design component is this one, so it is
     // told its chain directly; in another component's children it learns it where it renders.
     const above = chainHere(ctx, slotted);
