@@ -48,10 +48,10 @@ function separatorWidth(text: string, at: number): number {
 const asciiSeparator = new Uint8Array(128);
 for (let unit = 0; unit < 128; unit++) asciiSeparator[unit] = bmpSeparates(unit) ? 1 : 0;
 
-export const TOKEN_HASH_SEED = 0x811c9dc5 | 0;
+const TOKEN_HASH_SEED = 0x811c9dc5 | 0;
 
 /** Folds one UTF-16 unit into a token's hash (FNV-1a over units). */
-export const hashUnit = (hash: number, unit: number) => Math.imul(hash ^ unit, 0x01000193);
+const hashUnit = (hash: number, unit: number) => Math.imul(hash ^ unit, 0x01000193);
 
 /** One more token of the text: its start and end offsets and the hash of its units. */
 export type TokenVisitor = (start: number, end: number, hash: number) => void;

@@ -1,8 +1,8 @@
-// What one text gives the index, read once per distinct text: the number of
-// distinct tokens (the field length BM25 normalises by) and the count of every
-// term, in the order MiniSearch's `add` first meets them. Terms are numbered by
-// a vocabulary that outlives single builds, so an unchanged text is reused as
-// two small arrays and the build never hashes its words again.
+// What one text gives the index, read once per entry: the number of distinct
+// tokens (the field length BM25 normalises by) and the count of every term, in
+// the order MiniSearch's `add` first meets them. Terms are numbered by a
+// vocabulary that outlives single builds, so an unchanged text is reused as two
+// small arrays and the build never hashes its words again.
 import MiniSearch from "minisearch";
 import { scanTokens } from "./tokens";
 
