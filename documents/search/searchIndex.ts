@@ -1,21 +1,22 @@
 // The full-text index over the documents: MiniSearch with one field, the
 // library's tokeniser and lower-casing, prefix and fuzzy matching.
 //
-// The plain form is MiniSearch itself, rebuilt on every call. The form the
-// search service uses answers exactly like it (same hits, same scores, same
-// order of ties) from flat postings (`termIndex.ts`), and reads only the texts
-// it has not seen before: after an autosave, one document.
-import MiniSearch, { type Options } from "minisearch";
-import { buildPostings, patchPostings } from "./postings";
-import { TermIndex, type IndexHit, type RankedHits } from "./termIndex";
-import { TermTrees } from "./termTree";
-import { Vocabulary, type TextTerms } from "./vocabulary";
-
-export type { IndexHit, RankedHits } from "./termIndex";
+// Rebuilding the whole index on every change is what the search service must
+// answer like, but tokenising every document again is most of the cost. The fast
+// index keeps each text's term counts and hands MiniSearch a complete index
+// state in the very shape a fresh `addAll` would have built (same short ids,
+// same term insertion order, same running average), so scores and the order of
+// ties are identical, while only texts it has not seen before are tokenised.
+import MiniSearch, { type AsPlainObject, type Options } from "minisearch";
 
 export interface SearchEntry {
-  readonly id: string;
-  readonly text: string;
+  id: string;
+  text: string;
+}
+
+export interface IndexHit {
+  id: string;
+  score: number;
 }
 
 export interface SearchIndex {
@@ -23,12 +24,16 @@ export interface SearchIndex {
   index(entries: readonly SearchEntry[]): void;
   /** Hits best first, in the library's order; [] for a blank text. */
   query(text: string): IndexHit[];
-  /** The hits of `query` as parallel arrays, for callers that wrap every hit in their own object. */
-  rank?(text: string): RankedHits;
 }
 
-const INDEX_OPTIONS: Options<SearchEntry> = { fields: ["text"] };
+const FIELD = "text";
+const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD] };
 const QUERY_OPTIONS = { prefix: true, fuzzy: 0.2 } as const;
+
+function runQuery(search: MiniSearch<SearchEntry>, text: string): IndexHit[] {
+  if (text.trim() === "") return [];
+  return search.search(text, QUERY_OPTIONS).map((hit) => ({ id: String(hit.id), score: hit.score }));
+}
 
 /** The reference form: a new MiniSearch filled with `addAll` on every call. */
 export function createPlainSearchIndex(): SearchIndex {
@@ -38,44 +43,73 @@ export function createPlainSearchIndex(): SearchIndex {
       search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
       search.addAll(entries);
     },
-    query(text) {
-      if (text.trim() === "") return [];
-      return search.search(text, QUERY_OPTIONS).map((hit) => ({ id: String(hit.id), score: hit.score }));
-    },
+    query: (text) => runQuery(search, text),
   };
 }
 
-function checkDistinct(entries: readonly SearchEntry[]): void {
-  const seen = new Set<string>();
-  for (const { id } of entries) {
-    if (seen.has(id)) throw new Error(`MiniSearch: duplicate ID ${id}`);
-    seen.add(id);
-  }
+/** What `add` derives from one text: its distinct-token count and its term counts in first-seen order. */
+interface TextTerms {
+  fieldLength: number;
+  counts: Map<string, number>;
 }
 
-/**
- * Texts that left the index leave their words in the vocabulary; once it holds
- * far more terms than the index uses, the next build starts a fresh one.
- */
-const stale = (vocabulary: Vocabulary, index: TermIndex | null) => index !== null && vocabulary.size > 4 * index.postings.order.length + 50_000;
+const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getDefault("tokenize");
+const processTerm: (term: string, fieldName?: string) => string | string[] | null | undefined | false =
+  MiniSearch.getDefault("processTerm");
 
-const sameIds = (a: readonly string[], b: readonly string[]) => a.length === b.length && a.every((id, i) => id === b[i]);
+// Mirrors MiniSearch's `add` for one field, step for step.
+function analyse(text: string): TextTerms {
+  const tokens = tokenize(text, FIELD);
+  const counts = new Map<string, number>();
+  const count = (term: string) => counts.set(term, (counts.get(term) ?? 0) + 1);
+  for (const token of tokens) {
+    const processed = processTerm(token, FIELD);
+    if (Array.isArray(processed)) processed.forEach(count);
+    else if (processed) count(processed);
+  }
+  return { fieldLength: new Set(tokens).size, counts };
+}
 
-function sameTerms(a: Int32Array, b: Int32Array): boolean {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
+function indexState(entries: readonly SearchEntry[], analysed: readonly TextTerms[]): AsPlainObject {
+  const documentIds: Record<string, string> = {};
+  const fieldLength: Record<string, number[]> = {};
+  const postings = new Map<string, Record<string, number>>();
+  let average = 0;
+  const seen = new Set<string>();
+  entries.forEach((entry, shortId) => {
+    if (seen.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
+    seen.add(entry.id);
+    documentIds[shortId] = entry.id;
+    const { fieldLength: length, counts } = analysed[shortId];
+    fieldLength[shortId] = [length];
+    // The same running mean, in the same float steps, as adding one by one.
+    average = ((average || 0) * shortId + length) / (shortId + 1);
+    for (const [term, n] of counts) {
+      let posting = postings.get(term);
+      if (!posting) postings.set(term, (posting = {}));
+      posting[shortId] = n;
+    }
+  });
+  const index: AsPlainObject["index"] = [];
+  for (const [term, posting] of postings) index.push([term, { "0": posting }]);
+  return {
+    documentCount: entries.length,
+    nextId: entries.length,
+    documentIds,
+    fieldIds: { [FIELD]: 0 },
+    fieldLength,
+    averageFieldLength: entries.length > 0 ? [average] : [],
+    storedFields: {},
+    dirtCount: 0,
+    index,
+    serializationVersion: 2,
+  };
 }
 
 /** The index the search service uses: answers exactly as the plain one, re-reading only new texts. */
 export function createSearchIndex(): SearchIndex {
-  let vocabulary = new Vocabulary();
-  let trees = new TermTrees();
-  // By entry object: the search service hands the same entry for an unchanged
-  // document, and hashing 25 MB of texts to find them by content costs more than
-  // the rest of a rebuild. The text is kept to notice an entry written over.
-  let read = new WeakMap<SearchEntry, { text: string; terms: TextTerms }>();
-  let built: TermIndex | null = null;
+  let search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
+  let terms = new Map<string, TextTerms>();
   let current: readonly SearchEntry[] = [];
 
   const unchanged = (entries: readonly SearchEntry[]) =>
@@ -84,41 +118,17 @@ export function createSearchIndex(): SearchIndex {
   return {
     index(entries) {
       if (unchanged(entries)) return;
-      const ids = entries.map((e) => e.id);
-      const sameDocuments = built !== null && sameIds(built.ids, ids);
-      if (!sameDocuments) checkDistinct(entries);
-      if (stale(vocabulary, built)) {
-        vocabulary = new Vocabulary();
-        trees = new TermTrees();
-        read = new WeakMap();
-        built = null;
-      }
+      const next = new Map<string, TextTerms>();
       const analysed = entries.map((entry) => {
-        const known = read.get(entry);
-        if (known && known.text === entry.text) return known.terms;
-        const terms = vocabulary.analyse(entry.text);
-        read.set(entry, { text: entry.text, terms });
-        return terms;
+        let found = next.get(entry.text) ?? terms.get(entry.text);
+        if (!found) found = analyse(entry.text);
+        next.set(entry.text, found);
+        return found;
       });
-      if (entries.length === 0) {
-        built = null;
-      } else {
-        // The usual autosave: the same documents in the same order, a few texts changed.
-        const postings =
-          (built && sameDocuments ? patchPostings(built.postings, analysed, vocabulary.size) : null) ??
-          buildPostings(ids, analysed, vocabulary.size);
-        const tree = built && sameTerms(built.postings.order, postings.order) ? built.tree : trees.build(postings.order, vocabulary.words);
-        built = new TermIndex(postings, tree);
-      }
+      search = entries.length === 0 ? new MiniSearch(INDEX_OPTIONS) : MiniSearch.loadJS(indexState(entries, analysed), INDEX_OPTIONS);
+      terms = next;
       current = entries.map((e) => ({ id: e.id, text: e.text }));
     },
-    query(text) {
-      if (text.trim() === "" || built === null) return [];
-      return built.query(text);
-    },
-    rank(text) {
-      if (text.trim() === "" || built === null) return { ids: [], docs: new Int32Array(0), scores: new Float64Array(0) };
-      return built.rank(text);
-    },
+    query: (text) => runQuery(search, text),
   };
 }

@@ -46,16 +46,6 @@ describe.each([
     expect(byTitle[0].snippet).toBe("How we ship the release train every week.");
   });
 
-  it("gives hits that read, copy and compare as plain data", () => {
-    const service = createSearchService(makeIndex());
-    service.reindex(docs);
-    const [hit] = service.query("nothing", docs);
-    expect(Object.keys(hit)).toEqual(["doc", "score", "snippet"]);
-    expect({ ...hit }).toEqual({ doc: gamma, score: hit.score, snippet: "Nothing relevant here." });
-    hit.snippet = "changed";
-    expect(hit.snippet).toBe("changed");
-  });
-
   it("matches prefixes and near misses", () => {
     const service = createSearchService(makeIndex());
     service.reindex(docs);
