@@ -8,7 +8,7 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { median, startXvfb } from "./lib/common.mjs";
+import { median, useVirtualDisplay } from "./lib/common.mjs";
 import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
 
 ensureSession();
@@ -70,11 +70,7 @@ function catAll({ ws, relpaths, bytes }) {
 }
 
 const code = await bundleEntry("bench/entries/documents.ts");
-const x = await startXvfb();
-process.env.DISPLAY = x.display;
-process.env.GTK_A11Y = "none";
-process.env.NO_AT_BRIDGE = "1";
-process.env.WEBKIT_DISABLE_COMPOSITING_MODE = "1";
+const x = await useVirtualDisplay();
 const { startApp } = await import("../tests/e2e/lib/app.mjs");
 
 const root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-docs-")));

@@ -8,16 +8,12 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { median, startXvfb } from "./lib/common.mjs";
+import { median, useVirtualDisplay } from "./lib/common.mjs";
 
 const FILES = 5000;
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 
-const x = await startXvfb();
-process.env.DISPLAY = x.display;
-process.env.GTK_A11Y = "none";
-process.env.NO_AT_BRIDGE = "1";
-process.env.WEBKIT_DISABLE_COMPOSITING_MODE = "1";
+const x = await useVirtualDisplay();
 const { startApp } = await import("../tests/e2e/lib/app.mjs");
 
 const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-fs-")));

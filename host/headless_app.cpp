@@ -30,6 +30,10 @@ Status HeadlessApp::open_url(const std::string& url) {
     urls_opened.push_back(url);
     return ok_status();
   }
+  return open_with_default_handler(url);
+}
+
+Status open_with_default_handler(const std::string& url) {
   GError* err = nullptr;
   if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &err)) {
     std::string text = err ? err->message : "could not open the link";

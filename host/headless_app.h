@@ -12,6 +12,9 @@
 
 namespace vantrel {
 
+/// Hands a link to the desktop's default handler (the link opener of both app kinds).
+Status open_with_default_handler(const std::string& url);
+
 class HeadlessApp : public HostApp {
  public:
   /// An empty `config_dir` means $XDG_CONFIG_HOME/com.vantrel.app.

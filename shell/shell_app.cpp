@@ -13,6 +13,7 @@
 
 #include "config/access.h"
 #include "host/dispatcher.h"
+#include "host/headless_app.h"
 #include "host/menu.h"
 #include "host/windows.h"
 
@@ -108,15 +109,7 @@ class ShellApp final : public HostApp, public PluginHost {
   Status create_window(const WindowSpec& spec) override {
     return on_main<Status>([&] { return create_window_main(spec); });
   }
-  Status open_url(const std::string& url) override {
-    GError* err = nullptr;
-    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &err)) {
-      std::string text = err ? err->message : "could not open the link";
-      if (err) g_error_free(err);
-      return make_error(text);
-    }
-    return ok_status();
-  }
+  Status open_url(const std::string& url) override { return open_with_default_handler(url); }
   CliJobs& cli_jobs() override { return jobs_; }
   std::vector<std::string> window_labels() override {
     return on_main<std::vector<std::string>>([&] {

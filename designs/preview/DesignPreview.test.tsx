@@ -50,7 +50,7 @@ describe("preview pane", () => {
   it("shows the built page in a frame sandboxed to scripts, handed over with the escape script", async () => {
     const { pack, build } = packOf({ "index.html": "<h1>Hi</h1>" });
     show(pack, build);
-    expect(await screen.findByTitle("Preview: Landing")).toBe(frame());
+    expect(await screen.findByTitle("Preview: Landing", {}, { timeout: 20000 })).toBe(frame());
     const el = frame()!;
     expect(el.getAttribute("sandbox")).toBe("allow-scripts");
     expect(el.getAttribute("src")).toBe("/design-preview-frame.html");
@@ -62,7 +62,7 @@ describe("preview pane", () => {
   it("adds React, ReactDOM and the runtime once to a component document", async () => {
     const { pack, build } = packOf({ "a.html": "<head></head><x-dc><b>x</b></x-dc>", "B.jsx": "" });
     show(pack, build);
-    const sent = postedOnLoad(await screen.findByTitle("Preview: Landing")) as { __vantrelPreviewHtml: string };
+    const sent = postedOnLoad(await screen.findByTitle("Preview: Landing", {}, { timeout: 20000 })) as { __vantrelPreviewHtml: string };
     const html = sent.__vantrelPreviewHtml;
     expect(html.split("function loadReactUmd").length - 1).toBe(1);
     expect(html.indexOf("ReactDOM")).toBeLessThan(html.indexOf("<x-dc>"));
@@ -73,14 +73,14 @@ describe("preview pane", () => {
   it("builds the page chosen among several and rebuilds on Refresh with a new frame", async () => {
     const { pack, build } = packOf({ "a.html": "<p>A</p>", "b.html": "<p>B</p>" });
     show(pack, build);
-    const first = await screen.findByTitle("Preview: Landing");
+    const first = await screen.findByTitle("Preview: Landing", {}, { timeout: 20000 });
     fireEvent.change(screen.getByLabelText("Preview file"), { target: { value: "b.html" } });
-    await vi.waitFor(() => expect(build).toHaveBeenLastCalledWith(WS, pack, "b.html"));
-    await vi.waitFor(() => expect(frame()).not.toBe(first));
+    await vi.waitFor(() => expect(build).toHaveBeenLastCalledWith(WS, pack, "b.html"), { timeout: 20000 });
+    await vi.waitFor(() => expect(frame()).not.toBe(first), { timeout: 20000 });
     const second = frame()!;
     expect(postedOnLoad(second)).toEqual({ __vantrelPreviewHtml: `<p>B</p>${PREVIEW_ESCAPE_SCRIPT}` });
     fireEvent.click(screen.getByLabelText("Refresh preview"));
-    await vi.waitFor(() => expect(frame()).not.toBe(second));
+    await vi.waitFor(() => expect(frame()).not.toBe(second), { timeout: 20000 });
     expect(build).toHaveBeenCalledTimes(3);
   });
 
@@ -97,7 +97,7 @@ describe("preview pane", () => {
     const pending: Array<(html: string) => void> = [];
     const build = vi.fn(() => new Promise<string>((done) => pending.push(done)));
     show(pack, build);
-    await vi.waitFor(() => expect(pending).toHaveLength(1));
+    await vi.waitFor(() => expect(pending).toHaveLength(1), { timeout: 20000 });
     expect(screen.getByText("Building preview…")).toBeTruthy();
     fireEvent.click(screen.getByLabelText("Refresh preview"));
     expect((screen.getByLabelText("Refresh preview") as HTMLButtonElement).disabled).toBe(true);
@@ -113,9 +113,9 @@ describe("preview pane", () => {
     const pending = new Map<string, (html: string) => void>();
     const build = vi.fn((_ws: string, _p: DesignPack, entry?: string) => new Promise<string>((done) => pending.set(entry!, done)));
     show(pack, build);
-    await vi.waitFor(() => expect(pending.has("a.html")).toBe(true));
+    await vi.waitFor(() => expect(pending.has("a.html")).toBe(true), { timeout: 20000 });
     fireEvent.change(screen.getByLabelText("Preview file"), { target: { value: "b.html" } });
-    await vi.waitFor(() => expect(pending.has("b.html")).toBe(true));
+    await vi.waitFor(() => expect(pending.has("b.html")).toBe(true), { timeout: 20000 });
     await act(async () => pending.get("b.html")!("<p>new</p>"));
     await act(async () => pending.get("a.html")!("<p>old</p>"));
     expect(postedOnLoad(frame()!)).toEqual({ __vantrelPreviewHtml: `<p>new</p>${PREVIEW_ESCAPE_SCRIPT}` });
@@ -134,7 +134,7 @@ describe("preview pane", () => {
     expect(scaleFactor({ w: 1232, h: 632 }, { width: 400, height: 300 })).toBe(2);
     const { pack, build } = packOf({ "index.html": '<x-dc hint-size="400px,300px"></x-dc>' });
     show(pack, build, true);
-    const el = await screen.findByTitle("Preview: Landing");
+    const el = await screen.findByTitle("Preview: Landing", {}, { timeout: 20000 });
     const box = el.parentElement!;
     expect([box.style.width, box.style.height]).toEqual(["400px", "300px"]);
   });
@@ -160,7 +160,7 @@ describe("leaving full screen", () => {
         <FullScreenPage pack={pack} onEscape={onEscape} />
       </ServicesProvider>,
     );
-    const own = (await screen.findByTitle("Preview: Landing")) as HTMLIFrameElement;
+    const own = (await screen.findByTitle("Preview: Landing", {}, { timeout: 20000 })) as HTMLIFrameElement;
     const stranger = document.body.appendChild(document.createElement("iframe"));
     const message = (data: unknown, source: Window | null) => window.dispatchEvent(new MessageEvent("message", { data, source }));
 

@@ -1,10 +1,11 @@
 // End-to-end runner: gives the suites a private display, D-Bus session and unlocked keyring,
 // then runs every *.e2e.mjs file with node's test runner, one file at a time.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { APP, ROOT } from "./lib/app.mjs";
+import { startXvfb } from "./lib/display.mjs";
 
 if (!existsSync(APP)) {
   console.error(`e2e: ${APP} is missing; build first`);
@@ -21,20 +22,6 @@ if (!process.env.VANTREL_E2E_BUS) {
 }
 
 const cleanup = [];
-function startXvfb() {
-  return new Promise((ok, fail) => {
-    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    let out = "";
-    xvfb.stdout.on("data", (d) => {
-      out += d;
-      if (out.includes("\n")) ok({ proc: xvfb, display: `:${out.trim()}` });
-    });
-    xvfb.once("exit", (code) => fail(new Error(`Xvfb exited with ${code}`)));
-  });
-}
-
 const xvfb = await startXvfb();
 cleanup.push(() => xvfb.proc.kill());
 process.env.DISPLAY = xvfb.display;
