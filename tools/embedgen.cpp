@@ -122,11 +122,16 @@ int main(int argc, char** argv) {
     entries.push_back({rel, blob, data.size(), packed_size});
   }
 
-  // A perfect hash: find a seed under which no two paths share a slot.
-  std::size_t slot_count = entries.size() * 2 + 1;
+  // A perfect hash: find a seed under which no two paths share a slot. With n*n slots a random
+  // seed is collision-free with a chance of about 0.6, so a few tries suffice.
+  std::size_t slot_count = entries.size() * entries.size() + 1;
   std::uint64_t seed = 0;
   std::vector<int> slots;
   for (;; ++seed) {
+    if (seed == 100000) {
+      std::cerr << "embedgen: no collision-free seed found for " << entries.size() << " files\n";
+      return 1;
+    }
     slots.assign(slot_count, -1);
     bool clash = false;
     for (size_t i = 0; i < entries.size() && !clash; ++i) {
