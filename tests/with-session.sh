@@ -8,8 +8,6 @@ if [[ -z "${VANTREL_TEST_SESSION:-}" ]]; then
 fi
 keyring_home=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-keyring-XXXXXX")
 trap 'rm -rf "$keyring_home"' EXIT
-# The daemon keeps its keyring under its own HOME; clients reach it over the session bus.
-printf 'vantrel-test' | HOME=$keyring_home XDG_DATA_HOME=$keyring_home/data \
-  gnome-keyring-daemon --unlock --components=secrets >/dev/null
-HOME=$keyring_home XDG_DATA_HOME=$keyring_home/data gnome-keyring-daemon --start --components=secrets >/dev/null
+# The daemon keeps its keyring under its own folder; clients reach it over the session bus.
+bash "$(dirname "$0")/start-keyring.sh" "$keyring_home"
 "$@"

@@ -28,9 +28,10 @@ process.env.DISPLAY = xvfb.display;
 
 // An unlocked keyring for the credential-store tests, in a temporary home.
 const keyringHome = mkdtempSync(join(tmpdir(), "vantrel-keyring-"));
-const keyEnv = { ...process.env, HOME: keyringHome, XDG_DATA_HOME: join(keyringHome, "data") };
-spawnSync("gnome-keyring-daemon", ["--unlock", "--components=secrets"], { input: "vantrel-test", env: keyEnv });
-spawnSync("gnome-keyring-daemon", ["--start", "--components=secrets"], { env: keyEnv });
+const keyring = spawnSync("bash", [join(import.meta.dirname, "..", "start-keyring.sh"), keyringHome], {
+  stdio: ["ignore", "inherit", "inherit"],
+});
+if (keyring.status !== 0) process.exit(1);
 
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
