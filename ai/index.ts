@@ -15,7 +15,7 @@ export type {
   ToastFn,
 } from "./ports";
 
-export { createTokenCounter, type TokenCounter } from "./tokens/tokenCounter";
+export { createTokenCounter, loadTokenEncoder, tokenEncoderReady, type TokenCounter } from "./tokens/tokenCounter";
 
 export {
   assembleContext,

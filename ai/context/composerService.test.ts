@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { ContextDoc, Snapshot } from "../ports";
+import "../tokens/loadForTests";
 import { createTokenCounter } from "../tokens/tokenCounter";
 import { createComposerService } from "./composerService";
 import { headingTitles } from "./delta";

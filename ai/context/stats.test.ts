@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ContextDoc } from "../ports";
+import "../tokens/loadForTests";
 import { createTokenCounter } from "../tokens/tokenCounter";
 import { assembleContext } from "./assemble";
 import { plainJaccard, plainShingles, plainStats } from "../testing/plainStats";

@@ -1,5 +1,6 @@
 import { get_encoding, type Tiktoken } from "tiktoken";
 import { afterAll, describe, expect, it } from "vitest";
+import "./loadForTests";
 import { createTokenCounter } from "./tokenCounter";
 import { specialMarkers, tokenFixture } from "./tokenFixture";
 

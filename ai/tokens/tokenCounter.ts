@@ -1,4 +1,4 @@
-import { countTokens } from "gpt-tokenizer/encoding/o200k_base";
+import { GptEncoding } from "gpt-tokenizer/GptEncoding";
 import { asciiPieceEnd, isAscii } from "./asciiPieces";
 
 /** Counts `o200k_base` tokens. Synchronous; 0 for an empty text; never throws. */
@@ -12,6 +12,41 @@ export interface TokenCounter {
 const ORDINARY_TEXT = { disallowedSpecial: new Set<string>() };
 
 const utf8 = new TextEncoder();
+
+let encoder: GptEncoding | null = null;
+let loading: Promise<void> | null = null;
+
+/**
+ * Loads the encoding's tables, a few megabytes in a chunk of their own, and builds the
+ * encoder once. The window starts this after its first paint; tests and benchmarks await it
+ * before counting. A failed load may be tried again.
+ */
+export function loadTokenEncoder(): Promise<void> {
+  loading ??= import("gpt-tokenizer/bpeRanks/o200k_base").then(
+    ({ default: ranks }) => {
+      encoder ??= GptEncoding.getEncodingApi("o200k_base", () => ranks);
+    },
+    (err: unknown) => {
+      loading = null;
+      throw err;
+    },
+  );
+  return loading;
+}
+
+/** Whether counts are exact yet: true once `loadTokenEncoder` has finished. */
+export function tokenEncoderReady(): boolean {
+  return encoder !== null;
+}
+
+/** Empties the encoder's own cache of merged pieces, so a measurement starts cold. */
+export function clearTokenEncoderCache(): void {
+  encoder?.clearMergeCache();
+}
+
+function countTokens(text: string): number {
+  return encoder!.countTokens(text, ORDINARY_TEXT);
+}
 
 // Longer pieces (a run of one letter, a long number-free word) are rare and are
 // counted by the encoder each time rather than held here.
@@ -36,7 +71,7 @@ class PieceCounts {
   count(text: string, start: number, end: number): number {
     // Every single byte is a token of its own.
     if (end - start === 1) return 1;
-    if (end - start > LONGEST_KEPT_PIECE) return countTokens(text.slice(start, end), ORDINARY_TEXT);
+    if (end - start > LONGEST_KEPT_PIECE) return countTokens(text.slice(start, end));
     let h = 0x811c9dc5;
     for (let i = start; i < end; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
     let slot = h & this.mask;
@@ -47,7 +82,7 @@ class PieceCounts {
       slot = (slot + 1) & this.mask;
     }
     const piece = copyOf(text, start, end);
-    const tokens = countTokens(piece, ORDINARY_TEXT);
+    const tokens = countTokens(piece);
     this.add(piece, h, tokens);
     return tokens;
   }
@@ -105,19 +140,21 @@ function countAscii(text: string, pieces: PieceCounts): number {
 
 /**
  * The counter over gpt-tokenizer's `o200k_base` encoding. ASCII texts are split here
- * and counted piece by piece; any other text goes to the encoder whole.
+ * and counted piece by piece; any other text goes to the encoder whole. Until the encoder
+ * is loaded, and should the encoder ever fail, a count is the text's UTF-8 length: a
+ * byte-pair token covers at least one byte, so that bound keeps budget checks on the safe
+ * side. The window shows no counting view before the encoder is in.
  */
 export function createTokenCounter(): TokenCounter {
   const pieces = new PieceCounts();
   return {
     count(text) {
       if (!text) return 0;
+      // The counter is called while views draw, so it must answer.
+      if (!encoder) return utf8.encode(text).length;
       try {
-        return isAscii(text) ? countAscii(text, pieces) : countTokens(text, ORDINARY_TEXT);
+        return isAscii(text) ? countAscii(text, pieces) : countTokens(text);
       } catch {
-        // The counter is called while views draw, so it must answer. A byte-pair
-        // token covers at least one UTF-8 byte, so the byte length is an upper bound
-        // that keeps budget checks on the safe side.
         return utf8.encode(text).length;
       }
     },

@@ -1,10 +1,9 @@
 // Token counting in the page: unseen markdown counted by the app's counter, against the split
 // regex alone and the WebAssembly port of the reference encoder over the same text.
-import { clearMergeCache } from "gpt-tokenizer/encoding/o200k_base";
 import { O200K_TOKEN_SPLIT_REGEX } from "gpt-tokenizer/encodingParams/constants";
 import { Tiktoken, init } from "tiktoken/init";
 import o200k from "tiktoken/encoders/o200k_base.json";
-import { createTokenCounter } from "../../ai/tokens/tokenCounter";
+import { clearTokenEncoderCache, createTokenCounter, loadTokenEncoder } from "../../ai/tokens/tokenCounter";
 import { computeStats } from "../../ai/context/stats";
 
 declare const __TIKTOKEN_WASM_BASE64__: string;
@@ -41,6 +40,7 @@ async function tiktokenEncoder() {
 }
 
 export async function run(rounds: number) {
+  await loadTokenEncoder();
   const enc = await tiktokenEncoder();
   const count: number[] = [];
   const split: number[] = [];
@@ -52,7 +52,7 @@ export async function run(rounds: number) {
     chars = text.length;
     // A fresh counter as well as an empty merge cache: the counter keeps the counts
     // of pieces it has met, and every round must count text it has not seen.
-    clearMergeCache();
+    clearTokenEncoderCache();
     const counter = createTokenCounter();
     let t = performance.now();
     tokens = counter.count(text);
@@ -74,12 +74,12 @@ export async function run(rounds: number) {
   const stats: number[] = [];
   const joinedCount: number[] = [];
   for (let i = 0; i < rounds; i++) {
-    clearMergeCache();
+    clearTokenEncoderCache();
     const statsCounter = createTokenCounter();
     let t = performance.now();
     computeStats(docs, (text) => statsCounter.count(text));
     stats.push(performance.now() - t);
-    clearMergeCache();
+    clearTokenEncoderCache();
     const joinedCounter = createTokenCounter();
     t = performance.now();
     joinedCounter.count(joined);

@@ -139,14 +139,34 @@ function useTemplateLists(services: Services): void {
   }, [services]);
 }
 
+/** False until the promise settles; a failure is logged and counts as settled. */
+export function useSettled(promise: Promise<unknown> | undefined): boolean {
+  const [settled, setSettled] = useState(promise === undefined);
+  useEffect(() => {
+    if (!promise) return undefined;
+    let live = true;
+    promise
+      .catch((err: unknown) => console.error("Start-up work after the first paint failed:", err))
+      .finally(() => live && setSettled(true));
+    return () => {
+      live = false;
+    };
+  }, [promise]);
+  return settled;
+}
+
 export function AppRoot({
   isSecondaryWindow = false,
   initialWorkspacePath = null,
+  lateStart,
 }: {
   isSecondaryWindow?: boolean;
   initialWorkspacePath?: string | null;
+  /** Start-up work after the first paint; the workspace shell waits for it. */
+  lateStart?: Promise<unknown>;
 }) {
   useAppliedAppearance();
+  const lateReady = useSettled(lateStart);
   const services = useServices();
   const { confirm, dialogNode } = useDialogs();
   const workspace = useWorkspaceStore((s) => s.workspace);
@@ -216,7 +236,11 @@ export function AppRoot({
   return (
     <div className="app-root">
       {workspace ? (
-        <WorkspaceShell onNewProject={newProject} />
+        lateReady ? (
+          <WorkspaceShell onNewProject={newProject} />
+        ) : (
+          <div className="app-starting" aria-busy="true" />
+        )
       ) : (
         <Launcher
           recents={recents}

@@ -16,6 +16,7 @@ import {
   createIntegrationSwitchStore,
   createTokenCounter,
   ExtensionRegistry,
+  loadTokenEncoder,
   integrationDescriptors,
   type AssistantSettingsStore,
   type HttpFetch,
@@ -68,6 +69,9 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
 
   return {
     dialogs,
+
+    // The token encoder's tables are the largest part of the interface.
+    afterFirstPaint: () => loadTokenEncoder(),
 
     createStores(ctx) {
       if (stores) return;

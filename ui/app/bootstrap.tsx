@@ -162,6 +162,11 @@ function readLabel(): string | null {
   }
 }
 
+/** Resolves once the page has painted: after the next frame, in a task of its own. */
+export function afterFirstPaint(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
 /** Runs the whole start-up once for this window's page. */
 export function startApp(wiring: ServiceWiring = {}): Services {
   wiring.createStores?.({ settingsStorage, invoke: (name, args) => invoke(name, args) });
@@ -182,10 +187,11 @@ export function startApp(wiring: ServiceWiring = {}): Services {
   const secondary = isSecondaryWindow(readLabel());
   const initial = initialWorkspacePath(window.__vantrelInitialWorkspace);
 
+  const lateStart = afterFirstPaint().then(() => wiring.afterFirstPaint?.());
   createRoot(document.getElementById("root")!).render(
     <StrictMode>
       <ServicesProvider services={services}>
-        <AppRoot isSecondaryWindow={secondary} initialWorkspacePath={initial} />
+        <AppRoot isSecondaryWindow={secondary} initialWorkspacePath={initial} lateStart={lateStart} />
       </ServicesProvider>
     </StrictMode>,
   );

@@ -57,6 +57,11 @@ export type ServiceWiring = { [K in NeighbourNamespace]?: Builder<K> } & {
   registerSenders?(registry: SenderRegistry, ctx: WiringContext): void;
   /** Builds the text of a run record's response document. */
   responseDocument?(record: RunFileRecord): string;
+  /**
+   * Start-up work left until the window has painted once (loading large tables); the
+   * workspace shell waits for it to settle.
+   */
+  afterFirstPaint?(): Promise<void>;
 };
 
 /** The order in which the namespaces are built (the senders come between templates and assist). */
