@@ -1,8 +1,7 @@
 // End-to-end runner: gives the suites a private display, D-Bus session and unlocked keyring,
 // then runs every *.e2e.mjs file with node's test runner, one file at a time.
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, existsSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { APP, ROOT } from "./lib/app.mjs";
 import { startXvfb } from "./lib/display.mjs";
@@ -12,11 +11,11 @@ if (!existsSync(APP)) {
   process.exit(1);
 }
 
-// Re-run inside a private D-Bus session so the keyring and portals are our own.
-if (!process.env.VANTREL_E2E_BUS) {
-  const r = spawnSync("dbus-run-session", ["--", process.execPath, ...process.argv.slice(1)], {
+// Re-run inside a private D-Bus session with the test keyring, so the keyring and portals
+// are our own.
+if (!process.env.VANTREL_TEST_SESSION) {
+  const r = spawnSync("bash", [join(import.meta.dirname, "..", "with-session.sh"), process.execPath, ...process.argv.slice(1)], {
     stdio: "inherit",
-    env: { ...process.env, VANTREL_E2E_BUS: "1" },
   });
   process.exit(r.status ?? 1);
 }
@@ -25,13 +24,6 @@ const cleanup = [];
 const xvfb = await startXvfb();
 cleanup.push(() => xvfb.proc.kill());
 process.env.DISPLAY = xvfb.display;
-
-// An unlocked keyring for the credential-store tests, in a temporary home.
-const keyringHome = mkdtempSync(join(tmpdir(), "vantrel-keyring-"));
-const keyring = spawnSync("bash", [join(import.meta.dirname, "..", "start-keyring.sh"), keyringHome], {
-  stdio: ["ignore", "inherit", "inherit"],
-});
-if (keyring.status !== 0) process.exit(1);
 
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
