@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"plugin:FS|read_text_file", "main", true, false},
                       CheckCase{"plugin:fs|read_text_file ", "main", true, false},
                       CheckCase{"plugin:fs", "main", true, false},
-                      CheckCase{"plugin:", "main", true, false}));
+                      CheckCase{"plugin:", "main", true, false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(AccessCheck, HostCommandsAreNeverLookedUp) {
   for (const char* label : {"main", "Main", "other", ""}) {
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GlobCase{"/[ab]", "/b", true, true}, GlobCase{"/[!ab]", "/b", true, false},
                       GlobCase{"/[a-c]x", "/bx", true, true}, GlobCase{"/[", "/[", true, true},
                       GlobCase{"/\\*", "/*", true, true}, GlobCase{"/\\*", "/x", true, false},
-                      GlobCase{"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false, false}));
+                      GlobCase{"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false, false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Glob, EscapedTextMatchesOnlyItself) {
   for (const char* literal : {"/ws/[draft]", "/ws/*", "/ws/a?b", "/ws/back\\slash", "/ws/]["}) {

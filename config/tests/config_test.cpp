@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, Serving,
                                            ServeCase{"/a%20b.txt", "/a b.txt"},
                                            ServeCase{"/assets/main-abc.js", "/assets/main-abc.js"},
                                            ServeCase{"/no-such-page", "/index.html"},
-                                           ServeCase{"/assets/missing.js", "/index.html"}));
+                                           ServeCase{"/assets/missing.js", "/index.html"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Serving, DecompressesAndMarksPages) {
   auto page = serve_embedded(ui().table(), "/design-preview-frame.html");

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"http://127.0.0.1:1234@evil.com/", false}, UrlCase{"http://evil.com#@localhost/", false},
         UrlCase{"http://127.0.0.2:1234/", false}, UrlCase{"http://127.1:1234/", false},
         UrlCase{"http://[::1]:1234/", false}, UrlCase{"http://localhost%2eevil.com/", false},
-        UrlCase{"ftp://localhost/", false}, UrlCase{"file:///etc/passwd", false}, UrlCase{"not a url", false}));
+        UrlCase{"ftp://localhost/", false}, UrlCase{"file:///etc/passwd", false}, UrlCase{"not a url", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(UrlScope, NoScopeIdsAllowNothing) {
   auto uri = parse_request_url("http://localhost:1234/");

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"open_new_window", R"({"path":true})",
                 "invalid args `path` for command `open_new_window`: invalid type: boolean `true`, expected a string"},
         ArgCase{"open_external", R"({"url":null})",
-                "invalid args `url` for command `open_external`: invalid type: null, expected a string"}));
+                "invalid args `url` for command `open_external`: invalid type: null, expected a string"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Dispatcher, InjectedArgumentsNeedNoKeys) {
   Call c = call(*app_, "read_settings", json::object());

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NavCase{"http://[::1]/", false}, NavCase{"https://example.org/", false},
                       NavCase{"file:///etc/passwd", false}, NavCase{"about:blank", false},
                       NavCase{"javascript:alert(1)", false}, NavCase{"mailto:a@b.c", false},
-                      NavCase{"ws://localhost/", false}, NavCase{"http:///nohost", false}, NavCase{"", false}));
+                      NavCase{"ws://localhost/", false}, NavCase{"http:///nohost", false}, NavCase{"", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(WindowLabels, FurtherWindowsInOneMillisecondGetDistinctLabels) {
   std::set<std::string> labels;
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ExternalLinks,
                          ::testing::Values(LinkCase{"https://example.org/A", true}, LinkCase{"HTTP://X.org", true},
                                            LinkCase{"MailTo:someone@x.org", true}, LinkCase{" https://x", false},
                                            LinkCase{"ftp://x", false}, LinkCase{"file:///etc", false},
-                                           LinkCase{"javascript:alert(1)", false}, LinkCase{"", false}));
+                                           LinkCase{"javascript:alert(1)", false}, LinkCase{"", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Menu, HasFiveSubmenusAndTwoCustomItems) {
   auto menu = build_app_menu();

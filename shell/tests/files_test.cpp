@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedWorkspaces,
                                            BadGrant{"ws", "cannot open ws as a workspace"},
                                            BadGrant{"", "cannot open  as a workspace"},
                                            BadGrant{"@ws/a.md", "not a folder"},
-                                           BadGrant{"@missing", "No such file or directory"}));
+                                           BadGrant{"@missing", "No such file or directory"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Files, SidecarLinkOutOfTheWorkspaceIsNotGranted) {
   fs::create_symlink("/", root_ / "ws/.vantrel");

@@ -209,4 +209,5 @@ TEST_P(TextPaths, Normalise) { EXPECT_EQ(normalize_text_path(GetParam().in), Get
 INSTANTIATE_TEST_SUITE_P(Table, TextPaths,
                          ::testing::Values(PathCase{"/a/./b/../c/", "/a/c"}, PathCase{"a/../../b", "../b"},
                                            PathCase{"/../x", "/x"}, PathCase{"", "."}, PathCase{"a/..", "."},
-                                           PathCase{"//a//b", "/a/b"}));
+                                           PathCase{"//a//b", "/a/b"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
