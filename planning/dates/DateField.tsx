@@ -1,0 +1,166 @@
+// The one control through which a planning date is set: a button showing the date and a
+// Monday-first month calendar under it. The field holds no value of its own.
+import { useEffect, useRef, useState } from "react";
+import { Icon } from "../../ui/shell/icons/Icon";
+import { todayDate } from "../rules/releases";
+import { formatDateValue, parseDateValue } from "./dateValue";
+
+const WEEKDAYS = ["Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"];
+
+interface Month {
+  year: number;
+  /** 0-11. */
+  month: number;
+}
+
+function monthOf(value: string | undefined): Month {
+  const date = parseDateValue(value) ?? new Date();
+  return { year: date.getFullYear(), month: date.getMonth() };
+}
+
+function shiftMonth({ year, month }: Month, by: number): Month {
+  const index = year * 12 + month + by;
+  return { year: Math.floor(index / 12), month: ((index % 12) + 12) % 12 };
+}
+
+/** Leading blanks before the 1st in a Monday-first week, and the days of the month. */
+export function monthGrid({ year, month }: Month): { blanks: number; days: number } {
+  const weekday = new Date(year, month, 1).getDay();
+  return { blanks: (weekday + 6) % 7, days: new Date(year, month + 1, 0).getDate() };
+}
+
+export function DateField(props: {
+  value?: string;
+  onChange: (value: string | undefined) => void;
+  placeholder?: string;
+  ariaLabel?: string;
+}) {
+  const { value, onChange } = props;
+  const [open, setOpen] = useState(false);
+  const [shown, setShown] = useState<Month>(() => monthOf(value));
+  const root = useRef<HTMLSpanElement>(null);
+  const parsed = parseDateValue(value);
+  const hasValue = typeof value === "string" && value !== "";
+
+  useEffect(() => {
+    if (!open) return;
+    const onPress = (event: MouseEvent) => {
+      if (!root.current?.contains(event.target as Node)) setOpen(false);
+    };
+    // Not consumed: an enclosing dialog that closes on Escape closes as well.
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") setOpen(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    window.addEventListener("keydown", onKey, true);
+    return () => {
+      document.removeEventListener("mousedown", onPress);
+      window.removeEventListener("keydown", onKey, true);
+    };
+  }, [open]);
+
+  const choose = (next: string | undefined) => {
+    onChange(next);
+    setOpen(false);
+  };
+  const toggle = () => {
+    if (!open) setShown(monthOf(value));
+    setOpen(!open);
+  };
+
+  const today = todayDate();
+  const { blanks, days } = monthGrid(shown);
+  const heading = new Date(shown.year, shown.month, 1).toLocaleDateString("en-US", { month: "long", year: "numeric" });
+
+  return (
+    <span className="date-field" ref={root} style={{ position: "relative", display: "inline-flex", alignItems: "center" }}>
+      <button
+        type="button"
+        className={`date-field-btn${hasValue ? "" : " is-empty"}`}
+        aria-label={props.ariaLabel}
+        aria-haspopup="dialog"
+        aria-expanded={open}
+        onClick={toggle}
+      >
+        <Icon name="calendar" size={14} />
+        <span>
+          {parsed
+            ? parsed.toLocaleDateString("en-US", { month: "short", day: "numeric", year: "numeric" })
+            : (props.placeholder ?? "Set date")}
+        </span>
+      </button>
+      {hasValue && (
+        <span
+          role="button"
+          tabIndex={0}
+          className="date-field-clear"
+          aria-label="Clear date"
+          onClick={() => onChange(undefined)}
+          onKeyDown={(event) => {
+            if (event.key === "Enter" || event.key === " ") {
+              event.preventDefault();
+              onChange(undefined);
+            }
+          }}
+        >
+          ×
+        </span>
+      )}
+      {open && (
+        <div
+          className="date-pop"
+          role="dialog"
+          aria-label={heading}
+          style={{ position: "absolute", top: "100%", left: 0, width: 248, zIndex: 50 }}
+        >
+          <div className="date-pop-head">
+            <button type="button" aria-label="Previous month" onClick={() => setShown(shiftMonth(shown, -1))}>
+              ‹
+            </button>
+            <span className="date-pop-month">{heading}</span>
+            <button type="button" aria-label="Next month" onClick={() => setShown(shiftMonth(shown, 1))}>
+              ›
+            </button>
+          </div>
+          <div className="date-pop-grid" style={{ display: "grid", gridTemplateColumns: "repeat(7, 1fr)" }}>
+            {WEEKDAYS.map((day) => (
+              <span key={day} className="date-pop-weekday">
+                {day}
+              </span>
+            ))}
+            {Array.from({ length: blanks }, (_, i) => (
+              <span key={`blank-${i}`} className="date-pop-blank" />
+            ))}
+            {Array.from({ length: days }, (_, i) => {
+              const dayValue = formatDateValue(new Date(shown.year, shown.month, i + 1));
+              const selected = dayValue === value;
+              const isToday = dayValue === today;
+              return (
+                <button
+                  key={dayValue}
+                  type="button"
+                  className={`date-pop-day${selected ? " is-selected" : ""}${isToday ? " is-today" : ""}`}
+                  aria-pressed={selected}
+                  data-date={dayValue}
+                  onClick={() => choose(dayValue)}
+                >
+                  {i + 1}
+                </button>
+              );
+            })}
+          </div>
+          <div className="date-pop-foot">
+            <button type="button" onClick={() => choose(today)}>
+              Today
+            </button>
+            {hasValue && (
+              <button type="button" onClick={() => choose(undefined)}>
+                Clear
+              </button>
+            )}
+          </div>
+        </div>
+      )}
+    </span>
+  );
+}
