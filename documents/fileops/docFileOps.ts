@@ -1,0 +1,400 @@
+// The user's file operations on documents, run in the workspace shell's scope and handed to
+// the library, the editor and the template picker as handlers. Each asks for what it needs,
+// calls the docs service, brings the docs and basket stores up to date and reports in one toast.
+import { validateRelativePath } from "../../planning/rules/paths";
+import { productDocsPath } from "../../planning/rules/products";
+import type { Product } from "../../planning/model/records";
+import type { PromptOptions } from "../../ui/shell/useDialogs";
+import { isMarkdownFile, stripMarkdownExtension, type Doc } from "../model/doc";
+import { parseFrontmatter } from "../model/frontmatter";
+import type { DocsService } from "../service/docsService";
+import type { DocsStoreApi } from "../service/docsStore";
+import { errorText } from "../service/errorText";
+import type { DocsToast } from "../service/shellFlows";
+import type { TrashStoreApi } from "../service/trashStore";
+import { updateDocReferences, type DocReferencePorts } from "./references";
+
+/** The template fields the operations read; the picker's template rows fit. */
+export interface FileOpsTemplate {
+  name: string;
+  filename?: unknown;
+  body?: unknown;
+}
+
+type DocsOperations = Pick<
+  DocsService,
+  | "createDoc"
+  | "renameDoc"
+  | "duplicateDoc"
+  | "setPinned"
+  | "trashDoc"
+  | "trashFolder"
+  | "createFolder"
+  | "listFolders"
+  | "listTrash"
+>;
+
+export interface DocFileOpsDeps {
+  docs: DocsOperations;
+  docsStore: DocsStoreApi;
+  trashStore: TrashStoreApi;
+  toast: DocsToast;
+  prompt(options: PromptOptions): Promise<string | null>;
+  workspacePath(): string | null;
+  activeProduct(): Product | null;
+  references: DocReferencePorts;
+  closePicker(): void;
+  /**
+   * Saves pending edits of the open document when it lies at one of the relpaths; rejects when
+   * that save failed. Without it a rename of the open document would reopen it from disk and
+   * drop the edits the autosave had not yet written.
+   */
+  flushBeforeFileOperation?(relpaths: readonly string[]): Promise<void>;
+}
+
+export interface DocFileOps {
+  onCreate(template: FileOpsTemplate): Promise<void>;
+  onCreateBlank(name: string): Promise<void>;
+  onInsert(template: FileOpsTemplate): void;
+  onRenameDoc(doc: Doc): Promise<void>;
+  onMoveDoc(doc: Doc, folder: string): Promise<void>;
+  onBulkMove(docs: readonly Doc[], folder: string): Promise<void>;
+  onDuplicateDoc(doc: Doc): Promise<void>;
+  onTogglePin(doc: Doc): Promise<void>;
+  onDeleteDoc(doc: Doc): Promise<void>;
+  onBulkDelete(docs: readonly Doc[]): Promise<void>;
+  onDeleteFolder(folder: string): Promise<void>;
+  onCreateFolder(): Promise<void>;
+}
+
+export function withMarkdownExtension(name: string): string {
+  return isMarkdownFile(name) ? name : `${name}.md`;
+}
+
+/** "<base> copy<ext>", then "<base> copy 2<ext>", … until free; a dot in a folder name is no extension. */
+export function uniqueCopyName(relpath: string, taken: (relpath: string) => boolean): string {
+  const dot = relpath.lastIndexOf(".");
+  const cut = dot > relpath.lastIndexOf("/") ? dot : relpath.length;
+  const base = relpath.slice(0, cut);
+  const extension = relpath.slice(cut);
+  let candidate = `${base} copy${extension}`;
+  for (let n = 2; taken(candidate); n++) candidate = `${base} copy ${n}${extension}`;
+  return candidate;
+}
+
+const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? "" : "s"}`;
+
+function folderOf(relpath: string): string {
+  const slash = relpath.lastIndexOf("/");
+  return slash < 0 ? "" : relpath.slice(0, slash);
+}
+
+function lastSegment(path: string): string {
+  return path.slice(path.lastIndexOf("/") + 1);
+}
+
+function pathProblem(path: string, fallback: string): string | null {
+  const check = validateRelativePath(path);
+  return check.ok ? null : check.error || fallback;
+}
+
+function text(value: unknown): string {
+  return typeof value === "string" ? value : "";
+}
+
+export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
+  const { docs, docsStore, toast } = deps;
+  const has = (relpath: string) => docsStore.getState().docs.some((doc) => doc.relpath === relpath);
+  const flush = async (relpaths: readonly string[]) => {
+    if (deps.flushBeforeFileOperation) await deps.flushBeforeFileOperation(relpaths);
+  };
+
+  async function refreshFolders(ws: string): Promise<void> {
+    try {
+      docsStore.getState().setFolders(await docs.listFolders(ws));
+    } catch {
+      // The folder list only feeds pickers.
+    }
+  }
+
+  async function refreshTrash(ws: string): Promise<void> {
+    try {
+      deps.trashStore.getState().setEntries(await docs.listTrash(ws));
+    } catch {
+      // The basket keeps its last list.
+    }
+  }
+
+  function productFolder(): string {
+    const product = deps.activeProduct();
+    return product ? productDocsPath(product) : "";
+  }
+
+  const under = (folder: string, name: string) => (folder === "" ? name : `${folder}/${name}`);
+
+  async function createAndOpen(ws: string, relpath: string, body: string): Promise<void> {
+    const doc = await docs.createDoc(ws, relpath, body);
+    docsStore.getState().openDoc(doc);
+    deps.closePicker();
+    toast.show(`Created ${relpath}`, "plus");
+  }
+
+  /** Steps shared by rename and move: the new file first, then the stores, then the references. */
+  async function moveTo(ws: string, doc: Doc, target: string): Promise<number> {
+    await flush([doc.relpath]);
+    const wasOpen = docsStore.getState().activeRelpath === doc.relpath;
+    const moved = await docs.renameDoc(ws, doc.relpath, target);
+    const state = docsStore.getState();
+    state.applyRemoval(doc.relpath);
+    state.applyExternalChange(moved);
+    if (wasOpen) docsStore.getState().openDoc(moved);
+    return updateDocReferences(deps.references, ws, doc.relpath, target);
+  }
+
+  /**
+   * The dialog refuses a bad name, but the answer is checked again: a prompt that skips
+   * `validate` must not get a path out of the workspace past this point.
+   */
+  function refused(problem: string | null): boolean {
+    if (problem) toast.error(problem);
+    return problem !== null;
+  }
+
+  const referenceTail = (count: number) => (count === 0 ? "" : ` · updated ${plural(count, "reference")}`);
+
+  return {
+    async onCreate(template) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      deps.closePicker();
+      const validate = (value: string) => {
+        const p = withMarkdownExtension(value.trim());
+        return pathProblem(p, "Invalid name.") ?? (has(p) ? `“${p}” already exists.` : null);
+      };
+      const typed = await deps.prompt({
+        title: "New file",
+        label: `From the “${template.name}” template.`,
+        defaultValue: under(productFolder(), text(template.filename)),
+        placeholder: "name",
+        confirmLabel: "Create",
+        validate,
+      });
+      if (typed === null || refused(validate(typed))) return;
+      try {
+        await createAndOpen(ws, withMarkdownExtension(typed.trim()), text(template.body));
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    async onCreateBlank(name) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      deps.closePicker();
+      const p = under(productFolder(), withMarkdownExtension(name));
+      const problem = pathProblem(p, "Invalid document name.");
+      if (problem) return toast.error(problem);
+      if (has(p)) return toast.error(`“${p}” already exists.`);
+      const title = stripMarkdownExtension(name).trim();
+      const body = ["---", `title: ${title}`, "type: notes", "status: draft", "---", "", `# ${title}`, ""].join("\n");
+      try {
+        await createAndOpen(ws, p, body);
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    onInsert(template) {
+      if (!deps.workspacePath()) return;
+      const state = docsStore.getState();
+      if (!state.buffer) return toast.error("Open a document first to insert into it.");
+      const body = parseFrontmatter(text(template.body)).body.trim();
+      if (body === "") return;
+      const current = state.buffer.text.trimEnd();
+      state.edit(current === "" ? `${body}\n` : `${current}\n\n${body}\n`);
+      toast.show(`Inserted “${template.name}”`, "corner-down-right");
+      deps.closePicker();
+    },
+
+    async onRenameDoc(doc) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      const validate = (value: string) => {
+        const p = withMarkdownExtension(value.trim());
+        if (p === doc.relpath) return null;
+        return pathProblem(p, "Invalid name.") ?? (has(p) ? `“${p}” already exists.` : null);
+      };
+      const typed = await deps.prompt({
+        title: "Rename file",
+        label: "Enter a new path, relative to the workspace.",
+        defaultValue: doc.relpath,
+        confirmLabel: "Rename",
+        validate,
+      });
+      if (typed === null || refused(validate(typed))) return;
+      const target = withMarkdownExtension(typed.trim());
+      if (target === doc.relpath) return;
+      try {
+        const count = await moveTo(ws, doc, target);
+        await refreshFolders(ws);
+        toast.show(`Renamed to ${target}${referenceTail(count)}`, "pencil");
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    async onMoveDoc(doc, folder) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      const target = under(folder, doc.name);
+      if (target === doc.relpath) return;
+      if (has(target)) return toast.error(`“${doc.name}” already exists in that folder.`);
+      try {
+        const count = await moveTo(ws, doc, target);
+        await refreshFolders(ws);
+        toast.show(`Moved to ${folder || "root"}${referenceTail(count)}`, "folder");
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    async onBulkMove(list, folder) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      const shown = folder || "root";
+      const kept = list.filter((doc) => folderOf(doc.relpath) !== folder);
+      if (kept.length === 0) return;
+      const clashes = kept.filter((doc) => has(under(folder, doc.name)));
+      if (clashes.length > 0) return toast.error(`Already in ${shown}: ${clashes.map((doc) => doc.name).join(", ")}.`);
+      let moved = 0;
+      let failed = 0;
+      let total = 0;
+      for (const doc of kept) {
+        try {
+          total += await moveTo(ws, doc, under(folder, doc.name));
+          moved += 1;
+        } catch {
+          failed += 1;
+        }
+      }
+      if (moved > 0) {
+        await refreshFolders(ws);
+        toast.show(
+          total > 0
+            ? `Moved ${moved} to ${shown} · updated ${plural(total, "reference")}`
+            : `Moved ${plural(moved, "document")} to ${shown}`,
+          "folder",
+        );
+      }
+      if (failed > 0) toast.error(`Failed to move ${plural(failed, "document")}.`);
+    },
+
+    async onDuplicateDoc(doc) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      const target = uniqueCopyName(doc.relpath, has);
+      try {
+        docsStore.getState().applyExternalChange(await docs.duplicateDoc(ws, doc.relpath, target));
+        toast.show(`Duplicated to ${target}`, "copy");
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    async onTogglePin(doc) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      try {
+        await flush([doc.relpath]);
+        const next = await docs.setPinned(ws, doc.relpath, !doc.pinned);
+        docsStore.getState().applyExternalChange(next);
+        toast.show(`${next.pinned ? "Pinned" : "Unpinned"} ${doc.name}`, "pin");
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    async onDeleteDoc(doc) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      try {
+        await flush([doc.relpath]);
+        await docs.trashDoc(ws, doc.relpath);
+        docsStore.getState().applyRemoval(doc.relpath);
+        await refreshTrash(ws);
+        toast.show(`Moved ${doc.name} to basket`, "trash");
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    async onBulkDelete(list) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      let done = 0;
+      let failed = 0;
+      for (const doc of list) {
+        try {
+          await flush([doc.relpath]);
+          await docs.trashDoc(ws, doc.relpath);
+          docsStore.getState().applyRemoval(doc.relpath);
+          done += 1;
+        } catch {
+          failed += 1;
+        }
+      }
+      if (done > 0) {
+        await refreshTrash(ws);
+        toast.show(`Moved ${plural(done, "document")} to basket`, "trash");
+      }
+      if (failed > 0) toast.error(`Failed to delete ${plural(failed, "document")}.`);
+    },
+
+    async onDeleteFolder(folder) {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      const noted = docsStore
+        .getState()
+        .docs.filter((doc) => doc.relpath === folder || doc.relpath.startsWith(folder + "/"))
+        .map((doc) => doc.relpath);
+      try {
+        await flush([folder]);
+        await docs.trashFolder(ws, folder);
+        for (const relpath of noted) docsStore.getState().applyRemoval(relpath);
+        await refreshFolders(ws);
+        await refreshTrash(ws);
+        const name = lastSegment(folder);
+        toast.show(
+          noted.length > 0 ? `Moved ${name} (${plural(noted.length, "document")}) to basket` : `Deleted folder ${name}`,
+          "trash",
+        );
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+
+    async onCreateFolder() {
+      const ws = deps.workspacePath();
+      if (!ws) return;
+      const validate = (value: string) =>
+        pathProblem(value, "Invalid name.") ??
+        (docsStore.getState().folders.includes(value.trim()) ? `“${value.trim()}” already exists.` : null);
+      const typed = await deps.prompt({
+        title: "New folder",
+        label: "Create a category folder, relative to the workspace.",
+        placeholder: "architecture",
+        confirmLabel: "Create",
+        validate,
+      });
+      if (typed === null || refused(validate(typed))) return;
+      const folder = typed.trim();
+      try {
+        await docs.createFolder(ws, folder);
+        await refreshFolders(ws);
+        toast.show(`Created folder ${folder}`, "folder");
+      } catch (error) {
+        toast.error(errorText(error));
+      }
+    },
+  };
+}
