@@ -1,10 +1,11 @@
 // The three panes of the documents layout, until the library, editor and inspector views join
 // the build. The editor pane shows the open document read-only, so opening one is visible.
-import { Suspense } from "react";
+import { Suspense, useState, type ReactNode } from "react";
 import type { Doc } from "../../../documents";
+import { Icon } from "../icons/Icon";
 import { LazyBacklinksPanel } from "./lazyViews";
 
-export function LibraryStandIn({ count }: { count: number }) {
+export function LibraryStandIn({ count, basketCount, onOpenBasket }: { count: number; basketCount: number; onOpenBasket: () => void }) {
   return (
     <aside className="library" data-view="DocLibrarySidebar">
       <div className="lib-scroll">
@@ -13,6 +14,9 @@ export function LibraryStandIn({ count }: { count: number }) {
           DocLibrarySidebar is not part of this build yet. {count.toLocaleString("en-US")} doc{count === 1 ? "" : "s"} in this view.
         </div>
       </div>
+      <button type="button" className="btn btn-ghost lib-basket" title="Basket" onClick={onOpenBasket}>
+        <Icon name="trash" /> Basket{basketCount > 0 ? ` ${basketCount}` : ""}
+      </button>
     </aside>
   );
 }
@@ -40,18 +44,30 @@ export function EditorStandIn({ doc, text }: { doc: Doc | null; text: string | n
   );
 }
 
-export function InspectorStandIn(props: { docs: readonly Doc[]; activeRelpath: string | null; onOpenDoc: (doc: Doc) => void }) {
+export function InspectorStandIn(props: {
+  docs: readonly Doc[];
+  activeRelpath: string | null;
+  onOpenDoc: (doc: Doc) => void;
+  history: ReactNode;
+}) {
+  const [tab, setTab] = useState<"links" | "history">("links");
   return (
     <aside className="inspector" data-view="InspectorPanel">
       <div className="insp-tabs">
-        <button type="button" className="insp-tab on">
-          Links
-        </button>
+        {(["links", "history"] as const).map((t) => (
+          <button key={t} type="button" className={t === tab ? "insp-tab on" : "insp-tab"} onClick={() => setTab(t)}>
+            {t === "links" ? "Links" : "History"}
+          </button>
+        ))}
       </div>
       <div className="insp-scroll">
-        <Suspense fallback={null}>
-          <LazyBacklinksPanel docs={props.docs} activeRelpath={props.activeRelpath} onOpenDoc={props.onOpenDoc} />
-        </Suspense>
+        {tab === "links" ? (
+          <Suspense fallback={null}>
+            <LazyBacklinksPanel docs={props.docs} activeRelpath={props.activeRelpath} onOpenDoc={props.onOpenDoc} />
+          </Suspense>
+        ) : (
+          props.history
+        )}
       </div>
     </aside>
   );

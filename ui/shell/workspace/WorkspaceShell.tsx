@@ -1,7 +1,18 @@
 // The one component of a window whose workspace is open: the layout bands, the view of the
 // current route, the overlays in their mount order, and the flows the views start.
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { useDocsAutosave, useDocsStore, useSearchReindex, type Doc, type GitStatusEntry } from "../../../documents";
+import {
+  useDocsAutosave,
+  useDocsStore,
+  useSearchReindex,
+  useTrashStore,
+  type Doc,
+  type GitStatusEntry,
+} from "../../../documents";
+import { BasketModal } from "../../../documents/history/BasketModal";
+import { CommitDialog } from "../../../documents/history/CommitDialog";
+import { CompareVersionDialog } from "../../../documents/history/CompareVersionDialog";
+import { HistoryPanel } from "../../../documents/history/HistoryPanel";
 import { FocusCrumbs, productDocFilter, type Feature, type Product, type Release } from "../../../planning";
 import { useServices } from "../../app/services";
 import {
@@ -41,6 +52,7 @@ import { PaneResizer, StatusLine, TopBar, TopStrip } from "./Chrome";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
 import { EditorStandIn, InspectorStandIn, LibraryStandIn } from "./DocsLayoutStandIns";
+import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { StandInOverlay } from "./StandIn";
@@ -77,12 +89,15 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
   const [promptsViewKey, setPromptsViewKey] = useState(0);
   const [gitChanges, setGitChanges] = useState<GitStatusEntry[]>([]);
   const [gitBranch, setGitBranch] = useState<string | null>(null);
+  const [gitTick, setGitTick] = useState(0);
+  const [comparison, setComparison] = useState<Comparison | null>(null);
 
   // Shared stores.
   const docs = useDocsStore((s) => s.docs);
   const activeRelpath = useDocsStore((s) => s.activeRelpath);
   const buffer = useDocsStore((s) => s.buffer);
   const cards = usePromptCardStore((s) => s.cards);
+  const basketCount = useTrashStore((s) => s.entries.length);
   const products = useProductsStore((s) => s.items) as unknown as Product[];
   const productsLoaded = useProductsStore((s) => s.loaded);
   const releases = useReleasesStore((s) => s);
@@ -194,6 +209,30 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
     [confirm, path, services, closeSettings, docsShell],
   );
 
+  const history = useMemo(
+    () =>
+      createHistoryFlows({
+        docs: services.docs,
+        docsStore: useDocsStore,
+        trashStore: useTrashStore,
+        workspacePath: () => path,
+        confirm,
+        toast: useToastStore.getState(),
+      }),
+    [services, path, confirm],
+  );
+  const closeComparison = useCallback(() => setComparison(null), []);
+  const showDiff = useCallback(
+    (item: Parameters<typeof history.comparison>[0]) => {
+      history.comparison(item).then(
+        (found) => found && setComparison(found),
+        (err: unknown) => useToastStore.getState().error(errorText(err)),
+      );
+    },
+    [history],
+  );
+  const listHistory = useCallback((ws: string, relpath: string) => services.docs.listHistory(ws, relpath), [services]);
+
   const regenerateFlow = useCallback(async () => {
     try {
       const doc = await services.flow.regenerate(path, useDocsStore.getState().docs, usePromptCardStore.getState().cards);
@@ -214,7 +253,7 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
     void Promise.resolve()
       .then(() => services.docs.gitBranch(path))
       .then((branch) => mounted.current && setGitBranch(branch), () => undefined);
-  }, [services, path, docs]);
+  }, [services, path, docs, gitTick]);
 
   // Active product changes: the release filter first, then the route memory of the products.
   // Tracking starts once the load has filled the products, so the load's own choice of the
@@ -364,9 +403,18 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
           />
           {showsDocumentsLayout(route.tool) ? (
             <div className="main" style={{ gridTemplateColumns: columns }}>
-              {libraryOpen && <LibraryStandIn count={productDocs.length} />}
+              {libraryOpen && (
+                <LibraryStandIn count={productDocs.length} basketCount={basketCount} onOpenBasket={() => setBasketOpen(true)} />
+              )}
               <EditorStandIn doc={activeDoc} text={buffer?.text ?? null} />
-              {inspectorOpen && <InspectorStandIn docs={docs} activeRelpath={activeRelpath} onOpenDoc={openDoc} />}
+              {inspectorOpen && (
+                <InspectorStandIn
+                  docs={docs}
+                  activeRelpath={activeRelpath}
+                  onOpenDoc={openDoc}
+                  history={<HistoryPanel workspacePath={path} listHistory={listHistory} onShowDiff={showDiff} onSnapshotNow={saveNow} />}
+                />
+              )}
               {dockShown && <ComposerDock onClose={closeComposer} />}
               {libraryOpen && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
               {inspectorOpen && !dockShown && (
@@ -432,8 +480,37 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
               <LazyDuplicatesView docs={productDocs} onOpenDoc={openDoc} onClose={closeDuplicates} />
             </Suspense>
           )}
-          {commitOpen && <StandInOverlay view="CommitDialog" title="Commit changes" onClose={closeCommit} />}
-          {basketOpen && <StandInOverlay view="BasketModal" title="Basket" onClose={closeBasket} />}
+          {comparison && (
+            <CompareVersionDialog
+              item={comparison.item}
+              oldText={comparison.oldText}
+              newText={comparison.newText}
+              onClose={closeComparison}
+              onRestore={(text) => void history.restoreVersion(text).then((done) => done && setComparison(null))}
+            />
+          )}
+          {commitOpen && (
+            <CommitDialog
+              branch={gitBranch}
+              changes={gitChanges}
+              onClose={closeCommit}
+              onCommit={(files, message) =>
+                void history.commit(files, message).then((done) => {
+                  if (!done) return;
+                  setCommitOpen(false);
+                  setGitTick((n) => n + 1);
+                })
+              }
+            />
+          )}
+          {basketOpen && (
+            <BasketModal
+              onRestore={(entry) => void history.restoreFromBasket(entry)}
+              onDeleteForever={(entry) => void history.deleteForever(entry)}
+              onEmpty={() => void history.emptyBasket()}
+              onClose={closeBasket}
+            />
+          )}
           {settingsOpen && (
             <StandInOverlay view="SettingsModal" title="Settings" onClose={closeSettings}>
               {settingsSection && <p className="muted">Section: {settingsSection}</p>}
