@@ -1,0 +1,20 @@
+// The open workspace and its active product, as the capture views read them.
+import type { Product } from "../../planning";
+import { useActiveProductStore, useProductsStore, useWorkspaceStore } from "../../ui/stores";
+import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
+
+export interface ActiveProduct {
+  workspace: WorkspaceRef | null;
+  /** Null while the workspace has no active product. */
+  productId: string | null;
+  /** The record of that id; null when none matches. */
+  product: Product | null;
+}
+
+export function useActiveProduct(): ActiveProduct {
+  const workspace = useWorkspaceStore((s) => s.workspace);
+  const productId = useActiveProductStore((s) => (workspace ? s.activeId(workspace.path) : null));
+  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const product = productId === null ? null : products.find((p) => p.id === productId) ?? null;
+  return { workspace, productId, product };
+}
