@@ -1,0 +1,24 @@
+import { SettingsGroupTitle } from "./SettingsField";
+import { shortcutTable } from "./settingsTables";
+
+/** Describes the keys only; the keys themselves are handled by the navigation and the menu. */
+export function ShortcutSettings() {
+  return (
+    <div className="settings-section shortcut-settings">
+      <p className="settings-hint">
+        On Windows and Linux, use <kbd className="kbd">Ctrl</kbd> where <kbd className="kbd">⌘</kbd> is shown.
+      </p>
+      {shortcutTable.map((g) => (
+        <section key={g.group} className="settings-block">
+          <SettingsGroupTitle>{g.group}</SettingsGroupTitle>
+          {g.rows.map((r) => (
+            <div key={r.keys} className="settings-row shortcut-row">
+              <span>{r.action}</span>
+              <kbd className="kbd">{r.keys}</kbd>
+            </div>
+          ))}
+        </section>
+      ))}
+    </div>
+  );
+}
