@@ -7,7 +7,6 @@ import { ServicesProvider, type Services } from "../../app/services";
 import { appearanceDefaults } from "../../stores/appearance";
 import { useAppearanceStore, useStorageSettingsStore } from "../../stores";
 import { createFakeHost, type FakeHost } from "../testing/fakeHost";
-import type { ProductBlockProps } from "./ProductSettingsPane";
 import { NotificationSettings, type NotificationSwitches } from "./NotificationSettings";
 import { SettingsModal, type SettingsModalProps } from "./SettingsModal";
 import { SettingsSwitch } from "./SettingsSwitch";
@@ -27,7 +26,9 @@ afterEach(() => {
 const product = (id: string, order: number): Product =>
   ({ id, name: id, slug: id, color: "", order, status: "active", createdAt: order, docRoot: "" }) as Product;
 
-function open(props: Partial<SettingsModalProps> = {}, pickDirectory = vi.fn(async () => null as string | null)) {
+type Pick = (title: string) => Promise<string | null>;
+
+function open(props: Partial<SettingsModalProps> = {}, pickDirectory = vi.fn<Pick>(async () => null)) {
   const onClose = vi.fn();
   // Only the one operation the modal uses is present.
   const services = { pickDirectory } as unknown as Services;
@@ -127,7 +128,7 @@ describe("Appearance", () => {
   });
 
   it("chooses and resets the default storage location; a cancelled dialog changes nothing", async () => {
-    const pick = vi.fn<(title: string) => Promise<string | null>>();
+    const pick = vi.fn<Pick>();
     pick.mockResolvedValueOnce(null).mockResolvedValueOnce("/home/me/stores");
     open({}, pick);
     expect(screen.getByText("Documents/.vantrel (default)")).toBeTruthy();
@@ -151,7 +152,7 @@ describe("Appearance", () => {
 
 describe("Product section", () => {
   const Block = (name: string) =>
-    function Stub(p: ProductBlockProps) {
+    function Stub(p: { productId: string }) {
       return <div data-testid={name}>{p.productId}</div>;
     };
   const blocks = { ProductSettingsSection: Block("settings"), ConnectedFoldersSection: Block("folders"), DangerZone: Block("danger") };
