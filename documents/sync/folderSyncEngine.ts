@@ -1,0 +1,317 @@
+// `services.connection`: copying markdown between a product's connected folders and their
+// copies in the workspace. The workspace copy is the truth; only a re-import overwrites it.
+import { pathsOverlap } from "../../planning/rules/paths";
+import { folderRole, productFolders } from "../../planning/rules/products";
+import type { ConnectedFolder, Product } from "../../planning/model/records";
+import { isMarkdownFile } from "../model/doc";
+import { joinPath } from "../model/paths";
+import type { DocsService } from "../service/docsService";
+import type { DocsFs, StopWatch } from "../service/ports";
+import { entryPath } from "../service/walk";
+import {
+  SyncSafetyError,
+  copyRelpath,
+  emptyMirrorGuard,
+  mountPath,
+  rankDocFolders,
+  syncDiff,
+  type DocFolderCandidate,
+  type FolderFile,
+  type SyncPlan,
+} from "./syncPlan";
+
+/** After the watcher's own quiet period, a pull waits this long after the last report. */
+export const PULL_DELAY_MS = 600;
+
+const SKIPPED_SCAN_NAMES = new Set(["node_modules", "dist", "build", "out", "target", "vendor", "coverage", "__pycache__"]);
+
+export interface SyncEngineDeps {
+  fs: Pick<DocsFs, "readDir" | "readTextFile" | "writeTextFile" | "exists" | "mkdir" | "remove" | "grantAccess">;
+  dialogs: { pickDirectory(options?: { title?: string }): Promise<string | null> };
+  watcher?: { watch(path: string, callback: (event: { paths: string[] }) => void): StopWatch | Promise<StopWatch> };
+  docs: Pick<DocsService, "saveDoc" | "trashDoc" | "deleteFolder">;
+  newId?: () => string;
+}
+
+export interface FolderSyncEngine {
+  chooseFolder(): Promise<string | null>;
+  findDocFolders(root: string): Promise<DocFolderCandidate[]>;
+  importFolder(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<number>;
+  getSyncStatus(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<SyncPlan>;
+  syncBack(
+    workspacePath: string,
+    docRoot: string,
+    folder: ConnectedFolder,
+    options?: { noDelete?: boolean; force?: boolean },
+  ): Promise<{ written: number; deleted: number }>;
+  syncFileBack(workspacePath: string, docRoot: string, folder: ConnectedFolder, relpath: string): Promise<boolean>;
+  pullNew(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<number>;
+  watchSource(
+    workspacePath: string,
+    docRoot: string,
+    folder: ConnectedFolder,
+    onPulled: (count: number) => void,
+  ): Promise<() => void>;
+  reimport(workspacePath: string, docRoot: string, folder: ConnectedFolder, options?: { force?: boolean }): Promise<number>;
+  removeImport(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<void>;
+  migrateProjectLink(workspacePath: string, product: Product): Promise<Product | null>;
+}
+
+function trimTrailing(path: string): string {
+  return path.replace(/[/\\]+$/, "");
+}
+
+function parentOf(path: string): string {
+  const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+  return cut <= 0 ? path : path.slice(0, cut);
+}
+
+function baseNameOf(path: string): string {
+  const segments = trimTrailing(path).replace(/\\/g, "/").split("/");
+  return segments[segments.length - 1] ?? "";
+}
+
+const isProject = (folder: ConnectedFolder) => folderRole(folder) === "project";
+
+export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
+  const { fs, docs } = deps;
+  const newId = deps.newId ?? (() => crypto.randomUUID());
+
+  /**
+   * The connected folder, checked before it is granted: an absolute path that shares nothing
+   * with the workspace, so a crafted products file cannot turn a mirror onto the workspace
+   * itself and delete its documents.
+   */
+  async function source(workspacePath: string, folder: ConnectedFolder): Promise<string> {
+    const path = trimTrailing(typeof folder.sourcePath === "string" ? folder.sourcePath : "");
+    if (!/^(\/|[A-Za-z]:[/\\]|\\\\)/.test(path)) {
+      throw new Error(`The connected folder “${folder.name}” has no absolute path.`);
+    }
+    if (pathsOverlap(path, workspacePath)) {
+      throw new Error(`The connected folder “${folder.name}” overlaps the workspace, so it can’t be synced.`);
+    }
+    if (fs.grantAccess) await fs.grantAccess(path);
+    return path;
+  }
+
+  /**
+   * Markdown files below a folder in listing order. A folder that cannot be listed gives
+   * nothing; a file that cannot be read fails the walk. Linked folders are not followed, so a
+   * link loop cannot make the walk endless.
+   */
+  async function walkMarkdown(root: string): Promise<FolderFile[]> {
+    const files: FolderFile[] = [];
+    async function walk(folder: string, prefix: string): Promise<void> {
+      let entries;
+      try {
+        entries = await fs.readDir(folder);
+      } catch {
+        return;
+      }
+      for (const entry of entries) {
+        const path = entryPath(folder, entry);
+        const relpath = prefix === "" ? entry.name : `${prefix}/${entry.name}`;
+        if (entry.isDirectory) {
+          if (entry.name.startsWith(".") || entry.name === "node_modules" || entry.isSymlink) continue;
+          await walk(path, relpath);
+        } else if (isMarkdownFile(entry.name)) {
+          files.push({ relpath, content: await fs.readTextFile(path) });
+        }
+      }
+    }
+    await walk(trimTrailing(root), "");
+    return files;
+  }
+
+  function copyFolderPath(workspacePath: string, docRoot: string, folder: ConnectedFolder): string {
+    const mount = mountPath(docRoot, folder);
+    return mount === "" ? trimTrailing(workspacePath) : joinPath(workspacePath, mount);
+  }
+
+  const walkCopy = (workspacePath: string, docRoot: string, folder: ConnectedFolder) =>
+    walkMarkdown(copyFolderPath(workspacePath, docRoot, folder));
+
+  /** Through the docs service, so every written copy gets its echo suppression and a snapshot. */
+  async function writeCopy(workspacePath: string, relpath: string, text: string): Promise<void> {
+    const slash = relpath.lastIndexOf("/");
+    if (slash > 0) await fs.mkdir(joinPath(workspacePath, relpath.slice(0, slash)), { recursive: true });
+    await docs.saveDoc(workspacePath, relpath, text);
+  }
+
+  async function writeSource(sourcePath: string, relpath: string, text: string): Promise<void> {
+    const target = joinPath(sourcePath, relpath);
+    await fs.mkdir(parentOf(target), { recursive: true });
+    await fs.writeTextFile(target, text);
+  }
+
+  async function pullNew(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<number> {
+    if (isProject(folder)) return 0;
+    const src = await source(workspacePath, folder);
+    const folderFiles = await walkMarkdown(src);
+    const have = new Set((await walkCopy(workspacePath, docRoot, folder)).map((file) => file.relpath));
+    let pulled = 0;
+    for (const file of folderFiles) {
+      if (have.has(file.relpath)) continue;
+      await writeCopy(workspacePath, copyRelpath(docRoot, folder, file.relpath), file.content);
+      pulled += 1;
+    }
+    return pulled;
+  }
+
+  return {
+    async chooseFolder() {
+      return deps.dialogs.pickDirectory({ title: "Choose a docs folder to connect" });
+    },
+
+    async findDocFolders(rootPath) {
+      const root = trimTrailing(rootPath);
+      if (fs.grantAccess) await fs.grantAccess(root);
+      const byRelpath = new Map<string, DocFolderCandidate>();
+      async function scan(folder: string, segments: string[]): Promise<void> {
+        let entries;
+        try {
+          entries = await fs.readDir(folder);
+        } catch {
+          return;
+        }
+        for (const entry of entries) {
+          if (entry.isDirectory) {
+            const name = entry.name;
+            if (SKIPPED_SCAN_NAMES.has(name) || (name.startsWith(".") && name !== ".ai") || entry.isSymlink) continue;
+            const below = [...segments, name];
+            if (below.length <= 2) {
+              const relpath = below.join("/");
+              byRelpath.set(relpath, { relpath, name, depth: below.length, markdownCount: 0, score: 0, sourcePath: `${root}/${relpath}` });
+            }
+            await scan(entryPath(folder, entry), below);
+          } else if (isMarkdownFile(entry.name) && segments.length > 0) {
+            byRelpath.get(segments[0])!.markdownCount += 1;
+            if (segments.length >= 2) byRelpath.get(segments.slice(0, 2).join("/"))!.markdownCount += 1;
+          }
+        }
+      }
+      await scan(root, []);
+      return rankDocFolders([...byRelpath.values()]);
+    },
+
+    async importFolder(workspacePath, docRoot, folder) {
+      if (isProject(folder)) return 0;
+      const files = await walkMarkdown(await source(workspacePath, folder));
+      for (const file of files) await writeCopy(workspacePath, copyRelpath(docRoot, folder, file.relpath), file.content);
+      return files.length;
+    },
+
+    async getSyncStatus(workspacePath, docRoot, folder) {
+      if (isProject(folder)) return { writes: [], deletes: [], unchanged: [] };
+      const copy = await walkCopy(workspacePath, docRoot, folder);
+      const folderFiles = await walkMarkdown(await source(workspacePath, folder));
+      return syncDiff(copy, folderFiles);
+    },
+
+    async syncBack(workspacePath, docRoot, folder, options = {}) {
+      if (isProject(folder)) return { written: 0, deleted: 0 };
+      const copy = await walkCopy(workspacePath, docRoot, folder);
+      const src = await source(workspacePath, folder);
+      const plan = syncDiff(copy, await walkMarkdown(src));
+      if (!options.noDelete && !options.force && emptyMirrorGuard(copy.length, plan.deletes.length)) {
+        throw new SyncSafetyError(plan.deletes.length);
+      }
+      const texts = new Map(copy.map((file) => [file.relpath, file.content]));
+      for (const relpath of plan.writes) await writeSource(src, relpath, texts.get(relpath) ?? "");
+      if (options.noDelete) return { written: plan.writes.length, deleted: 0 };
+      for (const relpath of plan.deletes) {
+        const path = joinPath(src, relpath);
+        if (await fs.exists(path)) await fs.remove(path);
+      }
+      return { written: plan.writes.length, deleted: plan.deletes.length };
+    },
+
+    async syncFileBack(workspacePath, docRoot, folder, relpath) {
+      const mount = mountPath(docRoot, folder);
+      let inFolder: string;
+      if (mount === "") inFolder = relpath;
+      else if (relpath === mount) inFolder = "";
+      else if (relpath.startsWith(mount + "/")) inFolder = relpath.slice(mount.length + 1);
+      else return false;
+      if (inFolder === "") return false;
+      const text = await fs.readTextFile(joinPath(workspacePath, relpath));
+      await writeSource(await source(workspacePath, folder), inFolder, text);
+      return true;
+    },
+
+    pullNew,
+
+    async watchSource(workspacePath, docRoot, folder, onPulled) {
+      const watcher = deps.watcher;
+      if (!watcher || folderRole(folder) !== "docs") return () => undefined;
+      const src = await source(workspacePath, folder);
+      let stopped = false;
+      let timer: ReturnType<typeof setTimeout> | null = null;
+      const stopWatch = await watcher.watch(src, () => {
+        if (timer !== null) clearTimeout(timer);
+        timer = setTimeout(() => {
+          timer = null;
+          if (stopped) return;
+          pullNew(workspacePath, docRoot, folder).then(
+            (count) => {
+              if (!stopped && count > 0) onPulled(count);
+            },
+            () => undefined,
+          );
+        }, PULL_DELAY_MS);
+      });
+      return () => {
+        stopped = true;
+        if (timer !== null) clearTimeout(timer);
+        timer = null;
+        void Promise.resolve()
+          .then(stopWatch)
+          .catch(() => undefined);
+      };
+    },
+
+    async reimport(workspacePath, docRoot, folder, options = {}) {
+      if (isProject(folder)) return 0;
+      const folderFiles = await walkMarkdown(await source(workspacePath, folder));
+      const inFolder = new Set(folderFiles.map((file) => file.relpath));
+      const missing = (await walkCopy(workspacePath, docRoot, folder)).filter((file) => !inFolder.has(file.relpath));
+      if (!options.force && emptyMirrorGuard(folderFiles.length, missing.length)) throw new SyncSafetyError(missing.length);
+      for (const file of missing) await docs.trashDoc(workspacePath, copyRelpath(docRoot, folder, file.relpath));
+      for (const file of folderFiles) await writeCopy(workspacePath, copyRelpath(docRoot, folder, file.relpath), file.content);
+      return folderFiles.length;
+    },
+
+    async removeImport(workspacePath, docRoot, folder) {
+      if (typeof folder.mount === "string" && folder.mount !== "") {
+        const mount = mountPath(docRoot, folder);
+        if (await fs.exists(joinPath(workspacePath, mount))) await docs.deleteFolder(workspacePath, mount);
+        return;
+      }
+      if (isProject(folder) || (docRoot ?? "") === "") return;
+      const files = await walkMarkdown(await source(workspacePath, folder));
+      for (const file of files) {
+        const relpath = copyRelpath(docRoot, folder, file.relpath);
+        if (await fs.exists(joinPath(workspacePath, relpath))) await docs.trashDoc(workspacePath, relpath);
+      }
+    },
+
+    async migrateProjectLink(workspacePath, product) {
+      if (productFolders(product).some(isProject)) return null;
+      const file = joinPath(joinPath(workspacePath, ".vantrel"), "project.json");
+      if (!(await fs.exists(file))) return null;
+      let link: unknown;
+      try {
+        link = JSON.parse(await fs.readTextFile(file));
+      } catch {
+        return null;
+      }
+      const record = typeof link === "object" && link !== null ? (link as Record<string, unknown>) : {};
+      const projectPath = record.projectPath;
+      if (typeof projectPath !== "string" || projectPath === "") return null;
+      const name = typeof record.name === "string" && record.name !== "" ? record.name : baseNameOf(projectPath);
+      const folder: ConnectedFolder = { id: newId(), sourcePath: projectPath, name, mount: "", role: "project" };
+      await fs.remove(file).catch(() => undefined);
+      return { ...product, folders: [...productFolders(product), folder] };
+    },
+  };
+}
