@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { todayDate } from "../rules/releases";
 import { formatDateValue, parseDateValue } from "./dateValue";
+import "./dateField.css";
 
 const WEEKDAYS = ["Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"];
 
@@ -73,7 +74,7 @@ export function DateField(props: {
   const heading = new Date(shown.year, shown.month, 1).toLocaleDateString("en-US", { month: "long", year: "numeric" });
 
   return (
-    <span className="date-field" ref={root} style={{ position: "relative", display: "inline-flex", alignItems: "center" }}>
+    <span className="date-field" ref={root}>
       <button
         type="button"
         className={`date-field-btn${hasValue ? "" : " is-empty"}`}
@@ -107,12 +108,7 @@ export function DateField(props: {
         </span>
       )}
       {open && (
-        <div
-          className="date-pop"
-          role="dialog"
-          aria-label={heading}
-          style={{ position: "absolute", top: "100%", left: 0, width: 248, zIndex: 50 }}
-        >
+        <div className="date-pop" role="dialog" aria-label={heading}>
           <div className="date-pop-head">
             <button type="button" aria-label="Previous month" onClick={() => setShown(shiftMonth(shown, -1))}>
               ‹
@@ -122,7 +118,7 @@ export function DateField(props: {
               ›
             </button>
           </div>
-          <div className="date-pop-grid" style={{ display: "grid", gridTemplateColumns: "repeat(7, 1fr)" }}>
+          <div className="date-pop-grid">
             {WEEKDAYS.map((day) => (
               <span key={day} className="date-pop-weekday">
                 {day}
