@@ -97,7 +97,8 @@ function DesignPage({
   };
 
   const rename = () => {
-    if (!renameDesignPack(pack, name, Date.now())) setName(pack.name);
+    // A blank or unchanged name puts the stored one back and saves nothing.
+    if (!renameDesignPack(pack, name, Date.now())) return setName(pack.name);
     editPack(pack.id, (p) => renameDesignPack(p, name, Date.now()), deps);
   };
   const relink = (releaseId: string) => editPack(pack.id, (p) => relinkDesignPack(p, releaseId || null, Date.now()), deps);
