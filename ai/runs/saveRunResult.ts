@@ -2,7 +2,7 @@
 // and, for model targets, a response note in the product's notes folder.
 import type { Doc } from "../../documents";
 import { messageOf, randomRunId } from "../senders/types";
-import { notesFolder, newNoteText } from "./noteText";
+import { newNoteText, notesFolder } from "../../overviews/notes/notes";
 import {
   isModelTarget,
   responseNoteBody,
