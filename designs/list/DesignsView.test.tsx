@@ -1,15 +1,12 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Release } from "../../planning";
-import { useActiveProductStore, useDesignPackStore, useReleasesStore, useWorkspaceStore, type WorkspaceRecord } from "../../ui/stores";
+import { useActiveProductStore } from "../../ui/stores";
 import type { DesignPack } from "../model/records";
 import { DesignsView } from "./DesignsView";
+import { openTestWorkspace, resetDesignStores, seedDesignStores as seed, testRelease as rel } from "./storeFixture";
 
-const WS = "/ws";
 const JUNE = new Date(2026, 5, 1, 12).getTime();
-const rel = (id: string, version: string, order: number, extra: Partial<Release> = {}) =>
-  ({ id, productId: "prod", version, status: "planned", items: [], createdAt: 0, order, ...extra }) as Release;
 const pack = (id: string, createdAt: number, extra: Partial<DesignPack> = {}): DesignPack => ({
   id,
   productId: "prod",
@@ -20,20 +17,10 @@ const pack = (id: string, createdAt: number, extra: Partial<DesignPack> = {}): D
   ...extra,
 });
 
-function seed(packs: DesignPack[], releases: Release[]) {
-  useDesignPackStore.getState().setItems(packs as unknown as WorkspaceRecord[]);
-  useReleasesStore.getState().setItems(releases as unknown as WorkspaceRecord[]);
-}
-
-beforeEach(() => {
-  useWorkspaceStore.setState({ workspace: { path: WS, name: "ws" } });
-  useActiveProductStore.setState({ byWorkspace: { [WS]: "prod" } });
-});
+beforeEach(openTestWorkspace);
 afterEach(() => {
   cleanup();
-  useDesignPackStore.getState().reset();
-  useReleasesStore.getState().reset();
-  useActiveProductStore.setState({ byWorkspace: {} });
+  resetDesignStores();
 });
 
 describe("designs list", () => {

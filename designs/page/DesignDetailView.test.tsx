@@ -1,17 +1,13 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Release } from "../../planning";
 import { ServicesProvider, type Services } from "../../ui/app/services";
-import { useActiveProductStore, useDesignPackStore, useReleasesStore, useWorkspaceStore, type WorkspaceRecord } from "../../ui/stores";
+import { openTestWorkspace, resetDesignStores, seedDesignStores, storedPacks as packs, testRelease as rel, WS } from "../list/storeFixture";
 import type { DesignPack } from "../model/records";
 import { DesignDetailView } from "./DesignDetailView";
 
 vi.mock("../files/DesignCodeEditor", () => ({ DesignCodeEditor: ({ value }: { value: string }) => <pre>{value}</pre> }));
 
-const WS = "/ws";
-const rel = (id: string, version: string, order: number, extra: Partial<Release> = {}) =>
-  ({ id, productId: "prod", version, status: "planned", items: [], createdAt: 0, order, ...extra }) as Release;
 const pack = (id: string, extra: Partial<DesignPack> = {}): DesignPack => ({
   id,
   productId: "prod",
@@ -24,12 +20,10 @@ const pack = (id: string, extra: Partial<DesignPack> = {}): DesignPack => ({
   ...extra,
 });
 
-const packs = () => useDesignPackStore.getState().items as unknown as DesignPack[];
 const stored = (id: string) => packs().find((p) => p.id === id);
 
 function setup(list: DesignPack[], designId = list[0]?.id ?? "missing") {
-  useDesignPackStore.getState().setItems(list as unknown as WorkspaceRecord[]);
-  useReleasesStore.getState().setItems([rel("r2", "2.0", 2), rel("r1", "1.0", 1, { name: "Launch" }), rel("x", "9", 0, { productId: "o" })] as unknown as WorkspaceRecord[]);
+  seedDesignStores(list, [rel("r2", "2.0", 2), rel("r1", "1.0", 1, { name: "Launch" }), rel("x", "9", 0, { productId: "o" })]);
   const saveAll = vi.fn(async (_ws: string, _items: readonly unknown[]) => undefined);
   const deletePack = vi.fn(async (_ws: string, _id: string) => undefined);
   const services = {
@@ -51,14 +45,10 @@ const nameField = () => screen.getByLabelText("Design name") as HTMLInputElement
 const chooser = () => screen.getByLabelText("Release") as HTMLSelectElement;
 const openRelease = () => screen.getByLabelText("Open release") as HTMLButtonElement;
 
-beforeEach(() => {
-  useWorkspaceStore.setState({ workspace: { path: WS, name: "ws" } });
-  useActiveProductStore.setState({ byWorkspace: { [WS]: "prod" } });
-});
+beforeEach(openTestWorkspace);
 afterEach(() => {
   cleanup();
-  useDesignPackStore.getState().reset();
-  useReleasesStore.getState().reset();
+  resetDesignStores();
 });
 
 describe("design page", () => {
