@@ -2,24 +2,7 @@
 // the build. The editor pane shows the open document read-only, so opening one is visible.
 import { Suspense, useState, type ReactNode } from "react";
 import type { Doc } from "../../../documents";
-import { Icon } from "../icons/Icon";
 import { LazyBacklinksPanel } from "./lazyViews";
-
-export function LibraryStandIn({ count, basketCount, onOpenBasket }: { count: number; basketCount: number; onOpenBasket: () => void }) {
-  return (
-    <aside className="library" data-view="DocLibrarySidebar">
-      <div className="lib-scroll">
-        <div className="lib-head">Library</div>
-        <div className="empty-hint">
-          DocLibrarySidebar is not part of this build yet. {count.toLocaleString("en-US")} doc{count === 1 ? "" : "s"} in this view.
-        </div>
-      </div>
-      <button type="button" className="btn btn-ghost lib-basket" title="Basket" onClick={onOpenBasket}>
-        <Icon name="trash" /> Basket{basketCount > 0 ? ` ${basketCount}` : ""}
-      </button>
-    </aside>
-  );
-}
 
 export function EditorStandIn({ doc, text }: { doc: Doc | null; text: string | null }) {
   return (

@@ -13,6 +13,7 @@ import { BasketModal } from "../../../documents/history/BasketModal";
 import { CommitDialog } from "../../../documents/history/CommitDialog";
 import { CompareVersionDialog } from "../../../documents/history/CompareVersionDialog";
 import { HistoryPanel } from "../../../documents/history/HistoryPanel";
+import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar";
 import { FocusCrumbs, productDocFilter, type Feature, type Product, type Release } from "../../../planning";
 import { useServices } from "../../app/services";
 import {
@@ -51,7 +52,8 @@ import type { SearchHitLike } from "../palette/paletteRows";
 import { PaneResizer, StatusLine, TopBar, TopStrip } from "./Chrome";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
-import { EditorStandIn, InspectorStandIn, LibraryStandIn } from "./DocsLayoutStandIns";
+import { useDocGrouping } from "./docGrouping";
+import { EditorStandIn, InspectorStandIn } from "./DocsLayoutStandIns";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
@@ -98,6 +100,9 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
   const buffer = useDocsStore((s) => s.buffer);
   const cards = usePromptCardStore((s) => s.cards);
   const basketCount = useTrashStore((s) => s.entries.length);
+  const folders = useDocsStore((s) => s.folders);
+  const [docGrouping, setDocGrouping] = useDocGrouping();
+  const releaseScope = useReleaseScopeStore((s) => s.byWorkspace[path] ?? "all");
   const products = useProductsStore((s) => s.items) as unknown as Product[];
   const productsLoaded = useProductsStore((s) => s.loaded);
   const releases = useReleasesStore((s) => s);
@@ -404,7 +409,34 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
           {showsDocumentsLayout(route.tool) ? (
             <div className="main" style={{ gridTemplateColumns: columns }}>
               {libraryOpen && (
-                <LibraryStandIn count={productDocs.length} basketCount={basketCount} onOpenBasket={() => setBasketOpen(true)} />
+                <DocLibrarySidebar
+                  workspaceName={displayName.name}
+                  docs={docs}
+                  folders={folders}
+                  activeRelpath={activeRelpath}
+                  products={products}
+                  activeProductId={activeId}
+                  releases={releases.items as unknown as Release[]}
+                  scope={releaseScope}
+                  onScopeChange={(scope) => useReleaseScopeStore.getState().setScope(path, scope)}
+                  grouping={docGrouping}
+                  onGroupingChange={setDocGrouping}
+                  onOpenDoc={openDoc}
+                  onRenameDoc={fileOpPending}
+                  onDuplicateDoc={fileOpPending}
+                  onTogglePin={fileOpPending}
+                  onDeleteDoc={fileOpPending}
+                  onMoveDoc={fileOpPending}
+                  onBulkMove={fileOpPending}
+                  onBulkDelete={fileOpPending}
+                  onCreateFolder={fileOpPending}
+                  onDeleteFolder={fileOpPending}
+                  onOpenSettings={() => setSettingsOpen(true)}
+                  onNewFile={() => setTemplatePicker("create")}
+                  onManageTemplates={() => setTemplatePicker("manage")}
+                  trashCount={basketCount}
+                  onOpenBasket={() => setBasketOpen(true)}
+                />
               )}
               <EditorStandIn doc={activeDoc} text={buffer?.text ?? null} />
               {inspectorOpen && (
@@ -523,6 +555,9 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
     </div>
   );
 }
+
+// TODO: the document file operations replace this notice.
+const fileOpPending = () => useToastStore.getState().show("File operations are not part of this build yet.");
 
 /** The graph's view of a prompt card; fields a card lacks read as empty. */
 function cardRef(card: Record<string, unknown>) {

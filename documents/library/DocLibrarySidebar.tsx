@@ -1,0 +1,430 @@
+// The library: the active product's documents, pinned and grouped by type or folder, opened,
+// selected and dragged into folders here. Every change goes through the shell's handlers.
+import { useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import type { Product, Release } from "../../planning";
+import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
+import { docTypeLabels, stripMarkdownExtension, type Doc } from "../model/doc";
+import { Icon } from "../graph/viewKit";
+import {
+  buildFolderTree,
+  flattenFolderSections,
+  folderOf,
+  groupDocsByType,
+  libraryLists,
+  pinnedDocs,
+  sortDocsByName,
+  type ReleaseScope,
+} from "./grouping";
+import { OriginDot, type DocOrigin } from "./origin";
+import { RowMenu, type RowMenuItem } from "./RowMenu";
+
+export interface DocLibrarySidebarProps {
+  workspaceName: string;
+  docs: readonly Doc[];
+  folders: readonly string[];
+  activeRelpath: string | null;
+  products: readonly Product[];
+  activeProductId: string | null;
+  releases: readonly Release[];
+  scope: ReleaseScope;
+  onScopeChange: (scope: ReleaseScope) => void;
+  /** "type", or "folder" (any other value groups by folder). */
+  grouping: string;
+  onGroupingChange: (grouping: "type" | "folder") => void;
+  originOf?: (relpath: string) => DocOrigin;
+  onOpenDoc: (doc: Doc) => void;
+  onRenameDoc: (doc: Doc) => void;
+  onDuplicateDoc: (doc: Doc) => void;
+  onTogglePin: (doc: Doc) => void;
+  onDeleteDoc: (doc: Doc) => void;
+  onOpenSettings: () => void;
+  onNewFile: () => void;
+  onManageTemplates: () => void;
+  onMoveDoc: (doc: Doc, folder: string) => void;
+  onBulkMove: (docs: Doc[], folder: string) => void;
+  onBulkDelete: (docs: Doc[]) => void;
+  onCreateFolder: () => void;
+  onDeleteFolder: (folder: string) => void;
+  trashCount: number;
+  onOpenBasket: () => void;
+}
+
+const DRAG_START_PX = 6;
+
+/** The drag label: what moves and, over the list, where to. */
+export function ghostText(docName: string, count: number, over: string | null): string {
+  const what = count > 0 ? `${count} documents` : docName;
+  if (over === null) return what;
+  const target = (over === "" ? "Root" : over).replace(/ +/g, " ");
+  return count > 0 ? `Move ${count} documents to ${target}` : `Move to ${target}`;
+}
+
+export function basketBadge(count: number): string {
+  return count > 99 ? "99+" : String(count);
+}
+
+interface Press {
+  doc: Doc;
+  x: number;
+  y: number;
+  noDrag: boolean;
+  select: boolean;
+}
+interface Ghost {
+  doc: Doc;
+  x: number;
+  y: number;
+  over: string | null;
+}
+
+const localOrigin = (relpath: string): DocOrigin => ({ kind: "local", dir: folderOf(relpath) });
+
+export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
+  const { docs, folders, products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
+  const byType = props.grouping === "type";
+  const activeProduct = products.find((p) => p.id === activeProductId) ?? null;
+  const lists = useMemo(
+    () => libraryLists(docs, folders, products, activeProduct, releases, scope),
+    [docs, folders, products, activeProduct, releases, scope],
+  );
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
+  const [docsCollapsed, setDocsCollapsed] = useState(false);
+  const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
+  const [ghost, setGhost] = useState<Ghost | null>(null);
+  const press = useRef<Press | null>(null);
+  const dragging = useRef(false);
+  const listRef = useRef<HTMLDivElement>(null);
+
+  const visibleSelected = lists.visible.filter((d) => selection.has(d.relpath));
+  const selectedCount = (doc: Doc) => (selection.has(doc.relpath) && selection.size > 1 ? selection.size : 0);
+
+  // Relpaths that left the product's documents leave the selection.
+  useEffect(() => {
+    setSelection((sel) => {
+      const keep = new Set(lists.productDocs.map((d) => d.relpath));
+      const next = new Set([...sel].filter((p) => keep.has(p)));
+      return next.size === sel.size ? sel : next;
+    });
+  }, [lists.productDocs]);
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "Escape" && selection.size > 0) setSelection(new Set());
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [selection]);
+
+  const toggleSelected = (relpath: string) =>
+    setSelection((sel) => {
+      const next = new Set(sel);
+      if (!next.delete(relpath)) next.add(relpath);
+      return next;
+    });
+  const toggleCollapsed = (key: string) =>
+    setCollapsed((set) => {
+      const next = new Set(set);
+      if (!next.delete(key)) next.add(key);
+      return next;
+    });
+
+  // The drop target under a point: a folder section, the root anywhere else in the list, or none.
+  const targetAt = (x: number, y: number): string | null => {
+    const list = listRef.current;
+    const el = typeof document.elementFromPoint === "function" ? document.elementFromPoint(x, y) : null;
+    if (!list || !el || !list.contains(el)) return null;
+    const section = el.closest<HTMLElement>("[data-drop-folder]");
+    return section?.dataset.dropFolder ?? "";
+  };
+
+  useEffect(() => {
+    const onMove = (e: PointerEvent) => {
+      const p = press.current;
+      if (!p || p.noDrag) return;
+      if (!dragging.current && Math.hypot(e.clientX - p.x, e.clientY - p.y) < DRAG_START_PX) return;
+      dragging.current = true;
+      setGhost({ doc: p.doc, x: e.clientX, y: e.clientY, over: targetAt(e.clientX, e.clientY) });
+    };
+    const onUp = (e: PointerEvent) => {
+      const p = press.current;
+      press.current = null;
+      if (!p) return;
+      if (!dragging.current) {
+        if (p.select) toggleSelected(p.doc.relpath);
+        else props.onOpenDoc(p.doc);
+        return;
+      }
+      dragging.current = false;
+      setGhost(null);
+      const target = targetAt(e.clientX, e.clientY);
+      if (target === null || target === folderOf(p.doc.relpath)) return;
+      const chosen = lists.visible.filter((d) => selection.has(d.relpath));
+      if (selection.has(p.doc.relpath) && chosen.length > 1) props.onBulkMove(chosen, target);
+      else props.onMoveDoc(p.doc, target);
+    };
+    window.addEventListener("pointermove", onMove);
+    window.addEventListener("pointerup", onUp);
+    return () => {
+      window.removeEventListener("pointermove", onMove);
+      window.removeEventListener("pointerup", onUp);
+    };
+  });
+
+  const onRowPress = (doc: Doc) => (e: ReactPointerEvent) => {
+    if (e.button !== 0) return;
+    const mod = e.ctrlKey || e.metaKey;
+    press.current = { doc, x: e.clientX, y: e.clientY, select: mod, noDrag: byType || mod };
+  };
+
+  const moveTargets = (doc: Doc | null): string[] =>
+    ["", ...lists.folders].filter((f) => doc === null || f !== folderOf(doc.relpath));
+  const folderLabel = (f: string) => (f === "" ? "Root" : f);
+
+  const row = (doc: Doc, depth: number) => {
+    const targets = moveTargets(doc);
+    const items: RowMenuItem[] = [
+      { label: "Rename…", icon: "pencil", run: () => props.onRenameDoc(doc) },
+      ...(targets.length > 0
+        ? [
+            {
+              label: "Move to…",
+              icon: "folder",
+              submenu: targets.map((f) => ({ label: folderLabel(f), icon: "folder", run: () => props.onMoveDoc(doc, f) })),
+            },
+          ]
+        : []),
+      { label: "Duplicate", icon: "copy", run: () => props.onDuplicateDoc(doc) },
+      { label: doc.pinned ? "Unpin" : "Pin", icon: "pin", run: () => props.onTogglePin(doc) },
+      { label: "Delete…", icon: "trash", danger: true, run: () => props.onDeleteDoc(doc) },
+    ];
+    const selected = selection.has(doc.relpath);
+    const dot = doc.status === "review" ? "In review" : doc.status === "draft" ? "Draft — not published" : null;
+    const dotAt = doc.name.lastIndexOf(".");
+    return (
+      <div
+        key={doc.relpath}
+        className={["file-row", doc.relpath === activeRelpath ? "active" : "", selected ? "selected" : ""].filter(Boolean).join(" ")}
+        style={{ paddingLeft: 10 + 12 * depth, cursor: "grab", opacity: ghost?.doc.relpath === doc.relpath ? 0.4 : undefined }}
+        title={doc.relpath}
+        data-relpath={doc.relpath}
+        onPointerDown={onRowPress(doc)}
+      >
+        <button
+          type="button"
+          className={selected ? "row-check on" : "row-check"}
+          aria-label={selected ? "Deselect" : "Select"}
+          onPointerDown={(e) => e.stopPropagation()}
+          onClick={(e) => {
+            e.stopPropagation();
+            toggleSelected(doc.relpath);
+          }}
+        >
+          {selected && <Icon name="check" size={12} />}
+        </button>
+        <DocTypeSwatch type={doc.type} />
+        <span className="fname">
+          {stripMarkdownExtension(doc.name)}
+          {dotAt >= 0 && <span className="ext">.{doc.name.slice(dotAt + 1)}</span>}
+        </span>
+        <OriginDot origin={originOf(doc.relpath)} />
+        {dot && <span className={doc.status === "draft" ? "badge-dot draft" : "badge-dot"} title={dot} />}
+        {doc.pinned && <Icon name="pin" className="pin" />}
+        <RowMenu items={items} />
+      </div>
+    );
+  };
+
+  const pinned = pinnedDocs(lists.visible);
+  const emptyHint =
+    scope !== "all" ? "No documents in this release scope." : activeProduct ? "No documents for this product yet." : "No markdown files here yet.";
+  const folderSections = byType ? [] : flattenFolderSections(buildFolderTree(lists.visible.filter((d) => folderOf(d.relpath) !== ""), lists.folders));
+  const rootDocs = byType ? [] : sortDocsByName(lists.visible.filter((d) => folderOf(d.relpath) === ""));
+  const productName = activeProduct?.name ?? props.workspaceName;
+  const allSelected = lists.productDocs.length > 0 && lists.productDocs.every((d) => selection.has(d.relpath));
+
+  return (
+    <aside className={selection.size > 0 ? "library selecting" : "library"} data-view="DocLibrarySidebar">
+      <div className="lib-product" title={productName} style={{ ["--product-color" as string]: activeProduct?.color || "var(--accent)" }}>
+        <span className="dot" />
+        {productName}
+      </div>
+      {lists.releases.length > 0 && (
+        <div className="lib-release-bar">
+          <Icon name="rocket" />
+          <select
+            className="lib-release-select"
+            aria-label="Filter by release"
+            value={scope}
+            onChange={(e) => props.onScopeChange(e.target.value)}
+          >
+            <option value="all">All releases</option>
+            {lists.releases.map((r) => (
+              <option key={r.id} value={r.id}>
+                {r.name ? `${r.version} — ${r.name}` : r.version}
+              </option>
+            ))}
+            <option value="unassigned">Unassigned</option>
+          </select>
+        </div>
+      )}
+      <div
+        className={ghost && ghost.over === "" ? "lib-scroll drop-target" : "lib-scroll"}
+        ref={listRef}
+        data-drop-root=""
+        onClick={(e) => {
+          const t = e.target as HTMLElement;
+          if (selection.size > 0 && !t.closest(".file-row, .lib-head, button, a")) setSelection(new Set());
+        }}
+      >
+        {lists.visible.length === 0 ? (
+          <div className="empty-hint">{emptyHint}</div>
+        ) : (
+          <>
+            {pinned.length > 0 && (
+              <>
+                <div className="lib-head">
+                  <Icon name="pin" /> Pinned <span className="count">{pinned.length}</span>
+                </div>
+                <div className="pinned-card">{pinned.map((d) => row(d, 0))}</div>
+              </>
+            )}
+            <div className="lib-head" onClick={() => setDocsCollapsed((c) => !c)}>
+              <Icon name="chevron-down" /> Documents <span className="count">{lists.visible.length}</span>
+              <button
+                type="button"
+                className="lib-grouplabel"
+                title={byType ? "Group by folder" : "Group by type"}
+                aria-label={byType ? "Group by folder" : "Group by type"}
+                onClick={(e) => {
+                  e.stopPropagation();
+                  props.onGroupingChange(byType ? "folder" : "type");
+                }}
+              >
+                {byType ? "Type" : "Folder"}
+              </button>
+            </div>
+            {!docsCollapsed &&
+              (byType
+                ? groupDocsByType(lists.visible).map((g) => (
+                    <div key={g.type} className="lib-section">
+                      <div className="lib-head" onClick={() => toggleCollapsed("type:" + g.type)}>
+                        <Icon name="chevron-down" /> <DocTypeSwatch type={g.type} size={12} /> {docTypeLabels[g.type]}{" "}
+                        <span className="count">{g.docs.length}</span>
+                      </div>
+                      {!collapsed.has("type:" + g.type) && g.docs.map((d) => row(d, 1))}
+                    </div>
+                  ))
+                : [
+                    ...rootDocs.map((d) => row(d, 1)),
+                    ...folderSections.map((s) => (
+                      <div key={s.path} className="lib-section" data-drop-folder={s.path}>
+                        <div
+                          className={ghost?.over === s.path ? "lib-head folder drop-target" : "lib-head folder"}
+                          onClick={() => toggleCollapsed(s.path)}
+                        >
+                          <Icon name="chevron-down" /> <Icon name="folder" /> <span title={s.path}>{s.name}</span>{" "}
+                          <span className="count">{s.files.length}</span>
+                          <RowMenu items={[{ label: "Delete folder…", icon: "trash", danger: true, run: () => props.onDeleteFolder(s.path) }]} />
+                        </div>
+                        {!collapsed.has(s.path) && s.files.map((d) => row(d, 1))}
+                      </div>
+                    )),
+                  ])}
+          </>
+        )}
+      </div>
+      {selection.size > 0 && (
+        <div className="lib-bulk">
+          <span>{selection.size} selected</span>
+          <button
+            type="button"
+            className="btn btn-ghost"
+            disabled={allSelected}
+            onClick={() => setSelection(new Set(lists.productDocs.map((d) => d.relpath)))}
+          >
+            Select all
+          </button>
+          <span className="spacer" />
+          <MoveMenu folders={["", ...lists.folders]} label={folderLabel} onChoose={(f) => props.onBulkMove(visibleSelected, f)} />
+          <button type="button" className="btn btn-ghost danger" title="Delete selected" onClick={() => props.onBulkDelete(visibleSelected)}>
+            <Icon name="trash" /> Delete
+          </button>
+        </div>
+      )}
+      <div className="lib-foot">
+        <button type="button" className="icon-btn" title="New file (⌘N)" aria-label="New file (⌘N)" onClick={props.onNewFile}>
+          <Icon name="plus" />
+        </button>
+        <button type="button" className="icon-btn" title="New folder" aria-label="New folder" onClick={props.onCreateFolder}>
+          <Icon name="folder-plus" />
+        </button>
+        <button type="button" className="icon-btn" title="Templates" aria-label="Templates" onClick={props.onManageTemplates}>
+          <Icon name="sparkles" />
+        </button>
+        <button
+          type="button"
+          className="icon-btn"
+          title={props.trashCount > 0 ? `Basket (${props.trashCount})` : "Basket"}
+          aria-label="Basket"
+          onClick={props.onOpenBasket}
+        >
+          <Icon name="trash" />
+          {props.trashCount > 0 && <span className="badge">{basketBadge(props.trashCount)}</span>}
+        </button>
+        <span className="spacer" />
+        <button type="button" className="icon-btn" title="Settings" aria-label="Settings" onClick={props.onOpenSettings}>
+          <Icon name="settings" />
+        </button>
+      </div>
+      {ghost && (
+        <div
+          className="lib-ghost"
+          style={{
+            position: "fixed",
+            left: ghost.x + 12,
+            top: ghost.y + 12,
+            maxWidth: 240,
+            border: "1px solid var(--accent)",
+            whiteSpace: "nowrap",
+            overflow: "hidden",
+            textOverflow: "ellipsis",
+            pointerEvents: "none",
+          }}
+        >
+          {ghostText(ghost.doc.name, selectedCount(ghost.doc), ghost.over)}
+        </div>
+      )}
+    </aside>
+  );
+}
+
+/** The bulk bar's "Move": a menu above the button listing Root and every folder. */
+function MoveMenu({ folders, label, onChoose }: { folders: string[]; label: (f: string) => string; onChoose: (f: string) => void }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <span style={{ position: "relative" }}>
+      <button type="button" className="btn btn-ghost" title="Move to folder" onClick={() => setOpen((o) => !o)}>
+        <Icon name="folder" /> Move
+      </button>
+      {open && (
+        <div className="row-menu" role="menu" style={{ position: "absolute", bottom: "100%", maxHeight: 300, overflowY: "auto" }}>
+          {folders.map((f) => (
+            <button
+              key={f || "(root)"}
+              type="button"
+              role="menuitem"
+              className="row-menu-item"
+              onClick={() => {
+                setOpen(false);
+                onChoose(f);
+              }}
+            >
+              <Icon name="folder" size={14} />
+              {label(f)}
+            </button>
+          ))}
+        </div>
+      )}
+    </span>
+  );
+}

@@ -1,0 +1,133 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import type { Product, Release } from "../../planning";
+import { buildDoc, type Doc } from "../model/doc";
+import { DocLibrarySidebar, ghostText, type DocLibrarySidebarProps } from "./DocLibrarySidebar";
+import { buildFolderTree, flattenFolderSections, groupDocsByType, libraryLists } from "./grouping";
+import { docOriginLabel } from "./origin";
+
+afterEach(cleanup);
+
+const doc = (relpath: string, front = "") => buildDoc({ path: "/ws/" + relpath, relpath, raw: front ? `---\n${front}\n---\nbody\n` : "body\n" });
+const product = (over: Partial<Product> = {}): Product => ({ id: "p", name: "App", slug: "app", color: "", order: 0, status: "active", createdAt: 0, docRoot: "", ...over }) as Product;
+const release = (over: Partial<Release>): Release => ({ id: "r1", productId: "p", version: "1.0", status: "planned", ...over }) as Release;
+
+describe("grouping", () => {
+  it("lists folder sections by path, empty folders too, but not a folder holding only folders", () => {
+    const docs = [doc("docs/a.md"), doc("docs/api/b.md"), doc("specs/current/c.md")];
+    const sections = flattenFolderSections(buildFolderTree(docs, ["docs", "docs/api", "docs/old", "specs", "specs/current"]));
+    expect(sections.map((s) => [s.path, s.files.length])).toEqual([
+      ["docs", 1],
+      ["docs/api", 1],
+      ["docs/old", 0],
+      ["specs/current", 1],
+    ]);
+  });
+
+  it("keeps equal names in list order within a type group", () => {
+    const docs = [doc("z/README.md"), doc("a/README.md")];
+    expect(groupDocsByType(docs).flatMap((g) => g.docs.map((d) => d.relpath))).toEqual(["z/README.md", "a/README.md"]);
+  });
+
+  it.each([
+    ["all", ["a.md", "b.md", "c.md"]],
+    ["unassigned", ["c.md"]],
+    ["r1", ["a.md", "b.md"]],
+    ["gone", ["a.md", "b.md", "c.md"]],
+  ])("narrows to the scope %s", (scope, shown) => {
+    const docs = [doc("a.md", "release:  v1.0 "), doc("b.md"), doc("c.md")];
+    const lists = libraryLists(docs, [], [product()], product(), [release({ version: "V1.0", docs: ["b.md"] } as Partial<Release>)], scope);
+    expect(lists.visible.map((d) => d.relpath)).toEqual(shown);
+  });
+
+  it.each([
+    [{ kind: "local", dir: "" } as const, "Local"],
+    [{ kind: "connected", productId: "p", dir: "", folderName: "site", role: "project" } as const, "Project · site"],
+    [{ kind: "connected", productId: "p", dir: "" } as const, "Docs"],
+  ])("labels the origin %j as %s", (origin, label) => expect(docOriginLabel(origin)).toBe(label));
+
+  it.each([
+    ["a.md", 0, null, "a.md"],
+    ["a.md", 3, null, "3 documents"],
+    ["a.md", 0, "", "Move to Root"],
+    ["a.md", 2, "my   notes", "Move 2 documents to my notes"],
+  ])("labels a drag of %s (%d selected) over %j", (name, n, over, text) => expect(ghostText(name, n, over)).toBe(text));
+});
+
+describe("DocLibrarySidebar", () => {
+  const base = (over: Partial<DocLibrarySidebarProps> = {}): DocLibrarySidebarProps => ({
+    workspaceName: "ws",
+    docs: [doc("a.md", "status: review"), doc("notes/b.md", "status: active\npinned: true")],
+    folders: ["notes"],
+    activeRelpath: null,
+    products: [],
+    activeProductId: null,
+    releases: [],
+    scope: "all",
+    onScopeChange: vi.fn(),
+    grouping: "type",
+    onGroupingChange: vi.fn(),
+    onOpenDoc: vi.fn(),
+    onRenameDoc: vi.fn(),
+    onDuplicateDoc: vi.fn(),
+    onTogglePin: vi.fn(),
+    onDeleteDoc: vi.fn(),
+    onOpenSettings: vi.fn(),
+    onNewFile: vi.fn(),
+    onManageTemplates: vi.fn(),
+    onMoveDoc: vi.fn(),
+    onBulkMove: vi.fn(),
+    onBulkDelete: vi.fn(),
+    onCreateFolder: vi.fn(),
+    onDeleteFolder: vi.fn(),
+    trashCount: 0,
+    onOpenBasket: vi.fn(),
+    ...over,
+  });
+  const rowOf = (relpath: string, container: HTMLElement) => container.querySelector(`.file-row[data-relpath="${relpath}"]`)!;
+
+  it("opens a pressed row on release and never drags in type grouping", () => {
+    const props = base();
+    const { container } = render(<DocLibrarySidebar {...props} />);
+    fireEvent.pointerDown(rowOf("a.md", container), { button: 0, clientX: 10, clientY: 10 });
+    fireEvent.pointerMove(window, { clientX: 60, clientY: 60 });
+    expect(container.querySelector(".lib-ghost")).toBeNull();
+    fireEvent.pointerUp(window, { clientX: 60, clientY: 60 });
+    expect(props.onOpenDoc).toHaveBeenCalledWith(props.docs[0]);
+    expect(props.onMoveDoc).not.toHaveBeenCalled();
+  });
+
+  it("shows status dots only for review and draft, and the basket badge capped at 99+", () => {
+    const { container } = render(<DocLibrarySidebar {...base({ trashCount: 120 })} />);
+    expect(container.querySelectorAll(".badge-dot")).toHaveLength(1);
+    expect(screen.getByTitle("In review")).toBeTruthy();
+    expect(screen.getByTitle("Basket (120)").textContent).toBe("99+");
+    // The pinned document is listed in both sections.
+    expect(container.querySelectorAll('.file-row[data-relpath="notes/b.md"]')).toHaveLength(2);
+  });
+
+  it("selects with Ctrl, selects all the product's documents, and acts on the shown ones", () => {
+    const props = base({ grouping: "folder" });
+    const { container } = render(<DocLibrarySidebar {...props} />);
+    fireEvent.pointerDown(rowOf("a.md", container), { button: 0, ctrlKey: true });
+    fireEvent.pointerUp(window);
+    expect(screen.getByText("1 selected")).toBeTruthy();
+    fireEvent.click(screen.getByText("Select all"));
+    expect(screen.getByText("2 selected")).toBeTruthy();
+    expect((screen.getByText("Select all") as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(screen.getByTitle("Delete selected"));
+    expect((props.onBulkDelete as ReturnType<typeof vi.fn>).mock.calls[0][0].map((d: Doc) => d.relpath).sort()).toEqual(["a.md", "notes/b.md"]);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByText("2 selected")).toBeNull();
+  });
+
+  it("offers the release filter only when the product has releases", () => {
+    const p = product();
+    const withReleases = render(<DocLibrarySidebar {...base({ products: [p], activeProductId: "p", releases: [release({ name: "First" })] })} />);
+    expect(screen.getByRole("option", { name: "1.0 — First" })).toBeTruthy();
+    withReleases.unmount();
+    render(<DocLibrarySidebar {...base({ products: [p], activeProductId: "p" })} />);
+    expect(screen.queryByLabelText("Filter by release")).toBeNull();
+  });
+});

@@ -1,0 +1,51 @@
+// Where a document comes from: the workspace itself, or a folder connected to a product.
+import { Icon } from "../graph/viewKit";
+
+export type DocOrigin =
+  | { kind: "connected"; folderName?: string; role?: string; productId: string; dir: string }
+  | { kind: "local"; dir: string };
+
+const ROLE_LABELS: Record<string, string> = { docs: "Docs", project: "Project", storage: "Storage" };
+
+export function docOriginLabel(origin: DocOrigin): string {
+  if (origin.kind === "local") return "Local";
+  const role = ROLE_LABELS[origin.role ?? "docs"] ?? ROLE_LABELS.docs;
+  return origin.folderName ? `${role} · ${origin.folderName}` : role;
+}
+
+export function docOriginClass(origin: DocOrigin): "local" | "project" | "docs" {
+  if (origin.kind === "local") return "local";
+  return origin.role === "project" ? "project" : "docs";
+}
+
+export function OriginBadge({ origin, title }: { origin: DocOrigin; title?: string }) {
+  const label = docOriginLabel(origin);
+  return (
+    <span className={`origin-badge ${docOriginClass(origin)}`} title={title ?? label}>
+      <Icon name={origin.kind === "connected" ? "link" : "book"} size={11} />
+      {label}
+    </span>
+  );
+}
+
+export function OriginDot({ origin }: { origin: DocOrigin }) {
+  if (origin.kind === "local") return null;
+  return <span className={`origin-dot ${docOriginClass(origin)}`} title={docOriginLabel(origin)} />;
+}
+
+export function PathCrumb({ dir }: { dir: string }) {
+  const segments = dir.split("/").filter((s) => s !== "");
+  return (
+    <span className="path-crumb" title={dir || "Root"}>
+      <Icon name="folder" size={12} />
+      {segments.length === 0
+        ? "Root"
+        : segments.map((seg, i) => (
+            <span key={i}>
+              {i > 0 && <span className="crumb-sep">/</span>}
+              <span className="crumb-seg">{seg}</span>
+            </span>
+          ))}
+    </span>
+  );
+}
