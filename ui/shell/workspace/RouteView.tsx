@@ -6,7 +6,8 @@ import type { Doc } from "../../../documents";
 import type { Route } from "../../stores/preferences";
 import type { PlanSegment } from "../../stores/navigation";
 import { NoProductView } from "../nav/NoProductView";
-import { LazyDocHealthView } from "./lazyViews";
+import { useRouteStore } from "../../stores";
+import { LazyDesignDetailView, LazyDesignsView, LazyDocHealthView } from "./lazyViews";
 import type { DeleteFlows } from "./deleteFlows";
 import { StandInView } from "./StandIn";
 
@@ -76,7 +77,19 @@ export function RouteView(props: RouteViewProps) {
       return <StandInView view="SendView" eyebrow="Build" title="Send" />;
     case "design":
       if (!hasProduct && !detail) return <NoProductView eyebrow="Build" title="Designs" />;
-      return <StandInView view={detail ? "DesignDetailView" : "DesignsView"} eyebrow="Build" title="Design" />;
+      return (
+        <Lazy>
+          {detail ? (
+            <LazyDesignDetailView
+              designId={route.detailId!}
+              onBack={() => useRouteStore.getState().navigate("design")}
+              onOpenRelease={(id) => useRouteStore.getState().navigate("releases", id)}
+            />
+          ) : (
+            <LazyDesignsView onOpenDesign={(id) => useRouteStore.getState().navigate("design", id)} />
+          )}
+        </Lazy>
+      );
     case "overview":
       return <StandInView view="OverviewDashboard" eyebrow="Analyze" title="Overview" />;
     case "today":

@@ -12,3 +12,7 @@ export const LazyDocHealthView = lazy(() =>
 export const LazyBacklinksPanel = lazy(() =>
   import("../../../documents/links/BacklinksPanel").then((m) => ({ default: m.BacklinksPanel })),
 );
+export const LazyDesignsView = lazy(() => import("../../../designs/list/DesignsView").then((m) => ({ default: m.DesignsView })));
+export const LazyDesignDetailView = lazy(() =>
+  import("../../../designs/page/DesignDetailView").then((m) => ({ default: m.DesignDetailView })),
+);
