@@ -3,6 +3,7 @@
 // and what a record takes from its card.
 import type { Bugfix, Feature, Task } from "../../planning";
 import { taskPlanningLinks } from "../../planning";
+import { formatLatencyMs } from "../models/modelTable";
 
 /** One finished run. Keys stand in this order in `runs.json`; `relpath` is always added last. */
 export type RunRecord = {
@@ -219,8 +220,7 @@ export function noteScopeForLinks(links: PlanningLinks): NoteScope {
 
 /** 950ms, 12.3s, 1m 1s. */
 export function formatRunDuration(ms: number): string {
-  if (ms < 1000) return `${Math.floor(ms)}ms`;
-  if (ms < 60_000) return `${(ms / 1000).toFixed(1)}s`;
+  if (ms < 60_000) return formatLatencyMs(ms);
   const seconds = Math.round(ms / 1000);
   return `${Math.floor(seconds / 60)}m ${seconds % 60}s`;
 }
