@@ -160,6 +160,12 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
     return problem !== null;
   }
 
+  async function trashOne(ws: string, doc: Doc): Promise<void> {
+    await flush([doc.relpath]);
+    await docs.trashDoc(ws, doc.relpath);
+    docsStore.getState().applyRemoval(doc.relpath);
+  }
+
   const referenceTail = (count: number) => (count === 0 ? "" : ` · updated ${plural(count, "reference")}`);
 
   return {
@@ -318,9 +324,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       const ws = deps.workspacePath();
       if (!ws) return;
       try {
-        await flush([doc.relpath]);
-        await docs.trashDoc(ws, doc.relpath);
-        docsStore.getState().applyRemoval(doc.relpath);
+        await trashOne(ws, doc);
         await refreshTrash(ws);
         toast.show(`Moved ${doc.name} to basket`, "trash");
       } catch (error) {
@@ -335,9 +339,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       let failed = 0;
       for (const doc of list) {
         try {
-          await flush([doc.relpath]);
-          await docs.trashDoc(ws, doc.relpath);
-          docsStore.getState().applyRemoval(doc.relpath);
+          await trashOne(ws, doc);
           done += 1;
         } catch {
           failed += 1;

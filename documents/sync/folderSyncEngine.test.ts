@@ -1,24 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ConnectedFolder, Product } from "../../planning/model/records";
 import { DocsService } from "../service/docsService";
 import { MemoryHost, portsFromHost } from "../service/testing/memoryHost";
+import { folder, product } from "./fixtures";
 import { createFolderSyncEngine, PULL_DELAY_MS } from "./folderSyncEngine";
 import { docOrigin, docSyncTargets, emptyMirrorGuard, isSyncSafetyError, syncDiff } from "./syncPlan";
 
 const WS = "/ws";
 const SRC = "/src/docs";
-const folder = (over: Partial<ConnectedFolder> = {}): ConnectedFolder => ({ id: "f1", sourcePath: SRC, name: "docs", mount: "", ...over });
-const product = (over: Partial<Product> = {}): Product => ({
-  id: "p1",
-  name: "App",
-  slug: "app",
-  color: "",
-  order: 0,
-  status: "active",
-  createdAt: 0,
-  docRoot: "",
-  ...over,
-});
 
 async function setup(seed: Record<string, string>) {
   const host = new MemoryHost().seed(seed);

@@ -94,6 +94,9 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
     return path;
   }
 
+  /** A folder that cannot be listed reads as empty: that is what the empty-side guard is for. */
+  const listOrEmpty = (folder: string) => fs.readDir(folder).catch(() => []);
+
   /**
    * Markdown files below a folder in listing order. A folder that cannot be listed gives
    * nothing; a file that cannot be read fails the walk. Linked folders are not followed, so a
@@ -102,13 +105,7 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
   async function walkMarkdown(root: string): Promise<FolderFile[]> {
     const files: FolderFile[] = [];
     async function walk(folder: string, prefix: string): Promise<void> {
-      let entries;
-      try {
-        entries = await fs.readDir(folder);
-      } catch {
-        return;
-      }
-      for (const entry of entries) {
+      for (const entry of await listOrEmpty(folder)) {
         const path = entryPath(folder, entry);
         const relpath = prefix === "" ? entry.name : `${prefix}/${entry.name}`;
         if (entry.isDirectory) {
@@ -168,13 +165,7 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
       if (fs.grantAccess) await fs.grantAccess(root);
       const byRelpath = new Map<string, DocFolderCandidate>();
       async function scan(folder: string, segments: string[]): Promise<void> {
-        let entries;
-        try {
-          entries = await fs.readDir(folder);
-        } catch {
-          return;
-        }
-        for (const entry of entries) {
+        for (const entry of await listOrEmpty(folder)) {
           if (entry.isDirectory) {
             const name = entry.name;
             if (SKIPPED_SCAN_NAMES.has(name) || (name.startsWith(".") && name !== ".ai") || entry.isSymlink) continue;

@@ -133,7 +133,7 @@ describe("auto-pull", () => {
           ? Promise.reject(new Error("denied"))
           : new Promise<() => void>((resolve) => (release = () => resolve(() => stopped.push(f.id)))),
     } as unknown as FolderSyncEngine;
-    const shell = createSyncShell({ engine, warn: (m) => warnings.push(m) } as unknown as SyncShellDeps);
+    const shell = createSyncShell({ engine, warn: (m: string) => warnings.push(m) } as unknown as SyncShellDeps);
     const stop = shell.startAutoPull(WS, [
       { docRoot: "", folder: folder("slow", "/s") },
       { docRoot: "", folder: folder("bad", "/b") },
