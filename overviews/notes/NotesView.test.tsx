@@ -14,6 +14,7 @@ import {
   useWorkspaceStore,
 } from "../../ui/stores";
 import { NotesView } from "./NotesView";
+import { asStoreItems } from "./activeProduct";
 import { fakeServices } from "./testing";
 
 const product = { id: "p", name: "Atlas", slug: "atlas", color: "", order: 0, status: "active", createdAt: 0, docRoot: "products/atlas" } as Product;
@@ -45,8 +46,8 @@ const type = (label: string, value: string) => fireEvent.change(screen.getByLabe
 beforeEach(() => {
   useWorkspaceStore.setState({ workspace: { path: "/w", name: "w" } });
   useActiveProductStore.setState({ byWorkspace: { "/w": "p" } });
-  useProductsStore.getState().setItems([product]);
-  useReleasesStore.getState().setItems([release({ id: "r1", version: "1.2.0" })]);
+  useProductsStore.getState().setItems(asStoreItems([product]));
+  useReleasesStore.getState().setItems(asStoreItems([release({ id: "r1", version: "1.2.0" })]));
   useToastStore.setState({ toast: null });
 });
 afterEach(() => {

@@ -18,3 +18,11 @@ export function useActiveProduct(): ActiveProduct {
   const product = productId === null ? null : products.find((p) => p.id === productId) ?? null;
   return { workspace, productId, product };
 }
+
+/**
+ * The shared collection stores hold loosely typed records; the planning records go into them
+ * as they are.
+ */
+export function asStoreItems<S>(items: readonly object[]): S[] {
+  return items as unknown as S[];
+}
