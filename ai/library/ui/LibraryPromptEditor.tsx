@@ -2,8 +2,8 @@ import { useState } from "react";
 import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import type { TemplatesService } from "../templatesService";
-import { PROMPT_KINDS, type LibraryFile, type PromptTemplate } from "../types";
-import { AttachedFilesList, VariableRows } from "./TemplateFields";
+import type { LibraryFile, PromptTemplate } from "../types";
+import { AttachedFilesList, NameAndKind, VariableRows } from "./TemplateFields";
 import { buildTemplate, draftFrom, MISSING_NAME_OR_INSTRUCTION, type TemplateDraft } from "./templateDraft";
 
 export interface LibraryPromptEditorProps {
@@ -75,16 +75,7 @@ export function LibraryPromptEditor(props: LibraryPromptEditorProps) {
           </button>
         )}
       </div>
-      <div className="template-field row">
-        <input type="text" placeholder="Name" aria-label="Name" value={draft.name} onChange={(e) => set({ name: e.target.value })} />
-        <select aria-label="Kind" value={draft.kind} onChange={(e) => set({ kind: e.target.value })}>
-          {PROMPT_KINDS.map((k) => (
-            <option key={k} value={k}>
-              {k}
-            </option>
-          ))}
-        </select>
-      </div>
+      <NameAndKind name={draft.name} kind={draft.kind} onChange={set} />
       <label className="template-field">
         Category
         <input

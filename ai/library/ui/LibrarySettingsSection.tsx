@@ -9,6 +9,7 @@ import type { LibraryFile, PromptTemplate } from "../types";
 import { CategoryManager } from "./CategoryManager";
 import { charCount, LibraryFileEditor } from "./LibraryFileEditor";
 import { PromptTemplateEditor } from "./PromptTemplateEditor";
+import { CardDeleteButton } from "./TemplateFields";
 
 export interface LibraryToasts {
   show(message: string, icon?: string): void;
@@ -205,18 +206,7 @@ export function LibrarySettingsSection({ service, lists, toast }: LibrarySetting
                 ) : (
                   <>
                     <Icon name="pencil" size={12} />
-                    <button
-                      type="button"
-                      className="btn btn-icon"
-                      data-tip="Delete"
-                      aria-label="Delete prompt"
-                      onClick={(e) => {
-                        e.stopPropagation();
-                        void deleteTemplate(t);
-                      }}
-                    >
-                      <Icon name="trash" size={14} />
-                    </button>
+                    <CardDeleteButton label="Delete prompt" onDelete={() => void deleteTemplate(t)} />
                   </>
                 )}
               </div>
@@ -245,18 +235,7 @@ export function LibrarySettingsSection({ service, lists, toast }: LibrarySetting
           <span className="library-card-name">{f.name}</span>
           <span className="settings-hint">{charCount(f.content)}</span>
           <span className="spacer" />
-          <button
-            type="button"
-            className="btn btn-icon"
-            data-tip="Delete"
-            aria-label="Delete file"
-            onClick={(e) => {
-              e.stopPropagation();
-              void deleteFile(f);
-            }}
-          >
-            <Icon name="trash" size={14} />
-          </button>
+          <CardDeleteButton label="Delete file" onDelete={() => void deleteFile(f)} />
         </div>
       ))}
 

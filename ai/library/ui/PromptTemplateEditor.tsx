@@ -1,10 +1,10 @@
 import { useId, useState } from "react";
 import { errorText } from "../../../ui/shell/errorText";
 import type { ConfirmOptions } from "../../../ui/shell/useDialogs";
-import { PROMPT_KINDS, type LibraryFile, type PromptTemplate } from "../types";
+import type { LibraryFile, PromptTemplate } from "../types";
 import { CategorySelect } from "./CategorySelect";
 import { ModalPanel } from "./ModalPanel";
-import { AttachedFilesList, VariableRows } from "./TemplateFields";
+import { AttachedFilesList, NameAndKind, VariableRows } from "./TemplateFields";
 import { buildTemplate, draftFrom, MISSING_NAME_OR_INSTRUCTION, type TemplateDraft } from "./templateDraft";
 
 export type TemplateEditorMode = "new" | "duplicate" | "edit";
@@ -107,16 +107,7 @@ export function PromptTemplateEditor(props: PromptTemplateEditorProps) {
       onClose={props.onClose}
       foot={foot}
     >
-      <div className="template-field row">
-        <input type="text" placeholder="Name" aria-label="Name" value={draft.name} onChange={(e) => set({ name: e.target.value })} />
-        <select aria-label="Kind" value={draft.kind} onChange={(e) => set({ kind: e.target.value })}>
-          {PROMPT_KINDS.map((k) => (
-            <option key={k} value={k}>
-              {k}
-            </option>
-          ))}
-        </select>
-      </div>
+      <NameAndKind name={draft.name} kind={draft.kind} onChange={set} />
       <div className="template-field">
         <label htmlFor={`${fieldId}-cat`}>Category</label>
         <CategorySelect id={`${fieldId}-cat`} value={draft.category} categories={props.categories} onChange={(category) => set({ category })} />

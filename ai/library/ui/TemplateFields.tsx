@@ -1,6 +1,6 @@
 // The variable rows and the attached-file list that both template editors show.
 import { Icon } from "../../../ui/shell/icons/Icon";
-import type { LibraryFile, TemplateVariable } from "../types";
+import { PROMPT_KINDS, type LibraryFile, type TemplateVariable } from "../types";
 import { promptVariables } from "../variables";
 import { editVariable, toggleId } from "./templateDraft";
 
@@ -63,5 +63,38 @@ export function AttachedFilesList(props: {
         </div>
       )}
     </div>
+  );
+}
+
+export function NameAndKind(props: { name: string; kind: string; onChange(change: { name?: string; kind?: string }): void }) {
+  return (
+    <div className="template-field row">
+      <input type="text" placeholder="Name" aria-label="Name" value={props.name} onChange={(e) => props.onChange({ name: e.target.value })} />
+      <select aria-label="Kind" value={props.kind} onChange={(e) => props.onChange({ kind: e.target.value })}>
+        {PROMPT_KINDS.map((k) => (
+          <option key={k} value={k}>
+            {k}
+          </option>
+        ))}
+      </select>
+    </div>
+  );
+}
+
+/** A trash button inside a clickable card; its click does not reach the card. */
+export function CardDeleteButton(props: { label: string; onDelete(): void }) {
+  return (
+    <button
+      type="button"
+      className="btn btn-icon"
+      data-tip="Delete"
+      aria-label={props.label}
+      onClick={(e) => {
+        e.stopPropagation();
+        props.onDelete();
+      }}
+    >
+      <Icon name="trash" size={14} />
+    </button>
   );
 }
