@@ -29,15 +29,19 @@ export function paneProduct(products: readonly Product[], activeProductId: strin
   return sorted.find((p) => p.id === activeProductId) ?? sorted[0] ?? null;
 }
 
-export function ProductSettingsPane(props: {
+/** What the workspace shell tells the settings about its products. */
+export interface ProductPaneInputs {
   products: readonly Product[];
   activeProductId: string | null;
   workspacePath: string | null;
   confirm: Dialogs["confirm"];
+  /** The shell's product delete flow; a completed delete closes the modal. */
   onDeleteProduct(product: Product): boolean | Promise<boolean>;
+  /** Reloads the document and folder lists after a block moved or imported documents. */
   onDocsChanged(): void;
-  blocks?: ProductBlocks;
-}) {
+}
+
+export function ProductSettingsPane(props: ProductPaneInputs & { blocks?: ProductBlocks }) {
   const { workspacePath, blocks } = props;
   if (!workspacePath) return <p className="muted">Open a project to manage its product.</p>;
   const product = paneProduct(props.products, props.activeProductId);

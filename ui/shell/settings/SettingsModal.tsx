@@ -2,14 +2,12 @@
 // from its initial section; the stores keep every value and there is no Save or Cancel.
 import { useState, type ReactNode } from "react";
 import type { StoreApi, UseBoundStore } from "zustand";
-import type { Product } from "../../../planning";
 import { Icon } from "../icons/Icon";
-import type { Dialogs } from "../useDialogs";
 import { useEscapeKey } from "../useEscapeKey";
 import { AboutSection } from "./AboutSection";
 import { AppearanceSettings } from "./AppearanceSettings";
 import { NotificationSettings, type NotificationGroups, type NotificationSwitches } from "./NotificationSettings";
-import { ProductSettingsPane, type ProductBlocks } from "./ProductSettingsPane";
+import { ProductSettingsPane, type ProductBlocks, type ProductPaneInputs } from "./ProductSettingsPane";
 import { ShortcutSettings } from "./ShortcutSettings";
 import { SETTINGS_SECTIONS, startSection, type SettingsSectionId } from "./settingsTables";
 import "./settings.css";
@@ -24,15 +22,10 @@ export interface SettingsSlots {
   productBlocks?: ProductBlocks;
 }
 
-export interface SettingsModalProps {
+export interface SettingsModalProps extends ProductPaneInputs {
   onClose(): void;
+  /** A section id; anything else opens Appearance. */
   initialSection: string | null;
-  products: readonly Product[];
-  activeProductId: string | null;
-  workspacePath: string | null;
-  confirm: Dialogs["confirm"];
-  onDeleteProduct(product: Product): boolean | Promise<boolean>;
-  onDocsChanged(): void;
   slots?: SettingsSlots;
 }
 
@@ -59,15 +52,7 @@ function SectionBody({ id, props }: { id: SettingsSectionId; props: SettingsModa
       return slots.library ? <>{slots.library}</> : <Missing what="Library" />;
     case "products":
       return (
-        <ProductSettingsPane
-          products={props.products}
-          activeProductId={props.activeProductId}
-          workspacePath={props.workspacePath}
-          confirm={props.confirm}
-          onDeleteProduct={props.onDeleteProduct}
-          onDocsChanged={props.onDocsChanged}
-          blocks={slots.productBlocks}
-        />
+        <ProductSettingsPane {...props} blocks={slots.productBlocks} />
       );
     case "about":
       return <AboutSection />;
