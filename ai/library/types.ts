@@ -52,4 +52,4 @@ export function emptyTemplatesData(): TemplatesData {
 }
 
 /** The six prompt kinds, shown by their ids. */
-export const PROMPT_KINDS = ["feature", "fix", "refactor", "test", "explain", "custom"] as const;
+export { promptKinds as PROMPT_KINDS } from "../prompts/cards";

@@ -1,14 +1,7 @@
+import { promptVariables } from "../prompts/cards";
 import type { TemplateVariable } from "./types";
 
-// "{{", optional spaces, a name of ASCII letters, digits, "_" or "-", optional spaces, "}}".
-const MARKER = /\{\{\s*([A-Za-z0-9_-]+)\s*\}\}/g;
-
-/** The placeholder names of a text, each once, in order of first appearance. */
-export function promptVariables(text: string): string[] {
-  const names: string[] = [];
-  for (const match of text.matchAll(MARKER)) if (!names.includes(match[1])) names.push(match[1]);
-  return names;
-}
+export { promptVariables };
 
 /**
  * One variable per placeholder of the body: the edited entry of that name when there is one,
