@@ -139,9 +139,11 @@ describe("single documents and removal", () => {
     else expect([...t.host.files.keys()].some((p) => p.startsWith(SRC))).toBe(false);
   });
 
-  it("refuses a mount that climbs out of the workspace", async () => {
-    const t = await setup({ "/ws/a.md": "A", "/src/docs/a.md": "A" });
+  it("refuses a mount or a document path that climbs out of the workspace", async () => {
+    const t = await setup({ "/ws/a.md": "A", "/src/docs/a.md": "A", "/etc/passwd.md": "secret" });
     await expect(t.engine.importFolder(WS, "p", folder({ mount: "../../etc" }))).rejects.toThrow(/not usable/);
+    await expect(t.engine.syncFileBack(WS, "", folder(), "../etc/passwd.md")).rejects.toThrow(/Invalid document path/);
+    expect(t.host.files.has("/src/docs/etc/passwd.md")).toBe(false);
   });
 
   it("removing a mounted folder deletes its whole copy folder; an unmounted one trashes only imported copies", async () => {

@@ -4,7 +4,7 @@ import { pathsOverlap } from "../../planning/rules/paths";
 import { folderRole, productFolders } from "../../planning/rules/products";
 import type { ConnectedFolder, Product } from "../../planning/model/records";
 import { isMarkdownFile } from "../model/doc";
-import { joinPath } from "../model/paths";
+import { assertRelpath, joinPath } from "../model/paths";
 import type { DocsService } from "../service/docsService";
 import type { DocsFs, StopWatch } from "../service/ports";
 import { entryPath } from "../service/walk";
@@ -218,6 +218,7 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
     },
 
     async syncFileBack(workspacePath, docRoot, folder, relpath) {
+      assertRelpath(relpath, "document path", { allowControl: true });
       const mount = mountPath(docRoot, folder);
       let inFolder: string;
       if (mount === "") inFolder = relpath;

@@ -82,14 +82,15 @@ function belowMount(mount: string, relpath: string): string | null {
 
 // ---- Documentation folder candidates ---------------------------------------------------------
 
-export interface DocFolderCandidate {
+// A type alias, not an interface, so that lists of candidates also pass where plain JSON records are taken.
+export type DocFolderCandidate = {
   relpath: string;
   name: string;
   depth: number;
   markdownCount: number;
   score: number;
   sourcePath: string;
-}
+};
 
 const TOP_NAMES = new Set(["docs", "documentation", "doc"]);
 const GOOD_NAMES = new Set([
