@@ -1,8 +1,8 @@
-// Renders a help document's markdown with GFM, heading anchors and wikilinks. The viewer hands
-// every link click to its own handlers; nothing here navigates.
+// Renders a help document's markdown with GFM, heading anchors and wikilinks. Every link click
+// goes to one of the two callbacks (the same two that the documents' markdown view takes);
+// nothing here navigates.
 import type { Link, Root } from "mdast";
 import { findAndReplace } from "mdast-util-find-and-replace";
-import type { MouseEvent } from "react";
 import Markdown from "react-markdown";
 import rehypeSlug from "rehype-slug";
 import remarkGfm from "remark-gfm";
@@ -28,8 +28,9 @@ export function remarkWikilinks() {
 
 export function HelpMarkdown(props: {
   source: string;
-  onWikilink(target: string): void;
-  onLink(href: string, event: MouseEvent<HTMLAnchorElement>): void;
+  onOpenWikilink(target: string): void;
+  /** Every other link's address, "#" anchors included. */
+  onOpenExternal(url: string): void;
 }) {
   return (
     <div className="md">
@@ -46,7 +47,7 @@ export function HelpMarkdown(props: {
                   className="wikilink"
                   onClick={(e) => {
                     e.preventDefault();
-                    props.onWikilink(target);
+                    props.onOpenWikilink(target);
                   }}
                 >
                   {children}
@@ -54,7 +55,15 @@ export function HelpMarkdown(props: {
               );
             }
             return (
-              <a {...rest} href={href} onClick={(e) => props.onLink(href ?? "", e)}>
+              <a
+                {...rest}
+                href={href}
+                rel="noreferrer"
+                onClick={(e) => {
+                  e.preventDefault();
+                  props.onOpenExternal(href ?? "");
+                }}
+              >
                 {children}
               </a>
             );

@@ -1,5 +1,5 @@
 // The help viewer: mounted once at the app root, shown while the help store is open.
-import { useCallback, type MouseEvent } from "react";
+import { useCallback } from "react";
 import { useServices } from "../../app/services";
 import { useHelpStore } from "../../stores";
 import { Icon } from "../icons/Icon";
@@ -25,8 +25,7 @@ export function HelpViewer({ docs = HELP_DOCS }: { docs?: readonly HelpDoc[] }) 
     [docs],
   );
   const onLink = useCallback(
-    (href: string, event: MouseEvent<HTMLAnchorElement>) => {
-      event.preventDefault();
+    (href: string) => {
       const action = helpLinkAction(href, docs);
       if (action.kind === "doc") useHelpStore.getState().goto(action.slug);
       else if (action.kind === "external") {
@@ -71,7 +70,7 @@ export function HelpViewer({ docs = HELP_DOCS }: { docs?: readonly HelpDoc[] }) 
           </nav>
           {/* Keyed so that another document starts scrolled to its top. */}
           <article className="help-content" key={doc?.slug}>
-            {doc && <HelpMarkdown source={doc.body} onWikilink={onWikilink} onLink={onLink} />}
+            {doc && <HelpMarkdown source={doc.body} onOpenWikilink={onWikilink} onOpenExternal={onLink} />}
           </article>
         </div>
       </div>
