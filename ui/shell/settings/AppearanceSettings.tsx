@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { useServices } from "../../app/services";
-import { useAppearanceStore, useStorageSettingsStore } from "../../stores";
+import { useAppearanceStore, useStorageSettingsStore, useToastStore } from "../../stores";
+import { errorText } from "../errorText";
 import type { ComposerPlacement, DateFormat } from "../../stores/appearance";
 import { ACCENTS, EDITOR_FONT_SIZE, LINE_HEIGHTS, THEMES, UI_SCALE, safeFontFamily } from "../../styles/theme";
 import { SettingsField } from "./SettingsField";
@@ -122,7 +123,7 @@ function StorageField() {
         ) : (
           <span className="muted">Documents/.vantrel (default)</span>
         )}
-        <button type="button" className="btn btn-outline" onClick={() => void choose().catch(() => undefined)}>
+        <button type="button" className="btn btn-outline" onClick={() => void choose().catch((err: unknown) => useToastStore.getState().error(errorText(err)))}>
           Choose…
         </button>
         {base && (
