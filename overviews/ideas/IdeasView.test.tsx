@@ -25,8 +25,8 @@ function mount(ideas: Idea[], over: { save?: () => Promise<void>; picked?: strin
   useIdeasStore.getState().setItems(asStoreItems(ideas));
   const services = {
     inbox: { saveAll: vi.fn(over.save ?? (async () => undefined)) },
-    features: { saveAll: vi.fn(async () => undefined) },
-    tasks: { saveAll: vi.fn(async () => undefined) },
+    features: { saveAll: vi.fn(async (_ws: string, _items: unknown[]) => undefined) },
+    tasks: { saveAll: vi.fn(async (_ws: string, _items: unknown[]) => undefined) },
     attachments: {
       pick: vi.fn(async () => over.picked ?? ["/src/a.png"]),
       save: vi.fn(over.saveFile ?? (async (_ws: string, _owner: string, p: string) => file(p.includes("b") ? "b" : "a"))),

@@ -2,7 +2,7 @@
 // every other member failing as a stand-in does. Test-only.
 import { unavailableNamespace, type Services } from "../../ui/app/services";
 
-type Partialish = { [K in keyof Services]?: Partial<Services[K]> };
+type Partialish = { [K in keyof Services]?: unknown };
 
 export function fakeServices(given: Partialish): Services {
   const wrap = (name: string, value: object) =>
