@@ -9,7 +9,7 @@ import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
 import { useFeaturesStore, useIdeasStore, useProductsStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import type { NotificationRef } from "../notifications/notifications";
 import { useNotificationFeed } from "../notifications/useNotificationFeed";
-import type { IdeaLike } from "../portfolio/ideaLists";
+import type { Idea } from "../ideas/ideas";
 import { ReleaseRoad } from "../portfolio/ReleaseRoad";
 import { countNoun, featureStageColors, featureStagePillStyles, lookup, percentOf, priorityColors, tintBackground } from "../portfolio/tables";
 import { dashboardFigures, featureTaskCounts, taskReleaseCode } from "./dashboardFigures";
@@ -55,7 +55,7 @@ const Empty = ({ text }: { text: string }) => <div className="dash-empty">{text}
 export function OverviewDashboard(props: OverviewDashboardProps) {
   const { onOpenTool } = props;
   const docs = useDocsStore((s) => s.docs);
-  const ideas = useIdeasStore((s) => s.items) as unknown as IdeaLike[];
+  const ideas = useIdeasStore((s) => s.items) as unknown as Idea[];
   const tasks = useTasksStore((s) => s.items) as unknown as Task[];
   const releases = useReleasesStore((s) => s.items) as unknown as Release[];
   const features = useFeaturesStore((s) => s.items) as unknown as Feature[];

@@ -15,14 +15,14 @@ import {
   tasksOfFeature,
   tasksOfProduct,
 } from "../../planning";
-import { activeIdeas, ideasOfProduct, type IdeaLike } from "../portfolio/ideaLists";
+import { activeIdeas, ideasOfProduct, type Idea } from "../ideas/ideas";
 import { sortOpenTasks } from "../portfolio/rollups";
 import { rankOf, stageRank } from "../portfolio/tables";
 
 export interface DashboardInputs {
   productId: string | null | undefined;
   docs: readonly Doc[];
-  ideas: readonly IdeaLike[];
+  ideas: readonly Idea[];
   tasks: readonly Task[];
   releases: readonly Release[];
   features: readonly Feature[];
@@ -56,7 +56,7 @@ export interface DashboardFigures {
   featureList: Feature[];
   openTasks: Task[];
   highOpen: number;
-  openIdeas: IdeaLike[];
+  openIdeas: Idea[];
   ideaKindIdeas: number;
   drafts: number;
   docGroups: DocGroup[];

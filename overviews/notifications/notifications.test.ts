@@ -13,8 +13,8 @@ const inputs = {
     task({ id: "bug", title: "Bug", due: TODAY, bugfixId: "bf" }),
   ],
   inbox: [
-    { id: "i1", title: "Spark", kind: "idea", createdAt: 1 },
-    { id: "i2", title: "Old", kind: "fix", createdAt: 2, archived: true },
+    { id: "i1", title: "Spark", kind: "idea" as const, createdAt: 1 },
+    { id: "i2", title: "Old", kind: "fix" as const, createdAt: 2, archived: true },
   ],
   releases: [
     release({ id: "r1", version: "1.0.0", status: "published" }),

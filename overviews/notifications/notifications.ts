@@ -6,7 +6,7 @@ import type { Release, Task } from "../../planning";
 import { dueBucket } from "../../planning";
 import { persistedOptions } from "../../ui/stores/persist";
 import type { SettingsStorage } from "../../ui/stores/settingsStorage";
-import type { IdeaLike } from "../portfolio/ideaLists";
+import type { Idea } from "../ideas/ideas";
 
 export type NotificationKind = "task-overdue" | "task-due" | "inbox" | "release";
 export const notificationKinds: readonly NotificationKind[] = ["task-overdue", "task-due", "inbox", "release"];
@@ -56,7 +56,7 @@ export function releaseLabel(release: Pick<Release, "version" | "name">): string
 
 export interface NotificationInputs {
   tasks: readonly Task[];
-  inbox: readonly IdeaLike[];
+  inbox: readonly Idea[];
   releases: readonly Release[];
   today: string;
 }

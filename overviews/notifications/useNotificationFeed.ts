@@ -3,7 +3,7 @@ import { useMemo } from "react";
 import type { Release, Task } from "../../planning";
 import { releasesOfProduct, tasksOfProduct, todayDate } from "../../planning";
 import { useActiveProductStore, useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
-import { ideasOfProduct, type IdeaLike } from "../portfolio/ideaLists";
+import { ideasOfProduct, type Idea } from "../ideas/ideas";
 import { buildNotifications, type NotificationItem } from "./notifications";
 import { useNotificationStore } from "./stores";
 
@@ -21,7 +21,7 @@ export function useActiveProductId(): string | null {
 export function useNotificationFeed(): NotificationFeed {
   const productId = useActiveProductId();
   const tasks = useTasksStore((s) => s.items) as unknown as Task[];
-  const ideas = useIdeasStore((s) => s.items) as unknown as IdeaLike[];
+  const ideas = useIdeasStore((s) => s.items) as unknown as Idea[];
   const releases = useReleasesStore((s) => s.items) as unknown as Release[];
   const read = useNotificationStore((s) => s.read);
   const events = useNotificationStore((s) => s.events);

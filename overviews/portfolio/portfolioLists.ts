@@ -1,6 +1,6 @@
 // The cross-project lists of the Home page's tabs, built from the visible rollups.
 import type { Feature, Task } from "../../planning";
-import type { IdeaLike } from "./ideaLists";
+import type { Idea } from "../ideas/ideas";
 import type { ProjectRollup } from "./rollups";
 import { rankOf, stageRank } from "./tables";
 
@@ -16,7 +16,7 @@ function tag<T>(rollup: ProjectRollup, items: readonly T[]): Tagged<T>[] {
 export interface PortfolioLists {
   tasks: Tagged<Task>[];
   features: Tagged<Feature>[];
-  ideas: Tagged<IdeaLike>[];
+  ideas: Tagged<Idea>[];
   /** Projects with at least one release, in list order. */
   releaseGroups: ProjectRollup[];
 }

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { buildDoc } from "../../documents";
 import { feature, release, task } from "../../planning/testing";
 import { createSettingsStorage } from "../../ui/stores/settingsStorage";
-import type { IdeaLike } from "./ideaLists";
+import type { Idea } from "../ideas/ideas";
 import {
   createPortfolioStore,
   emptyRollupSource,
@@ -14,7 +14,7 @@ import {
 } from "./rollups";
 
 const ref = (path: string, name = path.slice(1)) => ({ path, name });
-const idea = (id: string, over: Partial<IdeaLike> = {}): IdeaLike => ({ id, title: id, kind: "idea", createdAt: 0, ...over });
+const idea = (id: string, over: Partial<Idea> = {}): Idea => ({ id, title: id, kind: "idea", createdAt: 0, ...over });
 const source = (over: Partial<RollupSource>): RollupSource => ({ ...emptyRollupSource, ...over });
 
 function storeWith(settings: Record<string, unknown> | null = null) {

@@ -8,7 +8,7 @@ import { activeRelease, isBug, releaseProgress } from "../../planning";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
 import { persistedOptions } from "../../ui/stores/persist";
 import type { SettingsStorage } from "../../ui/stores/settingsStorage";
-import { activeIdeas, type IdeaLike } from "./ideaLists";
+import { activeIdeas, type Idea } from "../ideas/ideas";
 import { percentOf, rankOf } from "./tables";
 
 export const PORTFOLIO_STORE_NAME = "vantrel-portfolio-projects";
@@ -107,7 +107,7 @@ export interface RollupSource {
   tasks: Task[];
   releases: Release[];
   features: Feature[];
-  inbox: IdeaLike[];
+  inbox: Idea[];
   docs: Doc[];
   designs: unknown[];
 }
@@ -138,7 +138,7 @@ export interface ProjectRollup {
   publishedCount: number;
   inboxActive: number;
   ideas: number;
-  ideaItems: IdeaLike[];
+  ideaItems: Idea[];
   docsTotal: number;
   percent: number;
 }

@@ -6,7 +6,7 @@ import type { Feature, Release, Task } from "../../planning";
 import { useServices, type Services } from "../../ui/app/services";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
 import { useDesignPackStore, useFeaturesStore, useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
-import type { IdeaLike } from "./ideaLists";
+import type { Idea } from "../ideas/ideas";
 import { emptyRollupSource, loadingRollup, projectRollup, type ProjectRollup, type RollupSource } from "./rollups";
 
 /**
@@ -27,7 +27,7 @@ export async function readRollupSource(services: Services, path: string): Promis
       tasks: tasks as Task[],
       releases: releases as Release[],
       features: features as Feature[],
-      inbox: inbox as IdeaLike[],
+      inbox: inbox as Idea[],
       designs,
       docs,
     };
@@ -49,7 +49,7 @@ function useLiveSource(): RollupSource {
       tasks: tasks as unknown as Task[],
       releases: releases as unknown as Release[],
       features: features as unknown as Feature[],
-      inbox: inbox as unknown as IdeaLike[],
+      inbox: inbox as unknown as Idea[],
       designs,
       docs,
     }),
