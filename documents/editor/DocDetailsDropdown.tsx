@@ -1,0 +1,78 @@
+// The document's name in the editor bar; opens where the file lives and where a sync copies it.
+import { useState } from "react";
+import type { Doc } from "../model/doc";
+import { OriginBadge, type DocOrigin } from "../library/origin";
+import { Icon } from "../graph/viewKit";
+
+export interface DocDetailsDropdownProps {
+  doc: Doc;
+  origin: DocOrigin;
+  /** The paths a sync copies this document to. */
+  syncPaths: readonly string[];
+  copyText: (text: string) => Promise<void>;
+}
+
+function CopyPath({ path, copyText }: { path: string; copyText: (text: string) => Promise<void> }) {
+  const [copied, setCopied] = useState(false);
+  return (
+    <div className="detail-path">
+      <code title={path}>{path}</code>
+      <button
+        type="button"
+        className="icon-btn"
+        title="Copy path"
+        aria-label="Copy path"
+        onClick={() =>
+          copyText(path).then(
+            () => {
+              setCopied(true);
+              setTimeout(() => setCopied(false), 1200);
+            },
+            () => undefined,
+          )
+        }
+      >
+        <Icon name={copied ? "check" : "copy"} />
+      </button>
+    </div>
+  );
+}
+
+export function DocDetailsDropdown({ doc, origin, syncPaths, copyText }: DocDetailsDropdownProps) {
+  const [open, setOpen] = useState(false);
+  return (
+    <span className="doc-details">
+      <button type="button" className="btn btn-ghost" title={doc.name} onClick={() => setOpen((o) => !o)}>
+        {doc.name} <Icon name="chevron-down" />
+      </button>
+      {open && (
+        <>
+          <div className="menu-scrim" style={{ position: "fixed", inset: 0 }} onClick={() => setOpen(false)} />
+          <div className="doc-details-panel" role="dialog" aria-label="Document details">
+            <div className="group">
+              <div className="group-head">Source (local Vantrel)</div>
+              <OriginBadge origin={origin} />
+              <p className="muted">The file you’re editing in Vantrel — the source of truth</p>
+              <CopyPath path={doc.path} copyText={copyText} />
+            </div>
+            <div className="group">
+              <div className="group-head">Documentation folders</div>
+              {syncPaths.length > 0 ? (
+                <>
+                  <p className="muted">Connected folders this doc mirrors to on sync</p>
+                  {syncPaths.map((p) => (
+                    <CopyPath key={p} path={p} copyText={copyText} />
+                  ))}
+                </>
+              ) : (
+                <p className="muted">
+                  <Icon name="alert-triangle" /> This doc isn’t under a documentation folder, so a sync won’t copy it anywhere.
+                </p>
+              )}
+            </div>
+          </div>
+        </>
+      )}
+    </span>
+  );
+}

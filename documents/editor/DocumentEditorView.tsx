@@ -1,0 +1,253 @@
+// The centre of the documents tool: the open document rendered, as source, or both, with its
+// bar of actions and the writing assist.
+import { useEffect, useMemo, useRef, useState } from "react";
+import { useStore } from "zustand";
+import type { AssistAction, AssistRequest } from "../../ai/assist/assistService";
+import type { Product, Release } from "../../planning";
+import type { PromptOptions } from "../../ui/shell/useDialogs";
+import { parseFrontmatter } from "../model/frontmatter";
+import type { Doc, DocType } from "../model/doc";
+import { useDocsStore, type DocsStoreApi, type EditorMode } from "../service/docsStore";
+import { folderOf } from "../library/grouping";
+import type { DocOrigin } from "../library/origin";
+import { Icon } from "../graph/viewKit";
+import { AssistMenu, AssistModal } from "./Assist";
+import { DocDetailsDropdown } from "./DocDetailsDropdown";
+import { FrontmatterStrip, releaseProductFor } from "./FrontmatterStrip";
+import { MarkdownSourceEditor, type EditorSelectionInfo, type HistoryFlags, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
+import { MarkdownView } from "./MarkdownView";
+
+const MODES: { mode: EditorMode; label: string; icon: string }[] = [
+  { mode: "preview", label: "Preview", icon: "book" },
+  { mode: "split", label: "Split", icon: "columns" },
+  { mode: "source", label: "Source", icon: "code" },
+];
+
+const MARKDOWN_NAME = /\.(md|markdown|mdx)$/i;
+
+/** The wikilink completion list: document names without their markdown ending, once each, sorted. */
+export function linkTargetsOf(docs: readonly Doc[]): string[] {
+  const names = new Set<string>();
+  for (const d of docs) {
+    const name = d.name.replace(MARKDOWN_NAME, "");
+    if (name !== "") names.add(name);
+  }
+  return [...names].sort((a, b) => a.localeCompare(b));
+}
+
+/** The body after the frontmatter block, and what comes before it. */
+export function splitBody(text: string): { head: string; body: string } {
+  const { body } = parseFrontmatter(text);
+  return { head: text.slice(0, text.length - body.length), body };
+}
+
+export interface DocumentEditorViewProps {
+  onSave: () => void;
+  onChangeType: (type: DocType) => void;
+  onChangeRelease: (version: string) => void;
+  onOpenDoc: (doc: Doc) => void;
+  onDelete: (doc: Doc) => void;
+  onSync: () => void;
+  syncTargetCount: number;
+  /** Where the shell's data comes in. */
+  products: readonly Product[];
+  activeProductId: string | null;
+  releases: readonly Release[];
+  originOf?: (relpath: string) => DocOrigin;
+  syncPathsOf?: (relpath: string) => string[];
+  assist: (request: AssistRequest) => Promise<string>;
+  prompt: (options: PromptOptions) => Promise<string | null>;
+  openExternal: (url: string) => void;
+  copyText: (text: string) => Promise<void>;
+  store?: DocsStoreApi;
+}
+
+interface PendingAssist {
+  request: AssistRequest;
+  range: { from: number; to: number } | null;
+}
+
+export function DocumentEditorView(props: DocumentEditorViewProps) {
+  const store = props.store ?? useDocsStore;
+  const docs = useStore(store, (s) => s.docs);
+  const relpath = useStore(store, (s) => s.activeRelpath);
+  const buffer = useStore(store, (s) => s.buffer);
+  const mode = useStore(store, (s) => s.mode);
+  const doc = docs.find((d) => d.relpath === relpath) ?? null;
+  const editor = useRef<MarkdownSourceEditorHandle>(null);
+  const [selection, setSelection] = useState<EditorSelectionInfo | null>(null);
+  const [flags, setFlags] = useState<HistoryFlags>({ canUndo: false, canRedo: false });
+  const [pending, setPending] = useState<PendingAssist | null>(null);
+  const [fullscreen, setFullscreen] = useState(false);
+  const targets = useMemo(() => linkTargetsOf(docs), [docs]);
+  const origin = (rp: string): DocOrigin => props.originOf?.(rp) ?? { kind: "local", dir: folderOf(rp) };
+
+  useEffect(() => setSelection(null), [relpath, mode]);
+  useEffect(() => {
+    if (!fullscreen) return undefined;
+    const onKey = (e: KeyboardEvent) => e.key === "Escape" && setFullscreen(false);
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [fullscreen]);
+
+  if (!doc || !buffer) {
+    return (
+      <section className="editor" data-view="DocumentEditorView">
+        <div className="empty-hint">Select a doc from the library to start editing.</div>
+      </section>
+    );
+  }
+
+  const dirty = buffer.text !== buffer.savedText;
+  const product = releaseProductFor(doc.relpath, props.products, props.activeProductId);
+  const releases = product ? props.releases.filter((r) => r.productId === product.id) : [];
+  const { body } = splitBody(buffer.text);
+
+  const startAssist = async (action: AssistAction, from: EditorSelectionInfo | null) => {
+    const range = mode !== "preview" ? (from ?? editor.current?.getSelection() ?? null) : null;
+    let instruction: string | undefined;
+    if (action === "custom") {
+      const answer = await props.prompt({
+        title: "Custom instruction",
+        label: "Tell the model what to do with the text.",
+        placeholder: "e.g. make it more formal, turn into bullet points",
+        confirmLabel: "Run",
+        validate: (v) => (v === "" ? "Enter an instruction." : null),
+      });
+      if (answer === null) return;
+      instruction = answer;
+    }
+    const text = range ? range.text : splitBody(store.getState().buffer?.text ?? "").body;
+    setPending({
+      request: { action, text, ...(instruction !== undefined ? { instruction } : {}), mode: "doc" },
+      range: range ? { from: range.from, to: range.to } : null,
+    });
+  };
+
+  const accept = (text: string) => {
+    if (pending?.range && editor.current) editor.current.replaceRange(pending.range.from, pending.range.to, text);
+    else {
+      const current = store.getState().buffer?.text ?? "";
+      store.getState().edit(splitBody(current).head + text);
+    }
+    setPending(null);
+    setSelection(null);
+  };
+
+  const source = (
+    <MarkdownSourceEditor
+      key={doc.relpath}
+      ref={editor}
+      className="cm-host"
+      value={buffer.text}
+      docKey={doc.relpath}
+      linkTargets={() => targets}
+      onChange={(text) => store.getState().edit(text)}
+      onSelectionChange={setSelection}
+      onHistoryChange={setFlags}
+    />
+  );
+  const rendered = (
+    <div className="doc-scroll">
+      <div key={doc.relpath} className="doc-col doc-enter" style={{ maxWidth: fullscreen ? 960 : 820 }}>
+        {!fullscreen && (
+          <FrontmatterStrip
+            doc={doc}
+            text={buffer.text}
+            dirty={dirty}
+            onChangeType={props.onChangeType}
+            releases={releases}
+            onChangeRelease={props.onChangeRelease}
+            origin={origin(doc.relpath)}
+          />
+        )}
+        <MarkdownView source={body} docs={docs} currentRelpath={doc.relpath} onOpenDoc={props.onOpenDoc} onOpenExternal={props.openExternal} />
+      </div>
+    </div>
+  );
+  const n = props.syncTargetCount;
+
+  return (
+    <section className={fullscreen ? "editor fullscreen" : "editor"} data-view="DocumentEditorView">
+      {!fullscreen ? (
+        <div className="editor-bar">
+          <Icon name="file-text" />
+          <DocDetailsDropdown doc={doc} origin={origin(doc.relpath)} syncPaths={props.syncPathsOf?.(doc.relpath) ?? []} copyText={props.copyText} />
+          <span className="spacer" />
+          {mode !== "preview" && (
+            <>
+              <button type="button" className="icon-btn" title="Undo (⌘Z)" aria-label="Undo" disabled={!flags.canUndo} onClick={() => editor.current?.undo()}>
+                <Icon name="undo" />
+              </button>
+              <button type="button" className="icon-btn" title="Redo (⌘⇧Z)" aria-label="Redo" disabled={!flags.canRedo} onClick={() => editor.current?.redo()}>
+                <Icon name="redo" />
+              </button>
+            </>
+          )}
+          <button type="button" className="icon-btn" title="Delete document" aria-label="Delete document" onClick={() => props.onDelete(doc)}>
+            <Icon name="trash" />
+          </button>
+          <AssistMenu onPick={(a) => void startAssist(a, null)} />
+          <button
+            type="button"
+            className="publish-btn"
+            disabled={n === 0}
+            title={n > 0 ? `Sync to ${n} documentation folder${n === 1 ? "" : "s"}` : "This doc isn’t under a documentation folder"}
+            onClick={props.onSync}
+          >
+            <Icon name="send" /> Sync
+          </button>
+          <button type="button" className="btn btn-ghost" title="Save" onClick={props.onSave}>
+            Save <kbd>⌘S</kbd>
+          </button>
+          <button type="button" className="icon-btn" title="Full screen" aria-pressed={false} onClick={() => setFullscreen(true)}>
+            <Icon name="maximize" />
+          </button>
+          <div className="mode-switch" role="group">
+            {MODES.map((m) => (
+              <button
+                key={m.mode}
+                type="button"
+                className={m.mode === mode ? "on" : undefined}
+                onClick={() => store.getState().setMode(m.mode)}
+              >
+                <Icon name={m.icon} /> {m.label}
+              </button>
+            ))}
+          </div>
+        </div>
+      ) : (
+        <button type="button" className="icon-btn fs-exit" title="Exit full screen (Esc)" aria-pressed onClick={() => setFullscreen(false)}>
+          <Icon name="minimize" />
+        </button>
+      )}
+      {mode === "source" ? (
+        <div className="editor-source">{source}</div>
+      ) : mode === "split" ? (
+        <div className="editor-split" style={{ display: "grid", gridTemplateColumns: "1fr 1fr", minHeight: 0, flex: 1 }}>
+          <div className="editor-source" style={{ borderRight: "1px solid var(--line)", overflow: "auto" }}>
+            {source}
+          </div>
+          {rendered}
+        </div>
+      ) : (
+        rendered
+      )}
+      {mode !== "preview" && selection && !pending && (
+        <div
+          className="assist-pop"
+          style={{ position: "fixed", top: Math.max(8, selection.top - 42), left: selection.left }}
+          onMouseDown={(e) => e.preventDefault()}
+        >
+          {["improve", "rephrase", "shorten", "custom"].map((a) => (
+            <button key={a} type="button" onClick={() => void startAssist(a as AssistAction, selection)}>
+              {a === "custom" && <Icon name="sparkles" />}
+              {a === "custom" ? "Custom…" : a[0].toUpperCase() + a.slice(1)}
+            </button>
+          ))}
+        </div>
+      )}
+      {pending && <AssistModal request={pending.request} title={doc.name} run={props.assist} onAccept={accept} onClose={() => setPending(null)} />}
+    </section>
+  );
+}

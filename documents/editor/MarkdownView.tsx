@@ -1,0 +1,97 @@
+// The one markdown renderer of the interface: GFM, wikilinks, heading anchors. Every link click
+// is decided here; the webview itself never navigates.
+import type { Link, Root } from "mdast";
+import { findAndReplace } from "mdast-util-find-and-replace";
+import { useMemo, type MouseEvent, type ReactNode } from "react";
+import Markdown, { type Components } from "react-markdown";
+import rehypeSlug from "rehype-slug";
+import remarkGfm from "remark-gfm";
+import { resolveDocLink, resolveWikilink } from "../links/linkIndex";
+import { wikilinkHref, wikilinkTargetFromHref } from "../links/wikilinks";
+import type { Doc } from "../model/doc";
+
+const WIKILINK = /\[\[([^\]]+)\]\]/g;
+const SCHEME = /^[A-Za-z][A-Za-z0-9+.-]*:/;
+const MISSING = "Missing file — no matching doc in this workspace";
+
+/** "[[target]]" in running text becomes a link to "#wikilink:<target>"; code stays literal. */
+export function wikilinkPlugin() {
+  return (tree: Root) => {
+    findAndReplace(tree, [
+      [
+        WIKILINK,
+        (_all: string, inner: string): Link => {
+          const target = inner.trim();
+          return {
+            type: "link",
+            url: wikilinkHref(target),
+            children: [{ type: "text", value: target }],
+            data: { hProperties: { className: ["wikilink"] } },
+          };
+        },
+      ],
+    ]);
+  };
+}
+
+// The renderer empties addresses with other schemes; its own "#wikilink:" ones are kept.
+function keepUrl(url: string): string {
+  if (url.startsWith("#")) return url;
+  const scheme = SCHEME.exec(url)?.[0].toLowerCase();
+  return scheme === undefined || ["http:", "https:", "irc:", "ircs:", "mailto:", "xmpp:"].includes(scheme) ? url : "";
+}
+
+export interface MarkdownViewProps {
+  source: string;
+  docs?: readonly Doc[];
+  currentRelpath?: string | null;
+  onOpenDoc?: (doc: Doc) => void;
+  onOpenWikilink?: (target: string) => void;
+  /** Where other links go; the host's link opener in the app. */
+  onOpenExternal?: (url: string) => void;
+}
+
+export function MarkdownView({ source, docs = [], currentRelpath = null, onOpenDoc, onOpenWikilink, onOpenExternal }: MarkdownViewProps) {
+  const components = useMemo<Components>(
+    () => ({
+      a: ({ node: _node, href = "", children, className: _className, ...rest }) => {
+        const link = (className: string, onClick: () => void, title?: string, extra: Record<string, unknown> = {}): ReactNode => (
+          <a
+            {...extra}
+            href={href}
+            className={className || undefined}
+            title={title}
+            onClick={(e: MouseEvent) => {
+              e.preventDefault();
+              onClick();
+            }}
+          >
+            {children}
+          </a>
+        );
+        const target = wikilinkTargetFromHref(href);
+        if (target !== null) {
+          const doc = resolveWikilink(target, docs);
+          if (doc) return link("wikilink", () => onOpenDoc?.(doc), doc.relpath);
+          if (onOpenWikilink) return link("wikilink", () => onOpenWikilink(target));
+          return link("wikilink broken", () => undefined, MISSING);
+        }
+        const trimmed = href.trim();
+        if (onOpenDoc && trimmed !== "" && !trimmed.startsWith("#") && !SCHEME.test(trimmed)) {
+          const doc = resolveDocLink(trimmed, currentRelpath ?? "", docs);
+          if (doc) return link("doclink", () => onOpenDoc(doc), doc.relpath);
+          return link("doclink broken", () => undefined, MISSING);
+        }
+        return link("", () => href && onOpenExternal?.(href), undefined, { ...rest, rel: "noreferrer" });
+      },
+    }),
+    [docs, currentRelpath, onOpenDoc, onOpenWikilink, onOpenExternal],
+  );
+  return (
+    <div className="md">
+      <Markdown remarkPlugins={[remarkGfm, wikilinkPlugin]} rehypePlugins={[rehypeSlug]} urlTransform={keepUrl} components={components}>
+        {source}
+      </Markdown>
+    </div>
+  );
+}

@@ -1,0 +1,109 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { createRef } from "react";
+import { buildDoc } from "../model/doc";
+import { createDocsStore } from "../service/docsStore";
+import { AssistModal } from "./Assist";
+import { DocumentEditorView, linkTargetsOf, splitBody, type DocumentEditorViewProps } from "./DocumentEditorView";
+import { MarkdownSourceEditor, editorStateCache, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
+
+afterEach(cleanup);
+
+const doc = (relpath: string, raw: string) => buildDoc({ path: "/ws/" + relpath, relpath, raw });
+
+describe("MarkdownSourceEditor", () => {
+  it("brings back its undo history for the same text, and starts fresh after an outside change", () => {
+    editorStateCache.clear();
+    const ref = createRef<MarkdownSourceEditorHandle>();
+    const flags = vi.fn();
+    const first = render(<MarkdownSourceEditor ref={ref} value="hello" docKey="a.md" onChange={vi.fn()} onHistoryChange={flags} />);
+    act(() => ref.current!.replaceRange(5, 5, " world"));
+    expect(flags).toHaveBeenLastCalledWith({ canUndo: true, canRedo: false });
+    first.unmount();
+
+    const again = vi.fn();
+    const second = render(<MarkdownSourceEditor ref={ref} value="hello world" docKey="a.md" onChange={vi.fn()} onHistoryChange={again} />);
+    expect(again).toHaveBeenCalledWith({ canUndo: true, canRedo: false });
+    second.unmount();
+
+    const changed = vi.fn();
+    render(<MarkdownSourceEditor value="changed outside" docKey="a.md" onChange={vi.fn()} onHistoryChange={changed} />);
+    expect(changed).toHaveBeenCalledWith({ canUndo: false, canRedo: false });
+  });
+});
+
+describe("editor helpers", () => {
+  it("keeps the frontmatter block apart from the body", () => {
+    const text = "---\ntitle: A\n---\nBody here\n";
+    const { head, body } = splitBody(text);
+    expect(head + body).toBe(text);
+    expect(body.startsWith("Body")).toBe(true);
+  });
+
+  it("offers each document name once, without its markdown ending", () => {
+    expect(linkTargetsOf([doc("b/Plan.MD", ""), doc("a/Plan.md", ""), doc("notes.mdx", ""), doc(".md", "")])).toEqual(["notes", "Plan"]);
+  });
+});
+
+describe("AssistModal", () => {
+  it("drops a superseded run's late answer and accepts the suggestion as edited", async () => {
+    let finishFirst: (t: string) => void = () => undefined;
+    const run = vi
+      .fn()
+      .mockImplementationOnce(() => new Promise<string>((ok) => (finishFirst = ok)))
+      .mockImplementationOnce(async () => "second");
+    const onAccept = vi.fn();
+    const view = render(<AssistModal request={{ action: "improve", text: "", mode: "doc" }} run={run} onAccept={onAccept} onClose={vi.fn()} />);
+    expect(screen.queryByText("Original")).toBeNull();
+    await waitFor(() => expect(run).toHaveBeenCalledTimes(1));
+    view.rerender(<AssistModal request={{ action: "shorten", text: "x", mode: "doc" }} run={run} onAccept={onAccept} onClose={vi.fn()} />);
+    await waitFor(() => expect((screen.getByLabelText("Suggestion") as HTMLTextAreaElement).value).toBe("second"));
+    await act(async () => finishFirst("first"));
+    expect((screen.getByLabelText("Suggestion") as HTMLTextAreaElement).value).toBe("second");
+    fireEvent.change(screen.getByLabelText("Suggestion"), { target: { value: "  " } });
+    expect((screen.getByText("Accept") as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText("Suggestion"), { target: { value: "edited" } });
+    fireEvent.click(screen.getByText("Accept"));
+    expect(onAccept).toHaveBeenCalledWith("edited");
+  });
+});
+
+describe("DocumentEditorView", () => {
+  const props = (over: Partial<DocumentEditorViewProps> = {}): DocumentEditorViewProps => ({
+    onSave: vi.fn(),
+    onChangeType: vi.fn(),
+    onChangeRelease: vi.fn(),
+    onOpenDoc: vi.fn(),
+    onDelete: vi.fn(),
+    onSync: vi.fn(),
+    syncTargetCount: 0,
+    products: [],
+    activeProductId: null,
+    releases: [],
+    assist: vi.fn(async () => "New body"),
+    prompt: vi.fn(async () => null),
+    openExternal: vi.fn(),
+    copyText: vi.fn(async () => undefined),
+    ...over,
+  });
+
+  it("replaces only the body on a whole-document assist, frontmatter kept character for character", async () => {
+    const store = createDocsStore();
+    const raw = "---\ntitle:  Odd   spacing\nstatus: weird\n---\nOld body\n";
+    store.getState().openDoc(doc("a.md", raw));
+    render(<DocumentEditorView {...props({ store })} />);
+    expect(screen.getByText("Draft")).toBeTruthy();
+    expect((screen.getByText("Sync").closest("button") as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(screen.getByTitle("LLM assist"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Improve" }));
+    await waitFor(() => expect((screen.getByLabelText("Suggestion") as HTMLTextAreaElement).value).toBe("New body"));
+    fireEvent.click(screen.getByText("Accept"));
+    expect(store.getState().buffer!.text).toBe("---\ntitle:  Odd   spacing\nstatus: weird\n---\nNew body");
+  });
+
+  it("shows the empty state without a document", () => {
+    render(<DocumentEditorView {...props({ store: createDocsStore() })} />);
+    expect(screen.getByText("Select a doc from the library to start editing.")).toBeTruthy();
+  });
+});
