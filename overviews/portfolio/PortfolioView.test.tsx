@@ -6,7 +6,7 @@ import { ServicesProvider, type Services } from "../../ui/app/services";
 import { useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
 import { createSettingsStorage } from "../../ui/stores/settingsStorage";
 import { PortfolioView } from "./PortfolioView";
-import { createPortfolioStore } from "./rollups";
+import { createPortfolioStore, PORTFOLIO_STORE_NAME } from "./rollups";
 
 const OPEN = { path: "/open", name: "open" };
 const OTHER = { path: "/other", name: "other" };
@@ -31,8 +31,8 @@ function servicesFor(other: { tasks?: unknown[]; features?: unknown[] }) {
   return { services, reads };
 }
 
-function show(other: Parameters<typeof servicesFor>[0], onOpenProject = vi.fn()) {
-  const store = createPortfolioStore(createSettingsStorage({ readSettings: async () => null, writeSettings: async () => undefined }));
+function show(other: Parameters<typeof servicesFor>[0], onOpenProject = vi.fn(), settings: string | null = null) {
+  const store = createPortfolioStore(createSettingsStorage({ readSettings: async () => settings, writeSettings: async () => undefined }));
   const { services, reads } = servicesFor(other);
   render(
     <ServicesProvider services={services}>
@@ -79,6 +79,13 @@ describe("PortfolioView", () => {
     expect(screen.queryByText("A bug")).toBeNull();
     const cards = document.querySelectorAll(".dproj");
     expect([cards[0].querySelector(".dproj-ver")?.textContent, cards[1].querySelector(".dproj-ver")?.textContent]).toEqual(["v2.1.0", "dev"]);
+  });
+
+  it("keeps a stored list that is read after the page opened", async () => {
+    const stored = JSON.stringify({ [PORTFOLIO_STORE_NAME]: JSON.stringify({ state: { projects: [OTHER], hidden: [] }, version: 0 }) });
+    const { store } = show({}, vi.fn(), stored);
+    await settle();
+    expect(store.getState().projects).toEqual([OTHER]);
   });
 
   it("hiding every project zeroes the figures; Show all and × act at once", async () => {

@@ -23,12 +23,22 @@ export function PortfolioView({ currentPath, onOpenProject, onAddProject, store 
   const { rollups, loading, refresh } = usePortfolioRollups(visible);
 
   // Seeding runs on every opening while the list is empty, and never changes a list in use.
+  // It waits for the stored list: seeding over a list not read yet would replace it on disk.
   useEffect(() => {
-    const state = store.getState();
-    if (state.projects.length > 0) return;
-    const { recents, workspace } = useWorkspaceStore.getState();
-    const seeded = seedPortfolioProjects([], recents, workspace);
-    if (seeded.length > 0) state.setProjects(seeded);
+    const seed = () => {
+      const state = store.getState();
+      if (state.projects.length > 0) return;
+      const { recents, workspace } = useWorkspaceStore.getState();
+      const seeded = seedPortfolioProjects([], recents, workspace);
+      if (seeded.length > 0) state.setProjects(seeded);
+    };
+    if (store.persist.hasHydrated()) {
+      seed();
+      return;
+    }
+    const stop = store.persist.onFinishHydration(seed);
+    void store.persist.rehydrate();
+    return stop;
   }, [store]);
 
   useEffect(() => {
