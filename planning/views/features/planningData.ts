@@ -1,0 +1,91 @@
+// What every planning view reads of the open workspace: the workspace, the active product,
+// the typed collections, and the optimistic writes of those collections.
+import { useCallback, useMemo } from "react";
+import type { Bugfix, Feature, Product, Release, Task } from "../../model/records";
+import { useServices } from "../../../ui/app/services";
+import { errorText } from "../../../ui/shell/errorText";
+import type { WorkspaceRef } from "../../../ui/shell/workspaceNames";
+import {
+  useActiveProductStore,
+  useBugfixesStore,
+  useFeaturesStore,
+  useProductsStore,
+  useReleasesStore,
+  useTasksStore,
+  useToastStore,
+  useWorkspaceStore,
+} from "../../../ui/stores";
+
+// The shared collection stores hold loosely typed records; planning records go in and come
+// out as they are, so the casts only restore the type the writer gave them.
+const typed = <T,>(items: readonly object[]) => items as unknown as T[];
+
+export interface ActiveWorkspace {
+  workspace: WorkspaceRef | null;
+  productId: string | null;
+  product: Product | null;
+}
+
+export function useActiveWorkspace(): ActiveWorkspace {
+  const workspace = useWorkspaceStore((s) => s.workspace);
+  const productId = useActiveProductStore((s) => (workspace ? s.activeId(workspace.path) : null));
+  const products = useProductsStore((s) => s.items);
+  const product = useMemo(
+    () => (productId === null ? null : typed<Product>(products).find((p) => p.id === productId) ?? null),
+    [products, productId],
+  );
+  return { workspace, productId, product };
+}
+
+export const useAllFeatures = () => typed<Feature>(useFeaturesStore((s) => s.items));
+export const useAllTasks = () => typed<Task>(useTasksStore((s) => s.items));
+export const useAllReleases = () => typed<Release>(useReleasesStore((s) => s.items));
+export const useAllBugfixes = () => typed<Bugfix>(useBugfixesStore((s) => s.items));
+
+/** The current lists, read at the moment of an action rather than from the last render. */
+export const current = {
+  features: () => typed<Feature>(useFeaturesStore.getState().items),
+  tasks: () => typed<Task>(useTasksStore.getState().items),
+  releases: () => typed<Release>(useReleasesStore.getState().items),
+  bugfixes: () => typed<Bugfix>(useBugfixesStore.getState().items),
+};
+
+export interface PlanningWrites {
+  features(list: Feature[]): void;
+  tasks(list: Task[]): void;
+  releases(list: Release[]): void;
+  bugfixes(list: Bugfix[]): void;
+}
+
+/**
+ * Each write puts the whole list into its store at once and starts the file write without
+ * waiting; a failed write shows its text and the store keeps the change, so the next
+ * successful write stores it. Without an open workspace only the store changes.
+ */
+export function usePlanningWrites(): PlanningWrites {
+  const services = useServices();
+  const commit = useCallback(
+    <T extends object>(
+      store: { getState(): { setItems(items: never[]): void } },
+      save: (path: string, items: readonly unknown[]) => Promise<void>,
+    ) =>
+      (list: T[]) => {
+        store.getState().setItems(list as never[]);
+        const path = useWorkspaceStore.getState().workspace?.path;
+        if (!path) return;
+        void Promise.resolve()
+          .then(() => save(path, list))
+          .catch((err: unknown) => useToastStore.getState().error(errorText(err)));
+      },
+    [],
+  );
+  return useMemo(
+    () => ({
+      features: commit<Feature>(useFeaturesStore, (p, l) => services.features.saveAll(p, l)),
+      tasks: commit<Task>(useTasksStore, (p, l) => services.tasks.saveAll(p, l)),
+      releases: commit<Release>(useReleasesStore, (p, l) => services.releases.saveAll(p, l)),
+      bugfixes: commit<Bugfix>(useBugfixesStore, (p, l) => services.bugfixes.saveAll(p, l)),
+    }),
+    [commit, services],
+  );
+}
