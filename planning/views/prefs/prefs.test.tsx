@@ -100,7 +100,7 @@ describe("nextPriority", () => {
 describe("preference stores", () => {
   it("start at the default without a saved state and load a saved one", async () => {
     const empty = memoryStorage();
-    const view = createViewModeStore("vantrel-task-view", "full", empty.storage);
+    const view = createViewModeStore<"full" | "short">("vantrel-task-view", "full", empty.storage);
     await view.persist.rehydrate();
     expect(view.getState().mode).toBe("full");
     view.getState().setMode("short");

@@ -71,18 +71,10 @@ const toggleStore = (name: string) => lazy(() => createShowCompletedToggle(name,
 export const taskListViewStore = modeStore<ListMode>("vantrel-task-list-view", "short");
 export const taskViewStore = modeStore<ListMode>("vantrel-task-view", "full");
 export const taskShowCompletedStore = toggleStore("vantrel-task-show-completed");
-export const featureListViewStore = modeStore<ListMode>("vantrel-feature-list-view", "short");
-export const featureViewStore = modeStore<ListMode>("vantrel-feature-view", "full");
-export const bugListViewStore = modeStore<ListMode>("vantrel-bug-list-view", "short");
-export const featureShowCompletedStore = toggleStore("vantrel-feature-show-completed");
-export const bugShowFixedStore = toggleStore("vantrel-bug-show-fixed");
+// The feature and bug preferences (and the release page's mode) are created beside their views;
+// one store per name in a window, so they are not made here a second time.
 
 // The hooks the views read; each subscribes to the whole (small) state.
 export const useTaskListView = () => taskListViewStore()();
 export const useTaskView = () => taskViewStore()();
 export const useTaskShowCompleted = () => taskShowCompletedStore()();
-export const useFeatureListView = () => featureListViewStore()();
-export const useFeatureView = () => featureViewStore()();
-export const useBugListView = () => bugListViewStore()();
-export const useFeatureShowCompleted = () => featureShowCompletedStore()();
-export const useBugShowFixed = () => bugShowFixedStore()();

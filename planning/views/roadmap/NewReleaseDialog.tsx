@@ -1,0 +1,138 @@
+// Creates a release together with its bugfix.
+import { useCallback, useMemo, useState } from "react";
+import type { ReleaseStatus, VersionBumpKind } from "../../model/records";
+import { releaseStatuses, releaseStatusLabels, versionBumpKinds, versionBumpLabels } from "../../model/vocabularies";
+import { bumpVersion, duplicateVersionMessage, isDuplicateVersion, releasesOfProduct, todayDate } from "../../rules/releases";
+import { DateField } from "../../dates/DateField";
+import { useServices } from "../../../ui/app/services";
+import { Icon } from "../../../ui/shell/icons/Icon";
+import { useEscapeKey } from "../../../ui/shell/useEscapeKey";
+import { useBugfixesStore, useReleasesStore, useToastStore } from "../../../ui/stores";
+import { saveList } from "../prefs/saveList";
+import { asRecords, useActiveProduct, useAllBugfixes, useAllReleases } from "../prefs/usePlanning";
+import { newReleaseRecords } from "./roadmap";
+
+export function NewReleaseDialog({ onClose, onCreated }: { onClose(): void; onCreated?(releaseId: string): void }) {
+  const services = useServices();
+  const { workspacePath, productId } = useActiveProduct();
+  const releases = useAllReleases();
+  const bugfixes = useAllBugfixes();
+  const productReleases = useMemo(() => (productId ? releasesOfProduct(releases, productId) : []), [releases, productId]);
+  const [kind, setKind] = useState<VersionBumpKind>("minor");
+  // The proposal is made on opening and on each kind choice only; later release changes leave it.
+  const [version, setVersion] = useState(() => bumpVersion(productReleases, "minor"));
+  const [status, setStatus] = useState<ReleaseStatus>("planned");
+  const [name, setName] = useState("");
+  const [date, setDate] = useState<string | undefined>(undefined);
+  const [notes, setNotes] = useState("");
+  const close = useCallback(() => onClose(), [onClose]);
+  useEscapeKey(close);
+
+  const create = () => {
+    if (!productId) return;
+    const chosen = version.trim() || bumpVersion(productReleases, kind);
+    if (isDuplicateVersion(productReleases, chosen)) {
+      useToastStore.getState().error(duplicateVersionMessage(chosen));
+      return;
+    }
+    const { release, bugfix } = newReleaseRecords(
+      { version: chosen, name, status, date, notes },
+      { productId, productReleases, today: todayDate(), now: Date.now(), newId: () => crypto.randomUUID() },
+    );
+    const nextReleases = [...releases, release];
+    const nextBugfixes = [...bugfixes, bugfix];
+    useReleasesStore.getState().setItems(asRecords(nextReleases));
+    useBugfixesStore.getState().setItems(asRecords(nextBugfixes));
+    saveList("releases", workspacePath, nextReleases, (ws, items) => services.releases.saveAll(ws, items));
+    saveList("bugfixes", workspacePath, nextBugfixes, (ws, items) => services.bugfixes.saveAll(ws, items));
+    onCreated?.(release.id);
+    onClose();
+  };
+
+  return (
+    <div className="scrim center dialog-scrim" onClick={close}>
+      <div
+        className="modal dialog-panel planning-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-label="New release"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className="dialog-head">
+          <Icon name="rocket" size={16} />
+          <div>
+            <h3 className="dialog-title">New release</h3>
+            <p className="muted">A versioned milestone to ship toward.</p>
+          </div>
+          <span className="spacer" />
+          <button type="button" className="btn btn-ghost" onClick={close}>
+            Close
+          </button>
+        </div>
+        <div className="dialog-body planning-form">
+          <div className="field">
+            <span className="dialog-label">Version</span>
+            <span className="planning-bumps" role="group" aria-label="Version bump">
+              {versionBumpKinds.map((k) => (
+                <button
+                  key={k}
+                  type="button"
+                  className={`btn btn-outline${k === kind ? " is-on" : ""}`}
+                  aria-pressed={k === kind}
+                  data-tip={versionBumpLabels[k].hint}
+                  onClick={() => {
+                    setKind(k);
+                    setVersion(bumpVersion(productReleases, k));
+                  }}
+                >
+                  {versionBumpLabels[k].label}
+                </button>
+              ))}
+            </span>
+            <input className="input" aria-label="Version" autoFocus value={version} onChange={(e) => setVersion(e.target.value)} />
+          </div>
+          <label className="field">
+            <span className="dialog-label">Status</span>
+            <select className="input input-select" aria-label="Status" value={status} onChange={(e) => setStatus(e.target.value as ReleaseStatus)}>
+              {releaseStatuses.map((s) => (
+                <option key={s} value={s}>
+                  {releaseStatusLabels[s]}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label className="field">
+            <span className="dialog-label">Name</span>
+            <input
+              className="input"
+              aria-label="Name"
+              placeholder="e.g. Version history"
+              value={name}
+              onChange={(e) => setName(e.target.value)}
+              onKeyDown={(e) => {
+                if (e.key === "Enter") create();
+              }}
+            />
+          </label>
+          <div className="field">
+            <span className="dialog-label">Target date</span>
+            <DateField value={date} onChange={setDate} placeholder="Set date" ariaLabel="Target date" />
+          </div>
+          <label className="field">
+            <span className="dialog-label">Notes</span>
+            <textarea className="input" aria-label="Notes" rows={4} placeholder="What ships in this release?" value={notes} onChange={(e) => setNotes(e.target.value)} />
+          </label>
+        </div>
+        <div className="dialog-foot">
+          <span className="spacer" />
+          <button type="button" className="btn btn-ghost" onClick={close}>
+            Cancel
+          </button>
+          <button type="button" className="btn btn-primary" disabled={!productId || version.trim() === ""} onClick={create}>
+            Create release
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
