@@ -5,7 +5,7 @@ import type { Product, Release } from "../../planning";
 import { buildDoc, type Doc } from "../model/doc";
 import { DocLibrarySidebar, ghostText, type DocLibrarySidebarProps } from "./DocLibrarySidebar";
 import { buildFolderTree, flattenFolderSections, groupDocsByType, libraryLists } from "./grouping";
-import { docOriginLabel } from "./origin";
+import { docOriginLabel, type DocOrigin } from "./origin";
 
 afterEach(cleanup);
 
@@ -44,7 +44,7 @@ describe("grouping", () => {
   it.each([
     [{ kind: "local", dir: "" } as const, "Local"],
     [{ kind: "connected", productId: "p", dir: "", folderName: "site", role: "project" } as const, "Project · site"],
-    [{ kind: "connected", productId: "p", dir: "" } as const, "Docs"],
+    [{ kind: "connected", productId: "p", dir: "" } as unknown as DocOrigin, "Docs"],
   ])("labels the origin %j as %s", (origin, label) => expect(docOriginLabel(origin)).toBe(label));
 
   it.each([

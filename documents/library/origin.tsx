@@ -1,9 +1,8 @@
 // Where a document comes from: the workspace itself, or a folder connected to a product.
 import { Icon } from "../graph/viewKit";
+import type { DocOrigin } from "../sync/syncPlan";
 
-export type DocOrigin =
-  | { kind: "connected"; folderName?: string; role?: string; productId: string; dir: string }
-  | { kind: "local"; dir: string };
+export type { DocOrigin };
 
 const ROLE_LABELS: Record<string, string> = { docs: "Docs", project: "Project", storage: "Storage" };
 

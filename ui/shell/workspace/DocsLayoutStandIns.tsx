@@ -4,29 +4,6 @@ import { Suspense, useState, type ReactNode } from "react";
 import type { Doc } from "../../../documents";
 import { LazyBacklinksPanel } from "./lazyViews";
 
-export function EditorStandIn({ doc, text }: { doc: Doc | null; text: string | null }) {
-  return (
-    <section className="editor" data-view="DocumentEditorView">
-      {doc === null ? (
-        <div className="empty-hint">Select a doc from the library to start editing.</div>
-      ) : (
-        <>
-          <div className="editor-bar">
-            <span className="editor-doc-title" data-relpath={doc.relpath}>
-              {doc.title || doc.name}
-            </span>
-            <span className="spacer" />
-            <span className="muted">{doc.relpath}</span>
-          </div>
-          <div className="editor-scroll">
-            <pre className="src">{text ?? doc.raw}</pre>
-          </div>
-        </>
-      )}
-    </section>
-  );
-}
-
 export function InspectorStandIn(props: {
   docs: readonly Doc[];
   activeRelpath: string | null;

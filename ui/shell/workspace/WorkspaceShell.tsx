@@ -14,6 +14,9 @@ import { CommitDialog } from "../../../documents/history/CommitDialog";
 import { CompareVersionDialog } from "../../../documents/history/CompareVersionDialog";
 import { HistoryPanel } from "../../../documents/history/HistoryPanel";
 import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar";
+import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
+import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
+import * as hostApi from "../hostApi";
 import { FocusCrumbs, productDocFilter, type Feature, type Product, type Release } from "../../../planning";
 import { useServices } from "../../app/services";
 import {
@@ -53,7 +56,7 @@ import { PaneResizer, StatusLine, TopBar, TopStrip } from "./Chrome";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
-import { EditorStandIn, InspectorStandIn } from "./DocsLayoutStandIns";
+import { InspectorStandIn } from "./DocsLayoutStandIns";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
@@ -73,7 +76,7 @@ type TemplatePickerMode = "create" | "manage";
 function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => void }) {
   const services = useServices();
   const path = workspace.path;
-  const { confirm, dialogNode } = useDialogs();
+  const { confirm, prompt, dialogNode } = useDialogs();
 
   // Shell state: a new window, or a workspace opened again, starts from these values.
   const [libraryOpen, setLibraryOpen] = useState(true);
@@ -98,7 +101,7 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
   const docs = useDocsStore((s) => s.docs);
   const activeRelpath = useDocsStore((s) => s.activeRelpath);
   const buffer = useDocsStore((s) => s.buffer);
-  const cards = usePromptCardStore((s) => s.cards);
+  const cards = usePromptCardStore((s) => s.prompts);
   const basketCount = useTrashStore((s) => s.entries.length);
   const folders = useDocsStore((s) => s.folders);
   const [docGrouping, setDocGrouping] = useDocGrouping();
@@ -240,7 +243,7 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
 
   const regenerateFlow = useCallback(async () => {
     try {
-      const doc = await services.flow.regenerate(path, useDocsStore.getState().docs, usePromptCardStore.getState().cards);
+      const doc = await services.flow.regenerate(path, useDocsStore.getState().docs, usePromptCardStore.getState().prompts);
       if (doc) useDocsStore.getState().openDoc(doc);
       useToastStore.getState().show("Flow.md regenerated", "network");
     } catch (err) {
@@ -438,7 +441,26 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
                   onOpenBasket={() => setBasketOpen(true)}
                 />
               )}
-              <EditorStandIn doc={activeDoc} text={buffer?.text ?? null} />
+              <DocumentEditorView
+                onSave={saveNow}
+                onChangeType={(type) => void docsShell.onChangeType(type)}
+                onChangeRelease={(version) => void docsShell.onChangeRelease(version)}
+                onOpenDoc={openDoc}
+                onDelete={fileOpPending}
+                onSync={fileOpPending}
+                syncTargetCount={activeRelpath ? docSyncTargets(activeRelpath, products).length : 0}
+                products={products}
+                activeProductId={activeId}
+                releases={releases.items as unknown as Release[]}
+                originOf={(relpath) => docOrigin(relpath, products)}
+                syncPathsOf={(relpath) =>
+                  docSyncTargets(relpath, products).map((t) => (t.fileRel ? `${t.folder.sourcePath}/${t.fileRel}` : t.folder.sourcePath))
+                }
+                assist={(request) => services.assist.run(request)}
+                prompt={prompt}
+                openExternal={services.openExternal}
+                copyText={async (text) => void (await hostApi.clipboard.writeText(text))}
+              />
               {inspectorOpen && (
                 <InspectorStandIn
                   docs={docs}
