@@ -14,6 +14,7 @@ import { ReleaseRoad } from "../portfolio/ReleaseRoad";
 import { countNoun, featureStageColors, featureStagePillStyles, lookup, percentOf, priorityColors, tintBackground } from "../portfolio/tables";
 import { dashboardFigures, featureTaskCounts, taskReleaseCode } from "./dashboardFigures";
 import { StatTileButton } from "./StatTileButton";
+import "../portfolio/overviews.css";
 
 export interface OverviewDashboardProps {
   projectName: string;

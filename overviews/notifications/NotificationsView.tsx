@@ -5,6 +5,7 @@ import type { NotificationItem, NotificationRef } from "./notifications";
 import { NotificationRow } from "./NotificationRow";
 import { useNotificationStore } from "./stores";
 import { useNotificationFeed } from "./useNotificationFeed";
+import "../portfolio/overviews.css";
 
 export interface NotificationsViewProps {
   onOpenRef: (ref: NotificationRef) => void;
@@ -48,7 +49,7 @@ export function NotificationsView({ onOpenRef, onOpenSettings }: NotificationsVi
               <h1 className="tool-title">Notifications</h1>
               <p className="tool-sub">What needs your attention across tasks, releases, and capture.</p>
             </div>
-            <div className="tool-actions">
+            <div className="tool-head-actions">
               <button
                 type="button"
                 className="btn btn-outline"

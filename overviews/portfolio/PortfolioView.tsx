@@ -7,6 +7,7 @@ import { PortfolioRollupPanel } from "./PortfolioRollupPanel";
 import { seedPortfolioProjects, visibleProjects, type PortfolioStore } from "./rollups";
 import { usePortfolioStore } from "./stores";
 import { usePortfolioRollups } from "./usePortfolioRollups";
+import "./overviews.css";
 
 export interface PortfolioViewProps {
   currentPath: string | null | undefined;

@@ -9,6 +9,7 @@ import { lookup, priorityColors } from "../portfolio/tables";
 import { todayDueText, useDueLabel } from "./dueText";
 import { ProgressRing } from "./ProgressRing";
 import { useReleaseSummary } from "./releaseSummary";
+import "../portfolio/overviews.css";
 
 export interface TodayViewProps {
   onOpenRelease: (releaseId: string) => void;
