@@ -1,15 +1,15 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore } from "../../documents";
 import type { Product } from "../../planning";
 import { feature, release, task } from "../../planning/testing";
-import { useActiveProductStore, useFeaturesStore, useIdeasStore, useProductsStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
+import { useIdeasStore, useProductsStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import { useNotificationStore } from "../notifications/stores";
+import { closeTestProduct, openTestProduct, TEST_WORKSPACE as WS } from "../notifications/testing";
 import { dashboardFigures, taskReleaseCode } from "./dashboardFigures";
 import { OverviewDashboard } from "./OverviewDashboard";
 
-const WS = "/ws";
 const product = (id: string, docRoot: string): Product => ({ id, name: id, slug: id, color: "", order: 0, status: "active", createdAt: 0, docRoot });
 const doc = (relpath: string, status = "active") => buildDoc({ path: `${WS}/${relpath}`, relpath, raw: `---\nstatus: ${status}\n---\n` });
 const products = [product("p", ""), product("q", "products/q")];
@@ -58,21 +58,11 @@ const actions = () => ({ onOpenType: vi.fn(), onOpenTool: vi.fn(), onOpenRelease
 const tile = (label: string) => screen.getByText(label, { selector: ".stat-label" }).closest("button") as HTMLButtonElement;
 
 beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2026, 5, 14, 9));
-  useWorkspaceStore.setState({ workspace: { path: WS, name: "ws" } });
-  useActiveProductStore.setState({ byWorkspace: { [WS]: "p" } });
-  useNotificationStore.setState({ read: [] });
+  openTestProduct();
   useProductsStore.getState().setItems(products as never);
   useDocsStore.setState({ docs });
 });
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  useWorkspaceStore.setState({ workspace: null });
-  useDocsStore.setState({ docs: [] });
-  for (const s of [useTasksStore, useIdeasStore, useReleasesStore, useFeaturesStore, useProductsStore]) s.getState().reset();
-});
+afterEach(closeTestProduct);
 
 describe("OverviewDashboard", () => {
   it("without a product: no summary line, empty cards, and a disabled Documents tile without its action", () => {

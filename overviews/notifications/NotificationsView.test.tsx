@@ -1,32 +1,23 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { release, task } from "../../planning/testing";
-import { useActiveProductStore, useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
+import { useIdeasStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import { NotificationsView } from "./NotificationsView";
 import { useNotificationStore } from "./stores";
+import { closeTestProduct, openTestProduct } from "./testing";
 
-const WS = "/ws";
 
 beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2026, 5, 14, 12));
-  useWorkspaceStore.setState({ workspace: { path: WS, name: "ws" } });
-  useActiveProductStore.setState({ byWorkspace: { [WS]: "p" } });
+  openTestProduct();
   useTasksStore.getState().setItems([task({ id: "t", title: "Pay", due: "2026-06-14" }), task({ id: "tmr", title: "Later", due: "2026-06-15" })] as never);
   useIdeasStore.getState().setItems([
     { id: "i", productId: "p", title: "Spark", kind: "idea", createdAt: 1 },
     { id: "x", title: "Orphan", kind: "idea", createdAt: 1 },
   ] as never);
   useReleasesStore.getState().setItems([release({ id: "r", version: "1.0.0", status: "published" })] as never);
-  useNotificationStore.setState({ read: [], events: { "task-overdue": true, "task-due": true, inbox: true, release: true } });
 });
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  useWorkspaceStore.setState({ workspace: null });
-  for (const s of [useTasksStore, useIdeasStore, useReleasesStore]) s.getState().reset();
-});
+afterEach(closeTestProduct);
 
 const rows = () => [...document.querySelectorAll(".notif-row")].map((r) => r.textContent);
 

@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { release, task } from "../../planning/testing";
-import { useActiveProductStore, useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
+import { useActiveProductStore, useIdeasStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import { useNotificationStore } from "../notifications/stores";
+import { closeTestProduct, openTestProduct } from "../notifications/testing";
 import { ProgressRing, RING_CIRCUMFERENCE } from "./ProgressRing";
 import { TodayView } from "./TodayView";
 
-const WS = "/ws";
 const props = () => ({
   onOpenRelease: vi.fn(),
   onOpenTasks: vi.fn(),
@@ -17,19 +17,8 @@ const props = () => ({
   onOpenRef: vi.fn(),
 });
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2026, 5, 14, 9));
-  useWorkspaceStore.setState({ workspace: { path: WS, name: "ws" } });
-  useActiveProductStore.setState({ byWorkspace: { [WS]: "p" } });
-  useNotificationStore.setState({ read: [] });
-});
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  useWorkspaceStore.setState({ workspace: null });
-  for (const s of [useTasksStore, useIdeasStore, useReleasesStore]) s.getState().reset();
-});
+beforeEach(openTestProduct);
+afterEach(closeTestProduct);
 
 describe("TodayView", () => {
   it("shows empty states without an active product", () => {
