@@ -7,6 +7,7 @@ import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { useFeaturesStore, useIdeaCaptureStore, useIdeasStore, useTasksStore, useToastStore } from "../../ui/stores";
+import { DialogFrame } from "../notes/DialogFrame";
 import { markTodoDone } from "../notes/notes";
 import { useActiveProduct } from "../notes/activeProduct";
 import { commitList } from "./commitList";
@@ -151,91 +152,18 @@ export function IdeaCaptureDialog({ target, renderMarkdown = plainText, uuid = (
   if (missing) return null;
   const info = kindInfo(kind);
   return (
-    <div className="scrim center" onClick={() => void discard()}>
-      <div
-        className="composer-modal idea-modal"
-        role="dialog"
-        aria-label={stored ? "Idea" : "New idea"}
-        style={{ width: "min(620px, 94vw)", maxHeight: "88vh" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="composer-head">
-          <span className="composer-icon" style={{ background: ideaKindColors[info.kind] }}>
-            <Icon name={info.icon} size={18} />
-          </span>
-          <div>
-            <div className="composer-title">{stored ? "Idea" : "New idea"}</div>
-            <div className="muted">
-              {info.label} · {dialogDate(createdAt)}
-            </div>
-          </div>
-          <div className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={() => void discard()}>
-            Close
-          </button>
-        </div>
-        <div className="idea-modal-body">
-          <div className="field">
-            <div className="field-label">Category</div>
-            <KindPicker value={kind} onChange={setKind} size="md" />
-          </div>
-          <div className="field">
-            <label htmlFor="idea-title">Title</label>
-            <input id="idea-title" className="input" placeholder="Name the idea…" autoFocus value={title} onChange={(e) => setTitle(e.target.value)} />
-          </div>
-          <div className="field">
-            <div className="field-label">
-              <label htmlFor="idea-description">Description</label>{" "}
-              <button type="button" className="link-btn" onClick={() => setPreview(!preview)}>
-                {preview ? "Edit" : "Preview"}
-              </button>
-            </div>
-            {preview ? (
-              description.trim() === "" ? (
-                <div className="muted">Nothing to preview yet.</div>
-              ) : (
-                renderMarkdown(description)
-              )
-            ) : (
-              <textarea
-                id="idea-description"
-                className="input"
-                rows={6}
-                placeholder="What's the idea? Markdown supported — context, why it matters, rough shape…"
-                value={description}
-                onChange={(e) => setDescription(e.target.value)}
-              />
-            )}
-          </div>
-          <div className="field">
-            <div className="field-label">
-              Attachments{" "}
-              <button type="button" className="link-btn" disabled={attaching || !path} onClick={() => void attach()}>
-                <Icon name="paperclip" size={13} /> Attach files
-              </button>
-            </div>
-            {attachments.length === 0 ? (
-              <div className="muted">No files attached.</div>
-            ) : (
-              attachments.map((file) => (
-                <div key={file.id} className="idea-file">
-                  <Icon name="paperclip" size={13} />
-                  <span title={file.relPath}>{file.name}</span>
-                  <button
-                    type="button"
-                    className="btn btn-icon"
-                    data-tip="Remove"
-                    aria-label="Remove attachment"
-                    onClick={() => setAttachments((list) => list.filter((a) => a.id !== file.id))}
-                  >
-                    <Icon name="trash" size={13} />
-                  </button>
-                </div>
-              ))
-            )}
-          </div>
-        </div>
-        <div className="composer-foot">
+    <DialogFrame
+      label={stored ? "Idea" : "New idea"}
+      className="idea-modal"
+      width="min(620px, 94vw)"
+      maxHeight="88vh"
+      icon={info.icon}
+      iconBackground={ideaKindColors[info.kind]}
+      title={stored ? "Idea" : "New idea"}
+      sub={`${info.label} · ${dialogDate(createdAt)}`}
+      onDismiss={() => void discard()}
+      foot={
+        <>
           {stored && (
             <>
               <button type="button" className="btn btn-outline" data-tip="Create a feature from this idea" disabled={!canSave} onClick={() => convert("feature")}>
@@ -258,9 +186,71 @@ export function IdeaCaptureDialog({ target, renderMarkdown = plainText, uuid = (
           <button type="button" className="btn btn-primary" disabled={!canSave} onClick={() => void save()}>
             {stored ? "Save" : "Create idea"}
           </button>
+        </>
+      }
+    >
+      <div className="idea-modal-body">
+        <div className="field">
+          <div className="field-label">Category</div>
+          <KindPicker value={kind} onChange={setKind} size="md" />
+        </div>
+        <div className="field">
+          <label htmlFor="idea-title">Title</label>
+          <input id="idea-title" className="input" placeholder="Name the idea…" autoFocus value={title} onChange={(e) => setTitle(e.target.value)} />
+        </div>
+        <div className="field">
+          <div className="field-label">
+            <label htmlFor="idea-description">Description</label>{" "}
+            <button type="button" className="link-btn" onClick={() => setPreview(!preview)}>
+              {preview ? "Edit" : "Preview"}
+            </button>
+          </div>
+          {preview ? (
+            description.trim() === "" ? (
+              <div className="muted">Nothing to preview yet.</div>
+            ) : (
+              renderMarkdown(description)
+            )
+          ) : (
+            <textarea
+              id="idea-description"
+              className="input"
+              rows={6}
+              placeholder="What's the idea? Markdown supported — context, why it matters, rough shape…"
+              value={description}
+              onChange={(e) => setDescription(e.target.value)}
+            />
+          )}
+        </div>
+        <div className="field">
+          <div className="field-label">
+            Attachments{" "}
+            <button type="button" className="link-btn" disabled={attaching || !path} onClick={() => void attach()}>
+              <Icon name="paperclip" size={13} /> Attach files
+            </button>
+          </div>
+          {attachments.length === 0 ? (
+            <div className="muted">No files attached.</div>
+          ) : (
+            attachments.map((file) => (
+              <div key={file.id} className="idea-file">
+                <Icon name="paperclip" size={13} />
+                <span title={file.relPath}>{file.name}</span>
+                <button
+                  type="button"
+                  className="btn btn-icon"
+                  data-tip="Remove"
+                  aria-label="Remove attachment"
+                  onClick={() => setAttachments((list) => list.filter((a) => a.id !== file.id))}
+                >
+                  <Icon name="trash" size={13} />
+                </button>
+              </div>
+            ))
+          )}
         </div>
       </div>
-    </div>
+    </DialogFrame>
   );
 }
 

@@ -2,6 +2,7 @@
 import { useCallback } from "react";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
+import { DialogFrame } from "./DialogFrame";
 import {
   noteScopeLabels,
   noteScopeTypes,
@@ -27,109 +28,21 @@ export function NoteEditor({ draft, setDraft, scopeOptions, onSave, onDelete }: 
   useEscapeKey(close);
   const options = scopeOptions[draft.scopeType];
   const itemDisabled = draft.scopeType === "product" || options.length === 0;
+  const heading = draft.relpath ? "Edit note" : "New note";
   const edit = (change: Partial<NoteDraft>) => setDraft({ ...draft, ...change });
 
   return (
-    <div className="scrim center" onClick={close}>
-      <div
-        className="composer-modal note-modal"
-        role="dialog"
-        aria-label={draft.relpath ? "Edit note" : "New note"}
-        style={{ width: "min(540px, 94vw)" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="composer-head">
-          <span className="composer-icon" style={{ background: "var(--t-notes, var(--ink-mute))" }}>
-            <Icon name="book" size={18} />
-          </span>
-          <div>
-            <div className="composer-title">{draft.relpath ? "Edit note" : "New note"}</div>
-            <div className="muted">Saved to the Notes page with its scope and tag.</div>
-          </div>
-          <div className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={close}>
-            Close
-          </button>
-        </div>
-        <div className="note-modal-body">
-          <div className="field">
-            <label htmlFor="note-title">Title</label>
-            <input
-              id="note-title"
-              className="input"
-              placeholder="Note title"
-              autoFocus
-              value={draft.title}
-              onChange={(e) => edit({ title: e.target.value })}
-            />
-          </div>
-          <div className="note-select-row">
-            <div className="field">
-              <label htmlFor="note-scope-type">Tag type</label>
-              <select
-                id="note-scope-type"
-                className="input"
-                value={draft.scopeType}
-                onChange={(e) => {
-                  const scopeType = e.target.value as NoteScopeType;
-                  edit({ scopeType, scopeRef: scopeOptions[scopeType][0]?.value ?? "" });
-                }}
-              >
-                {noteScopeTypes.map((type) => (
-                  <option key={type} value={type}>
-                    {noteScopeLabels[type]}
-                  </option>
-                ))}
-              </select>
-            </div>
-            <div className="field">
-              <label htmlFor="note-scope-item">Item</label>
-              <select
-                id="note-scope-item"
-                className="input"
-                disabled={itemDisabled}
-                value={options.length === 0 ? "" : draft.scopeRef}
-                onChange={(e) => edit({ scopeRef: e.target.value })}
-              >
-                {options.length === 0 ? (
-                  <option value="">None</option>
-                ) : (
-                  // A ref whose record is gone stays selectable, so saving keeps it.
-                  [
-                    ...(options.some((o) => o.value === draft.scopeRef) ? [] : [{ value: draft.scopeRef, text: noteScopeLabels[draft.scopeType] }]),
-                    ...options,
-                  ].map((o) => (
-                    <option key={o.value} value={o.value}>
-                      {o.text}
-                    </option>
-                  ))
-                )}
-              </select>
-            </div>
-            <div className="field">
-              <label htmlFor="note-tag">Tag</label>
-              <select id="note-tag" className="input" value={draft.tag} onChange={(e) => edit({ tag: e.target.value as NoteTag })}>
-                {noteTags.map((tag) => (
-                  <option key={tag} value={tag}>
-                    {noteTagLabels[tag]}
-                  </option>
-                ))}
-              </select>
-            </div>
-          </div>
-          <div className="field">
-            <label htmlFor="note-body">Note</label>
-            <textarea
-              id="note-body"
-              className="input serif"
-              rows={6}
-              placeholder="Write your note…"
-              value={draft.body}
-              onChange={(e) => edit({ body: e.target.value })}
-            />
-          </div>
-        </div>
-        <div className="composer-foot">
+    <DialogFrame
+      label={heading}
+      className="note-modal"
+      width="min(540px, 94vw)"
+      icon="book"
+      iconBackground="var(--t-notes, var(--ink-mute))"
+      title={heading}
+      sub="Saved to the Notes page with its scope and tag."
+      onDismiss={close}
+      foot={
+        <>
           {onDelete && (
             <button type="button" className="btn btn-ghost danger" onClick={onDelete}>
               <Icon name="trash" size={14} /> Delete
@@ -142,8 +55,87 @@ export function NoteEditor({ draft, setDraft, scopeOptions, onSave, onDelete }: 
           <button type="button" className="btn btn-primary" onClick={onSave}>
             Save note
           </button>
+        </>
+      }
+    >
+      <div className="note-modal-body">
+        <div className="field">
+          <label htmlFor="note-title">Title</label>
+          <input
+            id="note-title"
+            className="input"
+            placeholder="Note title"
+            autoFocus
+            value={draft.title}
+            onChange={(e) => edit({ title: e.target.value })}
+          />
+        </div>
+        <div className="note-select-row">
+          <div className="field">
+            <label htmlFor="note-scope-type">Tag type</label>
+            <select
+              id="note-scope-type"
+              className="input"
+              value={draft.scopeType}
+              onChange={(e) => {
+                const scopeType = e.target.value as NoteScopeType;
+                edit({ scopeType, scopeRef: scopeOptions[scopeType][0]?.value ?? "" });
+              }}
+            >
+              {noteScopeTypes.map((type) => (
+                <option key={type} value={type}>
+                  {noteScopeLabels[type]}
+                </option>
+              ))}
+            </select>
+          </div>
+          <div className="field">
+            <label htmlFor="note-scope-item">Item</label>
+            <select
+              id="note-scope-item"
+              className="input"
+              disabled={itemDisabled}
+              value={options.length === 0 ? "" : draft.scopeRef}
+              onChange={(e) => edit({ scopeRef: e.target.value })}
+            >
+              {options.length === 0 ? (
+                <option value="">None</option>
+              ) : (
+                // A ref whose record is gone stays selectable, so saving keeps it.
+                [
+                  ...(options.some((o) => o.value === draft.scopeRef) ? [] : [{ value: draft.scopeRef, text: noteScopeLabels[draft.scopeType] }]),
+                  ...options,
+                ].map((o) => (
+                  <option key={o.value} value={o.value}>
+                    {o.text}
+                  </option>
+                ))
+              )}
+            </select>
+          </div>
+          <div className="field">
+            <label htmlFor="note-tag">Tag</label>
+            <select id="note-tag" className="input" value={draft.tag} onChange={(e) => edit({ tag: e.target.value as NoteTag })}>
+              {noteTags.map((tag) => (
+                <option key={tag} value={tag}>
+                  {noteTagLabels[tag]}
+                </option>
+              ))}
+            </select>
+          </div>
+        </div>
+        <div className="field">
+          <label htmlFor="note-body">Note</label>
+          <textarea
+            id="note-body"
+            className="input serif"
+            rows={6}
+            placeholder="Write your note…"
+            value={draft.body}
+            onChange={(e) => edit({ body: e.target.value })}
+          />
         </div>
       </div>
-    </div>
+    </DialogFrame>
   );
 }

@@ -17,6 +17,7 @@ import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
 import { useActiveProductStore, useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore } from "../../ui/stores";
 import { asStoreItems } from "../notes/activeProduct";
+import { DialogFrame } from "../notes/DialogFrame";
 import { firstReleaseRecords, workspaceProduct } from "./firstRelease";
 
 export interface FirstReleaseOnboardingProps {
@@ -115,114 +116,18 @@ export function FirstReleaseOnboarding({ workspace, onClose, onOpenRelease, uuid
   };
 
   return (
-    <div className="scrim center" onClick={onClose}>
-      <div
-        className="composer-modal onb-modal"
-        role="dialog"
-        aria-label="Plan your first release"
-        style={{ width: "min(560px, 94vw)" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="composer-head">
-          <span className="composer-icon" style={{ background: "var(--accent)" }}>
-            <Icon name="rocket" size={18} />
-          </span>
-          <div>
-            <div className="composer-title">Plan your first release</div>
-            <div className="muted">A versioned milestone to ship {workspace.name} toward.</div>
-          </div>
-          <div className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Skip
-          </button>
-        </div>
-        <div className="onb-body">
-          <div className="onb-spaces">
-            <div>Vantrel is organised around the loop you run:</div>
-            <div className="onb-loop">
-              <span>
-                <b>Plan</b> what to build
-              </span>
-              <Icon name="chevron-down" size={14} style={{ transform: "rotate(-90deg)" }} />
-              <span>
-                <b>Build</b> it with AI
-              </span>
-              <Icon name="chevron-down" size={14} style={{ transform: "rotate(-90deg)" }} />
-              <span>
-                <b>Analyze</b> what happened
-              </span>
-            </div>
-          </div>
-          <div className="field">
-            <div className="field-label">Version</div>
-            <div className="segset grouped" role="group" aria-label="Version bump">
-              {versionBumpKinds.map((k) => (
-                <button
-                  key={k}
-                  type="button"
-                  className={k === kind ? "on" : ""}
-                  aria-pressed={k === kind}
-                  data-tip={versionBumpLabels[k].hint}
-                  onClick={() => {
-                    setKind(k);
-                    setVersion(bumpVersion(releases, k));
-                  }}
-                >
-                  {versionBumpLabels[k].label}
-                </button>
-              ))}
-            </div>
-            <input className="input" aria-label="Version" value={version} onChange={(e) => setVersion(e.target.value)} />
-          </div>
-          <div className="field">
-            <label htmlFor="onb-name">
-              Name <span className="muted">(optional)</span>
-            </label>
-            <input id="onb-name" className="input" placeholder="e.g. First cut" autoFocus value={name} onChange={(e) => setName(e.target.value)} />
-          </div>
-          <div className="field">
-            <label htmlFor="onb-feature">
-              Features in this release <span className="muted">(optional)</span>
-            </label>
-            <div className="onb-feature-add">
-              <input
-                id="onb-feature"
-                className="input"
-                placeholder="Name a feature…"
-                value={field}
-                onChange={(e) => setField(e.target.value)}
-                onKeyDown={(e) => {
-                  if (e.key !== "Enter") return;
-                  e.preventDefault();
-                  addTitle();
-                }}
-              />
-              <button type="button" className="btn btn-outline" disabled={field.trim() === ""} onClick={addTitle}>
-                <Icon name="plus" size={14} /> Add
-              </button>
-            </div>
-            {titles.map((title, i) => (
-              <div key={i} className="onb-feature">
-                <Icon name="columns" size={14} />
-                <span>{title}</span>
-                <button
-                  type="button"
-                  className="btn btn-icon"
-                  aria-label={`Remove ${title}`}
-                  onClick={() => setTitles((list) => list.filter((_, at) => at !== i))}
-                >
-                  <Icon name="trash" size={13} />
-                </button>
-              </div>
-            ))}
-          </div>
-          {error && (
-            <div className="muted small" style={{ color: "var(--danger)" }}>
-              {error}
-            </div>
-          )}
-        </div>
-        <div className="composer-foot">
+    <DialogFrame
+      label="Plan your first release"
+      className="onb-modal"
+      width="min(560px, 94vw)"
+      icon="rocket"
+      iconBackground="var(--accent)"
+      title="Plan your first release"
+      sub={`A versioned milestone to ship ${workspace.name} toward.`}
+      dismissLabel="Skip"
+      onDismiss={onClose}
+      foot={
+        <>
           <button type="button" className="btn btn-ghost" disabled={creating} onClick={onClose}>
             Skip for now
           </button>
@@ -230,8 +135,95 @@ export function FirstReleaseOnboarding({ workspace, onClose, onOpenRelease, uuid
           <button type="button" className="btn btn-primary" disabled={!productId || version.trim() === "" || creating} onClick={() => void create()}>
             <Icon name="rocket" size={14} /> {creating ? "Creating…" : "Create release"}
           </button>
+        </>
+      }
+    >
+      <div className="onb-body">
+        <div className="onb-spaces">
+          <div>Vantrel is organised around the loop you run:</div>
+          <div className="onb-loop">
+            <span>
+              <b>Plan</b> what to build
+            </span>
+            <Icon name="chevron-down" size={14} style={{ transform: "rotate(-90deg)" }} />
+            <span>
+              <b>Build</b> it with AI
+            </span>
+            <Icon name="chevron-down" size={14} style={{ transform: "rotate(-90deg)" }} />
+            <span>
+              <b>Analyze</b> what happened
+            </span>
+          </div>
         </div>
+        <div className="field">
+          <div className="field-label">Version</div>
+          <div className="segset grouped" role="group" aria-label="Version bump">
+            {versionBumpKinds.map((k) => (
+              <button
+                key={k}
+                type="button"
+                className={k === kind ? "on" : ""}
+                aria-pressed={k === kind}
+                data-tip={versionBumpLabels[k].hint}
+                onClick={() => {
+                  setKind(k);
+                  setVersion(bumpVersion(releases, k));
+                }}
+              >
+                {versionBumpLabels[k].label}
+              </button>
+            ))}
+          </div>
+          <input className="input" aria-label="Version" value={version} onChange={(e) => setVersion(e.target.value)} />
+        </div>
+        <div className="field">
+          <label htmlFor="onb-name">
+            Name <span className="muted">(optional)</span>
+          </label>
+          <input id="onb-name" className="input" placeholder="e.g. First cut" autoFocus value={name} onChange={(e) => setName(e.target.value)} />
+        </div>
+        <div className="field">
+          <label htmlFor="onb-feature">
+            Features in this release <span className="muted">(optional)</span>
+          </label>
+          <div className="onb-feature-add">
+            <input
+              id="onb-feature"
+              className="input"
+              placeholder="Name a feature…"
+              value={field}
+              onChange={(e) => setField(e.target.value)}
+              onKeyDown={(e) => {
+                if (e.key !== "Enter") return;
+                e.preventDefault();
+                addTitle();
+              }}
+            />
+            <button type="button" className="btn btn-outline" disabled={field.trim() === ""} onClick={addTitle}>
+              <Icon name="plus" size={14} /> Add
+            </button>
+          </div>
+          {titles.map((title, i) => (
+            <div key={i} className="onb-feature">
+              <Icon name="columns" size={14} />
+              <span>{title}</span>
+              <button
+                type="button"
+                className="btn btn-icon"
+                aria-label={`Remove ${title}`}
+                onClick={() => setTitles((list) => list.filter((_, at) => at !== i))}
+              >
+                <Icon name="trash" size={13} />
+              </button>
+            </div>
+          ))}
+        </div>
+        {error && (
+          <div className="muted small" style={{ color: "var(--danger)" }}>
+            {error}
+          </div>
+        )}
       </div>
-    </div>
+    </DialogFrame>
   );
 }

@@ -19,17 +19,18 @@ const candidate = (sourcePath: string, markdownCount: number): DocFolderCandidat
 
 function mount(over: Partial<NewProjectPorts> & { picks?: Array<string | null> } = {}) {
   const picks = [...(over.picks ?? [])];
-  const ports = {
+  const base = {
     defaultStorageBase: vi.fn(async () => "/base"),
     proposeStoragePath: (base: string, name: string) => `${base}/${name.trim().toLowerCase() || "project"}`,
     createProject: vi.fn(async ({ storagePath }: { storagePath: string }) => ({ workspace: { path: storagePath, name: "acme" } })),
     chooseFolder: vi.fn(async () => picks.shift() ?? null),
     findDocFolders: vi.fn(async () => [candidate("/code/docs", 12), candidate("/code/notes", 0)]),
-    importFolder: vi.fn(async () => 0),
+    importFolder: vi.fn(async (_ws: string, _root: string, _folder: unknown) => 0),
     loadProducts: vi.fn(async () => []),
     saveProducts: vi.fn(async () => undefined),
-    ...over,
-  };
+  } satisfies NewProjectPorts;
+  const { picks: _picks, ...rest } = over;
+  const ports = { ...base, ...rest } as typeof base;
   const onClose = vi.fn();
   const onCreated = vi.fn();
   render(

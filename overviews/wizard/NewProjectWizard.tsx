@@ -7,6 +7,7 @@ import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
+import { DialogFrame } from "../notes/DialogFrame";
 import {
   docsProblem,
   newProjectPorts,
@@ -140,138 +141,17 @@ export function NewProjectWizard({ onClose, onCreated, ports: given }: NewProjec
   };
 
   return (
-    <div className="scrim center" onClick={onClose}>
-      <div
-        className="composer-modal wizard-modal"
-        role="dialog"
-        aria-label="Create project"
-        style={{ width: "min(560px, 94vw)" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="composer-head">
-          <span className="composer-icon" style={{ background: color }}>
-            <Icon name="folder" size={18} />
-          </span>
-          <div>
-            <div className="composer-title">Create project</div>
-            <div className="muted">{`Step ${step + 1} of 3 · ${STEP_TITLES[step]}`}</div>
-          </div>
-          <div className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Close
-          </button>
-        </div>
-        <div className="wizard-progress" style={{ display: "flex", gap: 4, padding: "0 20px" }}>
-          {STEP_TITLES.map((title, i) => (
-            <span
-              key={title}
-              data-tip={title}
-              className={i <= step ? "on" : ""}
-              style={{ flex: 1, height: 4, borderRadius: 2, background: i <= step ? "var(--accent)" : "var(--border)" }}
-            />
-          ))}
-        </div>
-        <div className="wizard-body" style={{ minHeight: 240 }}>
-          {step === 0 && (
-            <>
-              <div className="field">
-                <label htmlFor="wizard-name">Project name</label>
-                <input
-                  id="wizard-name"
-                  className="input"
-                  placeholder="My project"
-                  autoFocus
-                  value={name}
-                  onChange={(e) => setName(e.target.value)}
-                  onKeyDown={(e) => {
-                    if (e.key === "Enter" && nameDone) setStep(1);
-                  }}
-                />
-              </div>
-              <div className="field">
-                <div className="field-label">Color</div>
-                <ColorField value={color} onChange={setColor} />
-              </div>
-            </>
-          )}
-          {step === 1 && (
-            <>
-              <button type="button" className="btn btn-outline wizard-root" disabled={scanning || creating} onClick={() => void chooseRoot()}>
-                <Icon name="folder" size={16} />
-                <span>
-                  <span className="wizard-root-title">{root ? "Change project folder" : "Choose project folder"}</span>
-                  <span className="wizard-root-path" data-tip={root || undefined}>
-                    {root || "Click to choose a folder…"}
-                  </span>
-                </span>
-              </button>
-              <p className="hint">
-                Your development / working folder — the LLM runs here. Its files are not imported; choosing it scans inside for your documentation.
-              </p>
-              {scanning && (
-                <p className="hint">
-                  <Icon name="search" size={13} /> Looking for documentation…
-                </p>
-              )}
-              {!scanning && scanned && (
-                <p className="hint">
-                  {candidates.length > 0
-                    ? `Found ${candidates.length} possible documentation folder${candidates.length === 1 ? "" : "s"} — pick one on the next step.`
-                    : "No documentation folder detected — you can pick one on the next step."}
-                </p>
-              )}
-            </>
-          )}
-          {step === 2 && (
-            <>
-              {candidates.length === 0 ? (
-                <div className="cf-empty">
-                  {root
-                    ? "No documentation folder was detected inside the project root. Choose one below, or skip and connect it later."
-                    : "Choose a documentation folder to import, or skip and connect it later."}
-                </div>
-              ) : (
-                <div className="cand-list">
-                  {candidates.map((c) => {
-                    const on = c.sourcePath === docs;
-                    return (
-                      <button
-                        key={c.sourcePath}
-                        type="button"
-                        className={`cand-row${on ? " on" : ""}`}
-                        aria-pressed={on}
-                        disabled={creating}
-                        onClick={() => setDocs(on ? "" : c.sourcePath)}
-                      >
-                        <span className="cand-radio">{on && <Icon name="check" size={12} />}</span>
-                        <span className="cand-name">
-                          {c.name}
-                          {c.sourcePath === suggested && <span className="badge">Suggested</span>}
-                        </span>
-                        <span className="cand-path" data-tip={c.sourcePath}>
-                          {c.sourcePath}
-                        </span>
-                        <span className="cand-count">{c.markdownCount > 0 ? `${c.markdownCount} md` : "—"}</span>
-                      </button>
-                    );
-                  })}
-                </div>
-              )}
-              <button type="button" className="btn btn-ghost" disabled={creating} onClick={() => void chooseDocs()}>
-                <Icon name="folder-plus" size={14} /> Choose another folder…
-              </button>
-              <p className="hint">
-                The documentation directory's markdown is copied into Vantrel storage and syncs back here on demand. The project root is never copied.
-              </p>
-            </>
-          )}
-          {error && (
-            <p className="muted small wizard-error" style={{ color: "var(--danger)" }}>
-              {error}
-            </p>
-          )}
-        </div>
-        <div className="composer-foot">
+    <DialogFrame
+      label="Create project"
+      className="wizard-modal"
+      width="min(560px, 94vw)"
+      icon="folder"
+      iconBackground={color}
+      title="Create project"
+      sub={`Step ${step + 1} of 3 · ${STEP_TITLES[step]}`}
+      onDismiss={onClose}
+      foot={
+        <>
           {step === 0 ? (
             <button type="button" className="btn btn-ghost" disabled={creating} onClick={onClose}>
               Cancel
@@ -297,8 +177,119 @@ export function NewProjectWizard({ onClose, onCreated, ports: given }: NewProjec
               <Icon name="rocket" size={14} /> {creating ? "Starting…" : "Start"}
             </button>
           )}
-        </div>
+        </>
+      }
+    >
+      <div className="wizard-progress" style={{ display: "flex", gap: 4, padding: "0 20px" }}>
+        {STEP_TITLES.map((title, i) => (
+          <span
+            key={title}
+            data-tip={title}
+            className={i <= step ? "on" : ""}
+            style={{ flex: 1, height: 4, borderRadius: 2, background: i <= step ? "var(--accent)" : "var(--border)" }}
+          />
+        ))}
       </div>
-    </div>
+      <div className="wizard-body" style={{ minHeight: 240 }}>
+        {step === 0 && (
+          <>
+            <div className="field">
+              <label htmlFor="wizard-name">Project name</label>
+              <input
+                id="wizard-name"
+                className="input"
+                placeholder="My project"
+                autoFocus
+                value={name}
+                onChange={(e) => setName(e.target.value)}
+                onKeyDown={(e) => {
+                  if (e.key === "Enter" && nameDone) setStep(1);
+                }}
+              />
+            </div>
+            <div className="field">
+              <div className="field-label">Color</div>
+              <ColorField value={color} onChange={setColor} />
+            </div>
+          </>
+        )}
+        {step === 1 && (
+          <>
+            <button type="button" className="btn btn-outline wizard-root" disabled={scanning || creating} onClick={() => void chooseRoot()}>
+              <Icon name="folder" size={16} />
+              <span>
+                <span className="wizard-root-title">{root ? "Change project folder" : "Choose project folder"}</span>
+                <span className="wizard-root-path" data-tip={root || undefined}>
+                  {root || "Click to choose a folder…"}
+                </span>
+              </span>
+            </button>
+            <p className="hint">
+              Your development / working folder — the LLM runs here. Its files are not imported; choosing it scans inside for your documentation.
+            </p>
+            {scanning && (
+              <p className="hint">
+                <Icon name="search" size={13} /> Looking for documentation…
+              </p>
+            )}
+            {!scanning && scanned && (
+              <p className="hint">
+                {candidates.length > 0
+                  ? `Found ${candidates.length} possible documentation folder${candidates.length === 1 ? "" : "s"} — pick one on the next step.`
+                  : "No documentation folder detected — you can pick one on the next step."}
+              </p>
+            )}
+          </>
+        )}
+        {step === 2 && (
+          <>
+            {candidates.length === 0 ? (
+              <div className="cf-empty">
+                {root
+                  ? "No documentation folder was detected inside the project root. Choose one below, or skip and connect it later."
+                  : "Choose a documentation folder to import, or skip and connect it later."}
+              </div>
+            ) : (
+              <div className="cand-list">
+                {candidates.map((c) => {
+                  const on = c.sourcePath === docs;
+                  return (
+                    <button
+                      key={c.sourcePath}
+                      type="button"
+                      className={`cand-row${on ? " on" : ""}`}
+                      aria-pressed={on}
+                      disabled={creating}
+                      onClick={() => setDocs(on ? "" : c.sourcePath)}
+                    >
+                      <span className="cand-radio">{on && <Icon name="check" size={12} />}</span>
+                      <span className="cand-name">
+                        {c.name}
+                        {c.sourcePath === suggested && <span className="badge">Suggested</span>}
+                      </span>
+                      <span className="cand-path" data-tip={c.sourcePath}>
+                        {c.sourcePath}
+                      </span>
+                      <span className="cand-count">{c.markdownCount > 0 ? `${c.markdownCount} md` : "—"}</span>
+                    </button>
+                  );
+                })}
+              </div>
+            )}
+            <button type="button" className="btn btn-ghost" disabled={creating} onClick={() => void chooseDocs()}>
+              <Icon name="folder-plus" size={14} /> Choose another folder…
+            </button>
+            <p className="hint">
+              The documentation directory's markdown is copied into Vantrel storage and syncs back here on demand. The project root is never copied.
+            </p>
+          </>
+        )}
+        {error && (
+          <p className="muted small wizard-error" style={{ color: "var(--danger)" }}>
+            {error}
+          </p>
+        )}
+      </div>
+    </DialogFrame>
   );
 }

@@ -37,17 +37,17 @@ describe("folder checks", () => {
 });
 
 function ports(over: Partial<NewProjectPorts> = {}) {
-  return {
+  const base = {
     defaultStorageBase: vi.fn(async () => "/base"),
     proposeStoragePath: vi.fn((base: string, name: string) => `${base}/${name}`),
     createProject: vi.fn(async ({ storagePath }: { storagePath: string }) => ({ workspace: { path: storagePath, name: "acme" } })),
     chooseFolder: vi.fn(async () => null),
     findDocFolders: vi.fn(async () => []),
-    importFolder: vi.fn(async () => 0),
+    importFolder: vi.fn(async (_ws: string, _root: string, _folder: unknown) => 0),
     loadProducts: vi.fn(async () => []),
-    saveProducts: vi.fn(async () => undefined),
-    ...over,
+    saveProducts: vi.fn(async (_ws: string, _products: readonly unknown[]) => undefined),
   } satisfies NewProjectPorts;
+  return { ...base, ...over } as typeof base;
 }
 
 const ids = () => {
@@ -88,7 +88,7 @@ describe("startNewProject", () => {
   });
 
   it("saves no product when a copy fails", async () => {
-    const p = ports({ importFolder: vi.fn(async () => Promise.reject(new Error("read failed"))) });
+    const p = ports({ importFolder: vi.fn(async () => Promise.reject<number>(new Error("read failed"))) });
     await expect(startNewProject({ ...choice, docs: "/d" }, p, ids())).rejects.toThrow("read failed");
     expect(p.saveProducts).not.toHaveBeenCalled();
   });
