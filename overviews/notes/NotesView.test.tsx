@@ -26,7 +26,7 @@ function mount(docs: Doc[], docsService: Record<string, unknown> = {}, confirm =
   const service = {
     createFolder: vi.fn(async () => undefined),
     createDoc: vi.fn(async (_ws: string, relpath: string, text: string) => doc(relpath, text)),
-    saveDoc: vi.fn(async () => undefined),
+    saveDoc: vi.fn(async (_ws: string, _relpath: string, _text: string) => undefined),
     deleteDoc: vi.fn(async () => undefined),
     ...docsService,
   };
@@ -121,6 +121,16 @@ describe("NotesView", () => {
     expect(text).toContain('title: "Plan v2"\ncreated: 1700049600000\nscope: release\nscopeRef: r1\ntag: design\nrelease: r1\n');
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(useDocsStore.getState().docs[0].raw).toBe(text);
+  });
+
+  it("keeps the ref of a note whose release is gone unless another item is chosen", async () => {
+    const orphan = doc("products/atlas/notes/o.md", "---\ntitle: \"O\"\nscope: release\nscopeRef: gone\n---\n\nx\n");
+    const { service } = mount([orphan]);
+    expect(document.querySelector(".note-scope-pill")?.textContent).toBe("Release");
+    fireEvent.click(screen.getByText("O"));
+    expect((screen.getByLabelText("Item") as HTMLSelectElement).value).toBe("gone");
+    await click("Save note");
+    expect(service.saveDoc.mock.calls[0][2]).toContain("scopeRef: gone\n");
   });
 
   it("deletes only after confirmation", async () => {
