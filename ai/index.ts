@@ -113,3 +113,63 @@ export {
   type AssistService,
   type AssistServiceDeps,
 } from "./assist/assistService";
+
+export {
+  fillPromptVariables,
+  movePromptCard,
+  nextPromptOrder,
+  permissionModeAllowsEdits,
+  promptKinds,
+  promptsForProduct,
+  promptsInStage,
+  promptStageLabels,
+  promptStages,
+  promptVariables,
+  sortPromptCards,
+  type AttachedFile,
+  type PromptCard,
+  type PromptKind,
+  type PromptStage,
+} from "./prompts/cards";
+export { buildPromptPayload, type PromptPayload } from "./prompts/payload";
+export { createPromptCardStore, type PromptCardState, type PromptCardStore } from "./prompts/promptCardStore";
+export {
+  createPromptsService,
+  type PromptsFilePort,
+  type PromptsService,
+  type PromptsServiceDeps,
+} from "./prompts/promptsService";
+export {
+  createQueueService,
+  type CardRunner,
+  type CardStart,
+  type QueueServiceDeps,
+  type RunCardsOptions,
+} from "./prompts/cardRunner";
+
+export {
+  cliTargets,
+  formatRunDuration,
+  modelTargets,
+  responseDocumentOf,
+  type NoteScope,
+  type RunModelSettings,
+  type RunRecord,
+  type UnsavedRunRecord,
+} from "./runs/runRecords";
+export { createRunRecordStore, type RunRecordState, type RunRecordStore } from "./runs/runRecordStore";
+export {
+  createRunJobStore,
+  isRunningJob,
+  jobElapsed,
+  jobStepLabel,
+  type RunJob,
+  type RunJobState,
+  type RunJobStatus,
+  type RunJobStore,
+} from "./runs/runJobStore";
+export { createStopJob, createUseRunPromptCards, createUseSaveRunResult } from "./runs/hooks";
+export { NO_PROJECT_FOLDER_MESSAGE, type RunHookDeps } from "./runs/runPromptCards";
+export type { SaveRunResult, SaveRunResultArgs, SaveRunResultDeps } from "./runs/saveRunResult";
+export { saveResponseAsDoc, type SaveResponseAsDocDeps } from "./runs/saveResponseAsDoc";
+export { TimelineView, type TimelineViewProps } from "./runs/TimelineView";

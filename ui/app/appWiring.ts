@@ -1,6 +1,6 @@
 // The builders of the `services` namespaces that the documents and AI subsystems own, handed to
-// `startApp`. Namespaces whose subsystems are not built yet (project, connection, prompts,
-// templates, queue, send) have no builder and stay stand-ins that say so.
+// `startApp`. Namespaces whose subsystems are not built yet (project, connection, templates,
+// send) have no builder and stay stand-ins that say so.
 import {
   createFlowService,
   createSearchService,
@@ -14,10 +14,13 @@ import {
   createAssistService,
   createComposerService,
   createIntegrationSwitchStore,
+  createPromptsService,
+  createQueueService,
   createTokenCounter,
   ExtensionRegistry,
   loadTokenEncoder,
   integrationDescriptors,
+  responseDocumentOf,
   type AssistantSettingsStore,
   type HttpFetch,
   type IntegrationSwitchStore,
@@ -51,6 +54,8 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
   const dialogs = options.dialogs ?? serviceDialogs;
   const registry = new ExtensionRegistry();
   let stores: AiStores | null = null;
+  // The composer, the cards' payloads and the send all count with one counter.
+  const counter = createTokenCounter();
   // One snapshot store per services object: docs records into it, the composer reads it.
   const snapshotStores = new WeakMap<WiringContext, SnapshotStore>();
   const snapshots = (ctx: WiringContext) => {
@@ -116,13 +121,17 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
 
     composer: (ctx) =>
       createComposerService({
-        counter: createTokenCounter(),
+        counter,
         snapshots: snapshots(ctx),
         bundles: bundlePort(ctx.bundles),
         clipboard: ctx.adapters.clipboard,
       }),
 
     search: () => createSearchService(),
+
+    prompts: (ctx) => createPromptsService({ promptsFile: ctx.promptsFile, counter }),
+
+    responseDocument: responseDocumentOf,
 
     registerSenders(target, ctx) {
       const settings = stores?.assistantSettings;
@@ -141,6 +150,13 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
         if (descriptor) target.registerIntegration(descriptor);
       }
     },
+
+    queue: (ctx) =>
+      createQueueService({
+        sender: (id) => ctx.sender(id),
+        prompts: built(ctx, "prompts"),
+        isEnabled: (id) => ctx.isEnabled(id),
+      }),
 
     designService: (ctx) => createDesignService({ fs: ctx.adapters.fs }),
 

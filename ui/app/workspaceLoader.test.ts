@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { buildDoc, createDocsStore, createTrashStore } from "../../documents";
 import type { Product } from "../../planning";
 import { createCollectionStore } from "../stores/collections";
-import { createPromptCardStore, createRunRecordStore } from "../stores/loadedData";
+import { createPromptCardStore, createRunRecordStore } from "../../ai";
 import type { WorkspaceRecord } from "../stores";
 import type { ProductFileRecord } from "../stores/files/productFiles";
 import { startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
@@ -144,7 +144,7 @@ describe("workspace load", () => {
     await t.flush();
     expect(t.active()[WS.path]).toBe("root");
     expect(t.saved.prompts).toEqual([{ id: "c1", productId: "first" }, { id: "c2", productId: "root" }]);
-    expect(t.stores.prompts.getState().cards).toEqual(t.saved.prompts);
+    expect(t.stores.prompts.getState().prompts).toEqual(t.saved.prompts);
   });
 
   it("reconciles bugfixes and saves only the migrated collections", async () => {

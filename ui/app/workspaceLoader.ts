@@ -2,6 +2,7 @@
 // Each load owns a superseded flag; after every awaited step it checks the flag, so a load that a
 // newer workspace value (or the app root going away) overtook touches no store, shows no toast
 // and writes nothing further.
+import type { PromptCard, PromptCardStore, RunRecord, RunRecordStore } from "../../ai";
 import type { Doc, DocWatchEvent, DocsService, DocsStoreApi, StopWatch, TrashStoreApi } from "../../documents";
 import {
   fillProductId,
@@ -24,7 +25,6 @@ import type { CollectionStore } from "../stores/collections";
 import type { GlobalSettingsStore, ProductFileRecord, ProductStore } from "../stores/files/productFiles";
 import type { ListStore } from "../stores/files/listFiles";
 import type { RunsFileStore } from "../stores/files/runFiles";
-import type { JsonRecord, PromptCardStore, RunRecordStore } from "../stores/loadedData";
 import type { ToastState } from "../stores/memoryStores";
 import type { ActiveProductState } from "../stores/preferences";
 import type { WorkspaceState } from "../stores/workspace";
@@ -187,7 +187,7 @@ async function runLoad(
   try {
     const cards = await services.prompts.loadPrompts(path);
     if (isSuperseded()) return;
-    stores.prompts.getState().setPrompts(cards);
+    stores.prompts.getState().setPrompts(asRecords<PromptCard>(cards));
   } catch (err) {
     if (isSuperseded()) return;
     toast().error(`Couldn't load prompts: ${errorText(err)}`);
@@ -195,7 +195,7 @@ async function runLoad(
   try {
     const runs = await services.responses.list(path);
     if (isSuperseded()) return;
-    stores.runs.getState().setRuns(runs as JsonRecord[]);
+    stores.runs.getState().setRuns(asRecords<RunRecord>(runs));
   } catch {
     if (isSuperseded()) return;
   }
@@ -304,7 +304,7 @@ async function runLoad(
   // 16: prompt cards from before products existed.
   const ownerId = sortProducts(products)[0]?.id;
   if (ownerId) {
-    const filled = fillProductId(stores.prompts.getState().cards, ownerId);
+    const filled = fillProductId(stores.prompts.getState().prompts, ownerId);
     if (filled.changed) {
       fire(() => services.prompts.savePrompts(path, filled.items));
       stores.prompts.getState().setPrompts(filled.items);

@@ -19,7 +19,10 @@ import {
 import { createSettingsStorage, type SettingsProblem } from "./settingsStorage";
 import { createWorkspaceStore } from "./workspace";
 import { createPlanSegmentStore, createRouteStore } from "./navigation";
-import { createPromptCardStore, createRunRecordStore, createTemplateListStore } from "./loadedData";
+import { createTemplateListStore } from "./loadedData";
+import { createPromptCardStore } from "../../ai/prompts/promptCardStore";
+import { createRunJobStore } from "../../ai/runs/runJobStore";
+import { createRunRecordStore } from "../../ai/runs/runRecordStore";
 
 export type { SettingsProblem };
 
@@ -58,6 +61,8 @@ export const useRouteStore = createRouteStore();
 export const usePlanSegmentStore = createPlanSegmentStore();
 export const usePromptCardStore = createPromptCardStore();
 export const useRunRecordStore = createRunRecordStore();
+/** The background jobs of this window; a workspace load leaves them listed. */
+export const useRunJobStore = createRunJobStore();
 export const useTemplateListStore = createTemplateListStore();
 
 export const useProductsStore = createCollectionStore<WorkspaceRecord>();
