@@ -23,6 +23,7 @@ import {
   type IdeaSort,
 } from "./ideas";
 import { KindPicker } from "./KindPicker";
+import "../notes/capture.css";
 
 export interface IdeasViewProps {
   /** How the idea dialog previews a description; plain text without it. */

@@ -2,6 +2,7 @@
 // panel with an icon square, a title, a sub-line and a close button, a body and a foot.
 import type { ReactNode } from "react";
 import { Icon } from "../../ui/shell/icons/Icon";
+import "./capture.css";
 
 export interface DialogFrameProps {
   /** The dialog's accessible name. */

@@ -11,6 +11,7 @@ import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { useFeaturesStore, usePendingCreateStore, useReleasesStore, useTasksStore, useToastStore } from "../../ui/stores";
 import { useActiveProduct } from "./activeProduct";
 import { NoteEditor } from "./NoteEditor";
+import "./capture.css";
 import {
   draftOfNote,
   formatShortDate,
@@ -142,18 +143,19 @@ export function NotesView({ productDocs, confirm, uuid = () => crypto.randomUUID
                 {notes.length} {notes.length === 1 ? "note" : "notes"} · ideas, decisions, and research
               </div>
             </div>
-            <div className="spacer" />
-            <div className="seg">
-              <button type="button" className={mode === "cards" ? "on" : ""} aria-pressed={mode === "cards"} onClick={() => setMode("cards")}>
-                Cards
-              </button>
-              <button type="button" className={mode === "table" ? "on" : ""} aria-pressed={mode === "table"} onClick={() => setMode("table")}>
-                Table
+            <div className="tool-head-actions">
+              <div className="seg">
+                <button type="button" className={mode === "cards" ? "on" : ""} aria-pressed={mode === "cards"} onClick={() => setMode("cards")}>
+                  Cards
+                </button>
+                <button type="button" className={mode === "table" ? "on" : ""} aria-pressed={mode === "table"} onClick={() => setMode("table")}>
+                  Table
+                </button>
+              </div>
+              <button type="button" className="btn btn-primary" onClick={() => setDraft(NEW_NOTE_DRAFT)}>
+                <Icon name="plus" size={14} /> New note
               </button>
             </div>
-            <button type="button" className="btn btn-primary" onClick={() => setDraft(NEW_NOTE_DRAFT)}>
-              <Icon name="plus" size={14} /> New note
-            </button>
           </div>
           <div className="note-chips">
             {(["all", ...noteScopeTypes] as Filter[]).map((f) => (
