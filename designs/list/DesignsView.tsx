@@ -36,7 +36,7 @@ export function DesignsView({
   const open = (id: string) => onOpenDesign?.(id);
 
   return (
-    <div className="tool-view">
+    <div className="tool-view" data-view="DesignsView">
       <div className="tool-scroll">
         <div className="tool-inner wide">
           <div className="tool-head">

@@ -36,7 +36,7 @@ export function DesignDetailView({ designId, onBack, onOpenRelease }: PageProps)
 
   if (!pack) {
     return (
-      <div className="tool-view">
+      <div className="tool-view" data-view="DesignDetailView">
         <div className="tool-scroll">
           <div className="tool-inner">
             <div className="rel-detail-bar">

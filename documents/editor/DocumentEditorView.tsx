@@ -168,7 +168,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
   const n = props.syncTargetCount;
 
   return (
-    <section className={fullscreen ? "editor fullscreen" : "editor"} data-view="DocumentEditorView">
+    <section className={fullscreen ? "editor fullscreen" : "editor"} data-view="DocumentEditorView" data-relpath={doc.relpath}>
       {!fullscreen ? (
         <div className="editor-bar">
           <Icon name="file-text" />

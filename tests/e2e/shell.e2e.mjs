@@ -320,8 +320,8 @@ describe("launcher and workspace shell", () => {
         const row = [...document.querySelectorAll(".pal-item")].find((r) => r.querySelector(".pal-hint")?.textContent === "docs/beta.md");
         row.click();
       });
-      await waitFor(browser, () => document.querySelector(".editor-doc-title")?.getAttribute("data-relpath") === "docs/beta.md", "the document did not open");
-      assert.match(await browser.execute(() => document.querySelector(".editor .src").textContent), /Links to \[\[alpha\]\]/);
+      await waitFor(browser, () => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === "docs/beta.md", "the document did not open");
+      assert.match(await browser.execute(() => document.querySelector(".editor .md").textContent), /Links to alpha/);
       assert.equal(await browser.execute(() => !!document.querySelector(".palette")), false);
     });
 

@@ -33,6 +33,7 @@ import {
   type SettingsProblem,
 } from "../stores";
 import type { JsonRecord } from "../stores/loadedData";
+import { HelpViewer } from "../shell/help/HelpViewer";
 import { Launcher } from "./launcher/Launcher";
 import { useServices, type Services } from "./services";
 import { startChoice } from "./startChoice";
@@ -172,7 +173,6 @@ export function AppRoot({
   const workspace = useWorkspaceStore((s) => s.workspace);
   const recents = useWorkspaceStore((s) => s.recents);
   const hydrated = useWorkspaceStore((s) => s.hydrated);
-  const helpOpen = useHelpStore((s) => s.open);
   const [wizardShown, setWizardShown] = useState(false);
   // Asked once per window, also across the development double mount.
   const asked = useRef(false);
@@ -231,7 +231,6 @@ export function AppRoot({
   }, [services, open]);
   const newProject = useCallback(() => setWizardShown(true), []);
   const closeWizard = useCallback(() => setWizardShown(false), []);
-  const closeHelp = useCallback(() => useHelpStore.getState().hide(), []);
 
   return (
     <div className="app-root">
@@ -256,9 +255,7 @@ export function AppRoot({
         <StandInOverlay view="NewProjectWizard" title="New project" className="wizard-scrim" onClose={closeWizard} />
       )}
       <ToastHost store={useToastStore} />
-      {helpOpen && (
-        <StandInOverlay view="HelpViewer" title="Help & documentation" className="help-scrim" onClose={closeHelp} />
-      )}
+      <HelpViewer />
       {dialogNode}
     </div>
   );

@@ -5,7 +5,7 @@ import { useHelpStore } from "../../stores";
 import { Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
 import { HELP_DOCS, helpDocFor, helpLinkAction, wikilinkSlug, type HelpDoc } from "./helpDocs";
-import { HelpMarkdown } from "./HelpMarkdown";
+import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import "./help.css";
 
 /** `docs` exists for tests; the window always shows the compiled documents. */
@@ -70,7 +70,7 @@ export function HelpViewer({ docs = HELP_DOCS }: { docs?: readonly HelpDoc[] }) 
           </nav>
           {/* Keyed so that another document starts scrolled to its top. */}
           <article className="help-content" key={doc?.slug}>
-            {doc && <HelpMarkdown source={doc.body} onOpenWikilink={onWikilink} onOpenExternal={onLink} />}
+            {doc && <MarkdownView source={doc.body} onOpenWikilink={onWikilink} onOpenExternal={onLink} />}
           </article>
         </div>
       </div>
