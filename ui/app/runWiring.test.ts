@@ -78,12 +78,13 @@ beforeEach(() => {
 afterEach(() => host.dispose());
 
 async function setup() {
+  const toast = createToastStore();
   const stores: RunStores = {
     cards: createPromptCardStore(),
     runs: createRunRecordStore(),
     jobs: createRunJobStore(),
     docs: createDocsStore(),
-    toast: createToastStore(),
+    toast,
     workspace: { getState: () => ({ workspace: { path: ws } }) },
     activeProduct: { getState: () => ({ activeId: () => "p1" }) },
     products: items([{ id: "p1", name: "Product", docRoot: "", order: 0, createdAt: 0 }]),
@@ -99,12 +100,12 @@ async function setup() {
     exists: async (path, relpath) => existsSync(join(path, relpath)),
   });
   const vantrelFile = (name: string) => JSON.parse(readFileSync(join(ws, ".vantrel", name), "utf8"));
-  return { stores, run, vantrelFile };
+  return { stores, toast, run, vantrelFile };
 }
 
 describe("running a prompt card through the app's services", () => {
   it("sends the card with its documents, saves the card, the record and its document, and finishes the job", async () => {
-    const { stores, run, vantrelFile } = await setup();
+    const { stores, toast, run, vantrelFile } = await setup();
     await run.runPromptCards(["c1"]);
 
     expect(sent).toHaveLength(1);
@@ -121,11 +122,11 @@ describe("running a prompt card through the app's services", () => {
 
     expect(stores.jobs.getState().jobs).toMatchObject([{ status: "done", resultRelpath: record.relpath, totalSteps: 1 }]);
     expect(stores.docs.getState().docs.some((d) => d.relpath.startsWith("notes/"))).toBe(true);
-    expect(stores.toast.getState().toast?.message).toBe("Response ready — Ship it");
+    expect(toast.getState().toast?.message).toBe("Response ready — Ship it");
   });
 
   it("honours the integration switch: a switched-off target ends the card and the job with the error", async () => {
-    const { stores, run, vantrelFile } = await setup();
+    const { stores, toast, run, vantrelFile } = await setup();
     wiring.aiStores().integrationSwitches.getState().setEnabled("api", false);
     await run.runPromptCards(["c1"]);
 
@@ -134,6 +135,6 @@ describe("running a prompt card through the app's services", () => {
     expect(savedCard.error).toMatch(/"api" integration is turned off/);
     expect(savedCard.stage).toBe("in-progress");
     expect(stores.jobs.getState().jobs[0]).toMatchObject({ status: "error", error: savedCard.error });
-    expect(stores.toast.getState().toast?.message).toBe("Run finished with an error — Ship it");
+    expect(toast.getState().toast?.message).toBe("Run finished with an error — Ship it");
   });
 });
