@@ -1,12 +1,11 @@
 // Creates a release together with its bugfix.
-import { useCallback, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import type { ReleaseStatus, VersionBumpKind } from "../../model/records";
 import { releaseStatuses, releaseStatusLabels, versionBumpKinds, versionBumpLabels } from "../../model/vocabularies";
 import { bumpVersion, duplicateVersionMessage, isDuplicateVersion, releasesOfProduct, todayDate } from "../../rules/releases";
 import { DateField } from "../../dates/DateField";
 import { useServices } from "../../../ui/app/services";
-import { Icon } from "../../../ui/shell/icons/Icon";
-import { useEscapeKey } from "../../../ui/shell/useEscapeKey";
+import { PlanningModal } from "../prefs/PlanningModal";
 import { useBugfixesStore, useReleasesStore, useToastStore } from "../../../ui/stores";
 import { saveList } from "../prefs/saveList";
 import { asRecords, useActiveProduct, useAllBugfixes, useAllReleases } from "../prefs/usePlanning";
@@ -25,8 +24,6 @@ export function NewReleaseDialog({ onClose, onCreated }: { onClose(): void; onCr
   const [name, setName] = useState("");
   const [date, setDate] = useState<string | undefined>(undefined);
   const [notes, setNotes] = useState("");
-  const close = useCallback(() => onClose(), [onClose]);
-  useEscapeKey(close);
 
   const create = () => {
     if (!productId) return;
@@ -50,25 +47,18 @@ export function NewReleaseDialog({ onClose, onCreated }: { onClose(): void; onCr
   };
 
   return (
-    <div className="scrim center dialog-scrim" onClick={close}>
-      <div
-        className="modal dialog-panel planning-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-label="New release"
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="dialog-head">
-          <Icon name="rocket" size={16} />
-          <div>
-            <h3 className="dialog-title">New release</h3>
-            <p className="muted">A versioned milestone to ship toward.</p>
-          </div>
-          <span className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={close}>
-            Close
-          </button>
-        </div>
+    <PlanningModal
+      title="New release"
+      line="A versioned milestone to ship toward."
+      icon="rocket"
+      width={520}
+      onClose={onClose}
+      foot={
+        <button type="button" className="btn btn-primary" disabled={!productId || version.trim() === ""} onClick={create}>
+          Create release
+        </button>
+      }
+    >
         <div className="dialog-body planning-form">
           <div className="field">
             <span className="dialog-label">Version</span>
@@ -123,16 +113,6 @@ export function NewReleaseDialog({ onClose, onCreated }: { onClose(): void; onCr
             <textarea className="input" aria-label="Notes" rows={4} placeholder="What ships in this release?" value={notes} onChange={(e) => setNotes(e.target.value)} />
           </label>
         </div>
-        <div className="dialog-foot">
-          <span className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={close}>
-            Cancel
-          </button>
-          <button type="button" className="btn btn-primary" disabled={!productId || version.trim() === ""} onClick={create}>
-            Create release
-          </button>
-        </div>
-      </div>
-    </div>
+    </PlanningModal>
   );
 }

@@ -1,13 +1,12 @@
 // Creates a task of the active product.
-import { useCallback, useState } from "react";
+import { useState } from "react";
 import type { Priority, Task, TaskStatus } from "../../model/records";
-import { priorities, priorityLabels, taskStatuses, taskStatusLabels } from "../../model/vocabularies";
 import { featuresOfProduct, nextTaskOrder, tasksOfProduct } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
-import { useEscapeKey } from "../../../ui/shell/useEscapeKey";
+import { PlanningModal } from "../prefs/PlanningModal";
 import { useActiveProduct, useAllFeatures } from "../prefs/usePlanning";
 import { useTasksStore } from "../../../ui/stores";
 import { useTaskWrites } from "./useTaskWrites";
+import { taskStatusOptions, priorityOptions } from "../prefs/options";
 
 export function NewTaskDialog(props: {
   onClose(): void;
@@ -23,8 +22,6 @@ export function NewTaskDialog(props: {
   const [priority, setPriority] = useState<Priority>("med");
   const [status, setStatus] = useState<TaskStatus>("todo");
   const [notes, setNotes] = useState("");
-  const close = useCallback(() => props.onClose(), [props]);
-  useEscapeKey(close);
   const productFeatures = productId ? featuresOfProduct(features, productId) : [];
   const canCreate = title.trim() !== "" && productId !== null;
 
@@ -51,19 +48,18 @@ export function NewTaskDialog(props: {
   };
 
   return (
-    <div className="scrim center dialog-scrim" onClick={close}>
-      <div className="modal dialog-panel planning-dialog" role="dialog" aria-modal="true" aria-label="New task" onClick={(e) => e.stopPropagation()}>
-        <div className="dialog-head">
-          <Icon name="square-check" size={16} />
-          <div>
-            <h3 className="dialog-title">New task</h3>
-            <p className="muted">Work to get done, optionally tied to a feature.</p>
-          </div>
-          <span className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={close}>
-            Close
-          </button>
-        </div>
+    <PlanningModal
+      title="New task"
+      line="Work to get done, optionally tied to a feature."
+      icon="square-check"
+      width={520}
+      onClose={props.onClose}
+      foot={
+        <button type="button" className="btn btn-primary" disabled={!canCreate} onClick={create}>
+          Add task
+        </button>
+      }
+    >
         <div className="dialog-body planning-form">
           <label className="field">
             <span className="dialog-label">Task</span>
@@ -92,21 +88,13 @@ export function NewTaskDialog(props: {
           <label className="field">
             <span className="dialog-label">Priority</span>
             <select className="input input-select" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
-              {priorities.map((p) => (
-                <option key={p} value={p}>
-                  {priorityLabels[p]}
-                </option>
-              ))}
+              {priorityOptions}
             </select>
           </label>
           <label className="field">
             <span className="dialog-label">Status</span>
             <select className="input input-select" value={status} onChange={(e) => setStatus(e.target.value as TaskStatus)}>
-              {taskStatuses.map((s) => (
-                <option key={s} value={s}>
-                  {taskStatusLabels[s]}
-                </option>
-              ))}
+              {taskStatusOptions}
             </select>
           </label>
           <label className="field">
@@ -114,16 +102,6 @@ export function NewTaskDialog(props: {
             <textarea className="input" rows={3} placeholder="Add detail or a checklist…" value={notes} onChange={(e) => setNotes(e.target.value)} />
           </label>
         </div>
-        <div className="dialog-foot">
-          <span className="spacer" />
-          <button type="button" className="btn btn-ghost" onClick={close}>
-            Cancel
-          </button>
-          <button type="button" className="btn btn-primary" disabled={!canCreate} onClick={create}>
-            Add task
-          </button>
-        </div>
-      </div>
-    </div>
+    </PlanningModal>
   );
 }

@@ -52,12 +52,15 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
+let attachments: { pick: ReturnType<typeof vi.fn>; save: ReturnType<typeof vi.fn>; remove: ReturnType<typeof vi.fn> };
+
 function mount(t: Task | null, props: { backLabel?: string; docs?: Doc[] } = {}) {
   useTasksStore.getState().setItems(records(t ? [t] : []));
+  attachments = { pick: vi.fn(async () => ["/x/a.png", "/x/b.png"]), save: vi.fn(), remove: vi.fn(async () => undefined) };
   const services = {
     tasks: { load: vi.fn(), saveAll: vi.fn(async () => undefined) },
     prompts: { savePrompts },
-    attachments: { pick: vi.fn(), save: vi.fn(), remove: vi.fn() },
+    attachments,
   } as unknown as Services;
   return render(
     <ServicesProvider services={services}>
@@ -187,5 +190,20 @@ describe("TaskDetail", () => {
     expect(stored().notes).toBe("line one\nline two");
     fireEvent.keyDown(window, { key: "Escape" });
     expect(button("Full screen")).toBeTruthy();
+  });
+
+  it("adds nothing when one copy of a batch fails, and removes an attachment whose file cannot be deleted", async () => {
+    const kept = { id: "k", name: "k.txt", relPath: ".vantrel/attachments/t/k.txt", addedAt: 0 };
+    mount(task({ id: "t", attachments: [kept] }));
+    attachments.save.mockResolvedValueOnce({ id: "a", name: "a.png", relPath: "x", addedAt: 1 }).mockRejectedValueOnce(new Error("copy failed"));
+    fireEvent.click(screen.getByRole("tab", { name: /Files/ }));
+    await act(async () => fireEvent.click(button(/Attach/)));
+    expect(useToastStore.getState().toast?.message).toBe("copy failed");
+    expect(stored().attachments).toEqual([kept]);
+    expect(button(/Attach/).textContent).toContain("Attach");
+    attachments.remove.mockRejectedValueOnce(new Error("locked"));
+    await act(async () => fireEvent.click(button("Remove attachment")));
+    expect(useToastStore.getState().toast?.message).toBe("locked");
+    expect(stored().attachments).toEqual([]);
   });
 });

@@ -2,7 +2,6 @@
 import { useCallback, useEffect, useState } from "react";
 import type { Doc } from "../../../documents";
 import type { Priority, Task, TaskStatus } from "../../model/records";
-import { priorities, priorityLabels, taskStatuses, taskStatusLabels } from "../../model/vocabularies";
 import { featuresOfProduct, indexById, isBug, stepProgress, taskRelease } from "../../rules/tasks";
 import { DateField } from "../../dates/DateField";
 import { Icon } from "../../../ui/shell/icons/Icon";
@@ -21,6 +20,7 @@ import { PromptsCard, StepPromptButton, useStepPrompts, type TaskPromptPorts } f
 import { useTaskWrites } from "./useTaskWrites";
 import "../roadmap/roadmap.css";
 import "./tasks.css";
+import { taskStatusOptions, priorityOptions } from "../prefs/options";
 
 type Tab = "overview" | "notes" | "files";
 
@@ -139,11 +139,7 @@ export function TaskDetail(props: TaskDetailProps) {
           }}
           onChange={(e) => save({ ...task, status: e.target.value as TaskStatus })}
         >
-          {taskStatuses.map((s) => (
-            <option key={s} value={s}>
-              {taskStatusLabels[s]}
-            </option>
-          ))}
+          {taskStatusOptions}
         </select>
         {percent !== null && (
           <span className="release-progress" aria-label="Step progress">
@@ -200,11 +196,7 @@ export function TaskDetail(props: TaskDetailProps) {
           <span className="dialog-label">Priority</span>
           <PriorityDot priority={task.priority} />
           <select className="input input-select" aria-label="Priority" value={task.priority} onChange={(e) => save({ ...task, priority: e.target.value as Priority })}>
-            {priorities.map((p) => (
-              <option key={p} value={p}>
-                {priorityLabels[p]}
-              </option>
-            ))}
+            {priorityOptions}
           </select>
         </label>
         <div>

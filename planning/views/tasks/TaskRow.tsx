@@ -1,12 +1,12 @@
 // One task in the Tasks list's table, and one on its board.
 import type { KeyboardEvent, MouseEvent, PointerEvent, ReactNode } from "react";
 import type { Feature, Release, Task, TaskStatus } from "../../model/records";
-import { taskStatuses, taskStatusLabels } from "../../model/vocabularies";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { nextPriority } from "../prefs/display";
 import { PriorityDot } from "../prefs/PriorityDot";
 import { StepCountBadge } from "../prefs/StepCountBadge";
 import { tickedStatus } from "./taskList";
+import { taskStatusOptions } from "../prefs/options";
 
 export interface TaskItemProps {
   task: Task;
@@ -82,11 +82,7 @@ export function TaskRow(props: TaskItemProps) {
         onKeyDown={(e) => e.stopPropagation()}
         onChange={(e) => onChange({ ...task, status: e.target.value as TaskStatus })}
       >
-        {taskStatuses.map((status) => (
-          <option key={status} value={status}>
-            {taskStatusLabels[status]}
-          </option>
-        ))}
+        {taskStatusOptions}
       </select>
       <PriorityDot priority={task.priority} onClick={() => onChange({ ...task, priority: nextPriority(task.priority) })} />
       <button type="button" className="btn btn-icon btn-ghost" data-tip="Delete task" aria-label="Delete task" onClick={own(props.onRemove)}>
