@@ -6,8 +6,23 @@ import type { Doc } from "../../../documents";
 import type { Route } from "../../stores/preferences";
 import type { PlanSegment } from "../../stores/navigation";
 import { NoProductView } from "../nav/NoProductView";
-import { useRouteStore } from "../../stores";
-import { LazyDesignDetailView, LazyDesignsView, LazyDocHealthView } from "./lazyViews";
+import { usePlanSegmentStore, useRouteStore } from "../../stores";
+import type { DocType } from "../../../documents";
+import { MarkdownView } from "../../../documents/editor/MarkdownView";
+import type { ConfirmOptions } from "../useDialogs";
+import {
+  LazyDesignDetailView,
+  LazyDesignsView,
+  LazyDocHealthView,
+  LazyIdeasView,
+  LazyNotesView,
+  LazyNotificationsView,
+  LazyOverviewDashboard,
+  LazyPortfolioView,
+  LazyTimelineView,
+  LazyTodayView,
+} from "./lazyViews";
+import { openNotificationRef, type NotificationTarget } from "./overviewFlows";
 import type { DeleteFlows } from "./deleteFlows";
 import { StandInView } from "./StandIn";
 
@@ -44,12 +59,40 @@ export interface RouteViewProps {
   onOpenDoc: (doc: Doc) => void;
   onOpenGraph: () => void;
   onOpenDuplicates: () => void;
+  workspacePath: string;
+  projectName: string;
+  productId: string | null;
+  confirm: (options: ConfirmOptions) => Promise<boolean>;
+  runs: readonly unknown[];
+  openDocByPath: (relpath: string) => void;
+  onOpenType: (type: DocType) => void;
+  onOpenTool: (tool: string) => void;
+  onOpenSettings: (section: string | null) => void;
+  onToggleTask: (taskId: string) => void;
+  onOpenProject: (path: string) => void;
+  onAddProject: () => void;
 }
 
-/** Nothing is shown in the view row while a lazy view loads. */
-function Lazy({ children }: { children: ReactNode }) {
-  return <Suspense fallback={null}>{children}</Suspense>;
+/** Nothing is shown in the view row while a lazy view loads; the view is named for tests. */
+function Lazy({ children, view }: { children: ReactNode; view?: string }) {
+  return (
+    <Suspense fallback={null}>
+      {view ? (
+        <div data-view={view} style={{ display: "contents" }}>
+          {children}
+        </div>
+      ) : (
+        children
+      )}
+    </Suspense>
+  );
 }
+
+const nav = {
+  navigate: (tool: string, id?: string | null) => useRouteStore.getState().navigate(tool, id ?? null),
+  setSegment: (segment: "tasks" | "bugs") => usePlanSegmentStore.getState().set(segment),
+};
+const openRef = (ref: NotificationTarget) => openNotificationRef(ref, nav);
 
 export function RouteView(props: RouteViewProps) {
   const { route, hasProduct } = props;
@@ -59,7 +102,11 @@ export function RouteView(props: RouteViewProps) {
 
   switch (route.tool) {
     case "dashboard":
-      return <StandInView view="PortfolioView" eyebrow="Home" title="Home" />;
+      return (
+        <Lazy view="PortfolioView">
+          <LazyPortfolioView currentPath={props.workspacePath} onOpenProject={props.onOpenProject} onAddProject={props.onAddProject} />
+        </Lazy>
+      );
     case "releases":
       return detail ? planning("ReleaseDetail", "Roadmap", "Releases", "Release") : planning("RoadmapView", "Roadmap", "Releases", "Roadmap");
     case "features":
@@ -68,9 +115,17 @@ export function RouteView(props: RouteViewProps) {
       if (detail) return planning("TaskDetail", "Work", "Tasks", props.segment === "bugs" ? "Bug" : "Task");
       return props.segment === "bugs" ? planning("BugsView", "Quality", "Bugs", "Bugs") : planning("TasksView", "Work", "Tasks", "Tasks");
     case "inbox":
-      return planning("IdeasView", "Capture", "Ideas", "Ideas");
+      return (
+        <Lazy view="IdeasView">
+          <LazyIdeasView renderMarkdown={(source: string) => <MarkdownView source={source} />} />
+        </Lazy>
+      );
     case "notes":
-      return planning("NotesView", "Per product", "Notes", "Notes");
+      return (
+        <Lazy view="NotesView">
+          <LazyNotesView productDocs={props.productDocs} confirm={props.confirm} />
+        </Lazy>
+      );
     case "prompts":
       return <StandInView key={props.promptsViewKey} view="PromptsView" eyebrow="Build" title="Prompts" />;
     case "send":
@@ -91,13 +146,48 @@ export function RouteView(props: RouteViewProps) {
         </Lazy>
       );
     case "overview":
-      return <StandInView view="OverviewDashboard" eyebrow="Analyze" title="Overview" />;
+      return (
+        <Lazy view="OverviewDashboard">
+          <LazyOverviewDashboard
+            projectName={props.projectName}
+            productId={props.productId}
+            onOpenDocs={() => nav.navigate("docs")}
+            onOpenType={props.onOpenType}
+            onOpenTool={props.onOpenTool}
+            onOpenRelease={(id) => nav.navigate("releases", id)}
+            onOpenNotifications={() => nav.navigate("notifications")}
+            onOpenRef={openRef}
+          />
+        </Lazy>
+      );
     case "today":
-      return <StandInView view="TodayView" eyebrow="Analyze" title="Today" />;
+      return (
+        <Lazy view="TodayView">
+          <LazyTodayView
+            onOpenRelease={(id) => nav.navigate("releases", id)}
+            onOpenTasks={() => props.onOpenTool("tasks")}
+            onOpenTask={(id) => {
+              nav.setSegment("tasks");
+              nav.navigate("tasks", id);
+            }}
+            onToggleTask={props.onToggleTask}
+            onOpenNotifications={() => nav.navigate("notifications")}
+            onOpenRef={openRef}
+          />
+        </Lazy>
+      );
     case "notifications":
-      return <StandInView view="NotificationsView" eyebrow="Analyze" title="Activity" />;
+      return (
+        <Lazy view="NotificationsView">
+          <LazyNotificationsView onOpenRef={openRef} onOpenSettings={() => props.onOpenSettings("notifications")} />
+        </Lazy>
+      );
     case "runs":
-      return <StandInView view="TimelineView" eyebrow="Analyze" title="Runs" />;
+      return (
+        <Lazy view="TimelineView">
+          <LazyTimelineView runs={props.runs as never} onOpen={props.openDocByPath} />
+        </Lazy>
+      );
     case "dochealth":
       return (
         <Lazy>

@@ -34,6 +34,7 @@ import {
   useReleaseScopeStore,
   useReleasesStore,
   useRouteStore,
+  useRunRecordStore,
   useTasksStore,
   useToastStore,
   useWorkspaceStore,
@@ -58,6 +59,8 @@ import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
 import { InspectorStandIn } from "./DocsLayoutStandIns";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
+import { toggleTaskDone } from "./overviewFlows";
+import { usePortfolioStore } from "../../../overviews/portfolio/stores";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { StandInOverlay } from "./StandIn";
@@ -103,6 +106,7 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
   const buffer = useDocsStore((s) => s.buffer);
   const cards = usePromptCardStore((s) => s.prompts);
   const basketCount = useTrashStore((s) => s.entries.length);
+  const runs = useRunRecordStore((s) => s.runs);
   const folders = useDocsStore((s) => s.folders);
   const [docGrouping, setDocGrouping] = useDocGrouping();
   const releaseScope = useReleaseScopeStore((s) => s.byWorkspace[path] ?? "all");
@@ -363,6 +367,21 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
     [services, productDocs],
   );
   const openDoc = openers.openDoc;
+  const openType = useCallback(
+    (type: Doc["type"]) => {
+      setDocGrouping("type");
+      const first = useDocsStore.getState().docs.find((d) => d.type === type);
+      if (first) void openers.openDoc(first);
+      else nav.goToTool("docs");
+    },
+    [openers, nav, setDocGrouping],
+  );
+  const addProject = useCallback(() => {
+    void services
+      .openWorkspace()
+      .then((ref) => ref && usePortfolioStore.getState().add(ref))
+      .catch((err: unknown) => useToastStore.getState().error(errorText(err)));
+  }, [services]);
 
   const columns = [
     libraryOpen ? `${leftWidth}px` : null,
@@ -487,6 +506,31 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
                 onOpenDoc={openDoc}
                 onOpenGraph={() => setGraphOpen(true)}
                 onOpenDuplicates={() => setDuplicatesOpen(true)}
+                workspacePath={path}
+                projectName={displayName.name}
+                productId={activeId}
+                confirm={confirm}
+                runs={runs}
+                openDocByPath={(relpath) => void openers.openResultDoc(relpath)}
+                onOpenType={openType}
+                onOpenTool={nav.goToTool}
+                onOpenSettings={(section) => {
+                  setSettingsSection(section);
+                  setSettingsOpen(true);
+                }}
+                onToggleTask={(id) =>
+                  void toggleTaskDone(id, {
+                    workspacePath: path,
+                    tasks: useTasksStore,
+                    saveAll: (ws, items) => services.tasks.saveAll(ws, items),
+                    error: (m) => useToastStore.getState().error(m),
+                  })
+                }
+                onOpenProject={(target) => {
+                  if (target === path) nav.goToTool("overview");
+                  else void services.openNewWindow(target).catch((err: unknown) => useToastStore.getState().error(errorText(err)));
+                }}
+                onAddProject={addProject}
               />
             </div>
           )}

@@ -16,3 +16,14 @@ export const LazyDesignsView = lazy(() => import("../../../designs/list/DesignsV
 export const LazyDesignDetailView = lazy(() =>
   import("../../../designs/page/DesignDetailView").then((m) => ({ default: m.DesignDetailView })),
 );
+export const LazyPortfolioView = lazy(() => import("../../../overviews/portfolio/PortfolioView").then((m) => ({ default: m.PortfolioView })));
+export const LazyOverviewDashboard = lazy(() =>
+  import("../../../overviews/dashboard/OverviewDashboard").then((m) => ({ default: m.OverviewDashboard })),
+);
+export const LazyTodayView = lazy(() => import("../../../overviews/today/TodayView").then((m) => ({ default: m.TodayView })));
+export const LazyNotificationsView = lazy(() =>
+  import("../../../overviews/notifications/NotificationsView").then((m) => ({ default: m.NotificationsView })),
+);
+export const LazyIdeasView = lazy(() => import("../../../overviews/ideas/IdeasView").then((m) => ({ default: m.IdeasView })));
+export const LazyNotesView = lazy(() => import("../../../overviews/notes/NotesView").then((m) => ({ default: m.NotesView })));
+export const LazyTimelineView = lazy(() => import("../../../ai/runs/TimelineView").then((m) => ({ default: m.TimelineView })));
