@@ -230,8 +230,11 @@ describe("launcher and workspace shell", () => {
         await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 10000 });
         await browser.switchToWindow(handles.find((h) => !before.includes(h)));
         await waitForPage(browser);
-        if (expect === "shell") await shellShown(browser, "Second");
-        else await waitFor(browser, () => !!document.querySelector(".launcher"), "the further window left the launcher");
+        if (expect === "shell") {
+          await shellShown(browser, "Second");
+          // The load's last step records the active product; the window may close only after it.
+          for (let i = 0; i < 100 && !existsSync(join(other, ".vantrel", "global.json")); i++) await sleep(100);
+        } else await waitFor(browser, () => !!document.querySelector(".launcher"), "the further window left the launcher");
         await sleep(300);
         assert.equal(await browser.execute(() => !!document.querySelector(".launcher")), expect === "launcher");
         await browser.closeWindow();

@@ -19,6 +19,9 @@ import {
   LazyNotificationsView,
   LazyOverviewDashboard,
   LazyPortfolioView,
+  LazyRoadmapView,
+  LazyTaskDetail,
+  LazyTasksView,
   LazyTimelineView,
   LazyTodayView,
 } from "./lazyViews";
@@ -71,6 +74,7 @@ export interface RouteViewProps {
   onToggleTask: (taskId: string) => void;
   onOpenProject: (path: string) => void;
   onAddProject: () => void;
+  onOpenPromptCard: (cardId: string) => void;
 }
 
 /** Nothing is shown in the view row while a lazy view loads; the view is named for tests. */
@@ -108,12 +112,44 @@ export function RouteView(props: RouteViewProps) {
         </Lazy>
       );
     case "releases":
-      return detail ? planning("ReleaseDetail", "Roadmap", "Releases", "Release") : planning("RoadmapView", "Roadmap", "Releases", "Roadmap");
+      if (detail) return planning("ReleaseDetail", "Roadmap", "Releases", "Release");
+      return (
+        <Lazy view="RoadmapView">
+          <LazyRoadmapView onOpenRelease={(id) => nav.navigate("releases", id)} />
+        </Lazy>
+      );
     case "features":
       return detail ? planning("FeatureDetail", "Build", "Features", "Feature") : planning("FeaturesView", "Build", "Features", "Features");
     case "tasks":
-      if (detail) return planning("TaskDetail", "Work", "Tasks", props.segment === "bugs" ? "Bug" : "Task");
-      return props.segment === "bugs" ? planning("BugsView", "Quality", "Bugs", "Bugs") : planning("TasksView", "Work", "Tasks", "Tasks");
+      if (detail) {
+        if (!hasProduct) return planning("TaskDetail", "Work", "Tasks", props.segment === "bugs" ? "Bug" : "Task");
+        return (
+          <Lazy view="TaskDetail">
+            <LazyTaskDetail
+              key={route.detailId}
+              taskId={route.detailId!}
+              docs={props.productDocs}
+              backLabel={props.segment === "bugs" ? "Bugs" : "Tasks"}
+              onBack={() => nav.navigate("tasks")}
+              onDelete={(task) => void props.deletes.deleteTask(task as never)}
+              onOpenDoc={props.onOpenDoc}
+              onOpenDocPath={props.openDocByPath}
+              onOpenPromptCard={props.onOpenPromptCard}
+            />
+          </Lazy>
+        );
+      }
+      if (props.segment === "bugs") return planning("BugsView", "Quality", "Bugs", "Bugs");
+      return (
+        <Lazy view="TasksView">
+          <LazyTasksView
+            onOpenTask={(id) => {
+              nav.setSegment("tasks");
+              nav.navigate("tasks", id);
+            }}
+          />
+        </Lazy>
+      );
     case "inbox":
       return (
         <Lazy view="IdeasView">

@@ -531,6 +531,7 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
                   else void services.openNewWindow(target).catch((err: unknown) => useToastStore.getState().error(errorText(err)));
                 }}
                 onAddProject={addProject}
+                onOpenPromptCard={(id) => openPrompts(id, "mine")}
               />
             </div>
           )}

@@ -27,3 +27,6 @@ export const LazyNotificationsView = lazy(() =>
 export const LazyIdeasView = lazy(() => import("../../../overviews/ideas/IdeasView").then((m) => ({ default: m.IdeasView })));
 export const LazyNotesView = lazy(() => import("../../../overviews/notes/NotesView").then((m) => ({ default: m.NotesView })));
 export const LazyTimelineView = lazy(() => import("../../../ai/runs/TimelineView").then((m) => ({ default: m.TimelineView })));
+export const LazyRoadmapView = lazy(() => import("../../../planning/views/roadmap/RoadmapView").then((m) => ({ default: m.RoadmapView })));
+export const LazyTasksView = lazy(() => import("../../../planning/views/tasks/TasksView").then((m) => ({ default: m.TasksView })));
+export const LazyTaskDetail = lazy(() => import("./TaskDetailRoute"));
