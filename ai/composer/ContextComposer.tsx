@@ -1,0 +1,152 @@
+// The composer drawn from its controller's values, as a centred modal or as the side dock of
+// the documents layout.
+import { useState } from "react";
+import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
+import { useEscapeKey } from "../../ui/shell/useEscapeKey";
+import { formatTokens } from "../models/modelTable";
+import { meterLabel, meterPercent } from "./composerRules";
+import { ContextStatsPanel } from "./ContextStatsPanel";
+import type { ComposerViewProps } from "./useComposerController";
+import "./composer.css";
+
+export type ComposerPlacement = "modal" | "dock";
+
+export interface ContextComposerProps extends ComposerViewProps {
+  placement: ComposerPlacement;
+}
+
+function Header(props: { subtitle: string; onClose(): void }) {
+  return (
+    <div className="composer-head">
+      <span className="composer-icon">
+        <Icon name="sparkles" size={18} />
+      </span>
+      <div className="composer-titles">
+        <h2 className="composer-title">Compose context</h2>
+        <p className="composer-subtitle">{props.subtitle}</p>
+      </div>
+      <span className="spacer" />
+      <button type="button" className="btn btn-outline" onClick={props.onClose}>
+        Close
+      </button>
+    </div>
+  );
+}
+
+function Bundles(props: Pick<ComposerViewProps, "bundles" | "activeBundle" | "selected" | "onLoadBundle" | "onDeleteBundle" | "onSaveCurrent">) {
+  return (
+    <div className="composer-bundles">
+      <h4 className="composer-heading">Saved bundles</h4>
+      {props.bundles.length === 0 && <p className="empty-hint">No bundles yet.</p>}
+      {props.bundles.map((b) => (
+        <div key={b.name} className={`bundle${b.name === props.activeBundle ? " on" : ""}`}>
+          <button type="button" className="bundle-load" data-tip={`${b.filePaths.length} docs`} onClick={() => props.onLoadBundle(b.name)}>
+            <span className="bundle-name">{b.name}</span>
+            <span className="bundle-count">{b.filePaths.length}</span>
+          </button>
+          <button
+            type="button"
+            className="bundle-delete"
+            data-tip="Delete bundle"
+            aria-label={`Delete bundle ${b.name}`}
+            onClick={() => props.onDeleteBundle(b.name)}
+          >
+            ×
+          </button>
+        </div>
+      ))}
+      <button type="button" className="btn btn-outline bundle-save" disabled={props.selected.length === 0} onClick={props.onSaveCurrent}>
+        Save current…
+      </button>
+    </div>
+  );
+}
+
+function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocTokens" | "onToggle">) {
+  const picked = new Set(props.selected);
+  return (
+    <div className="composer-picker" role="list">
+      {props.docs.map((d) => {
+        const on = picked.has(d.relpath);
+        return (
+          <div key={d.relpath} role="listitem" className={`pick-row${on ? " on" : ""}`} onClick={() => props.onToggle(d.relpath)}>
+            <span className="checkbox" role="checkbox" aria-checked={on} aria-label={d.relpath}>
+              {on && <Icon name="check" size={12} />}
+            </span>
+            <DocTypeSwatch type={d.type} />
+            <span className="pick-name">{d.name}</span>
+            <span className="pick-tokens">{formatTokens(props.perDocTokens.get(d.relpath) ?? 0)}</span>
+          </div>
+        );
+      })}
+    </div>
+  );
+}
+
+function Footer(props: Pick<ComposerViewProps, "total" | "selected" | "onCopy" | "onHandoff">) {
+  const none = props.selected.length === 0;
+  return (
+    <div className="composer-foot token-meter">
+      <div className="token-meter-figures">
+        <span className="figure">{formatTokens(props.total)}</span>{" "}
+        <span className="token-meter-label">{meterLabel(props.total, props.selected.length)}</span>
+      </div>
+      <div className="bar">
+        <div className="fill" style={{ width: `${meterPercent(props.total)}%` }} />
+      </div>
+      <div className="composer-actions">
+        <button type="button" className="btn btn-outline" disabled={none} onClick={props.onCopy}>
+          <Icon name="copy" size={14} /> Copy
+        </button>
+        <button type="button" className="btn-composer-go" disabled={none} onClick={props.onHandoff}>
+          <Icon name="terminal" size={14} /> Hand off to agent
+        </button>
+      </div>
+    </div>
+  );
+}
+
+/** The composer in the placement the appearance preference chose; Escape closes either. */
+export function ContextComposer(props: ContextComposerProps) {
+  useEscapeKey(props.onClose);
+  const [statsOpen, setStatsOpen] = useState(false);
+
+  if (props.placement === "dock") {
+    return (
+      <aside className="composer-dock" data-view="ContextComposer">
+        <Header subtitle={`${props.selected.length} selected`} onClose={props.onClose} />
+        <div className="composer-dock-body">
+          <Bundles {...props} />
+          <h4 className="composer-heading">Documents</h4>
+          <Picker {...props} />
+          <button type="button" className="composer-stats-toggle" aria-expanded={statsOpen} onClick={() => setStatsOpen((o) => !o)}>
+            <span>Statistics</span>
+            <Icon name="chevron-down" size={14} className={statsOpen ? "" : "composer-chevron-closed"} />
+          </button>
+          {statsOpen && (
+            <div className="composer-stats">
+              <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
+            </div>
+          )}
+        </div>
+        <Footer {...props} />
+      </aside>
+    );
+  }
+
+  return (
+    <div className="scrim center" onClick={props.onClose}>
+      <div className="composer-modal" role="dialog" aria-label="Compose context" data-view="ContextComposer" onClick={(e) => e.stopPropagation()}>
+        <Header subtitle="Check docs to assemble · live token count · save as a bundle" onClose={props.onClose} />
+        <div className="composer-body">
+          <Bundles {...props} />
+          <Picker {...props} />
+          <div className="composer-stats">
+            <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
+          </div>
+        </div>
+        <Footer {...props} />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,127 @@
+// The four statistics panels of a selection: composition, redundancy, readability and the
+// changes against each document's newest snapshot. The Send view shows them too.
+import type { ContextDelta } from "../context/delta";
+import { readabilityFlags, type DocReadability } from "../context/readability";
+import type { ComposerStats } from "../context/stats";
+import { formatTokens } from "../models/modelTable";
+import { docLabel, percentText } from "./composerRules";
+
+const typeColour = (type: string) => `var(--t-${/^[a-z-]+$/.test(type) ? type : "notes"})`;
+
+function DocName({ path }: { path: string }) {
+  return (
+    <span className="cs-name" data-tip={path}>
+      {docLabel(path)}
+    </span>
+  );
+}
+
+/** The chip text and its tooltip, or null when no flag applies. */
+export function readabilityChip(r: DocReadability): { text: string; tip: string } | null {
+  const flags = readabilityFlags(r);
+  const tips = [flags.dense && "high token density", flags.longSections && "long sections", flags.flat && "no headings"].filter(
+    (t): t is string => typeof t === "string",
+  );
+  if (tips.length === 0) return null;
+  return { text: flags.dense ? "dense" : flags.longSections ? "long" : "flat", tip: tips.join(" · ") };
+}
+
+/** "▲ +120", "▼ -40", "· 0" */
+export function deltaChip(tokenDelta: number): string {
+  const mark = tokenDelta > 0 ? "▲" : tokenDelta < 0 ? "▼" : "·";
+  return `${mark} ${tokenDelta > 0 ? "+" : ""}${formatTokens(tokenDelta)}`;
+}
+
+export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; deltas: ReadonlyMap<string, ContextDelta> }) {
+  if (stats.docs.length === 0) return <p className="empty-hint">Select docs to see context statistics.</p>;
+  const changed = stats.docs.flatMap((d) => {
+    const delta = deltas.get(d.path);
+    return delta ? [delta] : [];
+  });
+  return (
+    <div className="cs-panels">
+      <section className="cs-panel">
+        <h4 className="cs-heading">Composition · {percentText(stats.contextFraction)} of context</h4>
+        <div className="cs-bar">
+          {stats.byType.map((t) => (
+            <span
+              key={t.type}
+              className="cs-seg"
+              style={{ width: `${t.shareOfBundle * 100}%`, background: typeColour(t.type) }}
+              data-tip={`${t.type}: ${formatTokens(t.tokens)} tokens · ${percentText(t.shareOfBundle)}`}
+            />
+          ))}
+        </div>
+        {stats.docs.map((d) => (
+          <div key={d.path} className="cs-row">
+            <span className="cs-dot" style={{ background: typeColour(d.type) }} />
+            <DocName path={d.path} />
+            <span className="cs-count">{formatTokens(d.tokens)}</span>
+            <span className="cs-pct">{percentText(d.shareOfBundle)}</span>
+          </div>
+        ))}
+      </section>
+
+      <section className="cs-panel">
+        <h4 className="cs-heading">Redundancy</h4>
+        {stats.overlaps.length === 0 ? (
+          <p className="empty-hint">No significant overlap detected.</p>
+        ) : (
+          <>
+            <p className="cs-headline">≈{formatTokens(stats.estTotalWasted)} tokens potentially redundant</p>
+            {stats.overlaps.map((o) => (
+              <div key={`${o.a}\n${o.b}`} className="cs-row">
+                <span className="cs-name" data-tip={`${o.a} ↔ ${o.b}`}>
+                  {docLabel(o.a)} ↔ {docLabel(o.b)}
+                </span>
+                <span className="cs-pct">{percentText(o.jaccard)}</span>
+                <span className="cs-count">≈{formatTokens(o.estWastedTokens)}</span>
+              </div>
+            ))}
+          </>
+        )}
+      </section>
+
+      <section className="cs-panel">
+        <h4 className="cs-heading">Readability</h4>
+        {stats.readability.map((r) => {
+          const chip = readabilityChip(r);
+          return (
+            <div key={r.path} className="cs-row">
+              <DocName path={r.path} />
+              <span className="cs-count">{r.tokensPerWord.toFixed(2)} tok/word</span>
+              <span className="cs-count">
+                §{r.headingCount} · p50 {formatTokens(r.sectionLenP50)} · p90 {formatTokens(r.sectionLenP90)}w
+              </span>
+              {chip && (
+                <span className="cs-flag" data-tip={chip.tip}>
+                  {chip.text}
+                </span>
+              )}
+            </div>
+          );
+        })}
+      </section>
+
+      {changed.length > 0 && (
+        <section className="cs-panel">
+          <h4 className="cs-heading">Changes vs. history</h4>
+          {changed.map((d) => {
+            const tone = d.tokenDelta > 0 ? "cs-up" : d.tokenDelta < 0 ? "cs-down" : "cs-flat";
+            return (
+              <div key={d.path} className="cs-row">
+                <DocName path={d.path} />
+                {d.addedSections + d.removedSections > 0 && (
+                  <span className="cs-sections">
+                    +{d.addedSections} / −{d.removedSections} §
+                  </span>
+                )}
+                <span className={`cs-delta ${tone}`}>{deltaChip(d.tokenDelta)}</span>
+              </div>
+            );
+          })}
+        </section>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,88 @@
+// The composer's selection and bundle rules as pure functions over plain lists, and the
+// per-document token cache. The controller calls these; the stores only hold the results.
+import type { ContextBundle } from "../ports";
+import { contextBudget } from "../context/assemble";
+import { formatTokens } from "../models/modelTable";
+
+/** Appends a path that is not selected, removes one that is. */
+export function toggleSelection(selection: readonly string[], relpath: string): string[] {
+  return selection.includes(relpath) ? selection.filter((p) => p !== relpath) : [...selection, relpath];
+}
+
+/** The selection a bundle loads into: its paths that still name a document, in bundle order. */
+export function bundleSelection(bundle: ContextBundle, existing: ReadonlySet<string>): string[] {
+  // A hand-edited file may list a path twice; the selection never holds duplicates.
+  return [...new Set(bundle.filePaths)].filter((p) => existing.has(p));
+}
+
+/** Saving under a name drops any bundle of that name and appends the new one at the end. */
+export function saveBundleIn(bundles: readonly ContextBundle[], name: string, selection: readonly string[]): ContextBundle[] {
+  return [...bundles.filter((b) => b.name !== name), { name, filePaths: [...selection] }];
+}
+
+export function deleteBundleFrom(bundles: readonly ContextBundle[], name: string): ContextBundle[] {
+  return bundles.filter((b) => b.name !== name);
+}
+
+/** Bundles written back by the rename flow come as loose records; keep the ones we can show. */
+export function asBundles(records: readonly Record<string, unknown>[]): ContextBundle[] {
+  return records.flatMap((r) =>
+    typeof r.name === "string"
+      ? [{ name: r.name, filePaths: Array.isArray(r.filePaths) ? r.filePaths.filter((p): p is string => typeof p === "string") : [] }]
+      : [],
+  );
+}
+
+/** Past this many entries a miss empties the cache before it stores its count. */
+export const TOKEN_CACHE_LIMIT = 2_000;
+
+/**
+ * Token counts keyed by the whole text: equal texts share an entry and a saved edit is
+ * counted afresh. Emptied whole rather than trimmed, so a lookup stays a plain map read.
+ */
+export class TokenCache {
+  private readonly counts = new Map<string, number>();
+  constructor(private readonly count: (text: string) => number) {}
+
+  get size(): number {
+    return this.counts.size;
+  }
+
+  tokensOf(text: string): number {
+    const hit = this.counts.get(text);
+    if (hit !== undefined) return hit;
+    if (this.counts.size > TOKEN_CACHE_LIMIT) this.counts.clear();
+    const tokens = this.count(text);
+    this.counts.set(text, tokens);
+    return tokens;
+  }
+}
+
+const plural = (n: number, word: string) => `${word}${n === 1 ? "" : "s"}`;
+
+/** The meter's fill in percent: capped at 100 while the statistics show the true share. */
+export function meterPercent(totalTokens: number): number {
+  return Math.min(100, (totalTokens / contextBudget) * 100);
+}
+
+/** "tokens · 12.5% of 200K context · 3 docs" */
+export function meterLabel(totalTokens: number, selected: number): string {
+  return `tokens · ${meterPercent(totalTokens).toFixed(1)}% of 200K context · ${selected} ${plural(selected, "doc")}`;
+}
+
+/** A fraction as the statistics print it: "12.5%". */
+export function percentText(fraction: number): string {
+  return `${(fraction * 100).toFixed(1)}%`;
+}
+
+/** The last segment of a relpath, as the statistics name a document. */
+export function docLabel(relpath: string): string {
+  return relpath.slice(relpath.lastIndexOf("/") + 1);
+}
+
+export const copiedToast = (tokens: number) => `Copied ${formatTokens(tokens)} tokens`;
+export const noProjectToast = (tokens: number) =>
+  `No project folder connected — copied ${formatTokens(tokens)} tokens to clipboard. Connect one in Product settings to hand off into your codebase.`;
+export const noCliToast = (tokens: number) =>
+  `Claude CLI not found — copied ${formatTokens(tokens)} tokens to clipboard. Set its path in Settings.`;
+export const handedToast = (tokens: number) => `Handed ${formatTokens(tokens)} tokens to the agent`;

@@ -1,0 +1,263 @@
+// The composer's state and actions, held by the workspace shell for as long as it exists. The
+// view gets plain values and callbacks from here and draws them in either placement.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { Doc } from "../../documents/model/doc";
+import { useDocsStore } from "../../documents/service/docsStore";
+import { useServices } from "../../ui/app/services";
+import type { PromptOptions } from "../../ui/shell/useDialogs";
+import { errorText } from "../../ui/shell/errorText";
+import { useToastStore } from "../../ui/stores";
+import type { ContextBundle } from "../ports";
+import type { ContextDelta } from "../context/delta";
+import type { ComposerStats } from "../context/stats";
+import {
+  TokenCache,
+  bundleSelection,
+  copiedToast,
+  deleteBundleFrom,
+  handedToast,
+  noCliToast,
+  noProjectToast,
+  saveBundleIn,
+  toggleSelection,
+} from "./composerRules";
+import { useComposerStore, type ComposerStore } from "./composerStore";
+
+export interface ComposerControllerOptions {
+  open: boolean;
+  onClose(): void;
+  /** The open workspace's folder; null while none is open. */
+  workspacePath: string | null;
+  /** The active product's project folder (`useProjectRootPath`), null when there is none. */
+  projectRoot: string | null;
+  /** The shell's shared prompt dialog. */
+  prompt(options: PromptOptions): Promise<string | null>;
+  store?: ComposerStore;
+}
+
+/** What the composer view draws and calls. */
+export interface ComposerViewProps {
+  docs: readonly Doc[];
+  selected: readonly string[];
+  perDocTokens: ReadonlyMap<string, number>;
+  stats: ComposerStats;
+  deltas: ReadonlyMap<string, ContextDelta>;
+  total: number;
+  bundles: readonly ContextBundle[];
+  activeBundle: string | null;
+  onToggle(relpath: string): void;
+  onLoadBundle(name: string): void;
+  onSaveCurrent(): void;
+  onDeleteBundle(name: string): void;
+  onCopy(): void;
+  onHandoff(): void;
+  onClose(): void;
+}
+
+const EMPTY_COUNTS: ReadonlyMap<string, number> = new Map();
+const NO_DELTAS: ReadonlyMap<string, ContextDelta> = new Map();
+const toast = () => useToastStore.getState();
+
+export function useComposerController(options: ComposerControllerOptions): ComposerViewProps {
+  const { open, workspacePath, projectRoot, prompt } = options;
+  const store = options.store ?? useComposerStore;
+  const services = useServices();
+  const composer = services.composer;
+  const docs = useDocsStore((s) => s.docs);
+  const selection = store((s) => s.selection);
+  const bundles = store((s) => s.bundles);
+  const activeBundle = store((s) => s.activeBundle);
+
+  // The latest options, read by actions that finish after a re-render.
+  const latest = useRef(options);
+  latest.current = options;
+
+  // A new workspace clears the pick and reads its bundles; the old list shows until then,
+  // and a read that fails or arrives after yet another switch changes nothing.
+  useEffect(() => {
+    store.getState().resetForWorkspace();
+    if (workspacePath === null) return;
+    let current = true;
+    composer.listBundles(workspacePath).then(
+      (list) => current && store.getState().setBundles(list),
+      () => undefined,
+    );
+    return () => {
+      current = false;
+    };
+  }, [workspacePath, composer, store]);
+
+  const selectedDocs = useMemo(() => {
+    const byPath = new Map(docs.map((d) => [d.relpath, d]));
+    return selection.flatMap((p) => byPath.get(p) ?? []);
+  }, [docs, selection]);
+  const assembled = useMemo(() => composer.assemble(selectedDocs), [composer, selectedDocs]);
+  const stats = useMemo(() => composer.stats(selectedDocs), [composer, selectedDocs]);
+
+  const cache = useRef<TokenCache | null>(null);
+  cache.current ??= new TokenCache((text) => composer.countText(text));
+  const perDocTokens = useMemo(() => {
+    if (!open) return EMPTY_COUNTS;
+    const tokens = cache.current!;
+    return new Map(docs.map((d) => [d.relpath, tokens.tokensOf(d.raw)]));
+  }, [open, docs]);
+
+  const [deltas, setDeltas] = useState<ReadonlyMap<string, ContextDelta>>(NO_DELTAS);
+  const batch = useRef(0);
+  useEffect(() => {
+    const id = ++batch.current;
+    if (!open || workspacePath === null) {
+      setDeltas(NO_DELTAS);
+      return;
+    }
+    Promise.all(selectedDocs.map((d) => composer.deltaFor(workspacePath, d))).then(
+      (results) => {
+        if (id !== batch.current) return;
+        setDeltas(new Map(results.flatMap((r) => (r ? [[r.path, r] as const] : []))));
+      },
+      () => undefined,
+    );
+    return () => {
+      // Closing or a newer selection overtakes this batch.
+      batch.current++;
+    };
+  }, [open, workspacePath, selectedDocs, composer]);
+
+  // While the save prompt is up, the Escape that cancels it must not close the composer too.
+  const prompting = useRef(false);
+  const close = useCallback(() => {
+    if (!prompting.current) latest.current.onClose();
+  }, []);
+
+  const assembledRef = useRef(assembled);
+  assembledRef.current = assembled;
+
+  const writeBundles = useCallback(
+    async (list: ContextBundle[]): Promise<boolean> => {
+      store.getState().setBundles(list);
+      const path = latest.current.workspacePath;
+      if (path === null) return true;
+      try {
+        await composer.saveBundles(path, list);
+        return true;
+      } catch (error) {
+        toast().error(errorText(error));
+        return false;
+      }
+    },
+    [composer, store],
+  );
+
+  const onToggle = useCallback(
+    (relpath: string) => store.getState().setSelection(toggleSelection(store.getState().selection, relpath)),
+    [store],
+  );
+
+  const onLoadBundle = useCallback(
+    (name: string) => {
+      const state = store.getState();
+      const bundle = state.bundles.find((b) => b.name === name);
+      if (!bundle) return;
+      const existing = new Set(useDocsStore.getState().docs.map((d) => d.relpath));
+      state.setSelection(bundleSelection(bundle, existing));
+      state.setActiveBundle(name);
+    },
+    [store],
+  );
+
+  const onSaveCurrent = useCallback(async () => {
+    prompting.current = true;
+    let name: string | null;
+    try {
+      name = await prompt({
+        title: "Save bundle",
+        label: "Name this selection so you can reload it later.",
+        defaultValue: store.getState().activeBundle ?? "New bundle",
+        confirmLabel: "Save",
+        validate: (value) => (value.trim() === "" ? "Name is required." : null),
+      });
+    } finally {
+      prompting.current = false;
+    }
+    if (name === null) return;
+    const trimmed = name.trim();
+    if (trimmed === "") return;
+    const state = store.getState();
+    if (!(await writeBundles(saveBundleIn(state.bundles, trimmed, state.selection)))) return;
+    store.getState().setActiveBundle(trimmed);
+    toast().show(`Saved bundle “${trimmed}”`);
+  }, [prompt, store, writeBundles]);
+
+  const onDeleteBundle = useCallback(
+    (name: string) => {
+      const state = store.getState();
+      if (state.activeBundle === name) state.setActiveBundle(null);
+      void writeBundles(deleteBundleFrom(state.bundles, name));
+    },
+    [store, writeBundles],
+  );
+
+  const onCopy = useCallback(async () => {
+    const { text, totalTokens } = assembledRef.current;
+    try {
+      await composer.copy(text);
+    } catch (error) {
+      toast().error(errorText(error));
+      return;
+    }
+    toast().show(copiedToast(totalTokens));
+    close();
+  }, [composer, close]);
+
+  const onHandoff = useCallback(async () => {
+    const { text, totalTokens } = assembledRef.current;
+    const { workspacePath: path, projectRoot: root } = latest.current;
+    if (path === null) {
+      toast().error("Open a workspace first.");
+      return;
+    }
+    try {
+      if (!root) {
+        await composer.copy(text);
+        toast().show(noProjectToast(totalTokens), "sparkles");
+        close();
+        return;
+      }
+      const sender = services.senders.find((s) => s.id === "claude-terminal");
+      if (!sender || !(await sender.available())) {
+        await composer.copy(text);
+        toast().show(noCliToast(totalTokens), "sparkles");
+        close();
+        return;
+      }
+      // No model or permission mode: the sender takes both from the assistant settings.
+      const result = await sender.send({ payload: text, workspacePath: root });
+      if (result.error !== undefined) {
+        toast().error(result.error);
+        return;
+      }
+      toast().show(handedToast(totalTokens), "sparkles");
+      close();
+    } catch (error) {
+      toast().error(errorText(error));
+    }
+  }, [composer, services, close]);
+
+  return {
+    docs,
+    selected: selection,
+    perDocTokens,
+    stats,
+    deltas,
+    total: assembled.totalTokens,
+    bundles,
+    activeBundle,
+    onToggle,
+    onLoadBundle,
+    onSaveCurrent: () => void onSaveCurrent(),
+    onDeleteBundle,
+    onCopy: () => void onCopy(),
+    onHandoff: () => void onHandoff(),
+    onClose: close,
+  };
+}
