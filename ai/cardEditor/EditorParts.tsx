@@ -1,0 +1,284 @@
+// The card editor's rows and folding sections. They only show the draft and report edits.
+import { useId, type ReactNode } from "react";
+import type { Doc } from "../../documents";
+import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
+import type { LibraryFile } from "../library/types";
+import { promptKinds, promptStageLabels, promptStages, promptVariables, type AttachedFile, type PromptCard } from "../prompts/cards";
+import { permissionModes } from "../senders/assistantArgs";
+import { modelChoices, targetChoices, type CardDraft } from "./cardDraft";
+
+type Patch = (patch: Partial<CardDraft>) => void;
+
+export function EditorMeta({ draft, categories, onChange }: { draft: CardDraft; categories: readonly string[]; onChange: Patch }) {
+  const listId = useId();
+  return (
+    <div className="card-editor-meta">
+      <input className="input-text" placeholder="Title" aria-label="Title" value={draft.title} onChange={(e) => onChange({ title: e.target.value })} />
+      <select className="input-select" aria-label="Kind" value={draft.kind} onChange={(e) => onChange({ kind: e.target.value })}>
+        {promptKinds.map((kind) => (
+          <option key={kind} value={kind}>
+            {kind}
+          </option>
+        ))}
+        {!(promptKinds as readonly string[]).includes(draft.kind) && <option value={draft.kind}>{draft.kind}</option>}
+      </select>
+      <select className="input-select" aria-label="Stage" title="Board stage" value={draft.stage} onChange={(e) => onChange({ stage: e.target.value })}>
+        {promptStages.map((stage) => (
+          <option key={stage} value={stage}>
+            {promptStageLabels[stage]}
+          </option>
+        ))}
+        {!(promptStages as readonly string[]).includes(draft.stage) && <option value={draft.stage}>{draft.stage}</option>}
+      </select>
+      <input
+        className="input-text"
+        placeholder="Category"
+        aria-label="Category"
+        list={listId}
+        value={draft.category}
+        onChange={(e) => onChange({ category: e.target.value })}
+      />
+      <datalist id={listId}>
+        {categories.map((name) => (
+          <option key={name} value={name} />
+        ))}
+      </datalist>
+    </div>
+  );
+}
+
+function Fold({ title, count, open, onToggle, children }: { title: string; count: number; open: boolean; onToggle(): void; children: ReactNode }) {
+  return (
+    <section className="card-editor-section">
+      <button type="button" className="card-editor-fold" aria-expanded={open} onClick={onToggle}>
+        <Icon name="chevron-down" size={14} className={open ? "" : "card-editor-folded"} />
+        {title} <span className="muted">({count})</span>
+      </button>
+      {open && <div className="card-editor-section-body">{children}</div>}
+    </section>
+  );
+}
+
+export function VariablesSection({
+  draft,
+  open,
+  onToggle,
+  onValue,
+}: {
+  draft: CardDraft;
+  open: boolean;
+  onToggle(): void;
+  onValue(name: string, value: string): void;
+}) {
+  const names = promptVariables(draft.instruction);
+  if (names.length === 0) return null;
+  return (
+    <Fold title="Variables" count={names.length} open={open} onToggle={onToggle}>
+      {names.map((name) => (
+        <label key={name} className="card-editor-variable">
+          <code>{name}</code>
+          <input className="input-text" aria-label={name} value={draft.values[name] ?? ""} onChange={(e) => onValue(name, e.target.value)} />
+        </label>
+      ))}
+    </Fold>
+  );
+}
+
+export function ConnectedDocsSection({
+  docs,
+  paths,
+  open,
+  onToggle,
+  onTick,
+}: {
+  docs: readonly Doc[];
+  paths: readonly string[];
+  open: boolean;
+  onToggle(): void;
+  onTick(relpath: string): void;
+}) {
+  return (
+    <Fold title="Connected docs" count={paths.length} open={open} onToggle={onToggle}>
+      {docs.length === 0 ? (
+        <p className="muted">No docs in this workspace.</p>
+      ) : (
+        <ul className="card-editor-docs">
+          {docs.map((doc) => (
+            <li key={doc.relpath}>
+              <label>
+                <input type="checkbox" checked={paths.includes(doc.relpath)} onChange={() => onTick(doc.relpath)} />
+                <DocTypeSwatch type={doc.type} />
+                <span title={doc.relpath}>{doc.name}</span>
+              </label>
+            </li>
+          ))}
+        </ul>
+      )}
+    </Fold>
+  );
+}
+
+export function AttachedFilesSection({
+  attached,
+  attachable,
+  open,
+  onToggle,
+  onAttach,
+  onRemove,
+}: {
+  attached: readonly AttachedFile[];
+  attachable: readonly LibraryFile[];
+  open: boolean;
+  onToggle(): void;
+  onAttach(file: LibraryFile): void;
+  onRemove(name: string): void;
+}) {
+  return (
+    <Fold title="Attached files" count={attached.length} open={open} onToggle={onToggle}>
+      {attachable.length > 0 && (
+        <select
+          className="input-select"
+          aria-label="Attach a library file"
+          value=""
+          onChange={(e) => {
+            const file = attachable.find((f) => f.id === e.target.value);
+            if (file) onAttach(file);
+          }}
+        >
+          <option value="">Attach a library file…</option>
+          {attachable.map((file) => (
+            <option key={file.id} value={file.id}>
+              {file.name}
+            </option>
+          ))}
+        </select>
+      )}
+      {attached.length === 0 ? (
+        <p className="muted">No files attached. Library files are appended to the payload as context.</p>
+      ) : (
+        <ul className="card-editor-files">
+          {attached.map((file, i) => (
+            <li key={`${file.name}-${i}`}>
+              <Icon name="book" size={14} />
+              <span>{file.name}</span>
+              <button type="button" className="btn btn-ghost btn-icon" title="Remove" aria-label={`Remove ${file.name}`} onClick={() => onRemove(file.name)}>
+                <Icon name="trash" size={14} />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </Fold>
+  );
+}
+
+export function ResponseSection({
+  card,
+  open,
+  onToggle,
+  onSaveAsDoc,
+}: {
+  card: Pick<PromptCard, "output" | "error">;
+  open: boolean;
+  onToggle(): void;
+  onSaveAsDoc(): void;
+}) {
+  const failed = Boolean(card.error);
+  return (
+    <section className="card-editor-section">
+      <div className="card-editor-response-head">
+        <button type="button" className={`card-editor-fold${failed ? " card-editor-error" : ""}`} aria-expanded={open} onClick={onToggle}>
+          <Icon name="chevron-down" size={14} className={open ? "" : "card-editor-folded"} />
+          {failed ? "Error" : "Response"}
+        </button>
+        {!failed && (
+          <button type="button" className="btn btn-ghost" title="Save response as a document" onClick={onSaveAsDoc}>
+            <Icon name="save" size={14} /> Save as doc
+          </button>
+        )}
+      </div>
+      {open && <pre className="card-editor-output">{failed ? card.error : card.output}</pre>}
+    </section>
+  );
+}
+
+export function EditorFoot({
+  draft,
+  tokens,
+  senders,
+  isEnabled,
+  canCopy,
+  showPermission,
+  onChange,
+  onCopy,
+  onSave,
+  onRun,
+}: {
+  draft: CardDraft;
+  tokens: number;
+  senders: ReadonlyArray<{ id: string; label: string }>;
+  isEnabled(id: string): boolean;
+  canCopy: boolean;
+  showPermission: boolean;
+  onChange: Patch;
+  onCopy(): void;
+  onSave(): void;
+  onRun(): void;
+}) {
+  return (
+    <div className="card-editor-foot">
+      <span className="muted">
+        {tokens.toLocaleString("en-US")} tokens · via {draft.target}
+      </span>
+      <span className="spacer" />
+      <select
+        className="input-select"
+        aria-label="Model"
+        title="Override the model for this prompt (Default = use the model from Settings)"
+        value={draft.model.trim()}
+        onChange={(e) => onChange({ model: e.target.value })}
+      >
+        {modelChoices(draft.model).map((choice) => (
+          <option key={choice.value} value={choice.value}>
+            {choice.label}
+          </option>
+        ))}
+      </select>
+      {showPermission && (
+        <select
+          className="input-select"
+          aria-label="Permission mode"
+          title="Permission mode for this prompt (Default = use the mode from Settings)"
+          value={draft.permissionMode}
+          onChange={(e) => onChange({ permissionMode: e.target.value })}
+        >
+          <option value="">Default (Settings)</option>
+          {permissionModes.map((mode) => (
+            <option key={mode} value={mode}>
+              {mode}
+            </option>
+          ))}
+          {draft.permissionMode !== "" && !(permissionModes as readonly string[]).includes(draft.permissionMode) && (
+            <option value={draft.permissionMode}>{draft.permissionMode}</option>
+          )}
+        </select>
+      )}
+      <select className="input-select" aria-label="Target" value={draft.target} onChange={(e) => onChange({ target: e.target.value })}>
+        {targetChoices(senders, isEnabled, draft.target).map((choice) => (
+          <option key={choice.value} value={choice.value}>
+            {choice.label}
+          </option>
+        ))}
+      </select>
+      <button type="button" className="btn btn-ghost btn-icon" title="Copy assembled payload" aria-label="Copy assembled payload" disabled={!canCopy} onClick={onCopy}>
+        <Icon name="copy" />
+      </button>
+      <button type="button" className="btn btn-ghost" onClick={onSave}>
+        Save
+      </button>
+      <button type="button" className="btn btn-primary" onClick={onRun}>
+        <Icon name="play" size={14} /> Run
+      </button>
+    </div>
+  );
+}

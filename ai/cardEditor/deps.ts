@@ -1,0 +1,31 @@
+// What the card editor needs from its window: the stores it reads and writes and the services it
+// calls. The window builds one set (windowDeps.ts); tests give small fakes.
+import type { Doc, DocsStoreApi } from "../../documents";
+import type { TemplateListStore } from "../../ui/stores/loadedData";
+import type { AssistRequest } from "../assist/assistService";
+import type { IntegrationSwitchStore } from "../integrations/switchStore";
+import type { AttachedFile } from "../prompts/cards";
+import type { PromptCardStore } from "../prompts/promptCardStore";
+import type { PromptPayload } from "../prompts/payload";
+import type { AssistantSettingsStore } from "../settings/assistantSettings";
+
+export interface PromptCardEditorDeps {
+  cards: PromptCardStore;
+  docs: DocsStoreApi;
+  templates: TemplateListStore;
+  /** Read for the `defaultTarget` of a new card. */
+  assistantSettings: Pick<AssistantSettingsStore, "getState">;
+  switches: IntegrationSwitchStore;
+  senders: ReadonlyArray<{ id: string; label: string }>;
+  /** The active product of the open workspace, or null. */
+  activeProductId(): string | null;
+  buildPayload(instruction: string, docs: readonly Doc[], attachedFiles?: readonly AttachedFile[]): PromptPayload;
+  /** The writing assist's one call (the local model). */
+  assist(request: AssistRequest): Promise<string>;
+  copy(text: string): Promise<void>;
+  /** The open workspace's path, or null; where "Save as doc" writes. */
+  workspacePath(): string | null;
+  createFolder(workspacePath: string, relpath: string): Promise<void>;
+  createDoc(workspacePath: string, relpath: string, text: string): Promise<Doc>;
+  newId?(): string;
+}
