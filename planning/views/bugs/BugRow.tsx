@@ -1,11 +1,13 @@
 // A bug as a table row and as a board card, with its fix toggle, priority and prompt run.
 import type { PointerEvent } from "react";
 import type { Release, Task, TaskStatus } from "../../model/records";
-import { priorityTips, taskStatusLabels, taskStatuses } from "../../model/vocabularies";
+import { taskStatusLabels, taskStatuses } from "../../model/vocabularies";
 import { stepProgress } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons/Icon";
-import { nextPriority, priorityColors, toggledDone } from "../features/tables";
+import { DoneCheck, PriorityDot, stopThen } from "../features/controls";
 import { onOwnActivate } from "../features/TaskLines";
+
+const FIX_LABELS = { done: "Reopen bug", open: "Mark fixed" };
 
 export function BugRunButton({ runnable, running, onRun }: { runnable: readonly string[]; running: boolean; onRun: () => void }) {
   const none = runnable.length === 0;
@@ -16,55 +18,9 @@ export function BugRunButton({ runnable, running, onRun }: { runnable: readonly 
       aria-label="Run prompt"
       data-tip={none ? "Open the bug to add a prompt to a step first" : "Run this bug’s prompt"}
       disabled={running || none}
-      onClick={(e) => {
-        e.stopPropagation();
-        onRun();
-      }}
+      onClick={stopThen(onRun)}
     >
       <Icon name="play" size={12} />
-    </button>
-  );
-}
-
-interface BugControlsProps {
-  task: Task;
-  onChange: (task: Task) => void;
-}
-
-const stop = (fn: () => void) => (e: { stopPropagation(): void }) => {
-  e.stopPropagation();
-  fn();
-};
-
-function FixToggle({ task, onChange }: BugControlsProps) {
-  const done = task.status === "done";
-  const label = done ? "Reopen bug" : "Mark fixed";
-  return (
-    <button
-      type="button"
-      role="checkbox"
-      aria-checked={done}
-      className={`todo-check${done ? " on" : ""}`}
-      aria-label={label}
-      data-tip={label}
-      onClick={stop(() => onChange(toggledDone(task)))}
-    >
-      {done && <Icon name="check" size={12} />}
-    </button>
-  );
-}
-
-function PriorityButton({ task, onChange }: BugControlsProps) {
-  const priority = priorityTips[task.priority] ? task.priority : "low";
-  return (
-    <button
-      type="button"
-      className="task-prio"
-      aria-label={priorityTips[priority]}
-      data-tip={priorityTips[priority]}
-      onClick={stop(() => onChange({ ...task, priority: nextPriority(task.priority) }))}
-    >
-      <span className="prio-dot" style={{ background: priorityColors[priority] }} />
     </button>
   );
 }
@@ -82,7 +38,7 @@ function StepsChip({ task }: { task: Task }) {
 
 function DeleteBug({ onRemove }: { onRemove: () => void }) {
   return (
-    <button type="button" aria-label="Delete bug" data-tip="Delete bug" onClick={stop(onRemove)}>
+    <button type="button" aria-label="Delete bug" data-tip="Delete bug" onClick={stopThen(onRemove)}>
       <Icon name="trash" size={12} />
     </button>
   );
@@ -110,7 +66,7 @@ export function BugRow({ task, release, runnable, running, onChange, onRemove, o
       onClick={onOpen}
       onKeyDown={onOwnActivate(onOpen)}
     >
-      <FixToggle task={task} onChange={onChange} />
+      <DoneCheck task={task} onChange={onChange} labels={FIX_LABELS} />
       <span className="bug-title">
         {task.title} <StepsChip task={task} />
       </span>
@@ -137,7 +93,7 @@ export function BugRow({ task, release, runnable, running, onChange, onRemove, o
           </option>
         ))}
       </select>
-      <PriorityButton task={task} onChange={onChange} />
+      <PriorityDot record={task} onChange={onChange} />
       <BugRunButton runnable={runnable} running={running} onRun={onRun} />
       <DeleteBug onRemove={onRemove} />
     </div>
@@ -157,8 +113,8 @@ export function BugCard({ task, release, runnable, running, onChange, onRemove, 
       onPointerDown={onDragStart}
     >
       <div className="bug-card-top">
-        <FixToggle task={task} onChange={onChange} />
-        <PriorityButton task={task} onChange={onChange} />
+        <DoneCheck task={task} onChange={onChange} labels={FIX_LABELS} />
+        <PriorityDot record={task} onChange={onChange} />
         <span className="bug-title">{task.title}</span>
       </div>
       <div className="bug-card-chips">

@@ -9,6 +9,7 @@ import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { usePendingCreateStore, usePromptCardStore } from "../../../ui/stores";
 import { useBoardDrag } from "../features/boardDrag";
+import { LayoutSwitch, ModeToggle, ShowToggle } from "../features/controls";
 import { FullScreenButton, useFullScreen } from "../features/fullScreen";
 import { current, useActiveWorkspace, useAllBugfixes, useAllFeatures, useAllReleases, useAllTasks, usePlanningWrites } from "../features/planningData";
 import type { StepsRenderer } from "../features/ports";
@@ -177,33 +178,18 @@ function BugsOfProduct({ productId, onOpenBug, segmentSwitch, renderSteps, runne
             </div>
             <div className="tool-actions">
               {segmentSwitch}
-              {mode === "short" && (
-                <div className="seg" role="group">
-                  <button type="button" className={layout === "board" ? "on" : ""} data-tip="Board view" onClick={() => setLayout("board")}>
-                    <Icon name="columns" size={14} /> Board
-                  </button>
-                  <button type="button" className={layout === "table" ? "on" : ""} data-tip="Table view" onClick={() => setLayout("table")}>
-                    <Icon name="list" size={14} /> Table
-                  </button>
-                </div>
-              )}
-              <button
-                type="button"
-                className={`btn btn-ghost${showFixed ? " is-active" : ""}`}
-                aria-pressed={showFixed}
-                data-tip={showFixed ? "Hide fixed bugs" : "Show fixed bugs"}
-                onClick={() => useBugShowFixedStore.getState().toggle()}
-              >
-                <Icon name={showFixed ? "eye" : "eye-off"} size={14} /> Fixed
-              </button>
-              <button
-                type="button"
-                className="btn btn-ghost"
-                data-tip={mode === "full" ? "Switch to short view" : "Switch to full view (to-dos inline)"}
-                onClick={() => useBugListViewStore.getState().setMode(mode === "full" ? "short" : "full")}
-              >
-                <Icon name={mode === "full" ? "list" : "columns"} size={14} /> {mode === "full" ? "Short view" : "Full view"}
-              </button>
+              {mode === "short" && <LayoutSwitch layout={layout} onChange={setLayout} />}
+              <ShowToggle
+                on={showFixed}
+                label="Fixed"
+                tips={{ on: "Hide fixed bugs", off: "Show fixed bugs" }}
+                onToggle={() => useBugShowFixedStore.getState().toggle()}
+              />
+              <ModeToggle
+                full={mode === "full"}
+                fullTip="Switch to full view (to-dos inline)"
+                onToggle={() => useBugListViewStore.getState().setMode(mode === "full" ? "short" : "full")}
+              />
               <FullScreenButton on={full.on} onToggle={full.toggle} />
               <button type="button" className="btn btn-primary" onClick={() => setDialogOpen(true)}>
                 <Icon name="plus" size={14} /> New bug

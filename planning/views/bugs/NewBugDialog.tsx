@@ -4,9 +4,9 @@ import type { Bugfix, Priority, Release, Task } from "../../model/records";
 import { priorities, priorityLabels } from "../../model/vocabularies";
 import { bugfixOfRelease, bugsOfBugfix, nextRelease, releasesOfProduct, sortReleases } from "../../rules/releases";
 import { nextTaskOrder } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../../ui/shell/useEscapeKey";
 import { useToastStore } from "../../../ui/stores";
+import { CreateDialog } from "../features/controls";
 import { made } from "../features/featureRecords";
 import { useFocusStore } from "../features/focus";
 import { current, useActiveWorkspace, useAllBugfixes, useAllReleases, usePlanningWrites } from "../features/planningData";
@@ -68,93 +68,71 @@ export function NewBugDialog({ onClose, onCreated }: NewBugDialogProps) {
   };
 
   return (
-    <div className="scrim center" onClick={onClose}>
-      <div
-        className="composer-modal rel-modal"
-        role="dialog"
-        aria-label="New bug"
-        style={{ width: "min(520px, 94vw)" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="rel-modal-head">
-          <span className="rel-modal-icon" style={{ background: "var(--accent)" }}>
-            <Icon name="bug" size={16} />
-          </span>
-          <div>
-            <h2>New bug</h2>
-            <p>A defect to fix, filed into a release's bugfix.</p>
+    <CreateDialog
+      title="New bug"
+      subtitle="A defect to fix, filed into a release's bugfix."
+      icon="bug"
+      submitLabel="Add bug"
+      canSubmit={canAdd}
+      onSubmit={create}
+      onClose={onClose}
+    >
+      {offered.length === 0 ? (
+        <p className="tool-empty-line">No release with an open bugfix yet. Create a release first, then file bugs into it.</p>
+      ) : (
+        <>
+          <label className="field" htmlFor="bug-title">
+            <span>Bug</span>
+            <input
+              id="bug-title"
+              className="input"
+              autoFocus
+              placeholder="e.g. Snapshot restore drops the cursor"
+              value={title}
+              onChange={(e) => setTitle(e.target.value)}
+              onKeyDown={(e) => {
+                if (e.key === "Enter") {
+                  e.preventDefault();
+                  create();
+                }
+              }}
+            />
+          </label>
+          <div className="field-row">
+            <label className="field" htmlFor="bug-rel">
+              <span>Release</span>
+              <select id="bug-rel" className="input" value={releaseId} onChange={(e) => setReleaseId(e.target.value)}>
+                {offered.map((r) => (
+                  <option key={r.id} value={r.id}>
+                    {releaseOptionLabel(r)}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label className="field" htmlFor="bug-prio">
+              <span>Priority</span>
+              <select id="bug-prio" className="input" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
+                {priorities.map((p) => (
+                  <option key={p} value={p}>
+                    {priorityLabels[p]}
+                  </option>
+                ))}
+              </select>
+            </label>
           </div>
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Close
-          </button>
-        </div>
-        <div className="rel-modal-body">
-          {offered.length === 0 ? (
-            <p className="tool-empty-line">No release with an open bugfix yet. Create a release first, then file bugs into it.</p>
-          ) : (
-            <>
-              <label className="field" htmlFor="bug-title">
-                <span>Bug</span>
-                <input
-                  id="bug-title"
-                  className="input"
-                  autoFocus
-                  placeholder="e.g. Snapshot restore drops the cursor"
-                  value={title}
-                  onChange={(e) => setTitle(e.target.value)}
-                  onKeyDown={(e) => {
-                    if (e.key === "Enter") {
-                      e.preventDefault();
-                      create();
-                    }
-                  }}
-                />
-              </label>
-              <div className="field-row">
-                <label className="field" htmlFor="bug-rel">
-                  <span>Release</span>
-                  <select id="bug-rel" className="input" value={releaseId} onChange={(e) => setReleaseId(e.target.value)}>
-                    {offered.map((r) => (
-                      <option key={r.id} value={r.id}>
-                        {releaseOptionLabel(r)}
-                      </option>
-                    ))}
-                  </select>
-                </label>
-                <label className="field" htmlFor="bug-prio">
-                  <span>Priority</span>
-                  <select id="bug-prio" className="input" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
-                    {priorities.map((p) => (
-                      <option key={p} value={p}>
-                        {priorityLabels[p]}
-                      </option>
-                    ))}
-                  </select>
-                </label>
-              </div>
-              <label className="field" htmlFor="bug-notes">
-                <span>Notes</span>
-                <textarea
-                  id="bug-notes"
-                  className="input"
-                  rows={3}
-                  placeholder="Steps to reproduce, expected vs. actual…"
-                  value={notes}
-                  onChange={(e) => setNotes(e.target.value)}
-                />
-              </label>
-            </>
-          )}
-        </div>
-        <div className="rel-modal-foot">
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" className="btn btn-primary" disabled={!canAdd} onClick={create}>
-            Add bug
-          </button>
-        </div>
-      </div>
-    </div>
+          <label className="field" htmlFor="bug-notes">
+            <span>Notes</span>
+            <textarea
+              id="bug-notes"
+              className="input"
+              rows={3}
+              placeholder="Steps to reproduce, expected vs. actual…"
+              value={notes}
+              onChange={(e) => setNotes(e.target.value)}
+            />
+          </label>
+        </>
+      )}
+    </CreateDialog>
   );
 }

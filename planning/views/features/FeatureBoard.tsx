@@ -1,12 +1,13 @@
 // The stage board of the features list: one column per stage, cards dragged between them.
 import { useEffect, useState, type PointerEvent, type ReactNode } from "react";
 import type { Feature, FeatureStage, Release } from "../../model/records";
-import { featureStageLabels, featureStages, priorityTips } from "../../model/vocabularies";
+import { featureStageLabels, featureStages } from "../../model/vocabularies";
 import { featuresInStage } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import type { DragView } from "./boardDrag";
 import { FocusStar } from "./focus";
-import { featureStageColors, nextPriority, priorityColors } from "./tables";
+import { PriorityDot } from "./controls";
+import { featureStageColors } from "./tables";
 
 export interface FeatureCardProps {
   feature: Feature;
@@ -44,15 +45,7 @@ export function FeatureCard(props: FeatureCardProps) {
     >
       <div className="feature-top">
         <FocusStar focused={props.isFocus} hasRelease={!!release} size={13} onToggle={props.onToggleFocus} />
-        <button
-          type="button"
-          className="task-prio"
-          aria-label={priorityTips[feature.priority]}
-          data-tip={priorityTips[feature.priority]}
-          onClick={() => props.onChange({ ...feature, priority: nextPriority(feature.priority) })}
-        >
-          <span className="prio-dot" style={{ background: priorityColors[feature.priority] }} />
-        </button>
+        <PriorityDot record={feature} onChange={props.onChange} />
         <input className="feature-title-input" aria-label="Feature title" {...title} />
         <button type="button" aria-label="Open feature page" data-tip="Open feature page" onClick={() => props.onOpen?.()}>
           <Icon name="chevron-down" size={13} style={{ transform: "rotate(-90deg)" }} />

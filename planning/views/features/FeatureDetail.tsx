@@ -7,6 +7,7 @@ import { releasesOfProduct } from "../../rules/releases";
 import { tasksOfFeature } from "../../rules/tasks";
 import { DateField } from "../../dates/DateField";
 import { Icon } from "../../../ui/shell/icons/Icon";
+import { AddInputRow, BackButton, MissingRecordPage, ModeToggle } from "./controls";
 import { useTitleField } from "./FeatureBoard";
 import { made, newFeatureTask } from "./featureRecords";
 import { toggleFeatureFocus, useFocusStore } from "./focus";
@@ -33,32 +34,10 @@ export function donePercent(done: number, total: number): number {
   return total === 0 ? 0 : Math.round((done / total) * 100);
 }
 
-function BackButton({ onBack }: { onBack: () => void }) {
-  return (
-    <button type="button" className="btn btn-ghost rel-back" onClick={onBack}>
-      <Icon name="chevron-down" size={14} style={{ transform: "rotate(90deg)" }} /> Features
-    </button>
-  );
-}
-
 export function FeatureDetail(props: FeatureDetailProps) {
   const feature = useAllFeatures().find((f) => f.id === props.featureId);
   if (!feature) {
-    return (
-      <div className="tool-view feat-detail">
-        <div className="tool-scroll">
-          <div className="tool-inner">
-            <div className="rel-detail-bar">
-              <BackButton onBack={props.onBack} />
-            </div>
-            <div className="tool-empty">
-              <Icon name="columns" size={28} />
-              <p>This feature no longer exists.</p>
-            </div>
-          </div>
-        </div>
-      </div>
-    );
+    return <MissingRecordPage className="feat-detail" backLabel="Features" icon="columns" message="This feature no longer exists." onBack={props.onBack} />;
   }
   return <FeaturePage key={feature.id} {...props} feature={feature} />;
 }
@@ -97,7 +76,7 @@ function FeaturePage({ feature, onBack, onDelete, onOpenRelease, onOpenTask }: F
       <div className="tool-scroll">
         <div className="tool-inner">
           <div className="rel-detail-bar">
-            <BackButton onBack={onBack} />
+            <BackButton label="Features" onBack={onBack} />
             <div className="spacer" />
             <button
               type="button"
@@ -156,14 +135,11 @@ function FeaturePage({ feature, onBack, onDelete, onOpenRelease, onOpenTask }: F
               ))}
             </div>
             {tab === "overview" && (
-              <button
-                type="button"
-                className="btn btn-ghost"
-                data-tip={mode === "full" ? "Switch to short view" : "Switch to full view"}
-                onClick={() => useFeatureViewStore.getState().setMode(mode === "full" ? "short" : "full")}
-              >
-                <Icon name={mode === "full" ? "list" : "columns"} size={14} /> {mode === "full" ? "Short view" : "Full view"}
-              </button>
+              <ModeToggle
+                full={mode === "full"}
+                fullTip="Switch to full view"
+                onToggle={() => useFeatureViewStore.getState().setMode(mode === "full" ? "short" : "full")}
+              />
             )}
             <FullScreenButton on={full.on} onToggle={full.toggle} />
           </div>
@@ -197,18 +173,7 @@ function FeaturePage({ feature, onBack, onDelete, onOpenRelease, onOpenTask }: F
                   <h3>
                     Tasks <span>{`${done}/${tasks.length}`}</span>
                   </h3>
-                  <div className="quick-add feat-task-add">
-                    <input
-                      className="input"
-                      placeholder="Add a task to this feature…"
-                      value={addTask.text}
-                      onChange={(e) => addTask.setText(e.target.value)}
-                      onKeyDown={addTask.onKeyDown}
-                    />
-                    <button type="button" className="btn btn-primary" disabled={addTask.blank} onClick={addTask.submit}>
-                      <Icon name="plus" size={14} /> Add task
-                    </button>
-                  </div>
+                  <AddInputRow className="quick-add feat-task-add" placeholder="Add a task to this feature…" buttonLabel="Add task" input={addTask} />
                   {tasks.length === 0 ? (
                     <p className="tool-empty-line">No tasks yet. Add the first one above.</p>
                   ) : (

@@ -10,6 +10,7 @@ import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { usePendingCreateStore } from "../../../ui/stores";
 import { useBoardDrag } from "./boardDrag";
+import { LayoutSwitch, ModeToggle, ShowToggle } from "./controls";
 import { FeatureBoard, FeatureCard } from "./FeatureBoard";
 import { made, newFeatureTask } from "./featureRecords";
 import { FeatureRow } from "./FeatureRow";
@@ -130,33 +131,18 @@ function FeaturesOfProduct({ productId, onOpenFeature, onOpenTask }: FeaturesVie
               <div className="tool-sub">Track product features from idea to shipped, optionally tied to a release.</div>
             </div>
             <div className="tool-actions">
-              {!tree && (
-                <div className="seg" role="group">
-                  <button type="button" className={layout === "board" ? "on" : ""} data-tip="Board view" onClick={() => setLayout("board")}>
-                    <Icon name="columns" size={14} /> Board
-                  </button>
-                  <button type="button" className={layout === "table" ? "on" : ""} data-tip="Table view" onClick={() => setLayout("table")}>
-                    <Icon name="list" size={14} /> Table
-                  </button>
-                </div>
-              )}
-              <button
-                type="button"
-                className={`btn btn-ghost${showCompleted ? " is-active" : ""}`}
-                aria-pressed={showCompleted}
-                data-tip={showCompleted ? "Hide completed features & tasks" : "Show completed features & tasks"}
-                onClick={() => useFeatureShowCompletedStore.getState().toggle()}
-              >
-                <Icon name={showCompleted ? "eye" : "eye-off"} size={14} /> Completed
-              </button>
-              <button
-                type="button"
-                className="btn btn-ghost"
-                data-tip={tree ? "Switch to short view" : "Switch to full view (tasks inline)"}
-                onClick={() => useFeatureListViewStore.getState().setMode(tree ? "short" : "full")}
-              >
-                <Icon name={tree ? "list" : "columns"} size={14} /> {tree ? "Short view" : "Full view"}
-              </button>
+              {!tree && <LayoutSwitch layout={layout} onChange={setLayout} />}
+              <ShowToggle
+                on={showCompleted}
+                label="Completed"
+                tips={{ on: "Hide completed features & tasks", off: "Show completed features & tasks" }}
+                onToggle={() => useFeatureShowCompletedStore.getState().toggle()}
+              />
+              <ModeToggle
+                full={tree}
+                fullTip="Switch to full view (tasks inline)"
+                onToggle={() => useFeatureListViewStore.getState().setMode(tree ? "short" : "full")}
+              />
               <FullScreenButton on={full.on} onToggle={full.toggle} />
             </div>
           </div>

@@ -4,8 +4,8 @@ import type { FeatureStage, Priority } from "../../model/records";
 import { featureStageLabels, featureStages, priorities, priorityLabels } from "../../model/vocabularies";
 import { sortReleases, releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../../ui/shell/useEscapeKey";
+import { CreateDialog } from "./controls";
 import { newFeature, made } from "./featureRecords";
 import { useFocusStore } from "./focus";
 import { current, useActiveWorkspace, useAllReleases, usePlanningWrites } from "./planningData";
@@ -52,91 +52,69 @@ export function NewFeatureDialog({ onClose, onCreated, initialTitle, initialRele
   };
 
   return (
-    <div className="scrim center" onClick={onClose}>
-      <div
-        className="composer-modal rel-modal"
-        role="dialog"
-        aria-label="New feature"
-        style={{ width: "min(520px, 94vw)" }}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="rel-modal-head">
-          <span className="rel-modal-icon" style={{ background: "var(--accent)" }}>
-            <Icon name="columns" size={16} />
-          </span>
-          <div>
-            <h2>New feature</h2>
-            <p>A unit of product work, from idea to shipped.</p>
-          </div>
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Close
-          </button>
-        </div>
-        <div className="rel-modal-body">
-          <label className="field">
-            <span>Title</span>
-            <input
-              className="input"
-              autoFocus
-              placeholder="Name the feature…"
-              value={title}
-              onChange={(e) => setTitle(e.target.value)}
-              onKeyDown={(e) => {
-                if (e.key === "Enter") {
-                  e.preventDefault();
-                  submit();
-                }
-              }}
-            />
-          </label>
-          <div className="field-row">
-            <label className="field">
-              <span>Stage</span>
-              <select className="input" value={stage} onChange={(e) => setStage(e.target.value as FeatureStage)}>
-                {featureStages.map((s) => (
-                  <option key={s} value={s}>
-                    {featureStageLabels[s]}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label className="field">
-              <span>Priority</span>
-              <select className="input" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
-                {priorities.map((p) => (
-                  <option key={p} value={p}>
-                    {priorityLabels[p]}
-                  </option>
-                ))}
-              </select>
-            </label>
-          </div>
-          <label className="field">
-            <span>Release</span>
-            <select className="input" value={chosen} onChange={(e) => setReleaseId(e.target.value)}>
-              <option value="">No release</option>
-              {extra && <option value={extra.id}>{releaseOptionLabel(extra)}</option>}
-              {choices.map((r) => (
-                <option key={r.id} value={r.id}>
-                  {releaseOptionLabel(r)}
-                </option>
-              ))}
-            </select>
-          </label>
-          <label className="field">
-            <span>Description</span>
-            <textarea className="input" rows={3} placeholder="Optional details…" value={description} onChange={(e) => setDescription(e.target.value)} />
-          </label>
-        </div>
-        <div className="rel-modal-foot">
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" className="btn btn-primary" disabled={!canAdd} onClick={submit}>
-            Add feature
-          </button>
-        </div>
+    <CreateDialog
+      title="New feature"
+      subtitle="A unit of product work, from idea to shipped."
+      icon="columns"
+      submitLabel="Add feature"
+      canSubmit={canAdd}
+      onSubmit={submit}
+      onClose={onClose}
+    >
+      <label className="field">
+        <span>Title</span>
+        <input
+          className="input"
+          autoFocus
+          placeholder="Name the feature…"
+          value={title}
+          onChange={(e) => setTitle(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === "Enter") {
+              e.preventDefault();
+              submit();
+            }
+          }}
+        />
+      </label>
+      <div className="field-row">
+        <label className="field">
+          <span>Stage</span>
+          <select className="input" value={stage} onChange={(e) => setStage(e.target.value as FeatureStage)}>
+            {featureStages.map((s) => (
+              <option key={s} value={s}>
+                {featureStageLabels[s]}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field">
+          <span>Priority</span>
+          <select className="input" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
+            {priorities.map((p) => (
+              <option key={p} value={p}>
+                {priorityLabels[p]}
+              </option>
+            ))}
+          </select>
+        </label>
       </div>
-    </div>
+      <label className="field">
+        <span>Release</span>
+        <select className="input" value={chosen} onChange={(e) => setReleaseId(e.target.value)}>
+          <option value="">No release</option>
+          {extra && <option value={extra.id}>{releaseOptionLabel(extra)}</option>}
+          {choices.map((r) => (
+            <option key={r.id} value={r.id}>
+              {releaseOptionLabel(r)}
+            </option>
+          ))}
+        </select>
+      </label>
+      <label className="field">
+        <span>Description</span>
+        <textarea className="input" rows={3} placeholder="Optional details…" value={description} onChange={(e) => setDescription(e.target.value)} />
+      </label>
+    </CreateDialog>
   );
 }

@@ -1,9 +1,8 @@
 // The task lines under a feature (the features tree and the feature page) and the inline add.
 import { useState, type KeyboardEvent } from "react";
 import type { Task } from "../../model/records";
-import { priorityTips } from "../../model/vocabularies";
 import { Icon } from "../../../ui/shell/icons/Icon";
-import { nextPriority, priorityColors, toggledDone } from "./tables";
+import { DoneCheck, PriorityDot, stopThen } from "./controls";
 
 /** Enter or Space on the element itself, not on a control inside it. */
 export function onOwnActivate(action: (() => void) | undefined) {
@@ -25,11 +24,6 @@ export interface TaskLineProps {
 function TaskLine(props: TaskLineProps & { row: string; title?: string; remove: string }) {
   const { task, onOpen } = props;
   const done = task.status === "done";
-  const stop = (fn: () => void) => (e: { stopPropagation(): void }) => {
-    e.stopPropagation();
-    fn();
-  };
-  const priority = priorityTips[task.priority] ? task.priority : "low";
   return (
     <div
       className={`${props.row}${done ? " done" : ""}${onOpen ? " is-link" : ""}`}
@@ -39,25 +33,10 @@ function TaskLine(props: TaskLineProps & { row: string; title?: string; remove: 
       onClick={onOpen}
       onKeyDown={onOwnActivate(onOpen)}
     >
-      <button
-        type="button"
-        className={`todo-check${done ? " on" : ""}`}
-        aria-label={done ? "Mark not done" : "Mark done"}
-        onClick={stop(() => props.onChange(toggledDone(task)))}
-      >
-        {done && <Icon name="check" size={12} />}
-      </button>
+      <DoneCheck task={task} onChange={props.onChange} />
       <span className={props.title}>{task.title}</span>
-      <button
-        type="button"
-        className="task-prio"
-        aria-label={priorityTips[priority]}
-        data-tip={priorityTips[priority]}
-        onClick={stop(() => props.onChange({ ...task, priority: nextPriority(task.priority) }))}
-      >
-        <span className="prio-dot" style={{ background: priorityColors[priority] }} />
-      </button>
-      <button type="button" className={props.remove} aria-label="Remove task" data-tip="Remove task" onClick={stop(props.onRemove)}>
+      <PriorityDot record={task} onChange={props.onChange} />
+      <button type="button" className={props.remove} aria-label="Remove task" data-tip="Remove task" onClick={stopThen(props.onRemove)}>
         <Icon name="trash" size={13} />
       </button>
     </div>

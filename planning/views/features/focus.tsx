@@ -3,6 +3,7 @@
 import type { ActiveContextState } from "../../focus/activeContext";
 import type { Feature } from "../../model/records";
 import { Icon } from "../../../ui/shell/icons/Icon";
+import { stopThen } from "./controls";
 import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
 
 type FocusOps = Pick<ActiveContextState, "feature" | "setFeature" | "setRelease">;
@@ -43,10 +44,7 @@ export function FocusStar(props: { focused: boolean; hasRelease: boolean; size: 
       aria-label={label}
       data-tip={focusStarTip(hasRelease, focused)}
       disabled={!hasRelease}
-      onClick={(e) => {
-        e.stopPropagation();
-        props.onToggle();
-      }}
+      onClick={stopThen(props.onToggle)}
     >
       <Icon name="star" size={props.size} style={focused ? { fill: "currentColor" } : undefined} />
     </button>

@@ -1,14 +1,14 @@
 // The Bugfix tab: the bugs filed into the release's bugfix, with quick filing while it is open.
 import { useState } from "react";
 import type { Bugfix, Release, Task } from "../../model/records";
-import { priorityTips } from "../../model/vocabularies";
 import { bugsOfBugfix, openBugCount } from "../../rules/releases";
 import { nextTaskOrder, stepProgress } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { made } from "../features/featureRecords";
 import { current, useAllTasks, usePlanningWrites } from "../features/planningData";
 import type { StepsRenderer } from "../features/ports";
-import { nextPriority, priorityColors, replaceById, toggledDone } from "../features/tables";
+import { AddInputRow, DoneCheck, PriorityDot, stopThen } from "../features/controls";
+import { replaceById } from "../features/tables";
 import { onOwnActivate, useAddInput } from "../features/TaskLines";
 
 export interface ReleaseBugRowProps {
@@ -23,12 +23,7 @@ export function ReleaseBugRow({ task, onChange, onRemove, onOpen, renderSteps }:
   const [open, setOpen] = useState(false);
   const done = task.status === "done";
   const steps = stepProgress(task);
-  const priority = priorityTips[task.priority] ? task.priority : "low";
   const toggle = () => setOpen(!open);
-  const stop = (fn: () => void) => (e: { stopPropagation(): void }) => {
-    e.stopPropagation();
-    fn();
-  };
   const expandText = open ? "Hide steps" : "Show steps";
   return (
     <div className="rel-bug">
@@ -40,38 +35,23 @@ export function ReleaseBugRow({ task, onChange, onRemove, onOpen, renderSteps }:
         onClick={toggle}
         onKeyDown={onOwnActivate(toggle)}
       >
-        <button
-          type="button"
-          className={`todo-check${done ? " on" : ""}`}
-          aria-label={done ? "Mark not done" : "Mark done"}
-          onClick={stop(() => onChange(toggledDone(task)))}
-        >
-          {done && <Icon name="check" size={12} />}
-        </button>
+        <DoneCheck task={task} onChange={onChange} />
         <span className="feat-task-title">{task.title}</span>
         {steps.total > 0 && (
           <span className="bug-steps" aria-label={`${steps.done} of ${steps.total} steps done`}>
             <Icon name="square-check" size={12} /> {`${steps.done}/${steps.total}`}
           </span>
         )}
-        <button type="button" className={`bug-expand${open ? " is-open" : ""}`} aria-label={expandText} onClick={stop(toggle)}>
+        <button type="button" className={`bug-expand${open ? " is-open" : ""}`} aria-label={expandText} onClick={stopThen(toggle)}>
           <Icon name="chevron-down" size={12} />
         </button>
-        <button
-          type="button"
-          className="task-prio"
-          aria-label={priorityTips[priority]}
-          data-tip={priorityTips[priority]}
-          onClick={stop(() => onChange({ ...task, priority: nextPriority(task.priority) }))}
-        >
-          <span className="prio-dot" style={{ background: priorityColors[priority] }} />
-        </button>
+        <PriorityDot record={task} onChange={onChange} />
         {onOpen && (
-          <button type="button" aria-label="Open bug" data-tip="Open bug — add steps & run prompts to fix it" onClick={stop(onOpen)}>
+          <button type="button" aria-label="Open bug" data-tip="Open bug — add steps & run prompts to fix it" onClick={stopThen(onOpen)}>
             <Icon name="maximize" size={12} />
           </button>
         )}
-        <button type="button" aria-label="Remove bug" data-tip="Remove bug" onClick={stop(onRemove)}>
+        <button type="button" aria-label="Remove bug" data-tip="Remove bug" onClick={stopThen(onRemove)}>
           <Icon name="trash" size={12} />
         </button>
       </div>
@@ -125,18 +105,7 @@ export function BugfixSection({ release, bugfix, onOpenTask, renderSteps }: Bugf
       {closed ? (
         <p className="rel-bugfix-closed">This release shipped — its bugfix is closed. Bugs found now belong in a later release.</p>
       ) : (
-        <div className="quick-add">
-          <input
-            className="input"
-            placeholder="Report a bug in this release…"
-            value={input.text}
-            onChange={(e) => input.setText(e.target.value)}
-            onKeyDown={input.onKeyDown}
-          />
-          <button type="button" className="btn btn-primary" disabled={input.blank} onClick={input.submit}>
-            <Icon name="plus" size={14} /> Add bug
-          </button>
-        </div>
+        <AddInputRow className="quick-add" placeholder="Report a bug in this release…" buttonLabel="Add bug" input={input} />
       )}
       {bugs.length === 0
         ? !closed && <p className="tool-empty-line">No bugs reported. Nice.</p>

@@ -11,6 +11,7 @@ import { featuresOfProduct, featuresOfRelease, nextFeatureOrder, tasksOfFeature,
 import { DateField } from "../../dates/DateField";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { useDesignPackStore, useToastStore } from "../../../ui/stores";
+import { BackButton, MissingRecordPage, ModeToggle } from "../features/controls";
 import { made, newFeatureTask } from "../features/featureRecords";
 import { useFocusStore } from "../features/focus";
 import { FullScreenButton, useFullScreen } from "../features/fullScreen";
@@ -51,32 +52,10 @@ const TABS: ReadonlyArray<{ tab: Tab; label: string }> = [
   { tab: "map", label: "Mindmap" },
 ];
 
-function BackButton({ onBack }: { onBack: () => void }) {
-  return (
-    <button type="button" className="btn btn-ghost rel-back" onClick={onBack}>
-      <Icon name="chevron-down" size={14} style={{ transform: "rotate(90deg)" }} /> Releases
-    </button>
-  );
-}
-
 export function ReleaseDetail(props: ReleaseDetailProps) {
   const release = useAllReleases().find((r) => r.id === props.releaseId);
   if (!release) {
-    return (
-      <div className="tool-view rel-detail">
-        <div className="tool-scroll">
-          <div className="tool-inner">
-            <div className="rel-detail-bar">
-              <BackButton onBack={props.onBack} />
-            </div>
-            <div className="tool-empty">
-              <Icon name="rocket" size={28} />
-              <p>This release no longer exists.</p>
-            </div>
-          </div>
-        </div>
-      </div>
-    );
+    return <MissingRecordPage className="rel-detail" backLabel="Releases" icon="rocket" message="This release no longer exists." onBack={props.onBack} />;
   }
   return <ReleasePage key={release.id} {...props} release={release} />;
 }
@@ -251,7 +230,7 @@ function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
       <div className="tool-scroll">
         <div className={`tool-inner wide${tab === "map" ? " rel-map-fill" : ""}`}>
           <div className="rel-detail-bar">
-            <BackButton onBack={props.onBack} />
+            <BackButton label="Releases" onBack={props.onBack} />
             <div className="spacer" />
             <button
               type="button"
@@ -326,14 +305,11 @@ function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
               })}
             </div>
             {tab === "overview" && (
-              <button
-                type="button"
-                className="btn btn-ghost"
-                data-tip={mode === "board" ? "Switch to short view" : "Switch to full view"}
-                onClick={() => useReleaseViewStore.getState().setMode(mode === "board" ? "classic" : "board")}
-              >
-                <Icon name={mode === "board" ? "list" : "columns"} size={14} /> {mode === "board" ? "Short view" : "Full view"}
-              </button>
+              <ModeToggle
+                full={mode === "board"}
+                fullTip="Switch to full view"
+                onToggle={() => useReleaseViewStore.getState().setMode(mode === "board" ? "classic" : "board")}
+              />
             )}
             <FullScreenButton on={full.on} onToggle={full.toggle} />
           </div>
