@@ -1,0 +1,210 @@
+import type { KeyboardEvent, PointerEvent as ReactPointerEvent } from "react";
+import { Icon } from "../../ui/shell/icons/Icon";
+import { promptStageLabels, promptStages, promptsInStage, type PromptCard, type PromptStage } from "../prompts/cards";
+import { boardSubtitle, cardTitle, plural, stageDotColors, stageTones, statusDot, targetLabel } from "./boardRules";
+import { useStageDrag } from "./useStageDrag";
+
+export type BoardView = "board" | "table";
+
+export interface PromptBoardProps {
+  /** The active product's cards, in stored order. */
+  prompts: readonly PromptCard[];
+  view: BoardView;
+  onView(view: BoardView): void;
+  onOpen(cardId: string): void;
+  onNew(): void;
+  onOpenLibrary(): void;
+  /** A run of the run hook is under way. */
+  running: boolean;
+  onStop(): void;
+  /** Only their labels are used, for the target chips. */
+  senders: ReadonlyArray<{ id: string; label: string }>;
+  onRun(card: PromptCard): void;
+  onReorder(cardId: string, stage: PromptStage, beforeId: string | undefined): void;
+}
+
+/** The page header and the cards as stage columns or one table. */
+export function PromptBoard(props: PromptBoardProps) {
+  const { prompts, view } = props;
+  const drag = useStageDrag({
+    active: view === "board" && prompts.length > 0,
+    titleOf: (id) => cardTitle(prompts.find((card) => card.id === id) ?? { title: "" }),
+    onClick: props.onOpen,
+    onDrop: props.onReorder,
+  });
+
+  let body;
+  if (prompts.length === 0) {
+    body = (
+      <div className="prompts-empty">
+        <Icon name="send" size={28} />
+        <p>No prompts yet. Create one, or copy a starting point from the library.</p>
+        <div className="row">
+          <button type="button" className="btn btn-primary" onClick={props.onNew}>
+            New prompt
+          </button>
+          <button type="button" className="btn btn-outline" onClick={props.onOpenLibrary}>
+            Browse library
+          </button>
+        </div>
+      </div>
+    );
+  } else if (view === "board") {
+    body = (
+      <div className="prompt-columns">
+        {promptStages.map((stage) => {
+          const cards = promptsInStage(prompts, stage);
+          return (
+            <section key={stage} className="prompt-column" data-stage={stage} data-drop-over={drag.ghost?.stage === stage ? "" : undefined}>
+              <header className="prompt-column-head row">
+                <span className="prompt-dot" style={{ background: stageDotColors[stage] }} />
+                <span className="prompt-column-label">{promptStageLabels[stage]}</span>
+                <span className="count">{cards.length}</span>
+              </header>
+              <div className="prompt-column-cards">
+                {cards.map((card) => (
+                  <CardFace
+                    key={card.id}
+                    card={card}
+                    dragged={drag.ghost?.cardId === card.id}
+                    running={props.running}
+                    senders={props.senders}
+                    onPress={drag.onPress(card.id)}
+                    onOpen={() => props.onOpen(card.id)}
+                    onRun={() => props.onRun(card)}
+                  />
+                ))}
+              </div>
+            </section>
+          );
+        })}
+      </div>
+    );
+  } else {
+    body = (
+      <div className="prompt-table" role="table">
+        <div className="prompt-table-row prompt-table-head" role="row">
+          {["Prompt", "Target", "Connected", "Stage"].map((head) => (
+            <span key={head} role="columnheader">
+              {head}
+            </span>
+          ))}
+        </div>
+        {prompts.map((card) => {
+          const known = (promptStages as readonly string[]).includes(card.stage);
+          return (
+            <button key={card.id} type="button" className="prompt-table-row" role="row" onClick={() => props.onOpen(card.id)}>
+              <span className="prompt-table-title">{cardTitle(card)}</span>
+              <TargetChip target={card.target} senders={props.senders} />
+              <span className="muted">{plural(card.contextPaths?.length ?? 0, "doc")}</span>
+              <span className={`chip prompt-stage-${known ? stageTones[card.stage as PromptStage] : "neutral"}`}>
+                {known ? promptStageLabels[card.stage as PromptStage] : card.stage}
+              </span>
+            </button>
+          );
+        })}
+      </div>
+    );
+  }
+
+  return (
+    <div className="prompt-board">
+      <div className="tool-head">
+        <div>
+          <div className="tool-eyebrow">AI handoff</div>
+          <h1 className="tool-title">Prompts</h1>
+          <p className="muted">{boardSubtitle(prompts)}</p>
+        </div>
+        <div className="tool-head-actions prompt-actions">
+          {props.running && (
+            <button type="button" className="btn btn-outline" data-tip="Stop running" onClick={props.onStop}>
+              <Icon name="square" size={13} /> Stop
+            </button>
+          )}
+          <button type="button" className="btn btn-outline" data-tip="Browse prompt library" onClick={props.onOpenLibrary}>
+            <Icon name="book" size={13} /> Library
+          </button>
+          <div className="seg" role="group" aria-label="View">
+            {(["board", "table"] as const).map((v) => (
+              <button key={v} type="button" className={view === v ? "on" : undefined} aria-pressed={view === v} onClick={() => props.onView(v)}>
+                {v === "board" ? "Board" : "Table"}
+              </button>
+            ))}
+          </div>
+          <button type="button" className="btn btn-primary" onClick={props.onNew}>
+            <Icon name="plus" size={14} /> New prompt
+          </button>
+        </div>
+      </div>
+      {body}
+      {drag.ghost && (
+        <div className="prompt-ghost" style={{ left: drag.ghost.x + 12, top: drag.ghost.y + 12 }}>
+          {drag.ghost.title}
+        </div>
+      )}
+    </div>
+  );
+}
+
+function TargetChip({ target, senders }: { target: string; senders: PromptBoardProps["senders"] }) {
+  return (
+    <span className="chip prompt-target">
+      <Icon name="send" size={11} /> {targetLabel(senders, target)}
+    </span>
+  );
+}
+
+function CardFace(props: {
+  card: PromptCard;
+  dragged: boolean;
+  running: boolean;
+  senders: PromptBoardProps["senders"];
+  onPress(event: ReactPointerEvent): void;
+  onOpen(): void;
+  onRun(): void;
+}) {
+  const { card } = props;
+  const dot = statusDot(card);
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.target !== event.currentTarget) return;
+    if (event.key !== "Enter" && event.key !== " ") return;
+    event.preventDefault();
+    props.onOpen();
+  };
+  return (
+    <div
+      className={`prompt-card${props.dragged ? " is-dragged" : ""}`}
+      tabIndex={0}
+      aria-label={cardTitle(card)}
+      data-card-id={card.id}
+      onPointerDown={props.onPress}
+      onKeyDown={onKeyDown}
+    >
+      <div className="prompt-card-top row">
+        <span className={`prompt-dot${dot.pulse ? " pulse" : ""}`} style={{ background: dot.color }} />
+        <span className="prompt-card-title">{cardTitle(card)}</span>
+        <button
+          type="button"
+          className="btn-icon prompt-run"
+          data-tip="Run this prompt"
+          aria-label="Run this prompt"
+          disabled={props.running}
+          hidden={props.running}
+          onClick={(event) => {
+            event.stopPropagation();
+            props.onRun();
+          }}
+        >
+          <Icon name="play" size={12} />
+        </button>
+      </div>
+      <div className="prompt-card-meta row">
+        <TargetChip target={card.target} senders={props.senders} />
+        <span className="spacer" />
+        <span className="muted" data-tip="connected docs">
+          <Icon name="file-text" size={11} /> {card.contextPaths?.length ?? 0}
+        </span>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,46 @@
+// The Prompts page over this window's stores and services: what the workspace shell mounts for
+// the `prompts` tool, with a fresh key for every opening.
+import { useMemo } from "react";
+import { appWiring } from "../../ui/app/appWiring";
+import { useRunPromptCards } from "../../ui/app/runWiring";
+import { useServices } from "../../ui/app/services";
+import {
+  useActiveProductStore,
+  usePromptCardStore,
+  useTemplateListStore,
+  useToastStore,
+  useWorkspaceStore,
+} from "../../ui/stores";
+import type { TemplatesService } from "../library/templatesService";
+import { PromptsView, type PromptsPorts, type PromptsViewProps } from "./PromptsView";
+
+export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">) {
+  const services = useServices();
+  const runPromptCards = useRunPromptCards();
+  const ports = useMemo<PromptsPorts>(
+    () => ({
+      cards: usePromptCardStore,
+      // The frame keeps the library's lists as plain records; the templates service fills them
+      // with its own `PromptTemplate` and `LibraryFile` rows.
+      templateLists: useTemplateListStore as unknown as PromptsPorts["templateLists"],
+      workspace: useWorkspaceStore,
+      activeProduct: useActiveProductStore,
+      toast: {
+        show: (message, icon) => useToastStore.getState().show(message, icon),
+        error: (message) => useToastStore.getState().error(message),
+      },
+      settings: () => {
+        const s = appWiring.aiStores().assistantSettings.getState();
+        return { permissionMode: s.permissionMode, defaultTarget: s.defaultTarget };
+      },
+      runPromptCards,
+      savePrompts: (path, cards) => services.prompts.savePrompts(path, cards),
+      senders: services.senders,
+      // The frame declares the namespace by its loosest members; the bootstrap builds it as the
+      // library's templates service.
+      templates: services.templates as unknown as TemplatesService,
+    }),
+    [services, runPromptCards],
+  );
+  return <PromptsView {...props} ports={ports} />;
+}
