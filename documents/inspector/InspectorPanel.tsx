@@ -1,0 +1,84 @@
+// The right-hand column of the documents layout: the release board, the open document's
+// backlinks and its history. It starts on Board each time it is shown.
+import { useCallback, useState } from "react";
+import { useStore } from "zustand";
+import { useServices } from "../../ui/app/services";
+import { Icon } from "../../ui/shell/icons/Icon";
+import { useWorkspaceStore } from "../../ui/stores";
+import type { HistoryItem } from "../history/records";
+import { HistoryPanel } from "../history/HistoryPanel";
+import { BacklinksPanel } from "../links/BacklinksPanel";
+import type { Doc } from "../model/doc";
+import { useDocsStore, type DocsStoreApi } from "../service/docsStore";
+import { TaskBoardPanel } from "./TaskBoardPanel";
+
+export type InspectorTab = "board" | "backlinks" | "history";
+
+export const INSPECTOR_TABS: readonly { id: InspectorTab; icon: string; label: string }[] = [
+  { id: "board", icon: "columns", label: "Board" },
+  { id: "backlinks", icon: "link", label: "Links" },
+  { id: "history", icon: "history", label: "History" },
+];
+
+export interface InspectorPanelProps {
+  /** The active product's documents. */
+  docs: readonly Doc[];
+  onOpenTask(taskId: string): void;
+  onOpenRelease(releaseId: string): void;
+  onOpenFeature(featureId: string): void;
+  onOpenDoc(doc: Doc): void;
+  onShowDiff(item: HistoryItem): void;
+  onSnapshotNow(): void;
+  /** Present only when the open document has a connected-folder target. */
+  onSync?: () => void;
+  /** The documents store; the app's own by default. */
+  store?: DocsStoreApi;
+}
+
+export function InspectorPanel(props: InspectorPanelProps) {
+  const { store = useDocsStore } = props;
+  const services = useServices();
+  const [tab, setTab] = useState<InspectorTab>("board");
+  const activeRelpath = useStore(store, (s) => s.activeRelpath);
+  const workspacePath = useWorkspaceStore((s) => s.workspace?.path ?? null);
+  // Stable, so the timeline is fetched again only when the document or its saved text changes.
+  const listHistory = useCallback((ws: string, relpath: string) => services.docs.listHistory(ws, relpath), [services]);
+
+  return (
+    <aside className="inspector">
+      <div className="insp-tabs">
+        {INSPECTOR_TABS.map((t) => (
+          <button
+            key={t.id}
+            type="button"
+            className={t.id === tab ? "insp-tab on" : "insp-tab"}
+            aria-current={t.id === tab ? "page" : undefined}
+            onClick={() => setTab(t.id)}
+          >
+            <Icon name={t.icon} size={14} /> {t.label}
+          </button>
+        ))}
+      </div>
+      {tab === "board" ? (
+        <TaskBoardPanel onOpenTask={props.onOpenTask} onOpenRelease={props.onOpenRelease} onOpenFeature={props.onOpenFeature} />
+      ) : (
+        <div className="insp-scroll">
+          {tab === "backlinks" ? (
+            <BacklinksPanel docs={props.docs} activeRelpath={activeRelpath} onOpenDoc={props.onOpenDoc} />
+          ) : (
+            workspacePath !== null && (
+              <HistoryPanel
+                workspacePath={workspacePath}
+                listHistory={listHistory}
+                onShowDiff={props.onShowDiff}
+                onSnapshotNow={props.onSnapshotNow}
+                onSync={props.onSync}
+                store={store}
+              />
+            )
+          )}
+        </div>
+      )}
+    </aside>
+  );
+}
