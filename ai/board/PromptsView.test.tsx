@@ -8,7 +8,7 @@ import { fakeDialog, fakeFs, fakeTemplatesHost } from "../library/testing/fakes"
 import type { LibraryFile, PromptTemplate } from "../library/types";
 import type { PromptCard } from "../prompts/cards";
 import { createPromptCardStore } from "../prompts/promptCardStore";
-import { PromptsView, type PromptsPorts } from "./PromptsView";
+import { PromptsView, type EditorPage, type PromptsPorts } from "./PromptsView";
 
 afterEach(cleanup);
 
@@ -53,7 +53,7 @@ function setup(cards: PromptCard[], options: { initialCardId?: string; initialTa
     newId: () => "new-id",
     now: () => 42,
   };
-  const renderEditor = vi.fn((cardId: string, onClose: () => void) => (
+  const renderEditor = vi.fn((cardId: string, onClose: () => void, _page: EditorPage) => (
     <div data-testid="editor">
       editing {cardId || "(new)"}
       <button type="button" onClick={onClose}>
