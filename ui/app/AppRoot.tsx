@@ -131,8 +131,11 @@ function useTemplateLists(services: Services): void {
     if (loaded.current) return;
     loaded.current = true;
     const lists = useTemplateListStore.getState();
-    const fill = (read: () => Promise<JsonRecord[]>, set: (items: JsonRecord[]) => void) => {
-      void Promise.resolve().then(read).then(set, () => undefined);
+    // The lists are kept as the plain records the template views read.
+    const fill = (read: () => Promise<readonly object[]>, set: (items: JsonRecord[]) => void) => {
+      void Promise.resolve()
+        .then(read)
+        .then((items) => set(items as JsonRecord[]), () => undefined);
     };
     fill(() => services.templates.listPromptTemplates(), lists.setPromptTemplates);
     fill(() => services.templates.listDocTemplates(), lists.setDocTemplates);

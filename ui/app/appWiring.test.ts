@@ -30,11 +30,11 @@ beforeEach(() => {
 afterEach(() => host.dispose());
 
 describe("the app's services", () => {
-  it("builds docs, flow, search, composer, prompts, queue, senders, assist and designs; the unbuilt subsystems stay stand-ins", () => {
-    for (const name of ["docs", "flow", "search", "composer", "prompts", "queue", "assist", "designService"] as const) {
+  it("builds every namespace but the send service, which stays a stand-in", () => {
+    for (const name of ["docs", "project", "connection", "flow", "search", "composer", "prompts", "templates", "queue", "assist", "designService"] as const) {
       expect(isUnavailable(services[name])).toBe(false);
     }
-    for (const name of ["project", "connection", "templates", "send"] as const) {
+    for (const name of ["send"] as const) {
       expect(isUnavailable(services[name])).toBe(true);
     }
     const ids = ["copy", "claude-cli", "claude-terminal", "api", "gemini", "lmstudio", "ollama"];

@@ -26,6 +26,11 @@ import {
   type IntegrationSwitchStore,
 } from "../../ai";
 import { createDesignService } from "../../designs";
+import { createProjectStorage } from "../../documents/storage/projectStorage";
+import { createFolderSyncEngine } from "../../documents/sync/folderSyncEngine";
+import { referencePromptTemplates } from "../../ai/library/promptLibrary";
+import { createTemplatesFileStore } from "../../ai/library/templatesFile";
+import { createTemplatesService } from "../../ai/library/templatesService";
 import { joinPath } from "../shell/paths";
 import { withSafeBasketList } from "./glue/basketList";
 import { bundlePort, promptCardRefs } from "./glue/records";
@@ -101,6 +106,28 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
         watcher: ctx.adapters.watcher,
         snapshots: snapshots(ctx),
         git: ctx.adapters.git,
+      }),
+
+    project: (ctx) =>
+      createProjectStorage({
+        fs: ctx.adapters.fs,
+        docs: built(ctx, "docs"),
+        paths: ctx.adapters.paths,
+        configuredBase: () => ctx.defaultStorageBase() ?? null,
+      }),
+
+    connection: (ctx) =>
+      createFolderSyncEngine({ fs: ctx.adapters.fs, dialogs: ctx.adapters.dialogs, watcher: ctx.adapters.watcher, docs: built(ctx, "docs") }),
+
+    templates: (ctx) =>
+      createTemplatesService({
+        file: createTemplatesFileStore({
+          readTemplates: () => ctx.invoke("read_templates", {}) as Promise<string | null>,
+          writeTemplates: async (contents) => void (await ctx.invoke("write_templates", { contents })),
+        }),
+        fs: ctx.adapters.fs,
+        dialog: ctx.adapters.dialogs,
+        extraPromptBuiltins: referencePromptTemplates(),
       }),
 
     flow(ctx) {

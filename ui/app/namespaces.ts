@@ -6,26 +6,12 @@ import type { AssistService, ComposerService, IntegrationDescriptor, Sender } fr
 import type { Product } from "../../planning";
 
 export type { AssistService, ComposerService, DocsService, IntegrationDescriptor, Sender };
+export type { ProjectStorage } from "../../documents/storage/projectStorage";
+export type { FolderSyncEngine } from "../../documents/sync/folderSyncEngine";
+export type { TemplatesService } from "../../ai/library/templatesService";
 
 type Async<T = unknown> = Promise<T>;
 type Json = Record<string, unknown>;
-
-/** Workspace storage folders of new projects and their moves. */
-export interface ProjectStorage {
-  createProject(options: { name: string; storagePath: string }): Async<{ workspace: { path: string; name: string } }>;
-  moveStorage(from: string, toBase: string): Async<{ workspace: { path: string; name: string }; sourceRemoved: boolean }>;
-}
-
-/** Connected-folder sync. */
-export interface FolderSyncEngine {
-  chooseFolder(title?: string): Async<string | null>;
-  findDocFolders(root: string): Async<Json[]>;
-  importFolder(...args: never[]): Async;
-  pullNew(...args: never[]): Async<number>;
-  watchSource?(...args: never[]): Async<() => void | Promise<void>>;
-  /** Turns a legacy `.vantrel/project.json` into a project folder of the product; null when nothing changed. */
-  migrateProjectLink?(workspacePath: string, product: Product): Async<Product | null>;
-}
 
 /** The generated map document. */
 export interface FlowDocGenerator {
@@ -43,14 +29,6 @@ export interface PromptsService {
   loadPrompts(workspacePath: string): Async<Json[]>;
   savePrompts(workspacePath: string, cards: readonly Json[]): Async<void>;
   buildPayload(instruction: string, docs: readonly Doc[], attachedFiles?: readonly unknown[]): { text: string; totalTokens: number };
-}
-
-/** The global prompt library and document templates. */
-export interface TemplatesService {
-  listPromptTemplates(): Async<Json[]>;
-  listDocTemplates(): Async<Json[]>;
-  listLibraryFiles(): Async<Json[]>;
-  [member: string]: unknown;
 }
 
 /** Runs prompt cards one after another. */
