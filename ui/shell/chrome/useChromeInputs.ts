@@ -1,0 +1,23 @@
+// The store-derived inputs of the top strip and the status line, in one place for the shell.
+import { useMemo } from "react";
+import type { Product } from "../../../planning";
+import { useNotificationFeed } from "../../../overviews/notifications/useNotificationFeed";
+import { useReleaseSummary } from "../../../overviews/today/releaseSummary";
+import { useProductsStore, useRunJobStore } from "../../stores";
+import { canSyncAll, chromeSummary, runningJobCount, type ChromeSummary } from "./chromeText";
+
+export interface ChromeInputs extends ChromeSummary {
+  unreadCount: number;
+  activeJobs: number;
+  canSync: boolean;
+}
+
+export function useChromeInputs(): ChromeInputs {
+  const summary = useReleaseSummary();
+  const { unread } = useNotificationFeed();
+  const activeJobs = useRunJobStore((s) => runningJobCount(s.jobs));
+  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const derived = useMemo(() => chromeSummary(summary), [summary]);
+  const canSync = useMemo(() => canSyncAll(products), [products]);
+  return { ...derived, unreadCount: unread, activeJobs, canSync };
+}
