@@ -19,6 +19,7 @@ import { BugCard, BugRow } from "./BugRow";
 import { bugFilters, bugsOfProduct, bugStatusColors, listedBugs, runnablePrompts, type BugFilter } from "./bugRules";
 import { NewBugDialog } from "./NewBugDialog";
 import { useRunBugPrompts, type BugPromptRunner } from "./useRunBugPrompts";
+import "../features/planningViews.css";
 
 export interface BugsViewProps {
   onOpenBug?: (bugId: string) => void;

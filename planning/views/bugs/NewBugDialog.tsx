@@ -11,6 +11,7 @@ import { made } from "../features/featureRecords";
 import { useFocusStore } from "../features/focus";
 import { current, useActiveWorkspace, useAllBugfixes, useAllReleases, usePlanningWrites } from "../features/planningData";
 import { releaseOptionLabel } from "../features/tables";
+import "../features/planningViews.css";
 
 export interface NewBugDialogProps {
   onClose: () => void;
@@ -85,7 +86,7 @@ export function NewBugDialog({ onClose, onCreated }: NewBugDialogProps) {
             <span>Bug</span>
             <input
               id="bug-title"
-              className="input"
+              className="input-text"
               autoFocus
               placeholder="e.g. Snapshot restore drops the cursor"
               value={title}
@@ -101,7 +102,7 @@ export function NewBugDialog({ onClose, onCreated }: NewBugDialogProps) {
           <div className="field-row">
             <label className="field" htmlFor="bug-rel">
               <span>Release</span>
-              <select id="bug-rel" className="input" value={releaseId} onChange={(e) => setReleaseId(e.target.value)}>
+              <select id="bug-rel" className="input-select" value={releaseId} onChange={(e) => setReleaseId(e.target.value)}>
                 {offered.map((r) => (
                   <option key={r.id} value={r.id}>
                     {releaseOptionLabel(r)}
@@ -111,7 +112,7 @@ export function NewBugDialog({ onClose, onCreated }: NewBugDialogProps) {
             </label>
             <label className="field" htmlFor="bug-prio">
               <span>Priority</span>
-              <select id="bug-prio" className="input" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
+              <select id="bug-prio" className="input-select" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
                 {priorities.map((p) => (
                   <option key={p} value={p}>
                     {priorityLabels[p]}
@@ -124,7 +125,7 @@ export function NewBugDialog({ onClose, onCreated }: NewBugDialogProps) {
             <span>Notes</span>
             <textarea
               id="bug-notes"
-              className="input"
+              className="input-text"
               rows={3}
               placeholder="Steps to reproduce, expected vs. actual…"
               value={notes}

@@ -16,6 +16,7 @@ import { current, useActiveWorkspace, useAllFeatures, useAllReleases, useAllTask
 import { featureStageColors, nextPriority, priorityColors, releaseOptionLabel, replaceById, withoutKey } from "./tables";
 import { FeatureTaskRow, useAddInput } from "./TaskLines";
 import { useFeatureViewStore, useViewPrefsLoaded } from "./viewPrefs";
+import "./planningViews.css";
 
 export interface FeatureDetailProps {
   featureId: string;

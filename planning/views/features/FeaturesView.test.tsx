@@ -162,6 +162,17 @@ describe("feature stage board", () => {
     expect(saves.features).not.toHaveBeenCalled();
   });
 
+  it("a cancelled pointer ends the drag without a change", async () => {
+    const saves = board();
+    fireEvent.pointerDown(cardOf("a"), { button: 0, clientX: 0, clientY: 0 });
+    fireEvent.pointerMove(window, { clientX: 40, clientY: 0 });
+    await act(async () => void fireEvent(window, new Event("pointercancel")));
+    expect(document.body.classList.contains("board-dragging")).toBe(false);
+    expect(document.querySelector(".feature-drag-ghost")).toBeNull();
+    await act(async () => void fireEvent.pointerUp(window, { clientX: 40, clientY: 0 }));
+    expect(saves.features).not.toHaveBeenCalled();
+  });
+
   it("a press on the title input never starts a drag; hidden shipped keeps an empty column", async () => {
     const saves = board();
     fireEvent.pointerDown(within(cardOf("a")).getByRole("textbox"), { button: 0, clientX: 0, clientY: 0 });

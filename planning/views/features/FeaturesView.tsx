@@ -21,6 +21,7 @@ import { replaceById } from "./tables";
 import { TreeTaskAdd, TreeTaskRow } from "./TaskLines";
 import { useFeatureListViewStore, useFeatureShowCompletedStore, useViewPrefsLoaded } from "./viewPrefs";
 import { FullScreenButton, useFullScreen } from "./fullScreen";
+import "./planningViews.css";
 
 export interface FeaturesViewProps {
   onOpenFeature?: (featureId: string) => void;
@@ -149,7 +150,7 @@ function FeaturesOfProduct({ productId, onOpenFeature, onOpenTask }: FeaturesVie
           <div className="quick-add">
             <input
               ref={input}
-              className="input"
+              className="input-text"
               placeholder="Add a feature…"
               value={text}
               onChange={(e) => setText(e.target.value)}

@@ -10,6 +10,7 @@ import { newFeature, made } from "./featureRecords";
 import { useFocusStore } from "./focus";
 import { current, useActiveWorkspace, useAllReleases, usePlanningWrites } from "./planningData";
 import { releaseOptionLabel } from "./tables";
+import "./planningViews.css";
 
 export interface NewFeatureDialogProps {
   onClose: () => void;
@@ -64,7 +65,7 @@ export function NewFeatureDialog({ onClose, onCreated, initialTitle, initialRele
       <label className="field">
         <span>Title</span>
         <input
-          className="input"
+          className="input-text"
           autoFocus
           placeholder="Name the feature…"
           value={title}
@@ -80,7 +81,7 @@ export function NewFeatureDialog({ onClose, onCreated, initialTitle, initialRele
       <div className="field-row">
         <label className="field">
           <span>Stage</span>
-          <select className="input" value={stage} onChange={(e) => setStage(e.target.value as FeatureStage)}>
+          <select className="input-select" value={stage} onChange={(e) => setStage(e.target.value as FeatureStage)}>
             {featureStages.map((s) => (
               <option key={s} value={s}>
                 {featureStageLabels[s]}
@@ -90,7 +91,7 @@ export function NewFeatureDialog({ onClose, onCreated, initialTitle, initialRele
         </label>
         <label className="field">
           <span>Priority</span>
-          <select className="input" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
+          <select className="input-select" value={priority} onChange={(e) => setPriority(e.target.value as Priority)}>
             {priorities.map((p) => (
               <option key={p} value={p}>
                 {priorityLabels[p]}
@@ -101,7 +102,7 @@ export function NewFeatureDialog({ onClose, onCreated, initialTitle, initialRele
       </div>
       <label className="field">
         <span>Release</span>
-        <select className="input" value={chosen} onChange={(e) => setReleaseId(e.target.value)}>
+        <select className="input-select" value={chosen} onChange={(e) => setReleaseId(e.target.value)}>
           <option value="">No release</option>
           {extra && <option value={extra.id}>{releaseOptionLabel(extra)}</option>}
           {choices.map((r) => (
@@ -113,7 +114,7 @@ export function NewFeatureDialog({ onClose, onCreated, initialTitle, initialRele
       </label>
       <label className="field">
         <span>Description</span>
-        <textarea className="input" rows={3} placeholder="Optional details…" value={description} onChange={(e) => setDescription(e.target.value)} />
+        <textarea className="input-text" rows={3} placeholder="Optional details…" value={description} onChange={(e) => setDescription(e.target.value)} />
       </label>
     </CreateDialog>
   );

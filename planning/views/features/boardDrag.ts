@@ -68,11 +68,20 @@ export function useBoardDrag(options: BoardDragOptions) {
       const card = cardAtPoint(e.clientX, e.clientY);
       latest.current.onDrop(p.id, column, card === p.id ? undefined : card);
     };
+    // A cancelled pointer (a touch taken over by scrolling, a lost capture) ends the press like
+    // a release outside every column, so the body never keeps the dragging class.
+    const onCancel = () => {
+      press.current = null;
+      document.body.classList.remove(BODY_CLASS);
+      setDrag(null);
+    };
     window.addEventListener("pointermove", onMove);
     window.addEventListener("pointerup", onUp);
+    window.addEventListener("pointercancel", onCancel);
     return () => {
       window.removeEventListener("pointermove", onMove);
       window.removeEventListener("pointerup", onUp);
+      window.removeEventListener("pointercancel", onCancel);
       document.body.classList.remove(BODY_CLASS);
     };
   }, []);

@@ -163,7 +163,7 @@ export function AddInputRow(props: {
   const { input } = props;
   return (
     <div className={props.className}>
-      <input className="input" placeholder={props.placeholder} value={input.text} onChange={(e) => input.setText(e.target.value)} onKeyDown={input.onKeyDown} />
+      <input className="input-text" placeholder={props.placeholder} value={input.text} onChange={(e) => input.setText(e.target.value)} onKeyDown={input.onKeyDown} />
       <button type="button" className="btn btn-primary" disabled={input.blank} onClick={input.submit}>
         <Icon name="plus" size={14} /> {props.buttonLabel}
       </button>

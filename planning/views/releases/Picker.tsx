@@ -22,7 +22,7 @@ export function Picker<T>({ items, placeholder, title, row, keyOf, onPick }: Pic
   const [search, setSearch] = useState("");
   return (
     <div className="rel-picker">
-      <input className="input" autoFocus placeholder={placeholder} value={search} onChange={(e) => setSearch(e.target.value)} />
+      <input className="input-text" autoFocus placeholder={placeholder} value={search} onChange={(e) => setSearch(e.target.value)} />
       <ul>
         {pickCandidates(items, search, title).map((item) => (
           <li key={keyOf(item)}>

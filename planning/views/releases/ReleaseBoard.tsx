@@ -21,7 +21,7 @@ export function AddFeatureRow({ onAdd }: { onAdd: (title: string) => void }) {
   return (
     <div className="rel-add-feature">
       <Icon name="plus" size={14} />
-      <input className="input" placeholder="Add a feature…" value={input.text} onChange={(e) => input.setText(e.target.value)} onKeyDown={input.onKeyDown} />
+      <input className="input-text" placeholder="Add a feature…" value={input.text} onChange={(e) => input.setText(e.target.value)} onKeyDown={input.onKeyDown} />
       <button type="button" className="btn btn-primary" disabled={input.blank} onClick={input.submit}>
         Add feature
       </button>

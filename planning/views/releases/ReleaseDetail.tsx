@@ -27,6 +27,7 @@ import { ReleaseDocumentsSection } from "./ReleaseDocumentsSection";
 import { ReleaseMindmap } from "./ReleaseMindmap";
 import { releaseNotes, ReleaseNotesSection } from "./ReleaseNotesSection";
 import { changeCodename, changeStatus, changeVersion, openBugsWord } from "./releaseOps";
+import "../features/planningViews.css";
 
 export interface ReleaseDetailProps {
   releaseId: string;

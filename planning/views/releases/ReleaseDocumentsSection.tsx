@@ -78,7 +78,7 @@ export function ReleaseDocumentsSection({ release, productDocs, docRoot, onUpdat
       {creating && (
         <div className="rel-doc-create">
           <input
-            className="input"
+            className="input-text"
             autoFocus
             placeholder="Document title…"
             value={title}

@@ -92,7 +92,7 @@ export function ReleaseNotesSection({ release, productDocs, docRoot, onOpenDoc }
       {composing && (
         <div className="rel-note-composer">
           <textarea
-            className="input"
+            className="input-text"
             rows={3}
             autoFocus
             placeholder="Write a note… (markdown, [[links]], and - [ ] todos)"
