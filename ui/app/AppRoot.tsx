@@ -34,6 +34,8 @@ import {
 } from "../stores";
 import type { JsonRecord } from "../stores/loadedData";
 import { HelpViewer } from "../shell/help/HelpViewer";
+import { useOnboardingStore } from "../../overviews/onboarding/onboardingStore";
+import { NewProjectWizard } from "../../overviews/wizard/NewProjectWizard";
 import { Launcher } from "./launcher/Launcher";
 import { useServices, type Services } from "./services";
 import { startChoice } from "./startChoice";
@@ -253,9 +255,14 @@ export function AppRoot({
         />
       )}
       {wizardShown && (
-        // TODO: the new-project wizard of the overviews subsystem replaces this panel; its
-        // result then hides it, marks the first-release onboarding pending and goes through `open`.
-        <StandInOverlay view="NewProjectWizard" title="New project" className="wizard-scrim" onClose={closeWizard} />
+        <NewProjectWizard
+          onClose={closeWizard}
+          onCreated={(ws) => {
+            closeWizard();
+            useOnboardingStore.getState().markPending(ws.path);
+            open(ws);
+          }}
+        />
       )}
       <ToastHost store={useToastStore} />
       <HelpViewer />

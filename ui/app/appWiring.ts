@@ -26,6 +26,9 @@ import {
   type IntegrationSwitchStore,
 } from "../../ai";
 import { createDesignService } from "../../designs";
+import { useNotificationStore } from "../../overviews/notifications/stores";
+import { useOnboardingStore } from "../../overviews/onboarding/onboardingStore";
+import { usePortfolioStore } from "../../overviews/portfolio/stores";
 import { createProjectStorage } from "../../documents/storage/projectStorage";
 import { createFolderSyncEngine } from "../../documents/sync/folderSyncEngine";
 import { referencePromptTemplates } from "../../ai/library/promptLibrary";
@@ -85,6 +88,12 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
 
     createStores(ctx) {
       if (stores) return;
+      // The overviews keep their own preferences in the settings file; they load with the frame's.
+      void Promise.all([
+        usePortfolioStore.persist.rehydrate(),
+        useNotificationStore.persist.rehydrate(),
+        useOnboardingStore.persist.rehydrate(),
+      ]).catch(() => undefined);
       stores = {
         assistantSettings: createAssistantSettingsStore({ storage: ctx.settingsStorage, invoke: ctx.invoke }),
         integrationSwitches: createIntegrationSwitchStore({ storage: ctx.settingsStorage }),
