@@ -34,6 +34,32 @@ export interface SendViewProps {
   onOpenExternal?(url: string): void;
 }
 
+const MODE_CHOICES = [{ value: "", label: "Default (Settings)" }, ...permissionModes.map((m) => ({ value: m, label: m }))];
+
+function Picker(props: {
+  label: string;
+  title?: string;
+  value: string;
+  options: ReadonlyArray<{ value: string; label: string }>;
+  onChange(value: string): void;
+}) {
+  return (
+    <select
+      className="input-select"
+      aria-label={props.label}
+      title={props.title}
+      value={props.value}
+      onChange={(e) => props.onChange(e.target.value)}
+    >
+      {props.options.map((o) => (
+        <option key={o.value} value={o.value}>
+          {o.label}
+        </option>
+      ))}
+    </select>
+  );
+}
+
 function Figure({ label, value }: { label: string; value: string }) {
   return (
     <div className="send-figure">
@@ -121,42 +147,23 @@ export function SendView(props: SendViewProps) {
               </p>
             </div>
             <div className="tool-head-actions send-actions">
-              <select
-                className="input-select"
-                aria-label="Model"
+              <Picker
+                label="Model"
                 title="Override the model (Default = use the target's model from Settings)"
                 value={modelOverride}
-                onChange={(e) => setModelOverride(e.target.value)}
-              >
-                {modelOverrideChoices.map((c) => (
-                  <option key={c.value} value={c.value}>
-                    {c.label}
-                  </option>
-                ))}
-              </select>
+                options={modelOverrideChoices}
+                onChange={setModelOverride}
+              />
               {isCliTarget(target) && (
-                <select
-                  className="input-select"
-                  aria-label="Permission mode"
+                <Picker
+                  label="Permission mode"
                   title="Permission mode (Default = use the mode from Settings)"
                   value={modeOverride}
-                  onChange={(e) => setModeOverride(e.target.value)}
-                >
-                  <option value="">Default (Settings)</option>
-                  {permissionModes.map((m) => (
-                    <option key={m} value={m}>
-                      {m}
-                    </option>
-                  ))}
-                </select>
+                  options={MODE_CHOICES}
+                  onChange={setModeOverride}
+                />
               )}
-              <select className="input-select" aria-label="Target" value={target} onChange={(e) => setTarget(e.target.value)}>
-                {options.map((o) => (
-                  <option key={o.id} value={o.id}>
-                    {o.label}
-                  </option>
-                ))}
-              </select>
+              <Picker label="Target" value={target} options={options} onChange={setTarget} />
               <button type="button" className="btn btn-primary" disabled={sending || blank} onClick={() => void send()}>
                 <Icon name="send" size={14} />
                 {sending ? "Sending…" : "Send"}

@@ -112,14 +112,16 @@ describe("a send", () => {
       result: true,
       record: true,
       cardError: "HTTP 500",
+      saves: 2,
     },
-    { name: "a thrown failure", opts: { answer: new Error("socket hang up") }, result: false, record: false, cardError: "socket hang up" },
-    { name: "a card write after the answer", opts: { saveFails: "after-answer" as const }, result: true, record: false, cardError: "disk full" },
-  ])("ends in error on $name", async ({ opts, result, record, cardError }) => {
+    { name: "a thrown failure", opts: { answer: new Error("socket hang up") }, result: false, record: false, cardError: "socket hang up", saves: 2 },
+    { name: "a card write after the answer", opts: { saveFails: "after-answer" as const }, result: true, record: false, cardError: "disk full", saves: 3 },
+  ])("ends in error on $name", async ({ opts, result, record, cardError, saves }) => {
     const h = harness(opts);
     const answer = await h.flow(input);
     expect(answer !== null).toBe(result);
     expect(h.saveRunResult).toHaveBeenCalledTimes(record ? 1 : 0);
+    expect(h.savePrompts).toHaveBeenCalledTimes(saves);
     expect(h.card()).toMatchObject({ running: false, stage: "in-progress", error: cardError });
     expect(h.job()).toMatchObject({ status: "error", error: cardError });
     expect(h.toast.show).toHaveBeenLastCalledWith("Send finished with an error — Summarise the plan", "history");

@@ -32,14 +32,15 @@ export interface SendResult {
   latencyMs: number;
 }
 
-export interface SendService {
+// A type alias, not an interface, so it also fits the frame's loosely typed namespace slot.
+export type SendService = {
   assemble(body: string, docs: readonly ContextDoc[], attachedFiles?: readonly AttachedFile[]): PromptPayload;
   stats(docs: readonly ContextDoc[]): ComposerStats;
   fit(tokens: number, model: string | null | undefined): ContextFit;
   countText(text: string): number;
   /** A failure thrown by the sender is not caught: it reaches the caller. */
   send(request: SendRequest): Promise<SendResult>;
-}
+};
 
 export interface SendServiceDeps {
   /** The app's one counter, shared with the composer and the prompts. */

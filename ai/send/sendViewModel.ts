@@ -58,7 +58,7 @@ export function sendMeter(totalTokens: number, fitted: ContextFit, model: string
 }
 
 export interface TargetOption {
-  id: string;
+  value: string;
   label: string;
 }
 
@@ -75,9 +75,9 @@ export function targetOptions(
   const options: TargetOption[] = [];
   for (const s of senders) {
     const on = isEnabled(s.id);
-    if (on) options.push({ id: s.id, label: s.label });
-    else if (s.id === current) options.push({ id: s.id, label: `${s.label} (off)` });
+    if (on) options.push({ value: s.id, label: s.label });
+    else if (s.id === current) options.push({ value: s.id, label: `${s.label} (off)` });
   }
-  if (current && !senders.some((s) => s.id === current)) options.push({ id: current, label: current });
+  if (current && !senders.some((s) => s.id === current)) options.push({ value: current, label: current });
   return options;
 }
