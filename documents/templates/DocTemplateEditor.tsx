@@ -5,7 +5,7 @@ import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useTemplateListStore, useToastStore } from "../../ui/stores";
 import type { DocTemplate } from "./docTemplate";
-import { docTemplateActions } from "./templateActions";
+import { docTemplateActions, type DocTemplateActions } from "./templateActions";
 
 export interface TemplateFields {
   name: string;
@@ -64,46 +64,34 @@ export function DocTemplateEditor(props: {
     return () => window.removeEventListener("keydown", onKey, true);
   }, []);
 
-  const toast = useToastStore.getState();
-  const reload = async () => {
+  const showError = (err: unknown) => useToastStore.getState().error(errorText(err));
+  // A failed write keeps the editor open; after a good one the list is read again (a failed
+  // read only toasts: the write itself went through) and the editor closes.
+  const change = async (write: (actions: DocTemplateActions) => Promise<void>, done: () => void) => {
+    setBusy(true);
+    let actions: DocTemplateActions;
     try {
-      const actions = docTemplateActions(services.templates);
+      actions = docTemplateActions(services.templates);
+      await write(actions);
+    } catch (err) {
+      showError(err);
+      setBusy(false);
+      return;
+    }
+    try {
       useTemplateListStore.getState().setDocTemplates(await actions.listDocTemplates());
     } catch (err) {
-      useToastStore.getState().error(errorText(err));
+      showError(err);
     }
+    done();
   };
 
-  const save = async () => {
+  const save = () => {
     const template = templateFromFields(fields, id);
-    if (!template) {
-      toast.error("Name and body are required.");
-      return;
-    }
-    setBusy(true);
-    try {
-      await docTemplateActions(services.templates).saveDocTemplate(template);
-    } catch (err) {
-      useToastStore.getState().error(errorText(err));
-      setBusy(false);
-      return;
-    }
-    await reload();
-    props.onSaved();
+    if (!template) useToastStore.getState().error("Name and body are required.");
+    else void change((actions) => actions.saveDocTemplate(template), props.onSaved);
   };
-
-  const remove = async () => {
-    setBusy(true);
-    try {
-      await docTemplateActions(services.templates).deleteDocTemplate(id);
-    } catch (err) {
-      useToastStore.getState().error(errorText(err));
-      setBusy(false);
-      return;
-    }
-    await reload();
-    props.onDeleted();
-  };
+  const remove = () => void change((actions) => actions.deleteDocTemplate(id), props.onDeleted);
 
   return (
     <div className="scrim center" style={{ zIndex: 80 }} onClick={props.onClose}>
@@ -120,7 +108,7 @@ export function DocTemplateEditor(props: {
             <div className="sub">Scaffolds a new markdown file (frontmatter + body).</div>
           </div>
           {!isNew && (
-            <button type="button" className="btn btn-icon" data-tip="Delete" aria-label="Delete" disabled={busy} onClick={() => void remove()}>
+            <button type="button" className="btn btn-icon" data-tip="Delete" aria-label="Delete" disabled={busy} onClick={remove}>
               <Icon name="trash" size={15} />
             </button>
           )}
@@ -163,7 +151,7 @@ export function DocTemplateEditor(props: {
           <button type="button" className="btn btn-ghost" onClick={props.onClose}>
             Cancel
           </button>
-          <button type="button" className="btn btn-primary" disabled={busy} onClick={() => void save()}>
+          <button type="button" className="btn btn-primary" disabled={busy} onClick={save}>
             {isNew ? "Save template" : "Save changes"}
           </button>
         </div>
