@@ -201,7 +201,7 @@ function CardFace(props: {
       <div className="prompt-card-meta row">
         <TargetChip target={card.target} senders={props.senders} />
         <span className="spacer" />
-        <span className="muted" data-tip="connected docs">
+        <span className="muted prompt-docs" data-tip="connected docs">
           <Icon name="file-text" size={11} /> {card.contextPaths?.length ?? 0}
         </span>
       </div>

@@ -74,11 +74,18 @@ export function useStageDrag(options: {
       const before = target.cardId !== null && target.cardId !== current.cardId ? target.cardId : undefined;
       latest.current.onDrop(current.cardId, target.stage, before);
     };
+    // A pointer the browser takes over (a touch scroll) neither opens nor drops the card.
+    const onCancel = () => {
+      press.current = null;
+      setGhost(null);
+    };
     window.addEventListener("pointermove", onMove);
     window.addEventListener("pointerup", onUp);
+    window.addEventListener("pointercancel", onCancel);
     return () => {
       window.removeEventListener("pointermove", onMove);
       window.removeEventListener("pointerup", onUp);
+      window.removeEventListener("pointercancel", onCancel);
       press.current = null;
       setGhost(null);
     };
