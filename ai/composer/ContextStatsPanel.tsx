@@ -87,7 +87,7 @@ export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; del
         {stats.readability.map((r) => {
           const chip = readabilityChip(r);
           return (
-            <div key={r.path} className="cs-row">
+            <div key={r.path} className="cs-row cs-read">
               <DocName path={r.path} />
               <span className="cs-count">{r.tokensPerWord.toFixed(2)} tok/word</span>
               <span className="cs-count">
