@@ -94,7 +94,7 @@ export function DocTemplateEditor(props: {
   const remove = () => void change((actions) => actions.deleteDocTemplate(id), props.onDeleted);
 
   return (
-    <div className="scrim center" style={{ zIndex: 80 }} onClick={props.onClose}>
+    <div className="scrim center dialog-scrim" onClick={props.onClose}>
       <div
         className="composer-modal"
         role="dialog"
