@@ -12,20 +12,22 @@ import { useBoardDrag } from "../features/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "../features/controls";
 import { FullScreenButton, useFullScreen } from "../features/fullScreen";
 import { current, useActiveWorkspace, useAllBugfixes, useAllFeatures, useAllReleases, useAllTasks, usePlanningWrites } from "../features/planningData";
-import type { StepsRenderer } from "../features/ports";
+import { defaultSteps, type StepsRenderer } from "../features/ports";
+import { PlanSegmentSwitch } from "../tasks/PlanSegmentSwitch";
 import { replaceById } from "../features/tables";
-import { useBugListViewStore, useBugShowFixedStore, useViewPrefsLoaded } from "../features/viewPrefs";
+import { useBugListViewStore, useBugShowFixedStore } from "../features/viewPrefs";
 import { BugCard, BugRow } from "./BugRow";
-import { bugFilters, bugsOfProduct, bugStatusColors, listedBugs, runnablePrompts, type BugFilter } from "./bugRules";
+import { statusDotColors } from "../prefs/display";
+import { bugFilters, bugsOfProduct, listedBugs, runnablePrompts, type BugFilter } from "./bugRules";
 import { NewBugDialog } from "./NewBugDialog";
 import { useRunBugPrompts, type BugPromptRunner } from "./useRunBugPrompts";
 import "../features/planningViews.css";
 
 export interface BugsViewProps {
   onOpenBug?: (bugId: string) => void;
-  /** The Tasks | Bugs switch of the tasks tool. */
+  /** The Tasks | Bugs switch of the tasks tool; the planning switch by default. */
   segmentSwitch?: ReactNode;
-  /** The steps editor of the full view. */
+  /** The steps editor of the full view; the planning steps editor by default. */
   renderSteps?: StepsRenderer;
   /** Without it the run buttons stay disabled. */
   runner?: BugPromptRunner;
@@ -39,8 +41,8 @@ export function BugsView(props: BugsViewProps) {
 
 const NO_PROMPTS: readonly string[] = [];
 
-function BugsOfProduct({ productId, onOpenBug, segmentSwitch, renderSteps, runner }: BugsViewProps & { productId: string }) {
-  useViewPrefsLoaded();
+function BugsOfProduct(props: BugsViewProps & { productId: string }) {
+  const { productId, onOpenBug, runner, renderSteps = defaultSteps, segmentSwitch = <PlanSegmentSwitch /> } = props;
   const writes = usePlanningWrites();
   const mode = useBugListViewStore((s) => s.mode);
   const showFixed = useBugShowFixedStore((s) => s.on);
@@ -123,7 +125,7 @@ function BugsOfProduct({ productId, onOpenBug, segmentSwitch, renderSteps, runne
         {shown.map((bug) => (
           <div key={bug.id} className="bug-group">
             {rowOf(bug)}
-            <div className="task-detail-todos task-full-todos">{renderSteps?.(bug, save)}</div>
+            <div className="task-detail-todos task-full-todos">{renderSteps(bug, save)}</div>
           </div>
         ))}
       </div>
@@ -136,7 +138,7 @@ function BugsOfProduct({ productId, onOpenBug, segmentSwitch, renderSteps, runne
           return (
             <div key={status} className="bug-col" data-status={status} data-drop-over={drag?.over === status ? "" : undefined}>
               <div className="bug-col-head">
-                <span className="stage-dot" style={{ background: bugStatusColors[status] }} />
+                <span className="stage-dot" style={{ background: statusDotColors[status] }} />
                 <span>{taskStatusLabels[status]}</span>
                 <span className="bug-col-count">{column.length}</span>
               </div>

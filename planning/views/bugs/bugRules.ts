@@ -1,6 +1,6 @@
 // The bugs list's rules: which bugs it shows, which prompt cards a bug can run, and how a run
 // is prepared before it goes to the prompt runner.
-import type { Priority, Task, TaskStatus } from "../../model/records";
+import type { Priority, Task } from "../../model/records";
 import { byOrder } from "../../rules/order";
 import { isBug, tasksOfProduct } from "../../rules/tasks";
 
@@ -10,13 +10,6 @@ export const bugFilters: ReadonlyArray<{ key: BugFilter; label: string }> = [
   { key: "high", label: "High priority" },
   { key: "active", label: "In progress" },
 ];
-
-export const bugStatusColors: Readonly<Record<TaskStatus, string>> = {
-  todo: "var(--border-strong)",
-  "in-progress": "var(--accent)",
-  review: "var(--butter-500)",
-  done: "var(--sage-500)",
-};
 
 export function bugsOfProduct(tasks: readonly Task[], productId: string): Task[] {
   return tasksOfProduct(tasks, productId).filter(isBug);

@@ -13,9 +13,10 @@ import { made, newFeatureTask } from "./featureRecords";
 import { toggleFeatureFocus, useFocusStore } from "./focus";
 import { FullScreenButton, useFullScreen } from "./fullScreen";
 import { current, useActiveWorkspace, useAllFeatures, useAllReleases, useAllTasks, usePlanningWrites } from "./planningData";
-import { featureStageColors, nextPriority, priorityColors, releaseOptionLabel, replaceById, withoutKey } from "./tables";
+import { nextPriority, priorityDotColors } from "../prefs/display";
+import { featureStageColors, releaseOptionLabel, replaceById, withoutKey } from "./tables";
 import { FeatureTaskRow, useAddInput } from "./TaskLines";
-import { useFeatureViewStore, useViewPrefsLoaded } from "./viewPrefs";
+import { useFeatureViewStore } from "./viewPrefs";
 import "./planningViews.css";
 
 export interface FeatureDetailProps {
@@ -44,7 +45,6 @@ export function FeatureDetail(props: FeatureDetailProps) {
 }
 
 function FeaturePage({ feature, onBack, onDelete, onOpenRelease, onOpenTask }: FeatureDetailProps & { feature: Feature }) {
-  useViewPrefsLoaded();
   const { productId } = useActiveWorkspace();
   const writes = usePlanningWrites();
   const focus = useFocusStore();
@@ -116,7 +116,7 @@ function FeaturePage({ feature, onBack, onDelete, onOpenRelease, onOpenTask }: F
                 aria-label={`Priority: ${priorityLabels[feature.priority]}. Click to change.`}
                 onClick={() => save({ ...feature, priority: nextPriority(feature.priority) })}
               >
-                <span className="prio-dot" style={{ background: priorityColors[feature.priority] }} />
+                <span className="prio-dot" style={{ background: priorityDotColors[feature.priority] }} />
               </button>
               <select aria-label="Priority" value={feature.priority} onChange={(e) => save({ ...feature, priority: e.target.value as Priority })}>
                 {priorities.map((p) => (

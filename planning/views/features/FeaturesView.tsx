@@ -19,7 +19,7 @@ import { NewFeatureDialog } from "./NewFeatureDialog";
 import { current, useActiveWorkspace, useAllFeatures, useAllReleases, useAllTasks, usePlanningWrites } from "./planningData";
 import { replaceById } from "./tables";
 import { TreeTaskAdd, TreeTaskRow } from "./TaskLines";
-import { useFeatureListViewStore, useFeatureShowCompletedStore, useViewPrefsLoaded } from "./viewPrefs";
+import { useFeatureListViewStore, useFeatureShowCompletedStore } from "./viewPrefs";
 import { FullScreenButton, useFullScreen } from "./fullScreen";
 import "./planningViews.css";
 
@@ -41,7 +41,6 @@ export function FeaturesView(props: FeaturesViewProps) {
 }
 
 function FeaturesOfProduct({ productId, onOpenFeature, onOpenTask }: FeaturesViewProps & { productId: string }) {
-  useViewPrefsLoaded();
   const writes = usePlanningWrites();
   const focus = useFocusStore();
   const focusedId = focus((s) => s.feature(productId));

@@ -4,7 +4,8 @@ import type { KeyboardEvent, ReactNode } from "react";
 import type { Priority, Task } from "../../model/records";
 import { priorityTips } from "../../model/vocabularies";
 import { Icon } from "../../../ui/shell/icons/Icon";
-import { nextPriority, priorityColors, toggledDone } from "./tables";
+import { nextPriority, priorityDotColors } from "../prefs/display";
+import { toggledDone } from "./tables";
 
 /** A handler that keeps the click from reaching the row or card around the control. */
 export const stopThen = (fn: () => void) => (e: { stopPropagation(): void }) => {
@@ -42,7 +43,7 @@ export function PriorityDot<T extends { priority: Priority }>({ record, onChange
       data-tip={priorityTips[priority]}
       onClick={stopThen(() => onChange({ ...record, priority: nextPriority(record.priority) }))}
     >
-      <span className="prio-dot" style={{ background: priorityColors[priority] }} />
+      <span className="prio-dot" style={{ background: priorityDotColors[priority] }} />
     </button>
   );
 }

@@ -1,10 +1,10 @@
 // What every planning view reads of the open workspace: the workspace, the active product,
 // the typed collections, and the optimistic writes of those collections.
-import { useCallback, useMemo } from "react";
+import { useMemo } from "react";
 import type { Bugfix, Feature, Product, Release, Task } from "../../model/records";
 import { useServices } from "../../../ui/app/services";
-import { errorText } from "../../../ui/shell/errorText";
 import type { WorkspaceRef } from "../../../ui/shell/workspaceNames";
+import { saveList } from "../prefs/saveList";
 import {
   useActiveProductStore,
   useBugfixesStore,
@@ -12,7 +12,6 @@ import {
   useProductsStore,
   useReleasesStore,
   useTasksStore,
-  useToastStore,
   useWorkspaceStore,
 } from "../../../ui/stores";
 
@@ -37,10 +36,7 @@ export function useActiveWorkspace(): ActiveWorkspace {
   return { workspace, productId, product };
 }
 
-export const useAllFeatures = () => typed<Feature>(useFeaturesStore((s) => s.items));
-export const useAllTasks = () => typed<Task>(useTasksStore((s) => s.items));
-export const useAllReleases = () => typed<Release>(useReleasesStore((s) => s.items));
-export const useAllBugfixes = () => typed<Bugfix>(useBugfixesStore((s) => s.items));
+export { useAllBugfixes, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";
 
 /** The current lists, read at the moment of an action rather than from the last render. */
 export const current = {
@@ -64,28 +60,18 @@ export interface PlanningWrites {
  */
 export function usePlanningWrites(): PlanningWrites {
   const services = useServices();
-  const commit = useCallback(
-    <T extends object>(
-      store: { getState(): { setItems(items: never[]): void } },
-      save: (path: string, items: readonly unknown[]) => Promise<void>,
-    ) =>
+  return useMemo(() => {
+    const commit =
+      <T extends object>(file: string, store: { getState(): { setItems(items: never[]): void } }, save: (path: string, items: T[]) => Promise<void>) =>
       (list: T[]) => {
         store.getState().setItems(list as never[]);
-        const path = useWorkspaceStore.getState().workspace?.path;
-        if (!path) return;
-        void Promise.resolve()
-          .then(() => save(path, list))
-          .catch((err: unknown) => useToastStore.getState().error(errorText(err)));
-      },
-    [],
-  );
-  return useMemo(
-    () => ({
-      features: commit<Feature>(useFeaturesStore, (p, l) => services.features.saveAll(p, l)),
-      tasks: commit<Task>(useTasksStore, (p, l) => services.tasks.saveAll(p, l)),
-      releases: commit<Release>(useReleasesStore, (p, l) => services.releases.saveAll(p, l)),
-      bugfixes: commit<Bugfix>(useBugfixesStore, (p, l) => services.bugfixes.saveAll(p, l)),
-    }),
-    [commit, services],
-  );
+        saveList(file, useWorkspaceStore.getState().workspace?.path, list, save);
+      };
+    return {
+      features: commit<Feature>("features", useFeaturesStore, (p, l) => services.features.saveAll(p, l)),
+      tasks: commit<Task>("tasks", useTasksStore, (p, l) => services.tasks.saveAll(p, l)),
+      releases: commit<Release>("releases", useReleasesStore, (p, l) => services.releases.saveAll(p, l)),
+      bugfixes: commit<Bugfix>("bugfixes", useBugfixesStore, (p, l) => services.bugfixes.saveAll(p, l)),
+    };
+  }, [services]);
 }

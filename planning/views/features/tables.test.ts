@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { task } from "../../testing";
-import { nextPriority, releaseOptionLabel, releaseSwatchColor, swatchPalette, toggledDone } from "./tables";
+import { releaseOptionLabel, releaseSwatchColor, swatchPalette, toggledDone } from "./tables";
 
 describe("feature tables", () => {
   it.each([
@@ -14,16 +14,6 @@ describe("feature tables", () => {
   it("hashes long ids without leaving 32 bits", () => {
     const id = "f3b2c1d0-9a8b-4c7d-8e6f-5a4b3c2d1e0f".repeat(4);
     expect(swatchPalette).toContain(releaseSwatchColor(id));
-  });
-
-  it.each([
-    ["low", "med"],
-    ["med", "high"],
-    ["high", "low"],
-    ["urgent", "low"],
-    [undefined, "low"],
-  ])("priority %s moves to %s", (from, to) => {
-    expect(nextPriority(from)).toBe(to);
   });
 
   it.each([

@@ -1,18 +1,11 @@
 // Colours, labels and small record rules shared by the feature, release and bug views.
-import type { FeatureStage, Priority, Release, Task } from "../../model/records";
-import { priorities } from "../../model/vocabularies";
+import type { FeatureStage, Release, Task } from "../../model/records";
 
 export const featureStageColors: Readonly<Record<FeatureStage, string>> = {
   idea: "var(--butter-500)",
   planned: "var(--sky-600)",
   "in-progress": "var(--accent)",
   shipped: "var(--sage-500)",
-};
-
-export const priorityColors: Readonly<Record<Priority, string>> = {
-  high: "var(--coral-500)",
-  med: "var(--butter-500)",
-  low: "var(--border-strong)",
 };
 
 export const swatchPalette: readonly string[] = [
@@ -29,12 +22,6 @@ export function releaseSwatchColor(text: string): string {
   let h = 0;
   for (let i = 0; i < text.length; i += 1) h = (Math.imul(h, 31) + text.charCodeAt(i)) >>> 0;
   return swatchPalette[h % swatchPalette.length];
-}
-
-/** One step along low, med, high and back to low; anything unknown becomes low. */
-export function nextPriority(priority: unknown): Priority {
-  const at = priorities.indexOf(priority as Priority);
-  return at < 0 ? "low" : priorities[(at + 1) % priorities.length];
 }
 
 /** A done task goes back to "todo"; any other status becomes "done". */

@@ -6,7 +6,7 @@ import { nextTaskOrder, stepProgress } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { made } from "../features/featureRecords";
 import { current, useAllTasks, usePlanningWrites } from "../features/planningData";
-import type { StepsRenderer } from "../features/ports";
+import { defaultSteps, type StepsRenderer } from "../features/ports";
 import { AddInputRow, DoneCheck, PriorityDot, stopThen } from "../features/controls";
 import { replaceById } from "../features/tables";
 import { onOwnActivate, useAddInput } from "../features/TaskLines";
@@ -19,7 +19,7 @@ export interface ReleaseBugRowProps {
   renderSteps?: StepsRenderer;
 }
 
-export function ReleaseBugRow({ task, onChange, onRemove, onOpen, renderSteps }: ReleaseBugRowProps) {
+export function ReleaseBugRow({ task, onChange, onRemove, onOpen, renderSteps = defaultSteps }: ReleaseBugRowProps) {
   const [open, setOpen] = useState(false);
   const done = task.status === "done";
   const steps = stepProgress(task);
@@ -55,7 +55,7 @@ export function ReleaseBugRow({ task, onChange, onRemove, onOpen, renderSteps }:
           <Icon name="trash" size={12} />
         </button>
       </div>
-      {open && renderSteps && <div className="bug-steps-area">{renderSteps(task, onChange)}</div>}
+      {open && <div className="bug-steps-area">{renderSteps(task, onChange)}</div>}
     </div>
   );
 }

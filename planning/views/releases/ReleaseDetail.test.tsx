@@ -185,6 +185,17 @@ describe("BugfixSection", () => {
     expect(stored.tasks()[0].priority).toBe("high");
   });
 
+  it("an expanded bug row edits its steps with the planning steps editor", async () => {
+    const { saves } = mount({ releases: [r], bugfixes: [bugfix({ id: "bf", releaseId: "r" })], tasks: [task({ id: "b1", title: "Crash", bugfixId: "bf" })] });
+    fireEvent.click(screen.getByRole("tab", { name: /Bugfix/ }));
+    await act(async () => void fireEvent.click(button("Show steps")));
+    const input = screen.getByPlaceholderText("Add a step…");
+    fireEvent.change(input, { target: { value: "Reproduce" } });
+    await act(async () => void fireEvent.keyDown(input, { key: "Enter" }));
+    expect(lastSaved<Task>(saves.tasks)[0].todos.map((s) => s.text)).toEqual(["Reproduce"]);
+    expect(screen.getByLabelText("0 of 1 steps done")).toBeTruthy();
+  });
+
   it("a release without a bugfix shows an empty tab", () => {
     mount({ releases: [r] });
     fireEvent.click(screen.getByRole("tab", { name: /Bugfix/ }));

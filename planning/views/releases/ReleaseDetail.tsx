@@ -19,7 +19,7 @@ import { NewFeatureDialog } from "../features/NewFeatureDialog";
 import { current, useActiveWorkspace, useAllBugfixes, useAllFeatures, useAllReleases, useAllTasks, usePlanningWrites } from "../features/planningData";
 import type { StepsRenderer } from "../features/ports";
 import { replaceById, withoutKey } from "../features/tables";
-import { useReleaseViewStore, useViewPrefsLoaded } from "../features/viewPrefs";
+import { useReleaseViewStore } from "../features/viewPrefs";
 import { BugfixSection } from "./BugfixSection";
 import { ChecklistSection } from "./ChecklistSection";
 import { AddFeatureRow, ReleaseFeatureCard, ReleaseFeatureRow } from "./ReleaseBoard";
@@ -41,7 +41,7 @@ export interface ReleaseDetailProps {
   onOpenDoc: (doc: Doc) => void;
   /** The add-design dialog of the design packs; without it the Add design button is disabled. */
   AddDesignDialog?: ComponentType<{ onClose: () => void; initialReleaseId?: string }>;
-  /** The steps editor shown when a bug row is expanded. */
+  /** The steps editor shown when a bug row is expanded; the planning steps editor by default. */
   renderSteps?: StepsRenderer;
 }
 
@@ -63,7 +63,6 @@ export function ReleaseDetail(props: ReleaseDetailProps) {
 
 function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
   const { release, productDocs, onOpenDoc, AddDesignDialog } = props;
-  useViewPrefsLoaded();
   const { productId, product } = useActiveWorkspace();
   const writes = usePlanningWrites();
   const focus = useFocusStore();

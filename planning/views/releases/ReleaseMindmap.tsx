@@ -5,7 +5,7 @@ import type { Feature, Release, Task } from "../../model/records";
 import { treeStateLabels } from "../../model/vocabularies";
 import { filterTree, releaseTree, type ReleaseTreeNode } from "../../rules/progress";
 import { Icon } from "../../../ui/shell/icons/Icon";
-import { priorityColors } from "../features/tables";
+import { priorityDotColors as priorityColors } from "../prefs/display";
 import { flattenMindmap, layoutMindmap, linkPath, type LaidOutNode } from "./mindmapLayout";
 
 export interface ReleaseMindmapProps {
