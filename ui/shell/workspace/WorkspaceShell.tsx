@@ -33,7 +33,10 @@ import {
   usePromptCardStore,
   useReleaseScopeStore,
   useReleasesStore,
+  useIdeaCaptureStore,
+  usePendingCreateStore,
   useRouteStore,
+  useRunJobStore,
   useRunRecordStore,
   useTasksStore,
   useToastStore,
@@ -53,7 +56,22 @@ import { applyProductChange } from "../nav/productNav";
 import { paletteCommands } from "../palette/commands";
 import { CommandPalette } from "../palette/CommandPalette";
 import type { SearchHitLike } from "../palette/paletteRows";
-import { PaneResizer, StatusLine, TopBar, TopStrip } from "./Chrome";
+import {
+  addNew,
+  JobsPopover,
+  openWorkspaceInNewWindow,
+  PaneResizer,
+  StatusLine,
+  TopBar,
+  TopStrip,
+  useChromeInputs,
+} from "../chrome";
+import { useStopJob } from "../../app/runWiring";
+import { createDocFileOps } from "../../../documents/fileops/docFileOps";
+import { createSyncShell, useAutoPull } from "../../../documents/sync/shellSync";
+import { FirstReleaseOnboarding } from "../../../overviews/onboarding/FirstReleaseOnboarding";
+import { isPending, useOnboardingStore } from "../../../overviews/onboarding/onboardingStore";
+import { SettingsHost } from "./SettingsHost";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
@@ -76,7 +94,7 @@ export function WorkspaceShell({ onNewProject }: { onNewProject: () => void }) {
 
 type TemplatePickerMode = "create" | "manage";
 
-function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => void }) {
+function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProject: () => void }) {
   const services = useServices();
   const path = workspace.path;
   const { confirm, prompt, dialogNode } = useDialogs();
@@ -99,6 +117,13 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
   const [gitBranch, setGitBranch] = useState<string | null>(null);
   const [gitTick, setGitTick] = useState(0);
   const [comparison, setComparison] = useState<Comparison | null>(null);
+  const [jobsOpen, setJobsOpen] = useState(false);
+  const [syncing, setSyncing] = useState(false);
+  const chrome = useChromeInputs();
+  const jobs = useRunJobStore((s) => s.jobs);
+  const stopJob = useStopJob();
+  const recents = useWorkspaceStore((s) => s.recents);
+  const onboarding = useOnboardingStore((s) => isPending(s, workspace.path));
 
   // Shared stores.
   const docs = useDocsStore((s) => s.docs);
@@ -186,6 +211,7 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
   const closeDuplicates = useCallback(() => setDuplicatesOpen(false), []);
   const closeCommit = useCallback(() => setCommitOpen(false), []);
   const closeBasket = useCallback(() => setBasketOpen(false), []);
+  const closeJobs = useCallback(() => setJobsOpen(false), []);
   const deletes: DeleteFlows = useMemo(
     () =>
       createDeleteFlows({
@@ -233,6 +259,51 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
       }),
     [services, path, confirm],
   );
+  const fileOps = useMemo(
+    () =>
+      createDocFileOps({
+        docs: services.docs,
+        docsStore: useDocsStore,
+        trashStore: useTrashStore,
+        toast: useToastStore.getState(),
+        prompt,
+        workspacePath: () => path,
+        activeProduct: () => {
+          const id = useActiveProductStore.getState().activeId(path);
+          return (useProductsStore.getState().items as unknown as Product[]).find((p) => p.id === id) ?? null;
+        },
+        references: {
+          cards: () => usePromptCardStore.getState().prompts as never,
+          setCards: (list) => usePromptCardStore.getState().setPrompts(list as never),
+          saveCards: (ws, list) => services.prompts.savePrompts(ws, list as never),
+          // TODO: the composer's bundles and selection join here with the composer.
+          bundles: () => [],
+          setBundles: () => undefined,
+          saveBundles: async () => undefined,
+          selection: () => [],
+          setSelection: () => undefined,
+        },
+        closePicker: () => setTemplatePicker(null),
+        flushBeforeFileOperation: (relpaths) => docsShell.flushBeforeFileOperation(relpaths),
+      }),
+    [services, path, prompt, docsShell],
+  );
+  const syncShell = useMemo(
+    () =>
+      createSyncShell({
+        engine: services.connection,
+        products: () => useProductsStore.getState().items as unknown as Product[],
+        workspacePath: () => path,
+        confirm,
+        toast: useToastStore.getState(),
+        docsStore: useDocsStore,
+        saveOpenDoc: () => docsShell.saveOpenDoc(),
+        reloadDocs: () => docsShell.reloadDocs(),
+        setSyncRunning: setSyncing,
+      }),
+    [services, path, confirm, docsShell],
+  );
+  useAutoPull(syncShell, path, products);
   const closeComparison = useCallback(() => setComparison(null), []);
   const showDiff = useCallback(
     (item: Parameters<typeof history.comparison>[0]) => {
@@ -394,7 +465,32 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
 
   return (
     <div className="app-shell">
-      <TopStrip />
+      <TopStrip
+        milestone={chrome.milestone}
+        todayActive={route.tool === "today"}
+        nextReleaseEnabled={chrome.releaseId !== null}
+        nextFeatureEnabled={chrome.nextFeatureId !== null}
+        unreadCount={chrome.unreadCount}
+        activeJobs={chrome.activeJobs}
+        onToday={() => nav.goToTool("today")}
+        onNextRelease={() => chrome.releaseId && nav.openRelease(chrome.releaseId)}
+        onNextFeature={() => chrome.nextFeatureId && nav.openFeature(chrome.nextFeatureId)}
+        onMilestone={() => nav.goToTool("releases")}
+        onNotifications={() => nav.goToTool("notifications")}
+        onJobs={() => setJobsOpen((o) => !o)}
+      />
+      {jobsOpen && (
+        <JobsPopover
+          jobs={jobs}
+          onClose={closeJobs}
+          onCancel={stopJob}
+          onOpenResult={(rel) => {
+            setJobsOpen(false);
+            void openers.openResultDoc(rel);
+          }}
+          onClear={() => useRunJobStore.getState().clearFinished()}
+        />
+      )}
       <div className="app-frame">
         <NavigationRail
           activeSpace={route.space}
@@ -415,17 +511,21 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
             onToggleRight={() => setInspectorOpen((o) => !o)}
             onCompose={() => setComposerOpen((o) => !o)}
             onSearch={() => setPaletteOpen(true)}
-            focus={
-              <FocusCrumbs
-                sources={{
-                  productId: activeId,
-                  releases: { items: releases.items as unknown as Release[], loaded: releases.loaded },
-                  features: { items: features.items as unknown as Feature[], loaded: features.loaded },
-                }}
-                focus={activeContextStore()}
-                onOpenRelease={nav.openRelease}
-                onOpenFeature={nav.openFeature}
-              />
+            recents={recents}
+            currentPath={path}
+            onNewProject={onNewProject}
+            onOpenRelease={nav.openRelease}
+            onOpenFeature={nav.openFeature}
+            onOpenRecent={(p) => void services.openNewWindow(p).catch((e: unknown) => useToastStore.getState().error(errorText(e)))}
+            onOpenProject={() => void openWorkspaceInNewWindow(services, (m) => useToastStore.getState().error(m))}
+            onAddNew={(kind) =>
+              addNew(kind, {
+                goToTool: nav.goToTool,
+                navigate: (t) => useRouteStore.getState().navigate(t),
+                setSegment: (seg) => usePlanSegmentStore.getState().set(seg),
+                openNewIdea: () => useIdeaCaptureStore.getState().openNew(),
+                request: (k) => usePendingCreateStore.getState().request(k),
+              })
             }
           />
           {showsDocumentsLayout(route.tool) ? (
@@ -444,15 +544,15 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
                   grouping={docGrouping}
                   onGroupingChange={setDocGrouping}
                   onOpenDoc={openDoc}
-                  onRenameDoc={fileOpPending}
-                  onDuplicateDoc={fileOpPending}
-                  onTogglePin={fileOpPending}
-                  onDeleteDoc={fileOpPending}
-                  onMoveDoc={fileOpPending}
-                  onBulkMove={fileOpPending}
-                  onBulkDelete={fileOpPending}
-                  onCreateFolder={fileOpPending}
-                  onDeleteFolder={fileOpPending}
+                  onRenameDoc={(doc) => void fileOps.onRenameDoc(doc)}
+                  onDuplicateDoc={(doc) => void fileOps.onDuplicateDoc(doc)}
+                  onTogglePin={(doc) => void fileOps.onTogglePin(doc)}
+                  onDeleteDoc={(doc) => void fileOps.onDeleteDoc(doc)}
+                  onMoveDoc={(doc, folder) => void fileOps.onMoveDoc(doc, folder)}
+                  onBulkMove={(list, folder) => void fileOps.onBulkMove(list, folder)}
+                  onBulkDelete={(list) => void fileOps.onBulkDelete(list)}
+                  onCreateFolder={() => void fileOps.onCreateFolder()}
+                  onDeleteFolder={(folder) => void fileOps.onDeleteFolder(folder)}
                   onOpenSettings={() => setSettingsOpen(true)}
                   onNewFile={() => setTemplatePicker("create")}
                   onManageTemplates={() => setTemplatePicker("manage")}
@@ -465,8 +565,8 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
                 onChangeType={(type) => void docsShell.onChangeType(type)}
                 onChangeRelease={(version) => void docsShell.onChangeRelease(version)}
                 onOpenDoc={openDoc}
-                onDelete={fileOpPending}
-                onSync={fileOpPending}
+                onDelete={(doc) => void fileOps.onDeleteDoc(doc)}
+                onSync={() => activeRelpath && void syncShell.syncDoc(activeRelpath)}
                 syncTargetCount={activeRelpath ? docSyncTargets(activeRelpath, products).length : 0}
                 products={products}
                 activeProductId={activeId}
@@ -538,9 +638,16 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
           <StatusLine
             branch={gitBranch}
             changesCount={gitChanges.length}
-            dirty={dirty}
-            openText={activeDoc ? (buffer?.text ?? activeDoc.raw) : null}
             onCommit={() => setCommitOpen(true)}
+            canSync={chrome.canSync}
+            syncing={syncing}
+            onSyncAll={() => void syncShell.syncAll()}
+            openTasks={chrome.openTasks}
+            overdue={chrome.overdue}
+            milestoneCode={chrome.milestoneCode}
+            milestonePercent={chrome.milestonePercent}
+            onOpenTasks={() => nav.goToTool("tasks")}
+            onOpenMilestone={() => nav.goToTool("releases")}
           />
 
           {composerOpen && placement === "modal" && (
@@ -622,9 +729,6 @@ function Shell({ workspace }: { workspace: WorkspaceRef; onNewProject: () => voi
     </div>
   );
 }
-
-// TODO: the document file operations replace this notice.
-const fileOpPending = () => useToastStore.getState().show("File operations are not part of this build yet.");
 
 /** The graph's view of a prompt card; fields a card lacks read as empty. */
 function cardRef(card: Record<string, unknown>) {
