@@ -1,7 +1,7 @@
 // The Features tool: the active product's features as a stage board, a table, or a tree with
 // each feature's tasks under it.
 import { useEffect, useMemo, useRef, useState } from "react";
-import type { Feature, FeatureStage, Release, Task } from "../../model/records";
+import type { Feature, FeatureStage, Task } from "../../model/records";
 import { featureStages } from "../../model/vocabularies";
 import { releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct, indexById, moveFeatureOnBoard, nextFeatureOrder, tasksOfFeature } from "../../rules/tasks";
@@ -108,7 +108,7 @@ function FeaturesOfProduct({ productId, onOpenFeature, onOpenTask }: FeaturesVie
     const release = f.releaseId ? releaseById.get(f.releaseId) : undefined;
     return {
       feature: f,
-      release: release as Release | undefined,
+      release,
       taskCount: tasksOfFeature(tasks, f.id).length,
       isFocus: focusedId === f.id,
       onToggleFocus: () => toggleFocus(f),
