@@ -8,7 +8,6 @@ import { errorText } from "../shell/errorText";
 import { ToastHost } from "../shell/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
-import { StandInOverlay } from "../shell/workspace/StandIn";
 import { WorkspaceShell } from "../shell/workspace/WorkspaceShell";
 import { docsShellFor } from "../shell/workspace/windowFlows";
 import { applyTheme } from "../styles/theme";

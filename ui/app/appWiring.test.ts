@@ -30,12 +30,9 @@ beforeEach(() => {
 afterEach(() => host.dispose());
 
 describe("the app's services", () => {
-  it("builds every namespace but the send service, which stays a stand-in", () => {
-    for (const name of ["docs", "project", "connection", "flow", "search", "composer", "prompts", "templates", "queue", "assist", "designService"] as const) {
+  it("builds every namespace", () => {
+    for (const name of ["docs", "project", "connection", "flow", "search", "composer", "prompts", "templates", "queue", "send", "assist", "designService"] as const) {
       expect(isUnavailable(services[name])).toBe(false);
-    }
-    for (const name of ["send"] as const) {
-      expect(isUnavailable(services[name])).toBe(true);
     }
     const ids = ["copy", "claude-cli", "claude-terminal", "api", "gemini", "lmstudio", "ollama"];
     expect(services.senders.map((s) => s.id)).toEqual(ids);

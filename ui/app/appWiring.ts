@@ -34,6 +34,8 @@ import { createFolderSyncEngine } from "../../documents/sync/folderSyncEngine";
 import { referencePromptTemplates } from "../../ai/library/promptLibrary";
 import { createTemplatesFileStore } from "../../ai/library/templatesFile";
 import { createTemplatesService } from "../../ai/library/templatesService";
+import { createSendService } from "../../ai/send/sendService";
+import { docTemplateBuiltins } from "../../documents/templates/docTemplate";
 import { joinPath } from "../shell/paths";
 import { withSafeBasketList } from "./glue/basketList";
 import { bundlePort, promptCardRefs } from "./glue/records";
@@ -137,7 +139,10 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
         fs: ctx.adapters.fs,
         dialog: ctx.adapters.dialogs,
         extraPromptBuiltins: referencePromptTemplates(),
+        docTemplateBuiltins,
       }),
+
+    send: (ctx) => createSendService({ counter, composer: built(ctx, "composer"), sender: (id) => ctx.sender(id) }),
 
     flow(ctx) {
       const docs = built(ctx, "docs");

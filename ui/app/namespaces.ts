@@ -9,6 +9,7 @@ export type { AssistService, ComposerService, DocsService, IntegrationDescriptor
 export type { ProjectStorage } from "../../documents/storage/projectStorage";
 export type { FolderSyncEngine } from "../../documents/sync/folderSyncEngine";
 export type { TemplatesService } from "../../ai/library/templatesService";
+export type { SendService } from "../../ai/send/sendService";
 
 type Async<T = unknown> = Promise<T>;
 type Json = Record<string, unknown>;
@@ -36,11 +37,6 @@ export interface CardRunner {
   runCards(...args: never[]): Async;
 }
 
-/** One-shot send with accounting. */
-export interface SendService {
-  send(...args: never[]): Async;
-  [member: string]: unknown;
-}
 
 /** Design pack files. */
 export type { DesignPackService } from "../../designs";

@@ -1,6 +1,5 @@
 // The route table: which view the shell shows for a route other than the documents layout.
-// Views of subsystems that are not part of this build are stand-ins naming the view; the
-// planning and design views show `NoProductView` while no product is active.
+// The planning and design views show `NoProductView` while no product is active.
 import { Suspense, type ReactNode } from "react";
 import type { Doc } from "../../../documents";
 import type { Route } from "../../stores/preferences";
@@ -11,7 +10,13 @@ import type { DocType } from "../../../documents";
 import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import type { ConfirmOptions } from "../useDialogs";
 import {
+  LazyBugsRoute,
   LazyDesignDetailView,
+  LazyFeatureDetail,
+  LazyFeaturesView,
+  LazyPromptsRoute,
+  LazyReleaseDetail,
+  LazySendRoute,
   LazyDesignsView,
   LazyDocHealthView,
   LazyIdeasView,
@@ -27,7 +32,6 @@ import {
 } from "./lazyViews";
 import { openNotificationRef, type NotificationTarget } from "./overviewFlows";
 import type { DeleteFlows } from "./deleteFlows";
-import { StandInView } from "./StandIn";
 
 /** The tools the table names; any other tool shows the documents layout. */
 export const ROUTED_TOOLS = new Set([
@@ -57,6 +61,7 @@ export interface RouteViewProps {
   hasProduct: boolean;
   productDocs: readonly Doc[];
   promptsViewKey: number;
+  promptsInitial: { cardId: string | null; tab: "mine" | "library" };
   /** The `onDelete` of the release, feature and task pages. */
   deletes: DeleteFlows;
   onOpenDoc: (doc: Doc) => void;
@@ -97,12 +102,19 @@ const nav = {
   setSegment: (segment: "tasks" | "bugs") => usePlanSegmentStore.getState().set(segment),
 };
 const openRef = (ref: NotificationTarget) => openNotificationRef(ref, nav);
+const openTask = (id: string) => {
+  nav.setSegment("tasks");
+  nav.navigate("tasks", id);
+};
+const openBug = (id: string) => {
+  nav.setSegment("bugs");
+  nav.navigate("tasks", id);
+};
 
 export function RouteView(props: RouteViewProps) {
   const { route, hasProduct } = props;
   const detail = route.detailId !== null;
-  const planning = (view: string, eyebrow: string, title: string, label: string, space = "Plan") =>
-    hasProduct ? <StandInView view={view} eyebrow={space} title={label} /> : <NoProductView eyebrow={eyebrow} title={title} />;
+  const noProduct = (eyebrow: string, title: string) => <NoProductView eyebrow={eyebrow} title={title} />;
 
   switch (route.tool) {
     case "dashboard":
@@ -112,17 +124,54 @@ export function RouteView(props: RouteViewProps) {
         </Lazy>
       );
     case "releases":
-      if (detail) return planning("ReleaseDetail", "Roadmap", "Releases", "Release");
+      if (detail) {
+        if (!hasProduct) return noProduct("Roadmap", "Releases");
+        return (
+          <Lazy view="ReleaseDetail">
+            <LazyReleaseDetail
+              key={route.detailId}
+              releaseId={route.detailId!}
+              onBack={() => nav.navigate("releases")}
+              onDelete={(release) => void props.deletes.deleteRelease(release as never)}
+              onOpenFeature={(id) => nav.navigate("features", id)}
+              onOpenTask={openTask}
+              onOpenBug={openBug}
+              onOpenDesign={(id) => nav.navigate("design", id)}
+              productDocs={props.productDocs}
+              onOpenDoc={props.onOpenDoc}
+            />
+          </Lazy>
+        );
+      }
       return (
         <Lazy view="RoadmapView">
           <LazyRoadmapView onOpenRelease={(id) => nav.navigate("releases", id)} />
         </Lazy>
       );
     case "features":
-      return detail ? planning("FeatureDetail", "Build", "Features", "Feature") : planning("FeaturesView", "Build", "Features", "Features");
+      if (detail) {
+        if (!hasProduct) return noProduct("Build", "Features");
+        return (
+          <Lazy view="FeatureDetail">
+            <LazyFeatureDetail
+              key={route.detailId}
+              featureId={route.detailId!}
+              onBack={() => nav.navigate("features")}
+              onDelete={(feature) => void props.deletes.deleteFeature(feature as never)}
+              onOpenRelease={(id) => nav.navigate("releases", id)}
+              onOpenTask={openTask}
+            />
+          </Lazy>
+        );
+      }
+      return (
+        <Lazy view="FeaturesView">
+          <LazyFeaturesView onOpenFeature={(id) => nav.navigate("features", id)} onOpenTask={openTask} />
+        </Lazy>
+      );
     case "tasks":
       if (detail) {
-        if (!hasProduct) return planning("TaskDetail", "Work", "Tasks", props.segment === "bugs" ? "Bug" : "Task");
+        if (!hasProduct) return noProduct("Work", "Tasks");
         return (
           <Lazy view="TaskDetail">
             <LazyTaskDetail
@@ -139,7 +188,13 @@ export function RouteView(props: RouteViewProps) {
           </Lazy>
         );
       }
-      if (props.segment === "bugs") return planning("BugsView", "Quality", "Bugs", "Bugs");
+      if (props.segment === "bugs") {
+        return (
+          <Lazy view="BugsView">
+            <LazyBugsRoute onOpenBug={openBug} />
+          </Lazy>
+        );
+      }
       return (
         <Lazy view="TasksView">
           <LazyTasksView
@@ -163,9 +218,17 @@ export function RouteView(props: RouteViewProps) {
         </Lazy>
       );
     case "prompts":
-      return <StandInView key={props.promptsViewKey} view="PromptsView" eyebrow="Build" title="Prompts" />;
+      return (
+        <Lazy view="PromptsView">
+          <LazyPromptsRoute key={props.promptsViewKey} initialCardId={props.promptsInitial.cardId} initialTab={props.promptsInitial.tab} />
+        </Lazy>
+      );
     case "send":
-      return <StandInView view="SendView" eyebrow="Build" title="Send" />;
+      return (
+        <Lazy view="SendView">
+          <LazySendRoute productDocs={props.productDocs} />
+        </Lazy>
+      );
     case "design":
       if (!hasProduct && !detail) return <NoProductView eyebrow="Build" title="Designs" />;
       return (

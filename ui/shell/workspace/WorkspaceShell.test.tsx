@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore, type Doc } from "../../../documents";
+import { createComposerService } from "../../../ai/context/composerService";
 import { ServicesProvider, unavailableNamespace, type Services } from "../../app/services";
 import { useRouteStore, useWorkspaceStore } from "../../stores";
 import { WorkspaceShell } from "./WorkspaceShell";
@@ -26,7 +27,14 @@ function fakeServices(readDoc: (ws: string, relpath: string) => Promise<Doc>): S
     { get: (target, key) => (key === "readDoc" ? target.readDoc : unavailableNamespace<Record<string, unknown>>("docs")[key as string]) },
   );
   const stand = <T,>(name: string) => unavailableNamespace<T>(name);
-  return new Proxy({ docs, openNewWindow: async () => undefined } as unknown as Services, {
+  // The composer's controller counts while the shell draws, so it needs a working namespace.
+  const composer = createComposerService({
+    counter: { count: (text) => (text ? text.length : 0) },
+    snapshots: { latest: async () => null } as never,
+    bundles: { list: async () => [], save: async () => undefined } as never,
+    clipboard: { writeText: async () => undefined } as never,
+  });
+  return new Proxy({ docs, composer, senders: [], openNewWindow: async () => undefined } as unknown as Services, {
     get: (target, key) => (key in target ? target[key as keyof Services] : stand(String(key))),
   });
 }

@@ -12,12 +12,11 @@ import {
 import { BasketModal } from "../../../documents/history/BasketModal";
 import { CommitDialog } from "../../../documents/history/CommitDialog";
 import { CompareVersionDialog } from "../../../documents/history/CompareVersionDialog";
-import { HistoryPanel } from "../../../documents/history/HistoryPanel";
 import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar";
 import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
 import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
 import * as hostApi from "../hostApi";
-import { FocusCrumbs, productDocFilter, type Feature, type Product, type Release } from "../../../planning";
+import { productDocFilter, type Product, type Release } from "../../../planning";
 import { useServices } from "../../app/services";
 import {
   useActiveProductStore,
@@ -46,7 +45,6 @@ import {
 import { errorText } from "../errorText";
 import { TooltipLayer } from "../TooltipLayer";
 import { useDialogs } from "../useDialogs";
-import { useEscapeKey } from "../useEscapeKey";
 import type { WorkspaceRef } from "../workspaceNames";
 import { workspaceDisplayName } from "../workspaceNames";
 import { shortcutFor } from "../nav/keys";
@@ -75,14 +73,18 @@ import { SettingsHost } from "./SettingsHost";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
-import { InspectorStandIn } from "./DocsLayoutStandIns";
+import { InspectorPanel } from "../../../documents/inspector/InspectorPanel";
+import { DocTemplatePicker } from "../../../documents/templates/DocTemplatePicker";
+import { ContextComposer } from "../../../ai/composer/ContextComposer";
+import { composerReferencePorts } from "../../../ai/composer/composerStore";
+import { useComposerController } from "../../../ai/composer/useComposerController";
+import { projectRootPath } from "../../../planning/rules/projectRoot";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { toggleTaskDone } from "./overviewFlows";
 import { usePortfolioStore } from "../../../overviews/portfolio/stores";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
-import { StandInOverlay } from "./StandIn";
-import { activeContextStore, docsShellFor } from "./windowFlows";
+import { docsShellFor } from "./windowFlows";
 
 export const DOCK_WIDTH = 360;
 
@@ -259,6 +261,13 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       }),
     [services, path, confirm],
   );
+  const composer = useComposerController({
+    open: composerOpen,
+    onClose: closeComposer,
+    workspacePath: path,
+    projectRoot: projectRootPath({ workspacePath: path, products, activeProductId: activeId }),
+    prompt,
+  });
   const fileOps = useMemo(
     () =>
       createDocFileOps({
@@ -276,12 +285,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
           cards: () => usePromptCardStore.getState().prompts as never,
           setCards: (list) => usePromptCardStore.getState().setPrompts(list as never),
           saveCards: (ws, list) => services.prompts.savePrompts(ws, list as never),
-          // TODO: the composer's bundles and selection join here with the composer.
-          bundles: () => [],
-          setBundles: () => undefined,
-          saveBundles: async () => undefined,
-          selection: () => [],
-          setSelection: () => undefined,
+          ...composerReferencePorts((ws, list) => services.composer.saveBundles(ws, list)),
         },
         closePicker: () => setTemplatePicker(null),
         flushBeforeFileOperation: (relpaths) => docsShell.flushBeforeFileOperation(relpaths),
@@ -314,7 +318,6 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     },
     [history],
   );
-  const listHistory = useCallback((ws: string, relpath: string) => services.docs.listHistory(ws, relpath), [services]);
 
   const regenerateFlow = useCallback(async () => {
     try {
@@ -581,14 +584,23 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 copyText={async (text) => void (await hostApi.clipboard.writeText(text))}
               />
               {inspectorOpen && (
-                <InspectorStandIn
-                  docs={docs}
-                  activeRelpath={activeRelpath}
+                <InspectorPanel
+                  docs={productDocs}
+                  onOpenTask={(id) => {
+                    usePlanSegmentStore.getState().set("tasks");
+                    useRouteStore.getState().navigate("tasks", id);
+                  }}
+                  onOpenRelease={nav.openRelease}
+                  onOpenFeature={nav.openFeature}
                   onOpenDoc={openDoc}
-                  history={<HistoryPanel workspacePath={path} listHistory={listHistory} onShowDiff={showDiff} onSnapshotNow={saveNow} />}
+                  onShowDiff={showDiff}
+                  onSnapshotNow={saveNow}
+                  {...(activeRelpath && docSyncTargets(activeRelpath, products).length > 0
+                    ? { onSync: () => void syncShell.syncDoc(activeRelpath) }
+                    : {})}
                 />
               )}
-              {dockShown && <ComposerDock onClose={closeComposer} />}
+              {dockShown && <ContextComposer placement="dock" {...composer} />}
               {libraryOpen && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
               {inspectorOpen && !dockShown && (
                 <PaneResizer side="right" width={rightWidth} onResize={useLayoutStore.getState().setRightWidth} />
@@ -602,6 +614,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 hasProduct={activeProduct !== null}
                 productDocs={productDocs}
                 promptsViewKey={promptsViewKey}
+                promptsInitial={promptsInitial}
                 deletes={deletes}
                 onOpenDoc={openDoc}
                 onOpenGraph={() => setGraphOpen(true)}
@@ -650,17 +663,17 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             onOpenMilestone={() => nav.goToTool("releases")}
           />
 
-          {composerOpen && placement === "modal" && (
-            <StandInOverlay view="ContextComposer" title="Compose context" onClose={closeComposer} />
-          )}
+          {composerOpen && placement === "modal" && <ContextComposer placement="modal" {...composer} />}
           {paletteOpen && (
             <CommandPalette docs={productDocs} commands={commands} search={search} onOpenDoc={openDoc} onClose={closePalette} />
           )}
           {templatePicker && (
-            <StandInOverlay
-              view="DocTemplatePicker"
-              title={templatePicker === "create" ? "New file" : "Doc templates"}
+            <DocTemplatePicker
+              mode={templatePicker}
               onClose={closeTemplatePicker}
+              onCreate={(t) => void fileOps.onCreate(t)}
+              onCreateBlank={(name) => void fileOps.onCreateBlank(name)}
+              {...(activeDoc ? { onInsert: (t: Parameters<typeof fileOps.onInsert>[0]) => fileOps.onInsert(t) } : {})}
             />
           )}
           {graphOpen && (
@@ -718,9 +731,26 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             />
           )}
           {settingsOpen && (
-            <StandInOverlay view="SettingsModal" title="Settings" onClose={closeSettings}>
-              {settingsSection && <p className="muted">Section: {settingsSection}</p>}
-            </StandInOverlay>
+            <SettingsHost
+              onClose={closeSettings}
+              initialSection={settingsSection}
+              products={products}
+              activeProductId={activeId}
+              workspacePath={path}
+              confirm={confirm}
+              onDeleteProduct={(product) => deletes.deleteProduct(product as unknown as WorkspaceRecord)}
+              onDocsChanged={() => void docsShell.reloadDocs()}
+            />
+          )}
+          {onboarding && (
+            <FirstReleaseOnboarding
+              workspace={workspace}
+              onClose={() => useOnboardingStore.getState().clearPending(path)}
+              onOpenRelease={(id) => {
+                useOnboardingStore.getState().clearPending(path);
+                nav.openRelease(id);
+              }}
+            />
           )}
           {dialogNode}
           <TooltipLayer />
@@ -739,20 +769,4 @@ function cardRef(card: Record<string, unknown>) {
     order: typeof card.order === "number" ? card.order : 0,
     contextPaths: Array.isArray(card.contextPaths) ? card.contextPaths.filter((p): p is string => typeof p === "string") : [],
   };
-}
-
-function ComposerDock({ onClose }: { onClose: () => void }) {
-  useEscapeKey(onClose);
-  return (
-    <aside className="composer-dock" data-view="ContextComposer">
-      <div className="composer-dock-head">
-        <span>Compose context</span>
-        <span className="spacer" />
-        <button type="button" className="btn btn-icon" aria-label="Close" onClick={onClose}>
-          ×
-        </button>
-      </div>
-      <div className="composer-dock-body empty-hint">ContextComposer is not part of this build yet.</div>
-    </aside>
-  );
 }

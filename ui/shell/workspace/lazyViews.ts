@@ -30,3 +30,9 @@ export const LazyTimelineView = lazy(() => import("../../../ai/runs/TimelineView
 export const LazyRoadmapView = lazy(() => import("../../../planning/views/roadmap/RoadmapView").then((m) => ({ default: m.RoadmapView })));
 export const LazyTasksView = lazy(() => import("../../../planning/views/tasks/TasksView").then((m) => ({ default: m.TasksView })));
 export const LazyTaskDetail = lazy(() => import("./TaskDetailRoute"));
+export const LazyPromptsRoute = lazy(() => import("./PlanningRoutes").then((m) => ({ default: m.PromptsRoute })));
+export const LazyBugsRoute = lazy(() => import("./PlanningRoutes").then((m) => ({ default: m.BugsRoute })));
+export const LazySendRoute = lazy(() => import("./SendRoute"));
+export const LazyReleaseDetail = lazy(() => import("../../../planning/views/releases/ReleaseDetail").then((m) => ({ default: m.ReleaseDetail })));
+export const LazyFeaturesView = lazy(() => import("../../../planning/views/features/FeaturesView").then((m) => ({ default: m.FeaturesView })));
+export const LazyFeatureDetail = lazy(() => import("../../../planning/views/features/FeatureDetail").then((m) => ({ default: m.FeatureDetail })));
