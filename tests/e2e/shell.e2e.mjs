@@ -328,6 +328,27 @@ describe("launcher and workspace shell", () => {
       assert.equal(await browser.execute(() => !!document.querySelector(".palette")), false);
     });
 
+    it("opens a document from the library and writes what is typed in the source editor to disk", async () => {
+      const { browser } = app;
+      await click(browser, '.app-rail [aria-label="Build"]');
+      await waitFor(browser, () => !!document.querySelector('.library .file-row[data-relpath="docs/alpha.md"]'), "the library did not list alpha");
+      await browser.execute(() => {
+        const row = document.querySelector('.library .file-row[data-relpath="docs/alpha.md"]');
+        row.dispatchEvent(new PointerEvent("pointerdown", { button: 0, bubbles: true, clientX: 5, clientY: 5 }));
+        window.dispatchEvent(new PointerEvent("pointerup", { button: 0, bubbles: true, clientX: 5, clientY: 5 }));
+      });
+      await waitFor(browser, () => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === "docs/alpha.md", "alpha did not open");
+      await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Source")).click());
+      await waitFor(browser, () => !!document.querySelector(".editor .cm-content"), "no source editor");
+      await (await browser.$(".editor .cm-content")).click();
+      await browser.keys(["Control", "End"]);
+      await browser.keys(["Control"]);
+      await browser.keys("Typed here.");
+      await waitForDisk(() => readFileSync(join(ws, "docs", "alpha.md"), "utf8").includes("Typed here."), "the typed text never reached the file");
+      assert.match(readFileSync(join(ws, "docs", "alpha.md"), "utf8"), /^---\ntitle: Alpha plan\n---\n# Alpha/);
+      await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Preview")).click());
+    });
+
     it("one Escape closes every overlay open at that moment; a click inside the palette keeps it", async () => {
       const { browser } = app;
       await click(browser, '.app-rail [aria-label="Build"]');
