@@ -3,6 +3,7 @@
 // the app's own sandboxed preview frame, alternately in one run. Times are taken inside the frame,
 // from the start of the render to the commit of the whole tree.
 import { spawnSync } from "node:child_process";
+import { resolve } from "node:path";
 import { startApp } from "../tests/e2e/lib/app.mjs";
 import {
   compose,
@@ -19,9 +20,11 @@ const RUNS = Number(process.env.BENCH_RUNS ?? 15);
 const SHAPE = { sections: 20, rows: 4, cells: 5 };
 const EXPECTED = [SHAPE.sections, SHAPE.sections * SHAPE.rows, SHAPE.sections * SHAPE.rows * SHAPE.cells];
 
-// The app needs a session bus of its own; re-run inside one when there is none.
-if (!process.env.DBUS_SESSION_BUS_ADDRESS) {
-  const r = spawnSync("dbus-run-session", ["--", process.execPath, ...process.argv.slice(1)], { stdio: "inherit" });
+// The app needs a session bus and keyring of its own; re-run inside the test session.
+if (!process.env.VANTREL_TEST_SESSION) {
+  const r = spawnSync("bash", [resolve(import.meta.dirname, "..", "tests", "with-session.sh"), process.execPath, ...process.argv.slice(1)], {
+    stdio: "inherit",
+  });
   process.exit(r.status ?? 1);
 }
 

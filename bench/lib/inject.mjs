@@ -33,12 +33,10 @@ export async function injectBundle(browser, code) {
   }, code);
 }
 
-/** Re-runs this script inside a private D-Bus session and virtual display when needed. */
+/** Re-runs this script inside a private D-Bus session with the test keyring when needed. */
 export function ensureSession() {
-  if (process.env.VANTREL_BENCH_SESSION) return;
-  const r = spawnSync("dbus-run-session", ["--", process.execPath, ...process.argv.slice(1)], {
-    stdio: "inherit",
-    env: { ...process.env, VANTREL_BENCH_SESSION: "1" },
-  });
+  if (process.env.VANTREL_TEST_SESSION) return;
+  const session = resolve(ROOT, "tests", "with-session.sh");
+  const r = spawnSync("bash", [session, process.execPath, ...process.argv.slice(1)], { stdio: "inherit" });
   process.exit(r.status ?? 1);
 }
