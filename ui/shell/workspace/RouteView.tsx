@@ -30,6 +30,7 @@ import {
   LazyTimelineView,
   LazyTodayView,
 } from "./lazyViews";
+import { AddDesignDialog } from "../../../designs/add/AddDesignDialog";
 import { openNotificationRef, type NotificationTarget } from "./overviewFlows";
 import type { DeleteFlows } from "./deleteFlows";
 
@@ -137,6 +138,7 @@ export function RouteView(props: RouteViewProps) {
               onOpenTask={openTask}
               onOpenBug={openBug}
               onOpenDesign={(id) => nav.navigate("design", id)}
+              AddDesignDialog={AddDesignDialog}
               productDocs={props.productDocs}
               onOpenDoc={props.onOpenDoc}
             />
@@ -240,7 +242,7 @@ export function RouteView(props: RouteViewProps) {
               onOpenRelease={(id) => useRouteStore.getState().navigate("releases", id)}
             />
           ) : (
-            <LazyDesignsView onOpenDesign={(id) => useRouteStore.getState().navigate("design", id)} />
+            <LazyDesignsView onOpenDesign={(id) => useRouteStore.getState().navigate("design", id)} addDialog={AddDesignDialog} />
           )}
         </Lazy>
       );
