@@ -25,18 +25,10 @@ export interface PillStyle {
   color: string;
 }
 
-export const priorityColors: Readonly<Record<Priority, string>> = {
-  high: "var(--coral-500)",
-  med: "var(--butter-500)",
-  low: "var(--border-strong)",
-};
+export { priorityDotColors as priorityColors } from "../../planning/views/prefs/display";
 
-export const featureStageColors: Readonly<Record<FeatureStage, string>> = {
-  idea: "var(--butter-500)",
-  planned: "var(--sky-600)",
-  "in-progress": "var(--accent)",
-  shipped: "var(--sage-500)",
-};
+// The planning views' own stage colours, so a stage looks the same everywhere.
+export { featureStageColors } from "../../planning/views/features/tables";
 
 const subtle: PillStyle = { background: "var(--bg-subtle)", color: "var(--fg-3)" };
 const tinted = (colour: string, percent: number, text = colour): PillStyle => ({
