@@ -15,11 +15,12 @@ export interface DocDetailsDropdownProps {
 function CopyPath({ path, copyText }: { path: string; copyText: (text: string) => Promise<void> }) {
   const [copied, setCopied] = useState(false);
   return (
-    <div className="detail-path">
+    <div className="dd-path">
       <code title={path}>{path}</code>
+      <span className="spacer" />
       <button
         type="button"
-        className="icon-btn"
+        className="dd-copy"
         title="Copy path"
         aria-label="Copy path"
         onClick={() =>
@@ -41,22 +42,22 @@ function CopyPath({ path, copyText }: { path: string; copyText: (text: string) =
 export function DocDetailsDropdown({ doc, origin, syncPaths, copyText }: DocDetailsDropdownProps) {
   const [open, setOpen] = useState(false);
   return (
-    <span className="doc-details">
-      <button type="button" className="btn btn-ghost" title={doc.name} onClick={() => setOpen((o) => !o)}>
-        {doc.name} <Icon name="chevron-down" />
+    <span className="doc-details-anchor" style={{ position: "relative", minWidth: 0, display: "inline-flex" }}>
+      <button type="button" className="dd-trigger" title={doc.name} onClick={() => setOpen((o) => !o)}>
+        <span className="editor-doc-title">{doc.name}</span> <Icon name="chevron-down" />
       </button>
       {open && (
         <>
-          <div className="menu-scrim" style={{ position: "fixed", inset: 0 }} onClick={() => setOpen(false)} />
-          <div className="doc-details-panel" role="dialog" aria-label="Document details">
-            <div className="group">
-              <div className="group-head">Source (local Vantrel)</div>
+          <div className="menu-scrim" style={{ position: "fixed", inset: 0, zIndex: 90 }} onClick={() => setOpen(false)} />
+          <div className="doc-details" role="dialog" aria-label="Document details">
+            <div className="dd-group">
+              <div className="dd-label">Source (local Vantrel)</div>
               <OriginBadge origin={origin} />
               <p className="muted">The file you’re editing in Vantrel — the source of truth</p>
               <CopyPath path={doc.path} copyText={copyText} />
             </div>
-            <div className="group">
-              <div className="group-head">Documentation folders</div>
+            <div className="dd-group">
+              <div className="dd-label">Documentation folders</div>
               {syncPaths.length > 0 ? (
                 <>
                   <p className="muted">Connected folders this doc mirrors to on sync</p>
@@ -65,7 +66,7 @@ export function DocDetailsDropdown({ doc, origin, syncPaths, copyText }: DocDeta
                   ))}
                 </>
               ) : (
-                <p className="muted">
+                <p className="dd-warn">
                   <Icon name="alert-triangle" /> This doc isn’t under a documentation folder, so a sync won’t copy it anywhere.
                 </p>
               )}

@@ -138,7 +138,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
     <MarkdownSourceEditor
       key={doc.relpath}
       ref={editor}
-      className="cm-host"
+      className="editor-source"
       value={buffer.text}
       docKey={doc.relpath}
       linkTargets={() => targets}
@@ -148,8 +148,8 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
     />
   );
   const rendered = (
-    <div className="doc-scroll">
-      <div key={doc.relpath} className="doc-col doc-enter" style={{ maxWidth: fullscreen ? 960 : 820 }}>
+    <div className="editor-scroll">
+      <div key={doc.relpath} className="editor-wrap doc-enter">
         {!fullscreen && (
           <FrontmatterStrip
             doc={doc}
@@ -176,34 +176,34 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <span className="spacer" />
           {mode !== "preview" && (
             <>
-              <button type="button" className="icon-btn" title="Undo (⌘Z)" aria-label="Undo" disabled={!flags.canUndo} onClick={() => editor.current?.undo()}>
+              <button type="button" className="btn btn-ghost btn-icon" title="Undo (⌘Z)" aria-label="Undo" disabled={!flags.canUndo} onClick={() => editor.current?.undo()}>
                 <Icon name="undo" />
               </button>
-              <button type="button" className="icon-btn" title="Redo (⌘⇧Z)" aria-label="Redo" disabled={!flags.canRedo} onClick={() => editor.current?.redo()}>
+              <button type="button" className="btn btn-ghost btn-icon" title="Redo (⌘⇧Z)" aria-label="Redo" disabled={!flags.canRedo} onClick={() => editor.current?.redo()}>
                 <Icon name="redo" />
               </button>
             </>
           )}
-          <button type="button" className="icon-btn" title="Delete document" aria-label="Delete document" onClick={() => props.onDelete(doc)}>
+          <button type="button" className="btn btn-ghost btn-icon editor-bar-del" title="Delete document" aria-label="Delete document" onClick={() => props.onDelete(doc)}>
             <Icon name="trash" />
           </button>
           <AssistMenu onPick={(a) => void startAssist(a, null)} />
           <button
             type="button"
-            className="publish-btn"
+            className="btn btn-ghost publish-btn"
             disabled={n === 0}
             title={n > 0 ? `Sync to ${n} documentation folder${n === 1 ? "" : "s"}` : "This doc isn’t under a documentation folder"}
             onClick={props.onSync}
           >
-            <Icon name="send" /> Sync
+            <Icon name="send" /> <span className="bar-label">Sync</span>
           </button>
           <button type="button" className="btn btn-ghost" title="Save" onClick={props.onSave}>
-            Save <kbd>⌘S</kbd>
+            <Icon name="save" /> <span className="bar-label">Save</span> <span className="kbd">⌘S</span>
           </button>
-          <button type="button" className="icon-btn" title="Full screen" aria-pressed={false} onClick={() => setFullscreen(true)}>
+          <button type="button" className="btn btn-ghost btn-icon" title="Full screen" aria-pressed={false} onClick={() => setFullscreen(true)}>
             <Icon name="maximize" />
           </button>
-          <div className="mode-switch" role="group">
+          <div className="seg mode-switch" role="group">
             {MODES.map((m) => (
               <button
                 key={m.mode}
@@ -211,23 +211,21 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
                 className={m.mode === mode ? "on" : undefined}
                 onClick={() => store.getState().setMode(m.mode)}
               >
-                <Icon name={m.icon} /> {m.label}
+                <Icon name={m.icon} /> <span className="bar-label">{m.label}</span>
               </button>
             ))}
           </div>
         </div>
       ) : (
-        <button type="button" className="icon-btn fs-exit" title="Exit full screen (Esc)" aria-pressed onClick={() => setFullscreen(false)}>
+        <button type="button" className="fs-exit" title="Exit full screen (Esc)" aria-pressed onClick={() => setFullscreen(false)}>
           <Icon name="minimize" />
         </button>
       )}
       {mode === "source" ? (
-        <div className="editor-source">{source}</div>
+        <div className="editor-scroll">{source}</div>
       ) : mode === "split" ? (
-        <div className="editor-split" style={{ display: "grid", gridTemplateColumns: "1fr 1fr", minHeight: 0, flex: 1 }}>
-          <div className="editor-source" style={{ borderRight: "1px solid var(--line)", overflow: "auto" }}>
-            {source}
-          </div>
+        <div className="editor-split">
+          <div>{source}</div>
           {rendered}
         </div>
       ) : (

@@ -45,12 +45,15 @@ export function FrontmatterStrip({ doc, text, dirty, onChangeType, releases, onC
   const known = sorted.some((r) => r.version === release);
   const tags = Array.isArray(data.tags) ? data.tags.map(String) : doc.tags;
   return (
-    <div className="fm-strip">
+    <div className="frontmatter">
       <PathCrumb dir={origin.dir} />
       <OriginBadge origin={origin} />
-      <span className={`status-pill ${pill.className}`}>{pill.label}</span>
-      <span className="type-chip">
-        <span className="dot" style={{ background: `var(--t-${doc.type})` }} />
+      <span className={`status-pill ${pill.className}`}>
+        <span className="sdot" />
+        {pill.label}
+      </span>
+      <span className="chip type">
+        <span className="tdot" style={{ background: `var(--t-${doc.type})` }} />
         <select aria-label="Doc type" value={doc.type} onChange={(e) => onChangeType(e.target.value as DocType)}>
           {docTypeOrder.map((t) => (
             <option key={t} value={t}>
@@ -60,7 +63,7 @@ export function FrontmatterStrip({ doc, text, dirty, onChangeType, releases, onC
         </select>
       </span>
       {sorted.length > 0 && (
-        <span className="release-chip" title="Primary release">
+        <span className="chip release" title="Primary release">
           <Icon name="rocket" />
           <select aria-label="Primary release" value={known ? release : ""} onChange={(e) => onChangeRelease(e.target.value)}>
             <option value="">No release</option>
@@ -73,12 +76,12 @@ export function FrontmatterStrip({ doc, text, dirty, onChangeType, releases, onC
         </span>
       )}
       {tags.map((t) => (
-        <span key={t} className="tag-chip">
+        <span key={t} className="chip">
           #{t}
         </span>
       ))}
       <span className="spacer" />
-      <span className="save-state">
+      <span className="fm-item save-state">
         <span style={{ width: 7, height: 7, borderRadius: "50%", display: "inline-block", background: dirty ? "var(--butter-500)" : "var(--accent)" }} />{" "}
         {dirty ? "Unsaved changes" : "Saved"}
       </span>
