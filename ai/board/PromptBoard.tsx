@@ -1,7 +1,7 @@
 import type { KeyboardEvent, PointerEvent as ReactPointerEvent } from "react";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { promptStageLabels, promptStages, promptsInStage, type PromptCard, type PromptStage } from "../prompts/cards";
-import { boardSubtitle, cardTitle, plural, stageDotColors, stageTones, statusDot, targetLabel } from "./boardRules";
+import { boardSubtitle, cardTitle, plural, stageDotColors, statusDot, targetLabel } from "./boardRules";
 import { useStageDrag } from "./useStageDrag";
 
 export type BoardView = "board" | "table";
@@ -36,7 +36,7 @@ export function PromptBoard(props: PromptBoardProps) {
   let body;
   if (prompts.length === 0) {
     body = (
-      <div className="prompts-empty">
+      <div className="pbp-empty">
         <Icon name="send" size={28} />
         <p>No prompts yet. Create one, or copy a starting point from the library.</p>
         <div className="row">
@@ -51,17 +51,17 @@ export function PromptBoard(props: PromptBoardProps) {
     );
   } else if (view === "board") {
     body = (
-      <div className="prompt-columns">
+      <div className="pb-board">
         {promptStages.map((stage) => {
           const cards = promptsInStage(prompts, stage);
           return (
-            <section key={stage} className="prompt-column" data-stage={stage} data-drop-over={drag.ghost?.stage === stage ? "" : undefined}>
-              <header className="prompt-column-head row">
-                <span className="prompt-dot" style={{ background: stageDotColors[stage] }} />
-                <span className="prompt-column-label">{promptStageLabels[stage]}</span>
-                <span className="count">{cards.length}</span>
+            <section key={stage} className="pb-col" data-stage={stage} data-drop-over={drag.ghost?.stage === stage ? "" : undefined}>
+              <header className="pb-col-head">
+                <span className="pb-dot" style={{ background: stageDotColors[stage] }} />
+                <span className="pb-col-label">{promptStageLabels[stage]}</span>
+                <span className="pb-count">{cards.length}</span>
               </header>
-              <div className="prompt-column-cards">
+              <div className="pb-col-cards">
                 {cards.map((card) => (
                   <CardFace
                     key={card.id}
@@ -82,8 +82,8 @@ export function PromptBoard(props: PromptBoardProps) {
     );
   } else {
     body = (
-      <div className="prompt-table" role="table">
-        <div className="prompt-table-row prompt-table-head" role="row">
+      <div className="pb-table" role="table">
+        <div className="pb-table-row pb-table-head" role="row">
           {["Prompt", "Target", "Connected", "Stage"].map((head) => (
             <span key={head} role="columnheader">
               {head}
@@ -93,11 +93,11 @@ export function PromptBoard(props: PromptBoardProps) {
         {prompts.map((card) => {
           const known = (promptStages as readonly string[]).includes(card.stage);
           return (
-            <button key={card.id} type="button" className="prompt-table-row" role="row" onClick={() => props.onOpen(card.id)}>
-              <span className="prompt-table-title">{cardTitle(card)}</span>
+            <button key={card.id} type="button" className="pb-table-row" role="row" onClick={() => props.onOpen(card.id)}>
+              <span className="pb-table-title">{cardTitle(card)}</span>
               <TargetChip target={card.target} senders={props.senders} />
               <span className="muted">{plural(card.contextPaths?.length ?? 0, "doc")}</span>
-              <span className={`chip prompt-stage-${known ? stageTones[card.stage as PromptStage] : "neutral"}`}>
+              <span className="pb-stage" data-stage={card.stage}>
                 {known ? promptStageLabels[card.stage as PromptStage] : card.stage}
               </span>
             </button>
@@ -108,14 +108,14 @@ export function PromptBoard(props: PromptBoardProps) {
   }
 
   return (
-    <div className="prompt-board">
+    <div>
       <div className="tool-head">
         <div>
-          <div className="tool-eyebrow">AI handoff</div>
-          <h1 className="tool-title">Prompts</h1>
-          <p className="muted">{boardSubtitle(prompts)}</p>
+          <div className="pbp-eyebrow">AI handoff</div>
+          <h1 className="pbp-title">Prompts</h1>
+          <p className="pbp-sub">{boardSubtitle(prompts)}</p>
         </div>
-        <div className="tool-head-actions prompt-actions">
+        <div className="tool-head-actions pbp-actions">
           {props.running && (
             <button type="button" className="btn btn-outline" data-tip="Stop running" onClick={props.onStop}>
               <Icon name="square" size={13} /> Stop
@@ -138,7 +138,7 @@ export function PromptBoard(props: PromptBoardProps) {
       </div>
       {body}
       {drag.ghost && (
-        <div className="prompt-ghost" style={{ left: drag.ghost.x + 12, top: drag.ghost.y + 12 }}>
+        <div className="pb-drag-ghost" style={{ left: drag.ghost.x + 12, top: drag.ghost.y + 12 }}>
           {drag.ghost.title}
         </div>
       )}
@@ -148,7 +148,7 @@ export function PromptBoard(props: PromptBoardProps) {
 
 function TargetChip({ target, senders }: { target: string; senders: PromptBoardProps["senders"] }) {
   return (
-    <span className="chip prompt-target">
+    <span className="chip pb-target">
       <Icon name="send" size={11} /> {targetLabel(senders, target)}
     </span>
   );
@@ -173,19 +173,19 @@ function CardFace(props: {
   };
   return (
     <div
-      className={`prompt-card${props.dragged ? " is-dragged" : ""}`}
+      className={`pb-card${props.dragged ? " dragging" : ""}`}
       tabIndex={0}
       aria-label={cardTitle(card)}
       data-card-id={card.id}
       onPointerDown={props.onPress}
       onKeyDown={onKeyDown}
     >
-      <div className="prompt-card-top row">
-        <span className={`prompt-dot${dot.pulse ? " pulse" : ""}`} style={{ background: dot.color }} />
-        <span className="prompt-card-title">{cardTitle(card)}</span>
+      <div className="pb-card-top">
+        <span className={`pb-dot${dot.pulse ? " pulse" : ""}`} style={{ background: dot.color }} />
+        <span className="pb-card-title">{cardTitle(card)}</span>
         <button
           type="button"
-          className="btn-icon prompt-run"
+          className="btn-icon pb-run"
           data-tip="Run this prompt"
           aria-label="Run this prompt"
           disabled={props.running}
@@ -198,10 +198,10 @@ function CardFace(props: {
           <Icon name="play" size={12} />
         </button>
       </div>
-      <div className="prompt-card-meta row">
+      <div className="pb-card-meta">
         <TargetChip target={card.target} senders={props.senders} />
         <span className="spacer" />
-        <span className="muted prompt-docs" data-tip="connected docs">
+        <span className="muted pb-docs" data-tip="connected docs">
           <Icon name="file-text" size={11} /> {card.contextPaths?.length ?? 0}
         </span>
       </div>

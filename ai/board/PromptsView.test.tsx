@@ -127,12 +127,12 @@ describe("PromptsView board", () => {
     hitTest({ 1: () => face("d"), 2: () => column("idea"), 3: () => face("a"), 4: () => document.body });
     press(face("a"));
     move(10);
-    expect(document.querySelector(".prompt-ghost")?.textContent).toBe("A");
-    expect(face("a").className).toContain("is-dragged");
+    expect(document.querySelector(".pb-drag-ghost")?.textContent).toBe("A");
+    expect(face("a").className).toContain("dragging");
     move(x);
     up(x);
     expect(screen.queryByTestId("editor")).toBeNull();
-    expect(document.querySelector(".prompt-ghost")).toBeNull();
+    expect(document.querySelector(".pb-drag-ghost")).toBeNull();
     const cards = store.getState().prompts;
     const mine = cards.filter((c) => c.productId === "p1");
     const byStage = Object.fromEntries(

@@ -158,7 +158,7 @@ export function PromptsView({ initialCardId = null, initialTab = "mine", ports, 
   const editorOpen = tab === "mine" && (openCardId === "" || editorCard !== null);
 
   return (
-    <div className="tool-view prompts-view">
+    <div className={`tool-view prompts-view${tab === "mine" ? " prompt-board-page" : ""}`}>
       <div className="tool-scroll">
         <div className="tool-inner wide">
           {tab === "mine" ? (

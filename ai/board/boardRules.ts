@@ -14,14 +14,6 @@ export const stageDotColors: Readonly<Record<PromptStage, string>> = {
   done: "var(--sage-600)",
 };
 
-/** The tint of the stage chip in the table; `todo` stays neutral. */
-export const stageTones: Readonly<Record<PromptStage, string>> = {
-  idea: "butter",
-  todo: "neutral",
-  "in-progress": "composer",
-  done: "sage",
-};
-
 export const cardTitle = (card: Pick<PromptCard, "title">) => (card.title ? card.title : UNTITLED);
 
 export const plural = (n: number, one: string) => `${n} ${one}${n === 1 ? "" : "s"}`;
