@@ -21,7 +21,7 @@ function mount(value?: string) {
   return { onChange, field, view };
 }
 
-const dayButtons = () => document.querySelectorAll(".date-pop-day");
+const dayButtons = () => document.querySelectorAll(".datepick-day");
 
 describe("monthGrid", () => {
   it.each([
@@ -41,8 +41,8 @@ describe("DateField", () => {
     fireEvent.click(field());
     expect(field().getAttribute("aria-expanded")).toBe("true");
     expect(screen.getByText("March 2025")).toBeTruthy();
-    expect(document.querySelectorAll(".date-pop-blank")).toHaveLength(5);
-    expect(document.querySelector(".is-selected")?.textContent).toBe("15");
+    expect(document.querySelectorAll(".datepick-blank")).toHaveLength(5);
+    expect(document.querySelector(".datepick-day.selected")?.textContent).toBe("15");
     fireEvent.click(screen.getByRole("button", { name: "5" }));
     expect(onChange).toHaveBeenCalledWith("2025-03-05");
     expect(screen.queryByText("March 2025")).toBeNull();
@@ -61,24 +61,24 @@ describe("DateField", () => {
 
   it("without a value shows the muted placeholder, no clear controls, and today's month", () => {
     const { onChange, field } = mount(undefined);
-    expect(field().className).toContain("is-empty");
+    expect(field().classList.contains("empty")).toBe(true);
     expect(field().textContent).toContain("No due date");
     expect(screen.queryByRole("button", { name: "Clear date" })).toBeNull();
     fireEvent.click(field());
     expect(screen.getByText("June 2025")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Clear" })).toBeNull();
-    expect(document.querySelector(".is-today")?.textContent).toBe("20");
+    expect(document.querySelector(".datepick-day.today")?.textContent).toBe("20");
     fireEvent.click(screen.getByRole("button", { name: "Today" }));
     expect(onChange).toHaveBeenCalledWith("2025-06-20");
   });
 
   it("with a word shows the placeholder in the normal look and can still be cleared", () => {
     const { onChange, field } = mount("soon");
-    expect(field().className).not.toContain("is-empty");
+    expect(field().classList.contains("empty")).toBe(false);
     expect(field().textContent).toContain("No due date");
     fireEvent.click(field());
     expect(screen.getByText("June 2025")).toBeTruthy();
-    expect(document.querySelector(".is-selected")).toBeNull();
+    expect(document.querySelector(".datepick-day.selected")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Clear" }));
     expect(onChange).toHaveBeenCalledWith(undefined);
   });

@@ -74,10 +74,10 @@ export function DateField(props: {
   const heading = new Date(shown.year, shown.month, 1).toLocaleDateString("en-US", { month: "long", year: "numeric" });
 
   return (
-    <span className="date-field" ref={root}>
+    <span className="datepick" ref={root}>
       <button
         type="button"
-        className={`date-field-btn${hasValue ? "" : " is-empty"}`}
+        className={`datepick-field${hasValue ? "" : " empty"}`}
         aria-label={props.ariaLabel}
         aria-haspopup="dialog"
         aria-expanded={open}
@@ -94,7 +94,7 @@ export function DateField(props: {
         <span
           role="button"
           tabIndex={0}
-          className="date-field-clear"
+          className="datepick-clear"
           aria-label="Clear date"
           onClick={() => onChange(undefined)}
           onKeyDown={(event) => {
@@ -108,24 +108,24 @@ export function DateField(props: {
         </span>
       )}
       {open && (
-        <div className="date-pop" role="dialog" aria-label={heading}>
-          <div className="date-pop-head">
+        <div className="datepick-pop" role="dialog" aria-label={heading}>
+          <div className="datepick-head">
             <button type="button" aria-label="Previous month" onClick={() => setShown(shiftMonth(shown, -1))}>
               ‹
             </button>
-            <span className="date-pop-month">{heading}</span>
+            <span className="datepick-month">{heading}</span>
             <button type="button" aria-label="Next month" onClick={() => setShown(shiftMonth(shown, 1))}>
               ›
             </button>
           </div>
-          <div className="date-pop-grid">
+          <div className="datepick-grid">
             {WEEKDAYS.map((day) => (
-              <span key={day} className="date-pop-weekday">
+              <span key={day} className="datepick-weekday">
                 {day}
               </span>
             ))}
             {Array.from({ length: blanks }, (_, i) => (
-              <span key={`blank-${i}`} className="date-pop-blank" />
+              <span key={`blank-${i}`} className="datepick-blank" />
             ))}
             {Array.from({ length: days }, (_, i) => {
               const dayValue = formatDateValue(new Date(shown.year, shown.month, i + 1));
@@ -135,7 +135,7 @@ export function DateField(props: {
                 <button
                   key={dayValue}
                   type="button"
-                  className={`date-pop-day${selected ? " is-selected" : ""}${isToday ? " is-today" : ""}`}
+                  className={`datepick-day${selected ? " selected" : ""}${isToday ? " today" : ""}`}
                   aria-pressed={selected}
                   data-date={dayValue}
                   onClick={() => choose(dayValue)}
@@ -145,7 +145,7 @@ export function DateField(props: {
               );
             })}
           </div>
-          <div className="date-pop-foot">
+          <div className="datepick-foot">
             <button type="button" onClick={() => choose(today)}>
               Today
             </button>
