@@ -1,14 +1,13 @@
 // The window's root: the start choice, the launcher or the workspace shell, the workspace load,
 // and what both states share (appearance, template lists, the wizard, toast and help viewer).
 // It also asks the user what to do when the settings file cannot be read.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useDocsStore, useTrashStore } from "../../documents";
 import { errorText } from "../shell/errorText";
 import { ToastHost } from "../shell/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
-import { WorkspaceShell } from "../shell/workspace/WorkspaceShell";
 import { docsShellFor } from "../shell/workspace/windowFlows";
 import { applyTheme } from "../styles/theme";
 import {
@@ -32,13 +31,22 @@ import {
   type SettingsProblem,
 } from "../stores";
 import type { JsonRecord } from "../stores/loadedData";
-import { HelpViewer } from "../shell/help/HelpViewer";
 import { useOnboardingStore } from "../../overviews/onboarding/onboardingStore";
-import { NewProjectWizard } from "../../overviews/wizard/NewProjectWizard";
 import { Launcher } from "./launcher/Launcher";
 import { useServices, type Services } from "./services";
 import { startChoice } from "./startChoice";
 import { startWorkspaceLoad, type LoaderStores } from "./workspaceLoader";
+
+// The workspace shell and its views are most of the interface; the launcher paints without
+// them, and the window loads them right after its first paint (`preloadWorkspaceShell`).
+const loadWorkspaceShell = () => import("../shell/workspace/WorkspaceShell");
+const WorkspaceShell = lazy(() => loadWorkspaceShell().then((m) => ({ default: m.WorkspaceShell })));
+const HelpViewer = lazy(() => import("../shell/help/HelpViewer").then((m) => ({ default: m.HelpViewer })));
+const NewProjectWizard = lazy(() => import("../../overviews/wizard/NewProjectWizard").then((m) => ({ default: m.NewProjectWizard })));
+
+export function preloadWorkspaceShell(): Promise<void> {
+  return loadWorkspaceShell().then(() => undefined);
+}
 
 /** Applies all eight appearance fields on mount and whenever one changes. */
 export function useAppliedAppearance(): void {
@@ -174,6 +182,7 @@ export function AppRoot({
   const lateReady = useSettled(lateStart);
   const services = useServices();
   const { confirm, dialogNode } = useDialogs();
+  const helpOpen = useHelpStore((s) => s.open);
   const workspace = useWorkspaceStore((s) => s.workspace);
   const recents = useWorkspaceStore((s) => s.recents);
   const hydrated = useWorkspaceStore((s) => s.hydrated);
@@ -240,7 +249,9 @@ export function AppRoot({
     <div className="app-root">
       {workspace ? (
         lateReady ? (
-          <WorkspaceShell onNewProject={newProject} />
+          <Suspense fallback={<div className="app-starting" aria-busy="true" />}>
+            <WorkspaceShell onNewProject={newProject} />
+          </Suspense>
         ) : (
           <div className="app-starting" aria-busy="true" />
         )
@@ -254,17 +265,23 @@ export function AppRoot({
         />
       )}
       {wizardShown && (
-        <NewProjectWizard
-          onClose={closeWizard}
-          onCreated={(ws) => {
-            closeWizard();
-            useOnboardingStore.getState().markPending(ws.path);
-            open(ws);
-          }}
-        />
+        <Suspense fallback={null}>
+          <NewProjectWizard
+            onClose={closeWizard}
+            onCreated={(ws) => {
+              closeWizard();
+              useOnboardingStore.getState().markPending(ws.path);
+              open(ws);
+            }}
+          />
+        </Suspense>
       )}
       <ToastHost store={useToastStore} />
-      <HelpViewer />
+      {helpOpen && (
+        <Suspense fallback={null}>
+          <HelpViewer />
+        </Suspense>
+      )}
       {dialogNode}
     </div>
   );

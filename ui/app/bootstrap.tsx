@@ -22,7 +22,7 @@ import { createBundleStore, createListFileStore, createPromptsFileStore } from "
 import { createGlobalSettingsStore, createProductStore } from "../stores/files/productFiles";
 import { createRunsFileStore } from "../stores/files/runFiles";
 import type { WorkspaceStore } from "../stores/workspace";
-import { AppRoot } from "./AppRoot";
+import { AppRoot, preloadWorkspaceShell } from "./AppRoot";
 import { unavailableNamespace, ServicesProvider, type NeighbourNamespace, type Services } from "./services";
 import {
   BUILD_ORDER_AFTER_SENDERS,
@@ -187,7 +187,7 @@ export function startApp(wiring: ServiceWiring = {}): Services {
   const secondary = isSecondaryWindow(readLabel());
   const initial = initialWorkspacePath(window.__vantrelInitialWorkspace);
 
-  const lateStart = afterFirstPaint().then(() => wiring.afterFirstPaint?.());
+  const lateStart = afterFirstPaint().then(() => Promise.all([wiring.afterFirstPaint?.(), preloadWorkspaceShell()]));
   createRoot(document.getElementById("root")!).render(
     <StrictMode>
       <ServicesProvider services={services}>
