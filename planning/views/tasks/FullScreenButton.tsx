@@ -7,7 +7,7 @@ export function FullScreenButton({ on, onToggle }: { on: boolean; onToggle(): vo
   return (
     <button
       type="button"
-      className={`btn btn-icon btn-outline${on ? " is-on" : ""}`}
+      className={`btn btn-icon btn-outline${on ? " on" : ""}`}
       aria-pressed={on}
       aria-label={label}
       data-tip={on ? "Exit full screen (Esc)" : "Full screen"}

@@ -17,7 +17,7 @@ export function PlanSegmentSwitch() {
         <button
           key={item.segment}
           type="button"
-          className={`btn btn-outline${segment === item.segment ? " is-on" : ""}`}
+          className={`btn btn-outline${segment === item.segment ? " on" : ""}`}
           aria-pressed={segment === item.segment}
           data-tip={item.label}
           onClick={() => set(item.segment)}

@@ -184,6 +184,7 @@ describe("TaskDetail", () => {
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(button("Exit full screen")).toBeTruthy();
+    expect(document.querySelector(".tool-view.task-page")?.classList.contains("fullscreen")).toBe(true);
     fireEvent.click(button(/Add notes/));
     fireEvent.change(screen.getByLabelText("Note"), { target: { value: "  line one\nline two  " } });
     fireEvent.click(button("Save note"));

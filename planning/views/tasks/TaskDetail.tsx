@@ -225,13 +225,13 @@ export function TaskDetail(props: TaskDetailProps) {
   );
 
   return (
-    <div className={`tool-view task-page${fullScreen ? " is-fullscreen" : ""}`}>
+    <div className={`tool-view task-page${fullScreen ? " fullscreen" : ""}`}>
       <div className="tool-scroll">
         <div className="tool-inner">
           {!fullScreen && head}
           <div className="task-tabs" role="tablist">
             {(["overview", "notes", "files"] as const).map((t) => (
-              <button key={t} type="button" role="tab" aria-selected={tab === t} className={`btn btn-ghost${tab === t ? " is-on" : ""}`} onClick={() => setTab(t)}>
+              <button key={t} type="button" role="tab" aria-selected={tab === t} className={`btn btn-ghost${tab === t ? " on" : ""}`} onClick={() => setTab(t)}>
                 {t === "overview" ? "Overview" : t === "notes" ? "Notes" : "Files"}
                 {t === "files" && filesCount > 0 && <span className="muted"> {filesCount}</span>}
               </button>

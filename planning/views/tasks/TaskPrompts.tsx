@@ -208,7 +208,7 @@ export function StepPromptButton({ on, onClick }: { on: boolean; onClick(): void
   return (
     <button
       type="button"
-      className={`btn btn-icon btn-ghost step-prompt${on ? " is-on" : ""}`}
+      className={`btn btn-icon btn-ghost step-prompt${on ? " on" : ""}`}
       aria-pressed={on}
       data-tip={on ? "Open prompt" : "Add a prompt for this step"}
       aria-label={on ? "Open prompt" : "Add prompt"}

@@ -64,7 +64,7 @@ export function TaskRow(props: TaskItemProps) {
   const opener = onOpen ? { role: "button", tabIndex: 0, "data-tip": "Open task", onClick: onOpen, onKeyDown: onKey } : {};
   return (
     <div
-      className={`task-row${task.status === "done" ? " is-done" : ""}${unassigned ? " is-unassigned" : ""}`}
+      className={`task-row${task.status === "done" ? " done" : ""}${unassigned ? " is-unassigned" : ""}`}
       data-task-id={task.id}
       {...opener}
     >

@@ -132,7 +132,7 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
   }
 
   return (
-    <div className={`tool-view tasks-view${fullScreen ? " is-fullscreen" : ""}`}>
+    <div className={`tool-view tasks-view${fullScreen ? " fullscreen" : ""}`}>
       <div className="tool-scroll">
         <div className="tool-inner">
           <div className="tool-head">
@@ -146,17 +146,17 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
             <PlanSegmentSwitch />
             {!full && (
               <>
-                <button type="button" className={`btn btn-outline${layout === "board" ? " is-on" : ""}`} data-tip="Board view" onClick={() => setLayout("board")}>
+                <button type="button" className={`btn btn-outline${layout === "board" ? " on" : ""}`} data-tip="Board view" onClick={() => setLayout("board")}>
                   <Icon name="columns" size={13} /> Board
                 </button>
-                <button type="button" className={`btn btn-outline${layout === "table" ? " is-on" : ""}`} data-tip="Table view" onClick={() => setLayout("table")}>
+                <button type="button" className={`btn btn-outline${layout === "table" ? " on" : ""}`} data-tip="Table view" onClick={() => setLayout("table")}>
                   <Icon name="list" size={13} /> Table
                 </button>
               </>
             )}
             <button
               type="button"
-              className={`btn btn-outline${completed.on ? " is-on" : ""}`}
+              className={`btn btn-outline${completed.on ? " on" : ""}`}
               aria-pressed={completed.on}
               data-tip={completed.on ? "Hide completed tasks" : "Show completed tasks"}
               onClick={completed.toggle}
@@ -183,7 +183,7 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
                 <button
                   key={chip.filter}
                   type="button"
-                  className={`chip${filter === chip.filter ? " is-on" : ""}`}
+                  className={`task-filter-chip${filter === chip.filter ? " on" : ""}`}
                   aria-pressed={filter === chip.filter}
                   onClick={() => setFilter(chip.filter)}
                 >
