@@ -133,7 +133,7 @@ export function AssistModal({ request, title, onAccept, onClose, run }: AssistMo
             )}
           </div>
         </div>
-        <div className="composer-foot">
+        <div className="dialog-foot">
           <button type="button" className="btn btn-ghost" onClick={onClose}>
             Discard
           </button>

@@ -147,7 +147,7 @@ export function DocTemplateEditor(props: {
             onChange={(e) => set("body")(e.target.value)}
           />
         </div>
-        <div className="composer-foot">
+        <div className="dialog-foot">
           <button type="button" className="btn btn-ghost" onClick={props.onClose}>
             Cancel
           </button>

@@ -46,7 +46,7 @@ export function DialogFrame(props: DialogFrameProps) {
           </button>
         </div>
         {props.children}
-        <div className="composer-foot">{props.foot}</div>
+        <div className="dialog-foot">{props.foot}</div>
       </div>
     </div>
   );
