@@ -40,7 +40,7 @@ describe("matchDocs", () => {
   const docs = [
     { relpath: "plans/Alpha.md", title: "", name: "Alpha.md" },
     { relpath: "notes/b.md", title: "Beta plan", name: "b.md" },
-  ] as Parameters<typeof matchDocs>[0];
+  ] as unknown as Parameters<typeof matchDocs>[0]; // only the fields the match reads
   it.each([
     ["  ", 2],
     ["ALPHA", 1],
