@@ -26,13 +26,13 @@ const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => r
 
 /**
  * Clicks the launcher's card of the path, goes to the Documents tool as soon as the shell is
- * there (a window starts on Home), and waits until the library is painted counting `expected`
- * documents.
+ * there (a window starts on Home), and waits until the library's Documents head counts
+ * `expected` documents.
  */
 export async function openMs(workspacePath: string, expected: number) {
   const card = [...document.querySelectorAll<HTMLElement>(".proj-card")].find((c) => c.title === workspacePath);
   if (!card) throw new Error(`no launcher card for ${workspacePath}`);
-  const want = `${expected.toLocaleString("en-US")} docs`;
+  const want = String(expected);
   const start = performance.now();
   card.click();
   let onDocs = false;
@@ -46,8 +46,9 @@ export async function openMs(workspacePath: string, expected: number) {
       }
       continue;
     }
-    const library = document.querySelector(".library")?.textContent ?? "";
-    if (library.includes(want)) break;
+    // The library's Documents head counts the listed documents.
+    const head = [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
+    if (head?.querySelector(".count")?.textContent === want) break;
     if (performance.now() - start > 120_000) throw new Error("the shell did not list the documents");
   }
   await frame();

@@ -50,6 +50,9 @@ export interface DocLibrarySidebarProps {
 }
 
 const DRAG_START_PX = 6;
+// A big library is drawn over several frames, so the window answers while the rest appears.
+const FIRST_ROWS = 300;
+const ROWS_PER_FRAME = 600;
 
 /** The drag label: what moves and, over the list, where to. */
 export function ghostText(docName: string, count: number, over: string | null): string {
@@ -91,6 +94,7 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
   const [docsCollapsed, setDocsCollapsed] = useState(false);
   const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
   const [ghost, setGhost] = useState<Ghost | null>(null);
+  const [rowLimit, setRowLimit] = useState(FIRST_ROWS);
   const press = useRef<Press | null>(null);
   const dragging = useRef(false);
   const listRef = useRef<HTMLDivElement>(null);
@@ -114,6 +118,13 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [selection]);
+
+  const rowCount = useMemo(() => lists.visible.length + lists.visible.filter((d) => d.pinned).length, [lists.visible]);
+  useEffect(() => {
+    if (rowLimit >= rowCount) return undefined;
+    const id = requestAnimationFrame(() => setRowLimit((n) => n + ROWS_PER_FRAME));
+    return () => cancelAnimationFrame(id);
+  }, [rowLimit, rowCount]);
 
   const toggleSelected = (relpath: string) =>
     setSelection((sel) => {
@@ -180,7 +191,9 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
     ["", ...lists.folders].filter((f) => doc === null || f !== folderOf(doc.relpath));
   const folderLabel = (f: string) => (f === "" ? "Root" : f);
 
+  let drawn = 0;
   const row = (doc: Doc, depth: number) => {
+    if (drawn++ >= rowLimit) return null;
     const targets = moveTargets(doc);
     const items: RowMenuItem[] = [
       { label: "Rename…", icon: "pencil", run: () => props.onRenameDoc(doc) },
