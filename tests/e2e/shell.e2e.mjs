@@ -375,6 +375,5 @@ describe("launcher and workspace shell", () => {
       await waitFor(browser, () => !document.querySelector(".palette"), "a click on the backdrop did not close the palette");
     });
 
-    it.todo("a product switch and back restores the first product's tool and open document (no view that changes the active product is part of this build)");
   });
 });
