@@ -50,27 +50,48 @@ export function searchSnippet(text: string, query: string, length = 140): string
   return (start > 0 ? ELLIPSIS : "") + piece + (start + length < flat.length ? ELLIPSIS : "");
 }
 
+// A hit's snippet is made the first time it is read: most hits are never shown.
+class LazyHit implements SearchHit {
+  #made: string | undefined;
+  readonly #query: string;
+  constructor(
+    readonly doc: Doc,
+    readonly score: number,
+    query: string,
+  ) {
+    this.#query = query;
+  }
+  get snippet(): string {
+    return (this.#made ??= searchSnippet(body(this.doc), this.#query));
+  }
+  toJSON() {
+    return { doc: this.doc, score: this.score, snippet: this.snippet };
+  }
+}
+
 export function createSearchService(index: SearchIndex = createSearchIndex()): SearchService {
+  // The palette asks many queries over one list: its relpath map is made once per list.
+  const maps = new WeakMap<readonly Doc[], Map<string, Doc>>();
+  const byRelpathOf = (docs: readonly Doc[]) => {
+    let map = maps.get(docs);
+    if (!map) {
+      map = new Map();
+      for (const doc of docs) if (!map.has(doc.relpath)) map.set(doc.relpath, doc);
+      maps.set(docs, map);
+    }
+    return map;
+  };
   return {
     reindex(docs) {
       index.index(searchEntries(docs));
     },
     query(query, docs) {
       if (query.trim() === "") return [];
-      const byRelpath = new Map<string, Doc>();
-      for (const doc of docs) if (!byRelpath.has(doc.relpath)) byRelpath.set(doc.relpath, doc);
+      const byRelpath = byRelpathOf(docs);
       const hits: SearchHit[] = [];
       for (const hit of index.query(query)) {
         const doc = byRelpath.get(hit.id);
-        if (!doc) continue;
-        // Most hits are never shown: the snippet is made the first time it is read.
-        let snippet: string | undefined;
-        const entry = { doc, score: hit.score } as SearchHit;
-        Object.defineProperty(entry, "snippet", {
-          enumerable: true,
-          get: () => (snippet ??= searchSnippet(body(doc), query)),
-        });
-        hits.push(entry);
+        if (doc) hits.push(new LazyHit(doc, hit.score, query));
       }
       return hits;
     },
