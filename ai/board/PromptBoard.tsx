@@ -1,8 +1,9 @@
 import type { KeyboardEvent, PointerEvent as ReactPointerEvent } from "react";
+import { useBoardDrag } from "../../ui/shell/boardDrag";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { promptStageLabels, promptStages, promptsInStage, type PromptCard, type PromptStage } from "../prompts/cards";
 import { boardSubtitle, cardTitle, plural, stageDotColors, statusDot, targetLabel } from "./boardRules";
-import { useStageDrag } from "./useStageDrag";
+
 
 export type BoardView = "board" | "table";
 
@@ -26,11 +27,18 @@ export interface PromptBoardProps {
 /** The page header and the cards as stage columns or one table. */
 export function PromptBoard(props: PromptBoardProps) {
   const { prompts, view } = props;
-  const drag = useStageDrag({
+  const { drag, onPress } = useBoardDrag({
+    // The table view carries stage labels too; only the board listens.
     active: view === "board" && prompts.length > 0,
-    titleOf: (id) => cardTitle(prompts.find((card) => card.id === id) ?? { title: "" }),
+    columnAttribute: "data-stage",
+    // The run button.
+    ignore: "button",
+    // The prompt board never marked the body while dragging.
+    markBody: false,
     onClick: props.onOpen,
-    onDrop: props.onReorder,
+    onDrop: (id, stage, beforeId) => {
+      if (isPromptStage(stage)) props.onReorder(id, stage, beforeId);
+    },
   });
 
   let body;
@@ -55,7 +63,7 @@ export function PromptBoard(props: PromptBoardProps) {
         {promptStages.map((stage) => {
           const cards = promptsInStage(prompts, stage);
           return (
-            <section key={stage} className="pb-col" data-stage={stage} data-drop-over={drag.ghost?.stage === stage ? "" : undefined}>
+            <section key={stage} className="pb-col" data-stage={stage} data-drop-over={drag?.over === stage ? "" : undefined}>
               <header className="pb-col-head">
                 <span className="pb-dot" style={{ background: stageDotColors[stage] }} />
                 <span className="pb-col-label">{promptStageLabels[stage]}</span>
@@ -66,10 +74,10 @@ export function PromptBoard(props: PromptBoardProps) {
                   <CardFace
                     key={card.id}
                     card={card}
-                    dragged={drag.ghost?.cardId === card.id}
+                    dragged={drag?.id === card.id}
                     running={props.running}
                     senders={props.senders}
-                    onPress={drag.onPress(card.id)}
+                    onPress={(event) => onPress(event, card.id)}
                     onOpen={() => props.onOpen(card.id)}
                     onRun={() => props.onRun(card)}
                   />
@@ -91,7 +99,7 @@ export function PromptBoard(props: PromptBoardProps) {
           ))}
         </div>
         {prompts.map((card) => {
-          const known = (promptStages as readonly string[]).includes(card.stage);
+          const known = isPromptStage(card.stage);
           return (
             <button key={card.id} type="button" className="pb-table-row" role="row" onClick={() => props.onOpen(card.id)}>
               <span className="pb-table-title">{cardTitle(card)}</span>
@@ -137,14 +145,16 @@ export function PromptBoard(props: PromptBoardProps) {
         </div>
       </div>
       {body}
-      {drag.ghost && (
-        <div className="pb-drag-ghost" style={{ left: drag.ghost.x + 12, top: drag.ghost.y + 12 }}>
-          {drag.ghost.title}
+      {drag && (
+        <div className="pb-drag-ghost" style={{ left: drag.x + 12, top: drag.y + 12 }}>
+          {cardTitle(prompts.find((card) => card.id === drag.id) ?? { title: "" })}
         </div>
       )}
     </div>
   );
 }
+
+const isPromptStage = (stage: string): stage is PromptStage => (promptStages as readonly string[]).includes(stage);
 
 function TargetChip({ target, senders }: { target: string; senders: PromptBoardProps["senders"] }) {
   return (

@@ -6,9 +6,8 @@ import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { sleep } from "./lib/app.mjs";
 import { ok, startWithServices, until } from "./entries/session.mjs";
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function git(cwd, ...args) {
   const r = spawnSync("git", ["-c", "user.name=E2E", "-c", "user.email=e2e@example.invalid", ...args], { cwd, encoding: "utf8" });

@@ -6,7 +6,7 @@ import { createServer } from "node:http";
 import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { homedir, tmpdir } from "node:os";
 import { join } from "node:path";
-import { startApp } from "./lib/app.mjs";
+import { sleep, startApp } from "./lib/app.mjs";
 
 function listen(host, handler) {
   return new Promise((ok) => {
@@ -16,8 +16,6 @@ function listen(host, handler) {
     server.listen(0, host, () => ok(server));
   });
 }
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 describe("plugins, access table and scopes", () => {
   let app, root, ws, sibling, outside, local, other;

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startApp, waitForPage } from "./lib/app.mjs";
+import { click, sleep, startApp, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
 
 const envelope = (state) => JSON.stringify({ state, version: 0 });
 const settingsFile = (home) => join(home, "config", "com.vantrel.app", "settings.json");
@@ -24,23 +24,6 @@ function storedWorkspace(home) {
     return null;
   }
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function waitFor(browser, fn, message, ...args) {
-  await browser.waitUntil(async () => browser.execute(fn, ...args), { timeout: 15000, interval: 50, timeoutMsg: message });
-}
-async function waitForDisk(test, message) {
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
-    try {
-      if (test()) return;
-    } catch {
-      /* written in the meantime */
-    }
-    await sleep(50);
-  }
-  throw new Error(message);
-}
 const shellShown = (browser, name) =>
   waitFor(
     browser,
@@ -48,12 +31,6 @@ const shellShown = (browser, name) =>
     `the shell of ${name} was not shown`,
     name,
   );
-const click = (browser, selector) =>
-  browser.execute((s) => {
-    const el = document.querySelector(s);
-    if (!el) throw new Error(`nothing matches ${s}`);
-    el.click();
-  }, selector);
 const place = (browser) =>
   browser.execute(() => ({
     space: document.querySelector(".rail-group.on")?.getAttribute("data-space") ?? null,

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { ROOT, startApp, waitForPage } from "./lib/app.mjs";
+import { ROOT, startApp, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
 
 const THEMES = ["default", "paper", "contrast-light", "moonlight", "black", "contrast-dark"];
 const DARK = new Set(["moonlight", "black", "contrast-dark"]);
@@ -27,10 +27,6 @@ async function rootAttributes(browser) {
   }));
 }
 
-async function waitFor(browser, fn, message, ...args) {
-  await browser.waitUntil(async () => browser.execute(fn, ...args), { timeout: 10000, interval: 50, timeoutMsg: message });
-}
-
 // The webview's snapshot waits for a new frame, and an idle page draws none: a tiny, invisible,
 // running animation keeps frames coming while the screenshot is taken.
 async function screenshot(browser, path) {
@@ -48,18 +44,8 @@ async function screenshot(browser, path) {
   }
 }
 
-async function waitForFile(path, test) {
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
-    try {
-      if (existsSync(path) && test(JSON.parse(readFileSync(path, "utf8")))) return;
-    } catch {
-      /* written in the meantime */
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error(`${path} did not reach the expected state`);
-}
+const waitForFile = (path, test) =>
+  waitForDisk(() => existsSync(path) && test(JSON.parse(readFileSync(path, "utf8"))), `${path} did not reach the expected state`);
 
 describe("UI spine", () => {
   const homes = [];

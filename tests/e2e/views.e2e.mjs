@@ -5,31 +5,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startApp } from "./lib/app.mjs";
+import { click, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function waitFor(browser, fn, message, ...args) {
-  await browser.waitUntil(async () => browser.execute(fn, ...args), { timeout: 15000, interval: 50, timeoutMsg: message });
-}
-async function waitForDisk(test, message) {
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
-    try {
-      if (test()) return;
-    } catch {
-      /* not written yet, or written in the meantime */
-    }
-    await sleep(50);
-  }
-  throw new Error(message);
-}
-const click = (browser, selector) =>
-  browser.execute((s) => {
-    const el = document.querySelector(s);
-    if (!el) throw new Error(`nothing matches ${s}`);
-    el.click();
-  }, selector);
 /** Clicks the button under `scope` whose text is `text` (icons aside). */
 const clickButton = (browser, scope, text) =>
   browser.execute(

@@ -8,7 +8,7 @@ import { featuresOfProduct, indexById, moveCardOnBoard, taskRelease, tasksInStat
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { usePendingCreateStore, usePromptCardStore } from "../../../ui/stores";
-import { useBoardDrag } from "../features/boardDrag";
+import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "../features/controls";
 import { FullScreenButton, useFullScreen } from "../features/fullScreen";
 import { current, useActiveWorkspace, useAllBugfixes, useAllFeatures, useAllReleases, useAllTasks, usePlanningWrites } from "../features/planningData";

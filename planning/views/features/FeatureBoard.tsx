@@ -4,7 +4,7 @@ import type { Feature, FeatureStage, Release } from "../../model/records";
 import { featureStageLabels, featureStages } from "../../model/vocabularies";
 import { featuresInStage } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons/Icon";
-import type { DragView } from "./boardDrag";
+import type { DragView } from "../../../ui/shell/boardDrag";
 import { FocusStar } from "./focus";
 import { PriorityDot } from "./controls";
 import { featureStageColors } from "./tables";

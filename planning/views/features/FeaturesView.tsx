@@ -9,7 +9,7 @@ import { byOrder } from "../../rules/order";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { usePendingCreateStore } from "../../../ui/stores";
-import { useBoardDrag } from "./boardDrag";
+import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "./controls";
 import { FeatureBoard, FeatureCard } from "./FeatureBoard";
 import { made, newFeatureTask } from "./featureRecords";

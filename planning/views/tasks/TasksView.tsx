@@ -1,8 +1,9 @@
 // The Tasks list of the active product: a table, a board, or a table with the steps inline.
 import { Fragment, useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
-import type { Task } from "../../model/records";
+import type { Task, TaskStatus } from "../../model/records";
 import { taskStatuses, taskStatusLabels } from "../../model/vocabularies";
 import { moveCardOnBoard, tasksInStatus } from "../../rules/tasks";
+import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { usePendingCreateStore } from "../../../ui/stores";
@@ -10,7 +11,6 @@ import { statusDotColors } from "../prefs/display";
 import { StepsEditor } from "../prefs/StepsEditor";
 import { useActiveProduct, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";
 import { useTaskListView, useTaskShowCompleted } from "../prefs/viewPrefs";
-import { useBoardDrag } from "./boardDrag";
 import { FullScreenButton, useLeaveFullScreen } from "./FullScreenButton";
 import { NewTaskDialog } from "./NewTaskDialog";
 import { PlanSegmentSwitch } from "./PlanSegmentSwitch";
@@ -51,11 +51,12 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
 
   const base = useMemo(() => (productId ? baseTasks(tasks, productId) : []), [tasks, productId]);
   const index = useMemo(() => productIndex(features, releases, productId ?? ""), [features, releases, productId]);
-  const drag = useBoardDrag({
-    titleOf: (id) => base.find((task) => task.id === id)?.title ?? "",
+  const { drag, onPress } = useBoardDrag({
+    columnAttribute: "data-status",
+    ignore: "input, button, select",
     onClick: (id) => onOpenTask?.(id),
     // The move renumbers the whole base set, hidden tasks included.
-    onDrop: (id, status, before) => writes.update(...moveCardOnBoard(base, id, status, before)),
+    onDrop: (id, status, before) => writes.update(...moveCardOnBoard(base, id, status as TaskStatus, before)),
   });
 
   if (!productId) return <NoProductView eyebrow="Work" title="Tasks" />;
@@ -80,14 +81,14 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
         {taskStatuses.map((status) => {
           const column = tasksInStatus(visible, status);
           return (
-            <div key={status} className="task-column" data-status={status} data-drop-over={drag.ghost?.status === status ? "" : undefined}>
+            <div key={status} className="task-column" data-status={status} data-drop-over={drag?.over === status ? "" : undefined}>
               <div className="task-column-head">
                 <span className="status-dot" style={{ background: statusDotColors[status] }} />
                 {taskStatusLabels[status]} <span className="muted">{column.length}</span>
               </div>
               {column.length === 0 && <div className="muted">—</div>}
               {column.map((task) => (
-                <TaskCard key={task.id} {...item(task)} onOpen={item(task).onOpen} onDragStart={drag.start(task.id)} dragging={drag.ghost?.taskId === task.id} />
+                <TaskCard key={task.id} {...item(task)} onOpen={item(task).onOpen} onDragStart={(e) => onPress(e, task.id)} dragging={drag?.id === task.id} />
               ))}
             </div>
           );
@@ -195,9 +196,9 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
           {body}
         </div>
       </div>
-      {drag.ghost && (
-        <div className="task-ghost" style={{ left: drag.ghost.x + 12, top: drag.ghost.y + 12 }}>
-          {drag.ghost.title}
+      {drag && (
+        <div className="task-ghost" style={{ left: drag.x + 12, top: drag.y + 12 }}>
+          {base.find((task) => task.id === drag.id)?.title || "Untitled task"}
         </div>
       )}
       {dialog && <NewTaskDialog onClose={() => setDialog(false)} onCreated={onOpenTask} />}

@@ -115,3 +115,32 @@ export function invokeIn(browser, name, args = {}) {
     args,
   );
 }
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** Waits until `fn(...args)`, run in the page, returns something truthy. */
+export async function waitFor(browser, fn, message, ...args) {
+  await browser.waitUntil(async () => browser.execute(fn, ...args), { timeout: 15000, interval: 50, timeoutMsg: message });
+}
+
+/** Waits until `test()` holds on the files it reads; a throw counts as not yet. */
+export async function waitForDisk(test, message) {
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    try {
+      if (test()) return;
+    } catch {
+      /* not written yet, or written in the meantime */
+    }
+    await sleep(50);
+  }
+  throw new Error(message);
+}
+
+/** Clicks the first element matching `selector` in the page; none is an error. */
+export const click = (browser, selector) =>
+  browser.execute((s) => {
+    const el = document.querySelector(s);
+    if (!el) throw new Error(`nothing matches ${s}`);
+    el.click();
+  }, selector);

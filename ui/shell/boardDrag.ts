@@ -1,6 +1,7 @@
-// Pointer dragging of cards between the columns of a board. A press becomes a drag only after
-// the pointer has moved 6 px; the drop column and card are found under the release point by
-// their attributes, so the board needs no per-column listeners.
+// Pointer dragging of cards between the columns of a board. Move and release are heard on the
+// window, so a drag that leaves the board still ends. A press becomes a drag only after the
+// pointer has moved 6 px (a shorter press and release is a click); the drop column and card are
+// found under the release point by their attributes, so the board needs no per-column listeners.
 import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 
 export const DRAG_THRESHOLD = 6;
@@ -14,7 +15,6 @@ export function attributeAtPoint(attribute: string, x: number, y: number): strin
   return owner?.getAttribute(attribute) ?? undefined;
 }
 
-export const stageAtPoint = (x: number, y: number) => attributeAtPoint("data-stage", x, y);
 export const cardAtPoint = (x: number, y: number) => attributeAtPoint("data-card-id", x, y);
 
 export interface DragView {
@@ -33,6 +33,10 @@ export interface BoardDragOptions {
   onDrop(id: string, column: string, beforeId: string | undefined): void;
   /** A press released before the drag began. */
   onClick?(id: string): void;
+  /** Listeners are on the window only while this holds (default true). */
+  active?: boolean;
+  /** Mark the body while dragging (no text selection, a grabbing cursor; default true). */
+  markBody?: boolean;
 }
 
 export function useBoardDrag(options: BoardDragOptions) {
@@ -40,16 +44,20 @@ export function useBoardDrag(options: BoardDragOptions) {
   latest.current = options;
   const press = useRef<{ id: string; x: number; y: number; started: boolean } | null>(null);
   const [drag, setDrag] = useState<DragView | null>(null);
+  const active = options.active ?? true;
 
   useEffect(() => {
+    if (!active) return;
     const onMove = (e: PointerEvent) => {
       const p = press.current;
       if (!p) return;
       if (!p.started) {
         if (Math.hypot(e.clientX - p.x, e.clientY - p.y) < DRAG_THRESHOLD) return;
         p.started = true;
-        document.body.classList.add(BODY_CLASS);
-        window.getSelection?.()?.removeAllRanges();
+        if (latest.current.markBody ?? true) {
+          document.body.classList.add(BODY_CLASS);
+          window.getSelection?.()?.removeAllRanges();
+        }
       }
       setDrag({ id: p.id, x: e.clientX, y: e.clientY, over: attributeAtPoint(latest.current.columnAttribute, e.clientX, e.clientY) });
     };
@@ -68,8 +76,8 @@ export function useBoardDrag(options: BoardDragOptions) {
       const card = cardAtPoint(e.clientX, e.clientY);
       latest.current.onDrop(p.id, column, card === p.id ? undefined : card);
     };
-    // A cancelled pointer (a touch taken over by scrolling, a lost capture) ends the press like
-    // a release outside every column, so the body never keeps the dragging class.
+    // A cancelled pointer (a touch taken over by scrolling, a lost capture) neither opens nor
+    // drops the card, and the body never keeps the dragging class.
     const onCancel = () => {
       press.current = null;
       document.body.classList.remove(BODY_CLASS);
@@ -82,10 +90,13 @@ export function useBoardDrag(options: BoardDragOptions) {
       window.removeEventListener("pointermove", onMove);
       window.removeEventListener("pointerup", onUp);
       window.removeEventListener("pointercancel", onCancel);
+      press.current = null;
+      setDrag(null);
       document.body.classList.remove(BODY_CLASS);
     };
-  }, []);
+  }, [active]);
 
+  /** A card's pointer-down; other buttons than the main one and presses on `ignore` are not drags. */
   const onPress = useCallback((e: ReactPointerEvent, id: string) => {
     if (e.button !== 0) return;
     const target = e.target as Element | null;
