@@ -121,10 +121,12 @@ describe("launcher and workspace shell", () => {
       const { browser } = app;
       await shellShown(browser, "Fresh Project");
       const global = join(ws, ".vantrel", "global.json");
-      await waitForDisk(() => existsSync(global), "global.json was not written");
+      const productFile = join(ws, ".vantrel", "products", "fresh-project", "settings.json");
+      // The load writes both files without waiting on either; each lands on its own.
+      await waitForDisk(() => existsSync(global) && existsSync(productFile), "global.json or the product file was not written");
       const products = readdirSync(join(ws, ".vantrel", "products"));
       assert.deepEqual(products, ["fresh-project"]);
-      const product = JSON.parse(readFileSync(join(ws, ".vantrel", "products", "fresh-project", "settings.json"), "utf8"));
+      const product = JSON.parse(readFileSync(productFile, "utf8"));
       assert.deepEqual(
         { name: product.name, slug: product.slug, docRoot: product.docRoot, order: product.order, status: product.status, color: product.color },
         { name: "Fresh Project", slug: "fresh-project", docRoot: "", order: 0, status: "active", color: "var(--sage-500)" },
