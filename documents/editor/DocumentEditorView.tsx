@@ -6,7 +6,7 @@ import type { AssistAction, AssistRequest } from "../../ai/assist/assistService"
 import type { Product, Release } from "../../planning";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { parseFrontmatter } from "../model/frontmatter";
-import type { Doc, DocType } from "../model/doc";
+import { stripMarkdownExtension, type Doc, type DocType } from "../model/doc";
 import { useDocsStore, type DocsStoreApi, type EditorMode } from "../service/docsStore";
 import { folderOf } from "../library/grouping";
 import type { DocOrigin } from "../library/origin";
@@ -23,13 +23,11 @@ const MODES: { mode: EditorMode; label: string; icon: string }[] = [
   { mode: "source", label: "Source", icon: "code" },
 ];
 
-const MARKDOWN_NAME = /\.(md|markdown|mdx)$/i;
-
 /** The wikilink completion list: document names without their markdown ending, once each, sorted. */
 export function linkTargetsOf(docs: readonly Doc[]): string[] {
   const names = new Set<string>();
   for (const d of docs) {
-    const name = d.name.replace(MARKDOWN_NAME, "");
+    const name = stripMarkdownExtension(d.name);
     if (name !== "") names.add(name);
   }
   return [...names].sort((a, b) => a.localeCompare(b));

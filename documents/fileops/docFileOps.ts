@@ -7,6 +7,7 @@ import type { Product } from "../../planning/model/records";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { isMarkdownFile, stripMarkdownExtension, type Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
+import { folderOf } from "../model/paths";
 import type { DocsService } from "../service/docsService";
 import type { DocsStoreApi } from "../service/docsStore";
 import { errorText } from "../service/errorText";
@@ -84,10 +85,6 @@ export function uniqueCopyName(relpath: string, taken: (relpath: string) => bool
 
 const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? "" : "s"}`;
 
-function folderOf(relpath: string): string {
-  const slash = relpath.lastIndexOf("/");
-  return slash < 0 ? "" : relpath.slice(0, slash);
-}
 
 function lastSegment(path: string): string {
   return path.slice(path.lastIndexOf("/") + 1);

@@ -1,5 +1,6 @@
 // The basket: deleted documents, newest first, until they are restored or deleted for good.
 import { useStore } from "zustand";
+import { stripMarkdownExtension } from "../model/doc";
 import { Icon, useEscapeKey } from "../graph/viewKit";
 import { useTrashStore, type TrashStoreApi } from "../service/trashStore";
 import type { TrashEntry } from "./records";
@@ -17,8 +18,7 @@ export function basketAge(deletedAt: number, now: number = Date.now()): string {
 
 /** The file name without its markdown extension. */
 export function basketName(entry: TrashEntry): string {
-  const file = entry.relpath.slice(entry.relpath.lastIndexOf("/") + 1);
-  return file.replace(/\.(md|markdown)$/i, "");
+  return stripMarkdownExtension(entry.relpath.slice(entry.relpath.lastIndexOf("/") + 1));
 }
 
 function basketFolder(relpath: string): string {

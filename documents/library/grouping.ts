@@ -105,8 +105,4 @@ export function libraryLists(
   return { productDocs, folders: productFolders, releases, visible };
 }
 
-/** The folder part of a relpath; empty at the workspace root. */
-export function folderOf(relpath: string): string {
-  const at = relpath.lastIndexOf("/");
-  return at < 0 ? "" : relpath.slice(0, at);
-}
+export { folderOf } from "../model/paths";

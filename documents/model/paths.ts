@@ -54,3 +54,9 @@ export function assertRelpath(relpath: string, what = "path", options: { allowCo
   const problem = relpathProblem(relpath, options);
   if (problem) throw new Error(`Invalid ${what} ${JSON.stringify(relpath)}: ${problem}`);
 }
+
+/** The folder part of a workspace-relative path; empty at the workspace root. */
+export function folderOf(relpath: string): string {
+  const slash = relpath.lastIndexOf("/");
+  return slash < 0 ? "" : relpath.slice(0, slash);
+}

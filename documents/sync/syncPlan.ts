@@ -3,6 +3,7 @@
 import { validateRelativePath } from "../../planning/rules/paths";
 import { folderRole, productFolders } from "../../planning/rules/products";
 import type { ConnectedFolder, FolderRole, Product } from "../../planning/model/records";
+import { folderOf } from "../model/paths";
 import { contentHash } from "../service/contentHash";
 
 /** A markdown file of a walked folder; the relpath is relative to that folder, "/"-separated. */
@@ -138,10 +139,6 @@ export interface DocSyncTarget {
   fileRel: string;
 }
 
-function dirOf(relpath: string): string {
-  const slash = relpath.lastIndexOf("/");
-  return slash < 0 ? "" : relpath.slice(0, slash);
-}
 
 /** Every folder with its mount path; a folder whose mount is not usable matches nothing. */
 function mountedFolders(products: readonly Product[]): { product: Product; folder: ConnectedFolder; mount: string }[] {
@@ -159,7 +156,7 @@ function mountedFolders(products: readonly Product[]): { product: Product; folde
 }
 
 export function docOrigin(relpath: string, products: readonly Product[]): DocOrigin {
-  const dir = dirOf(relpath);
+  const dir = folderOf(relpath);
   let best: { product: Product; folder: ConnectedFolder; mount: string } | null = null;
   for (const entry of mountedFolders(products)) {
     if (folderRole(entry.folder) === "project" || belowMount(entry.mount, relpath) === null) continue;

@@ -1,5 +1,6 @@
 // Colours, labels and small record rules shared by the feature, release and bug views.
 import type { FeatureStage, Release, Task } from "../../model/records";
+import { tickedStatus } from "../tasks/taskList";
 
 export const featureStageColors: Readonly<Record<FeatureStage, string>> = {
   idea: "var(--butter-500)",
@@ -26,7 +27,7 @@ export function releaseSwatchColor(text: string): string {
 
 /** A done task goes back to "todo"; any other status becomes "done". */
 export function toggledDone(task: Task): Task {
-  return { ...task, status: task.status === "done" ? "todo" : "done" };
+  return { ...task, status: tickedStatus(task.status) };
 }
 
 /** "v1.2.0", with " · name" when the release is named. */

@@ -2,6 +2,7 @@
 // the basket's restore / delete forever / empty, and the commit. Each reports a failure as the
 // error toast and leaves its dialog and the stores as they were.
 import type { Doc, DocsStoreApi, DocsService, HistoryItem, TrashEntry, TrashStoreApi } from "../../../documents";
+import { basketName } from "../../../documents/history/BasketModal";
 import { errorText } from "../errorText";
 import type { ConfirmOptions } from "../useDialogs";
 
@@ -25,7 +26,6 @@ export interface Comparison {
   newText: string;
 }
 
-const nameOf = (relpath: string) => relpath.slice(relpath.lastIndexOf("/") + 1).replace(/\.(md|markdown)$/i, "");
 const files = (n: number) => `${n} ${n === 1 ? "file" : "files"}`;
 
 export function createHistoryFlows(deps: HistoryFlowDeps) {
@@ -78,7 +78,7 @@ export function createHistoryFlows(deps: HistoryFlowDeps) {
         } catch {
           // The folder list is refreshed with the next load.
         }
-        toast.show(doc.relpath === entry.relpath ? `Restored ${nameOf(entry.relpath)}` : `Restored as ${doc.relpath}`, "history");
+        toast.show(doc.relpath === entry.relpath ? `Restored ${basketName(entry)}` : `Restored as ${doc.relpath}`, "history");
         return doc;
       } catch (err) {
         toast.error(errorText(err));
@@ -89,7 +89,7 @@ export function createHistoryFlows(deps: HistoryFlowDeps) {
     },
 
     async deleteForever(entry: TrashEntry): Promise<void> {
-      const name = nameOf(entry.relpath);
+      const name = basketName(entry);
       const yes = await deps.confirm({
         title: "Delete forever?",
         message: `Permanently delete “${name}”? This cannot be undone.`,

@@ -1,5 +1,7 @@
 // The shell's side of the overview pages: where a notification leads, and ticking a task from
 // Today.
+import type { TaskStatus } from "../../../planning";
+import { tickedStatus } from "../../../planning/views/tasks/taskList";
 import { errorText } from "../errorText";
 import type { CollectionStore } from "../../stores/collections";
 import type { WorkspaceRecord } from "../../stores";
@@ -33,7 +35,7 @@ export async function toggleTaskDone(
   },
 ): Promise<void> {
   if (!deps.workspacePath) return;
-  const items = deps.tasks.getState().items.map((t) => (t.id === taskId ? { ...t, status: t.status === "done" ? "todo" : "done" } : t));
+  const items = deps.tasks.getState().items.map((t) => (t.id === taskId ? { ...t, status: tickedStatus(t.status as TaskStatus) } : t));
   deps.tasks.getState().setItems(items);
   try {
     await deps.saveAll(deps.workspacePath, items);
