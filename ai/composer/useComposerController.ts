@@ -55,6 +55,7 @@ export interface ComposerViewProps {
 }
 
 const EMPTY_COUNTS: ReadonlyMap<string, number> = new Map();
+const NO_DOCS: Doc[] = [];
 const NO_DELTAS: ReadonlyMap<string, ContextDelta> = new Map();
 const toast = () => useToastStore.getState();
 
@@ -87,10 +88,13 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     };
   }, [workspacePath, composer, store]);
 
+  // The controller lives with the shell; while the composer is closed it counts nothing, so an
+  // autosave does not re-assemble a selection nobody is looking at.
   const selectedDocs = useMemo(() => {
+    if (!open) return NO_DOCS;
     const byPath = new Map(docs.map((d) => [d.relpath, d]));
     return selection.flatMap((p) => byPath.get(p) ?? []);
-  }, [docs, selection]);
+  }, [open, docs, selection]);
   const assembled = useMemo(() => composer.assemble(selectedDocs), [composer, selectedDocs]);
   const stats = useMemo(() => composer.stats(selectedDocs), [composer, selectedDocs]);
 
