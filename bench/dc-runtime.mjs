@@ -14,7 +14,7 @@ import {
   scriptLiteral,
   templateOf,
 } from "../tests/e2e/fixtures/dc/frame.mjs";
-import { median, startXvfb } from "./lib/common.mjs";
+import { median, startXvfb, watchLoad } from "./lib/common.mjs";
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 15);
 const SHAPE = { sections: 20, rows: 4, cells: 5 };
@@ -62,6 +62,7 @@ function renderByHand() {
   ReactDOM.createRoot(document.getElementById("app")).render(h(Page, { sections: window.benchSections }));
 }
 
+const load = watchLoad();
 const parts = await runtimeParts();
 const start = `(${benchStart})(${scriptLiteral(sections())});`;
 const supply = ["Section", "Row", "Cell"].map(
@@ -112,4 +113,5 @@ const [nSections, nRows, nCells] = EXPECTED;
 console.log(`component instances: ${nSections + nRows + nCells} (${nSections} sections, ${nRows} rows, ${nCells} cells)`);
 console.log(`hand-written React first render ms: ${fmt(times.react)} (median ${median(times.react).toFixed(1)})`);
 console.log(`dc-runtime first render ms: ${fmt(times.runtime)} (median ${median(times.runtime).toFixed(1)})`);
+load.report();
 console.log(`dc-runtime: ratio=${ratio.toFixed(2)} goal<=2`);

@@ -8,10 +8,11 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { median, useVirtualDisplay } from "./lib/common.mjs";
+import { median, useVirtualDisplay, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
 
 ensureSession();
+const load = watchLoad();
 const sizes = (process.env.BENCH_SIZES ?? "1000,5000,20000").split(",").map(Number);
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
 const BURST = 1000;
@@ -146,6 +147,7 @@ try {
   rmSync(root, { recursive: true, force: true });
 }
 
+load.report();
 if (burst) console.log(`documents-watch-burst-${BURST}: ratio=${(burst.updates / Math.max(1, burst.reports)).toFixed(1)} goal<=1`);
 const r5 = results[5000];
 if (r5) console.log(`documents-list-5000: ratio=${(r5.list / r5.cat).toFixed(2)} goal<=3`);

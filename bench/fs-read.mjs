@@ -8,11 +8,12 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { median, useVirtualDisplay } from "./lib/common.mjs";
+import { median, useVirtualDisplay, watchLoad } from "./lib/common.mjs";
 
 const FILES = 5000;
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 
+const load = watchLoad();
 const x = await useVirtualDisplay();
 const { startApp } = await import("../tests/e2e/lib/app.mjs");
 
@@ -126,5 +127,6 @@ console.log(`page sequential ms: ${sequential.join(" ")} (median ${median(sequen
 console.log(`page 16 in flight ms: ${parallel.join(" ")} (median ${median(parallel)}, ${per(median(parallel))} us a file)`);
 console.log(`bare channel ms for ${FILES} calls: ${channel.join(" ")} (median ${median(channel)}, ${per(median(channel))} us a call)`);
 console.log(`webview round trip ms for ${FILES} messages: ${webview.join(" ")} (median ${median(webview)}, ${per(median(webview))} us a message)`);
+load.report();
 // The docs service keeps 16 reads in flight while listing; that is the path a workspace load takes.
 console.log(`fs-read: ratio=${(median(parallel) / median(cat)).toFixed(2)} goal<=3`);

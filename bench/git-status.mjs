@@ -6,6 +6,7 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { median, watchLoad } from "./lib/common.mjs";
 
 const ROOT = resolve(import.meta.dirname, "..");
 const INVOKE = process.env.VANTREL_INVOKE ?? join(ROOT, "build/vantrel-invoke");
@@ -40,11 +41,7 @@ function timed(fn) {
   return Number(process.hrtime.bigint() - t0) / 1e6;
 }
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
-
+const load = watchLoad();
 const repo = mkdtempSync(join(tmpdir(), "vantrel-bench-git-"));
 try {
   run("git", ["init", "-q", "-b", "main"], repo);
@@ -88,6 +85,7 @@ try {
   console.log(`vantrel-invoke start-up median_ms=${s.toFixed(2)}`);
   console.log(`vantrel-invoke git_status median_ms=${i.toFixed(2)} command_only_ms=${command.toFixed(2)}`);
   console.log(`git status + 2 numstat median_ms=${d.toFixed(2)}`);
+  load.report();
   console.log(`git-status: ratio=${(command / d).toFixed(3)} goal<=1.2`);
 } finally {
   rmSync(repo, { recursive: true, force: true });

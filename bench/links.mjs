@@ -1,9 +1,10 @@
 // Links, search and duplicates on generated workspaces of 1,000, 5,000 and 20,000 documents,
 // run in the real webview: the fast paths against the plain algorithms in one run.
-import { startXvfb } from "./lib/common.mjs";
+import { startXvfb, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
 
 ensureSession();
+const load = watchLoad();
 const sizes = (process.env.BENCH_SIZES ?? "1000,5000,20000").split(",").map(Number);
 const code = await bundleEntry("bench/entries/links.ts");
 const x = await startXvfb();
@@ -42,6 +43,7 @@ try {
   await app.stop();
   x.stop();
 }
+load.report();
 const g5 = out[5000]?.g;
 const s5 = out[5000]?.s;
 if (g5) console.log(`link-graph-5000: ratio=${(g5.plainGraphMs / g5.fastMs).toFixed(1)} goal>=10`);

@@ -4,10 +4,11 @@
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { median, startXvfb } from "./lib/common.mjs";
+import { median, startXvfb, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
 
 ensureSession();
+const load = watchLoad();
 const DOCS = Number(process.env.BENCH_DOCS ?? 5000);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 5);
 
@@ -83,4 +84,5 @@ const ratio = median(opens) / median(lists);
 console.log(`documents: ${DOCS}`);
 console.log(`open to interactive shell ms: ${opens.map((t) => t.toFixed(0)).join(" ")} (median ${median(opens).toFixed(0)})`);
 console.log(`docs service listing ms: ${lists.map((t) => t.toFixed(0)).join(" ")} (median ${median(lists).toFixed(0)})`);
+load.report();
 console.log(`open-workspace: ratio=${ratio.toFixed(2)} goal<=1.5`);

@@ -4,12 +4,13 @@ import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { median, nowMs, startXvfb } from "./lib/common.mjs";
+import { median, nowMs, startXvfb, watchLoad } from "./lib/common.mjs";
 
 const ROOT = resolve(import.meta.dirname, "..");
 const APP = join(ROOT, "build/vantrel");
 const BARE = join(ROOT, "build/bench-bare-webview");
 const RUNS = Number(process.env.BENCH_RUNS ?? 7);
+const load = watchLoad();
 
 // A page as large as the app's entry page and its initial script and style sheet.
 const dist = join(ROOT, "dist");
@@ -67,4 +68,5 @@ const ratio = median(app) / median(bare);
 console.log(`page bytes: ${bytes}`);
 console.log(`bare webview first paint ms: ${bare.join(" ")} (median ${median(bare)})`);
 console.log(`vantrel first paint ms: ${app.join(" ")} (median ${median(app)})`);
+load.report();
 console.log(`startup: ratio=${ratio.toFixed(2)} goal<=1.5`);

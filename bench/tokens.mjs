@@ -2,10 +2,11 @@
 // counter, against the o200k split regex alone and the reference encoder's WebAssembly port.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { startXvfb } from "./lib/common.mjs";
+import { startXvfb, watchLoad } from "./lib/common.mjs";
 import { ROOT, bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
 
 ensureSession();
+const load = watchLoad();
 const wasm = readFileSync(join(ROOT, "node_modules/tiktoken/tiktoken_bg.wasm")).toString("base64");
 let code = await bundleEntry("bench/entries/tokens.ts");
 code = `var __TIKTOKEN_WASM_BASE64__ = ${JSON.stringify(wasm)};\n${code}`;
@@ -33,4 +34,5 @@ console.log(`split regex alone: ${r.splitMs.toFixed(1)} ms (${mb(r.splitMs)} MB/
 console.log(`wasm reference encoder: ${r.tiktokenMs.toFixed(1)} ms (${mb(r.tiktokenMs)} MB/s)`);
 console.log(`counter ahead of the wasm encoder: ${r.countMs < r.tiktokenMs ? "yes" : "no"}`);
 console.log(`stats over 500 documents: ${r.statsMs.toFixed(1)} ms; one count of the joined text: ${r.joinedMs.toFixed(1)} ms; ratio=${(r.statsMs / r.joinedMs).toFixed(2)} goal<=4`);
+load.report();
 console.log(`tokens: ratio=${(r.countMs / r.splitMs).toFixed(2)} goal<=2.5`);

@@ -1,4 +1,6 @@
-// Shared pieces of the benchmarks: a private X display and small statistics.
+// Shared pieces of the benchmarks: a private X display, small statistics and the machine's load.
+import { cpus, loadavg } from "node:os";
+
 export { startXvfb, useVirtualDisplay } from "../../tests/e2e/lib/display.mjs";
 
 export function median(values) {
@@ -9,4 +11,27 @@ export function median(values) {
 
 export function nowMs() {
   return Number(process.hrtime.bigint() / 1000000n);
+}
+
+// Under load the baselines (cat, a bare webview) slow down more than the app, so a ratio taken
+// on a busy machine looks better than it is. Before the run nothing else may be running; after
+// it the benchmark's own processes (the app, its web process, the driver) count as well.
+const QUIET_BEFORE = 1;
+const QUIET_AFTER = 2.5;
+
+/**
+ * Notes the 1-minute load average at the start of a run; `report()` prints it again with the
+ * verdict, to come after the raw figures and before the result line.
+ */
+export function watchLoad() {
+  const before = loadavg()[0];
+  return {
+    report() {
+      const after = loadavg()[0];
+      const quiet = before < QUIET_BEFORE && after < QUIET_AFTER;
+      const verdict = quiet ? "quiet" : "NOT quiet (figures under load, not final)";
+      console.log(`machine: load average ${before.toFixed(2)} before, ${after.toFixed(2)} after, ${cpus().length} cores: ${verdict}`);
+      return quiet;
+    },
+  };
 }
