@@ -221,12 +221,19 @@ bool is_allowed_cli_program(std::string_view program) {
 }
 
 std::optional<std::string> resolve_cli_path(const std::string& program) {
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && is_valid_utf8(h)) home = h;
+  // No shell ever sees the path, so a "~/" from the Settings hint is expanded here.
+  if (program.rfind("~/", 0) == 0) {
+    if (home.empty() || home.front() != '/') return std::nullopt;
+    std::string expanded = home + program.substr(1);
+    if (exists_as_program(expanded)) return expanded;
+    return std::nullopt;
+  }
   if (program.find('/') != std::string::npos) {
     if (exists_as_program(program)) return program;
     return std::nullopt;
   }
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && is_valid_utf8(h)) home = h;
   for (const std::string& candidate : {home + "/.local/bin/" + program, "/opt/homebrew/bin/" + program,
                                        "/usr/local/bin/" + program, "/usr/bin/" + program}) {
     if (exists_as_program(candidate)) return candidate;

@@ -25,7 +25,8 @@ inline constexpr std::size_t CLI_OUTPUT_CAP_BYTES = std::size_t{32} << 20;
 /// claude.bat.
 bool is_allowed_cli_program(std::string_view program);
 
-/// The text to start `program` with: the path itself when it holds a "/" and names an
+/// The text to start `program` with: a leading "~/" taken as the home folder, then the path
+/// itself when it holds a "/" and names an
 /// existing non-folder, else the first existing well-known location, else the bare name when
 /// `<program> --version` exits 0. Nothing when none of these holds.
 std::optional<std::string> resolve_cli_path(const std::string& program);

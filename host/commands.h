@@ -16,7 +16,8 @@ using OptText = std::optional<std::string>;
 using Texts = std::vector<std::string>;
 
 // Workspace grant, plain files, windows and links.
-Status allow_workspace(HostApp& app, const std::string& path);
+// With `create`, a missing folder is made (with its parents) before it is checked and granted.
+Status allow_workspace(HostApp& app, const std::string& path, bool create = false);
 Status copy_file(HostApp& app, const std::string& src, const std::string& dest);
 Result<std::vector<std::uint8_t>> read_binary_file(HostApp& app, const std::string& path);
 Status open_new_window(HostApp& app, const OptText& path);

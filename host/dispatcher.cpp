@@ -60,6 +60,13 @@ class Args {
     return out;
   }
 
+  bool opt_bool(const char* key) {
+    const json* v = member(key, false);
+    if (!v || v->is_null()) return false;
+    if (!v->is_boolean()) return fail(key, "invalid type: " + json_kind(*v) + ", expected a boolean"), false;
+    return v->get<bool>();
+  }
+
   std::uint32_t u32(const char* key) {
     const json* v = member(key, true);
     if (!v) return 0;
@@ -148,9 +155,9 @@ bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, co
   // Each lambda takes every argument first, then runs the body only if all were taken.
 #define VANTREL_BODY(expr) [&](Args& a) -> Reply { expr }
   if (name == "allow_workspace") {
-    sync_call(name, args, respond, VANTREL_BODY(auto path = a.text("path");
+    sync_call(name, args, respond, VANTREL_BODY(auto path = a.text("path"); auto create = a.opt_bool("create");
                                                 if (a.failed()) return {};
-                                                return to_reply(allow_workspace(app, path));));
+                                                return to_reply(allow_workspace(app, path, create));));
   } else if (name == "copy_file") {
     sync_call(name, args, respond, VANTREL_BODY(auto src = a.text("src"); auto dest = a.text("dest");
                                                 if (a.failed()) return {};

@@ -11,11 +11,21 @@
 
 namespace vantrel {
 
-Status allow_workspace(HostApp& app, const std::string& path) {
+Status allow_workspace(HostApp& app, const std::string& path, bool create) {
   // Only a real folder is granted, in its canonical form: a relative path would depend on the
   // host's working folder, and the root would open every file of the machine.
   auto folder = config::normalize_path(path);
   if (!folder) return make_error("cannot open " + path + " as a workspace: " + folder.error());
+  if (folder.value() == "/") return make_error("the file-system root cannot be opened as a workspace");
+  // A new project's folder cannot be made through the file scope before it is granted, and
+  // cannot be granted before it exists: the grant makes it, then checks it as any other.
+  if (create) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder.value(), ec);
+    if (ec) return make_error("cannot create " + path + ": " + ec.message());
+    folder = config::normalize_path(path);
+    if (!folder) return make_error("cannot open " + path + " as a workspace: " + folder.error());
+  }
   struct stat st;
   if (::stat(folder.value().c_str(), &st) != 0) return make_error(std::strerror(errno) + std::string(": ") + path);
   if (!S_ISDIR(st.st_mode)) return make_error("not a folder: " + path);

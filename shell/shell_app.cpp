@@ -137,6 +137,7 @@ class ShellApp final : public HostApp, public PluginHost {
   // PluginHost
   const config::AppConfig& app_config() const override { return cfg_; }
   config::FsScope& fs_scope() override { return scope_; }
+  bool automation() const override { return options_.automation; }
   void emit(const std::string& label, const std::string& channel, const Json& payload) override {
     std::string text = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     run_on_main([this, label, channel, text] {

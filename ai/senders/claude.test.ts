@@ -45,6 +45,8 @@ describe("claude-cli", () => {
   it.each([
     ["WARN", { output: "warning: config not found", exitCode: 0 }],
     ["EXIT:1", { output: "", exitCode: 1, error: "claude exited with code 1" }],
+    ["LOGIN", { output: "Not logged in · Please run /login", exitCode: 1, error: "Not logged in · Please run /login" }],
+    ["LONG", { output: "x".repeat(5000), exitCode: 2, error: `${"x".repeat(500)}…` }],
   ])("turns the outcome of input %s into %j", async (payload, expected) => {
     const host = createFakeHost();
     const result = await createClaudeCliSender(host.invoke, () => settings()).send({ payload, workspacePath: host.workspace });

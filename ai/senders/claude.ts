@@ -41,6 +41,16 @@ function toCliResult(value: unknown): CliResult {
   };
 }
 
+// The program explains some failures on its standard output alone (not being logged in, for
+// one); a whole transcript would swamp a toast, so the text is cut.
+const ERROR_TEXT_LIMIT = 500;
+
+function failureText(stderr: string, stdout: string, code: number | null): string {
+  const text = stderr || stdout;
+  if (text === "") return `claude exited with code ${code}`;
+  return text.length > ERROR_TEXT_LIMIT ? `${text.slice(0, ERROR_TEXT_LIMIT).trimEnd()}…` : text;
+}
+
 function availability(invoke: HostInvoke, getSettings: () => ClaudeSettings) {
   return async () => typeof (await host(invoke, "which_cli", { program: programOf(getSettings()) })) === "string";
 }
@@ -76,7 +86,7 @@ export function createClaudeCliSender(invoke: HostInvoke, getSettings: () => Cla
       return {
         output: stdout || stderr,
         ...(result.code === null ? {} : { exitCode: result.code }),
-        ...(ok ? {} : { error: stderr || `claude exited with code ${result.code}` }),
+        ...(ok ? {} : { error: failureText(stderr, stdout, result.code) }),
       };
     },
     async cancel(runId) {

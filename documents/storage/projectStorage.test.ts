@@ -68,6 +68,56 @@ describe("createProject", () => {
   });
 });
 
+/**
+ * The host's rules over the node file system: nothing is reachable until granted, and a grant
+ * refuses a missing folder unless it is asked to create it (as `allow_workspace` does).
+ */
+function scopedStorage(grantedAtStart: string[] = []) {
+  const granted = [...grantedAtStart];
+  const inScope = (path: string) => granted.some((g) => path === g || path.startsWith(g + "/"));
+  const base = nodeFs();
+  const guard =
+    <A extends unknown[], R>(name: string, op: (path: string, ...rest: A) => Promise<R>) =>
+    async (path: string, ...rest: A): Promise<R> => {
+      if (!inScope(path)) throw new Error(`forbidden path: ${path} (${name})`);
+      return op(path, ...rest);
+    };
+  const fs = {
+    ...base,
+    exists: guard("exists", base.exists),
+    mkdir: guard("mkdir", base.mkdir),
+    readDir: guard("readDir", base.readDir),
+    readTextFile: guard("readTextFile", base.readTextFile),
+    writeTextFile: guard("writeTextFile", base.writeTextFile),
+    remove: guard("remove", base.remove),
+    async copyFile(src: string, dest: string) {
+      await mkdir(dirname(dest), { recursive: true });
+      await copyFile(src, dest);
+    },
+    async grantAccess(path: string, options?: { create?: boolean }) {
+      if (options?.create) mkdirSync(path, { recursive: true });
+      if (!existsSync(path)) throw new Error(`No such file or directory: ${path}`);
+      granted.push(path);
+    },
+  };
+  return storage({ fs, docs: new DocsService({ fs }) });
+}
+
+describe("storage folders that do not exist yet", () => {
+  it("a new project's folder is created by its grant, plan included", async () => {
+    await scopedStorage().createProject({ name: "Nebula", storagePath: `${root}/Documents/.vantrel/nebula-project` });
+    expect(readFileSync(`${root}/Documents/.vantrel/nebula-project/plan.md`, "utf8")).toBe(planDocText("Nebula"));
+  });
+
+  it("a move reaches a target that does not exist yet", async () => {
+    mkdirSync(`${root}/old/ws/docs`, { recursive: true });
+    writeFileSync(`${root}/old/ws/docs/a.md`, "A");
+    const result = await scopedStorage([`${root}/old/ws`]).moveStorage(`${root}/old/ws`, `${root}/elsewhere`);
+    expect(result.sourceRemoved).toBe(true);
+    expect(readFileSync(`${root}/elsewhere/ws/docs/a.md`, "utf8")).toBe("A");
+  });
+});
+
 describe("moveStorage", () => {
   function seed() {
     mkdirSync(`${root}/old/ws/.vantrel/history`, { recursive: true });

@@ -12,7 +12,7 @@ export interface StorageFs {
   remove(path: string, options?: { recursive?: boolean }): Promise<void>;
   readDir(path: string): Promise<ReadonlyArray<{ name: string; isDirectory: boolean; isSymlink?: boolean }>>;
   copyFile?(src: string, dest: string): Promise<void>;
-  grantAccess?(path: string): Promise<void>;
+  grantAccess?(path: string, options?: { create?: boolean }): Promise<void>;
 }
 
 export interface StorageDeps {
@@ -77,8 +77,9 @@ export function planDocText(name: string): string {
 
 export function createProjectStorage(deps: StorageDeps): ProjectStorage {
   const { fs } = deps;
+  // A storage folder that does not exist yet lies outside the file scope, so the grant makes it.
   const grant = async (path: string) => {
-    if (fs.grantAccess) await fs.grantAccess(path);
+    if (fs.grantAccess) await fs.grantAccess(path, { create: true });
   };
 
   async function firstFolder(get: () => Promise<string>): Promise<string | null> {

@@ -88,6 +88,20 @@ TEST_F(CliResolve, WellKnownFolderBeforeTheProbe) {
   EXPECT_EQ(resolve_cli_path("claude"), OptText(local));
 }
 
+TEST_F(CliResolve, ALeadingTildeIsTheHomeFolder) {
+  // The Settings hint reads ~/.local/bin/claude; no shell expands it on the way.
+  EXPECT_EQ(resolve_cli_path("~/.local/bin/claude"), std::nullopt);
+  auto local = write_script(dir_ / "home/.local/bin/claude", "exit 0\n").string();
+  EXPECT_EQ(resolve_cli_path("~/.local/bin/claude"), OptText(local));
+  EXPECT_EQ(which_cli("~/.local/bin/claude").value(), OptText(local));
+  EXPECT_EQ(vet_cli_program("~/.local/bin/claude").value(), local);
+  // Only "~/" at the start: another user's "~name" and a "~" further on stay as written.
+  EXPECT_EQ(resolve_cli_path("~root/claude"), std::nullopt);
+  EXPECT_EQ(resolve_cli_path(dir_.str() + "/~/claude"), std::nullopt);
+  ScopedEnv no_home{"HOME", "relative"};
+  EXPECT_EQ(resolve_cli_path("~/.local/bin/claude"), std::nullopt);
+}
+
 TEST_F(CliResolve, TheProbeMustExitZeroInTime) {
   struct Case {
     const char* body;

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid args `files` for command `git_commit`: invalid type: map, expected a sequence"},
         ArgCase{"open_new_window", R"({"path":true})",
                 "invalid args `path` for command `open_new_window`: invalid type: boolean `true`, expected a string"},
+        ArgCase{"allow_workspace", R"({"path":"/nowhere/x","create":"yes"})",
+                "invalid args `create` for command `allow_workspace`: invalid type: string \"yes\", expected a boolean"},
         ArgCase{"open_external", R"({"url":null})",
                 "invalid args `url` for command `open_external`: invalid type: null, expected a string"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

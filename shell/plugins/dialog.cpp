@@ -86,6 +86,16 @@ class DialogPlugin final : public Plugin {
       std::string title = args.opt_text("title").value_or("");
       std::vector<std::string> extensions;
       if (const nlohmann::json* e = args.raw("extensions"); e && !e->is_null()) extensions = args.texts("extensions");
+      // Under WebDriver the native chooser cannot be driven: a test names the folder to pick in
+      // VANTREL_AUTOMATION_PICK, and the pick is granted and answered as a chosen one would be.
+      const char* automated = host.automation() && c->directory && !c->save ? g_getenv("VANTREL_AUTOMATION_PICK") : nullptr;
+      if (automated && *automated) {
+        std::vector<std::string> picks{automated};
+        Status granted = grant_picks(host.fs_scope(), picks, true, c->recursive);
+        if (!granted.ok()) return call.respond(Reply::failure(granted.error())), true;
+        call.respond(c->multiple ? Reply::success(Json(picks)) : Reply::success(Json(picks.front())));
+        return true;
+      }
       GtkFileChooserAction action = c->save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                     : c->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                    : GTK_FILE_CHOOSER_ACTION_OPEN;

@@ -55,6 +55,25 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedWorkspaces,
                                            BadGrant{"@missing", "No such file or directory"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST_F(Files, CreatingGrantMakesTheMissingFolderThenChecksIt) {
+  // A new project's folder: made with its parents, then granted as any workspace.
+  ASSERT_TRUE(allow_workspace(app_, p("base/new-project"), true).ok());
+  EXPECT_TRUE(fs::is_directory(root_ / "base/new-project"));
+  EXPECT_TRUE(reachable("base/new-project/plan.md"));
+  EXPECT_TRUE(reachable("base/new-project/.vantrel/global.json"));
+  EXPECT_FALSE(reachable("base/other/x.md"));
+  // An existing folder is granted unchanged; the checks of a plain grant still hold.
+  EXPECT_TRUE(allow_workspace(app_, p("ws"), true).ok());
+  EXPECT_EQ(allow_workspace(app_, "/", true).error(), "the file-system root cannot be opened as a workspace");
+  EXPECT_EQ(allow_workspace(app_, "rel/dir", true).error().rfind("cannot open rel/dir as a workspace", 0), 0u);
+  EXPECT_FALSE(fs::exists("rel"));
+  EXPECT_EQ(allow_workspace(app_, p("ws/a.md"), true).error().rfind("cannot create", 0), 0u);
+  EXPECT_EQ(allow_workspace(app_, p("ws/a.md/inner"), true).error().rfind("cannot create", 0), 0u);
+  // Without the flag a missing folder is still refused and nothing is made.
+  EXPECT_FALSE(allow_workspace(app_, p("base/second")).ok());
+  EXPECT_FALSE(fs::exists(root_ / "base/second"));
+}
+
 TEST_F(Files, SidecarLinkOutOfTheWorkspaceIsNotGranted) {
   fs::create_symlink("/", root_ / "ws/.vantrel");
   Status s = allow_workspace(app_, p("ws"));

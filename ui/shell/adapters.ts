@@ -27,8 +27,11 @@ export interface FsAdapter {
   readDir(path: string): Promise<DirEntry[]>;
   /** The host's byte copy; creates the destination's folder. */
   copyFile?(src: string, dest: string): Promise<void>;
-  /** Widens the file scope to the folder, recursively, and to its `.vantrel` folder. */
-  grantAccess?(path: string): Promise<void>;
+  /**
+   * Widens the file scope to the folder, recursively, and to its `.vantrel` folder. With
+   * `create`, the host first makes a missing folder, which the scope could not reach yet.
+   */
+  grantAccess?(path: string, options?: { create?: boolean }): Promise<void>;
   readBinaryFile?(path: string): Promise<Uint8Array>;
 }
 
@@ -108,8 +111,8 @@ export function createShellAdapters(api: HostSurface = hostApi): ShellAdapters {
     async copyFile(src, dest) {
       await host.copyFile(src, dest);
     },
-    async grantAccess(path) {
-      await host.allowWorkspace(path);
+    async grantAccess(path, options) {
+      await host.allowWorkspace(path, options?.create ?? false);
     },
     readBinaryFile: (path) => host.readBinaryFile(path),
   };

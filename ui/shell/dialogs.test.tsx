@@ -85,18 +85,25 @@ describe("shared prompt and confirm", () => {
 });
 
 describe("toast and tooltip placement", () => {
-  it("a new toast replaces the shown one and gets its own full time", () => {
+  it("a new toast replaces the shown one and gets its own full time; a failure replaced early stays readable", () => {
     vi.useFakeTimers();
     try {
       const store = createToastStore();
       render(<ToastHost store={store} />);
+      const shown = () => screen.queryAllByRole("status").map((n) => n.textContent?.trim());
       act(() => store.getState().error("first failure"));
       act(() => void vi.advanceTimersByTime(2000));
       act(() => store.getState().error("second failure"));
+      act(() => store.getState().show("Send finished with an error — x", "history"));
+      expect(shown()).toEqual(["first failure", "second failure", "Send finished with an error — x"]);
       act(() => void vi.advanceTimersByTime(TOAST_MS - 100));
-      expect(screen.getByRole("status").textContent).toContain("second failure");
+      expect(shown()).toContain("second failure");
       act(() => void vi.advanceTimersByTime(100));
       expect(screen.queryByRole("status")).toBeNull();
+      act(() => store.getState().show("Saving"));
+      act(() => store.getState().show("Saved"));
+      expect(shown()).toEqual(["Saved"]);
+      act(() => void vi.advanceTimersByTime(TOAST_MS));
       act(() => store.getState().show("Saved"));
       expect(store.getState().toast).toEqual({ message: "Saved", icon: "check" });
       act(() => store.getState().error("x"));

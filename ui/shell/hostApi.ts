@@ -28,7 +28,7 @@ export interface CliResult {
 // ---- The 21 host commands ----------------------------------------------------------------
 
 export const host = {
-  allowWorkspace: (path: string) => invoke<null>("allow_workspace", { path }),
+  allowWorkspace: (path: string, create = false) => invoke<null>("allow_workspace", create ? { path, create } : { path }),
   copyFile: (src: string, dest: string) => invoke<null>("copy_file", { src, dest }),
   readBinaryFile: async (path: string) => Uint8Array.from(await invoke<number[]>("read_binary_file", { path })),
   gitIsRepo: (workspacePath: string) => invoke<boolean>("git_is_repo", { workspacePath }),

@@ -80,22 +80,60 @@ export interface ToastMessage {
   icon: string;
 }
 
+export interface HeldToast extends ToastMessage {
+  id: number;
+  /** When it leaves the screen (ms since the epoch). */
+  until: number;
+}
+
+/** How long a toast stays after it was last set. */
+export const TOAST_MS = 2600;
+
 export interface ToastState {
   toast: ToastMessage | null;
+  /** Failures that a later toast replaced before their time was up; shown above the toast. */
+  held: HeldToast[];
   /** Replaces the toast; the icon defaults to `check`. */
   show(message: string, icon?: string): void;
   /** Replaces the toast with a failure (icon `history`). */
   error(message: string): void;
   clear(): void;
+  /** Drops the held toasts whose time is up. */
+  expireHeld(now?: number): void;
 }
 
+let heldIds = 0;
+
 export const createToastStore = () =>
-  create<ToastState>()((set) => ({
-    toast: null,
-    show: (message, icon) => set({ toast: { message, icon: icon ?? "check" } }),
-    error: (message) => set({ toast: { message, icon: "history" } }),
-    clear: () => set({ toast: null }),
-  }));
+  create<ToastState>()((set) => {
+    // A failure replaced early would be lost before anyone read it (two unreadable files at
+    // once, a specific error followed by the run's summary): it stays for the rest of its time.
+    let current: { failure: boolean; at: number } | null = null;
+    const replace = (next: ToastMessage, failure: boolean) =>
+      set((s) => {
+        const now = Date.now();
+        const prev = s.toast;
+        const keep =
+          prev !== null && current !== null && current.failure && prev.message !== next.message &&
+          now - current.at < TOAST_MS && !s.held.some((h) => h.message === prev.message);
+        const held = s.held.filter((h) => h.message !== next.message);
+        const until = now + TOAST_MS;
+        current = { failure, at: now };
+        return { toast: next, held: keep && prev ? [...held, { ...prev, id: ++heldIds, until }] : held };
+      });
+    return {
+      toast: null,
+      held: [],
+      show: (message, icon) => replace({ message, icon: icon ?? "check" }, false),
+      error: (message) => replace({ message, icon: "history" }, true),
+      clear: () => {
+        current = null;
+        set({ toast: null });
+      },
+      expireHeld: (now = Date.now()) =>
+        set((s) => (s.held.some((h) => h.until <= now) ? { held: s.held.filter((h) => h.until > now) } : s)),
+    };
+  });
 
 export type ReleaseScopeStore = ReturnType<typeof createReleaseScopeStore>;
 export type IdeaCaptureStore = ReturnType<typeof createIdeaCaptureStore>;
