@@ -7,7 +7,7 @@ import { backlinks } from "../../documents/links/backlinks";
 import { resetLinkIndexCache } from "../../documents/links/linkIndex";
 import { findDuplicates, findDuplicatesPlain } from "../../documents/duplicates/duplicates";
 import { createSearchIndex } from "../../documents/search/searchIndex";
-import { createSearchService, searchEntries } from "../../documents/search/searchService";
+import { searchEntries } from "../../documents/search/searchService";
 import { buildDoc } from "../../documents/model/doc";
 
 const now = () => performance.now();
@@ -83,12 +83,7 @@ export function searchCase(size: number) {
   const p95 = (times: number[]) => [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)];
   const result: Record<string, number> = {};
   for (const [kind, queries] of Object.entries(kinds)) result[kind] = p95(queries.map((q) => time(() => index.query(q))));
-  // What the palette waits for: the service's hits over the same documents and the snippets of the six it shows.
-  const service = createSearchService();
-  service.reindex(docs);
-  for (const [kind, queries] of Object.entries(kinds)) {
-    result[`palette ${kind}`] = p95(queries.map((q) => time(() => service.query(q, docs).slice(0, 6).map((hit) => hit.snippet))));
-  }
+  // What the palette waits for, off the page's thread, is measured by bench/search.mjs.
   return { size, buildMs, reindexMs, p95: result };
 }
 

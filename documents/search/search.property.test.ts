@@ -1,8 +1,9 @@
-// The fast index re-reads only texts it has not seen; it must answer exactly like
-// a fresh MiniSearch build, scores and the order of ties included.
+// The index that follows changes must answer like a fresh MiniSearch build over the
+// same entries: the same hits with the same scores, best first. Hits of equal score may
+// come in another order, and a sum of several matched terms may differ in its last bits.
 import { describe, expect, it } from "vitest";
 import { editWorkspace, genWorkspace, pick, seededRng, type Rng } from "../testing/genWorkspace";
-import { createPlainSearchIndex, createSearchIndex } from "./searchIndex";
+import { createPlainSearchIndex, createSearchIndex, MAX_TERM_LENGTH, type IndexHit } from "./searchIndex";
 import { searchEntries } from "./searchService";
 
 function queries(texts: readonly string[], rng: Rng): string[] {
@@ -22,7 +23,22 @@ function queries(texts: readonly string[], rng: Rng): string[] {
   });
 }
 
-describe("fast search index equals a fresh build", () => {
+const close = (a: number, b: number) => Math.abs(a - b) <= 1e-9 * Math.max(Math.abs(a), Math.abs(b));
+
+/** Equal scores in order, and the same ids within every run of equal scores. */
+function expectSameAnswers(got: IndexHit[], want: IndexHit[], query: string) {
+  expect(got.length, query).toBe(want.length);
+  for (let start = 0; start < want.length; ) {
+    let end = start + 1;
+    while (end < want.length && close(want[end].score, want[start].score)) end++;
+    for (let k = start; k < end; k++) expect(close(got[k].score, want[k].score), `${query}: score ${k}`).toBe(true);
+    const ids = (hits: IndexHit[]) => hits.slice(start, end).map((h) => h.id).sort();
+    expect(ids(got), `${query}: hits ${start}..${end}`).toEqual(ids(want));
+    start = end;
+  }
+}
+
+describe("search index that follows changes equals a fresh build", () => {
   it.each([1, 2, 3, 4, 5, 6])("seed %i, through a run of edits", (seed) => {
     // A small vocabulary gives many equal scores, where the order of ties shows.
     let docs = genWorkspace({ seed, docs: 30, docChars: 500, vocabulary: 60 });
@@ -33,9 +49,31 @@ describe("fast search index equals a fresh build", () => {
       const entries = searchEntries(docs);
       fast.index(entries);
       plain.index(entries);
-      for (const q of queries(entries.map((e) => e.text), rng)) expect(fast.query(q)).toEqual(plain.query(q));
+      for (const q of queries(entries.map((e) => e.text), rng)) expectSameAnswers(fast.query(q), plain.query(q), q);
       docs = step === 3 ? [...docs].reverse() : editWorkspace(docs, rng, 2);
     }
+  });
+
+  it("answers alike on text in other scripts, CJK runs without spaces included", () => {
+    const texts = [
+      "東京都の天気予報、明日は晴れのち曇りです。大阪府も同じ",
+      "Настройки синхронизации, руководство пользователя",
+      "การตั้งค่าการซิงค์ข้อมูล คู่มือผู้ใช้",
+      "إعدادات المزامنة، دليل المستخدم",
+      "समन्वयन सेटिंग्स। उपयोगकर्ता गाइड",
+      "ΟΔΟΣ'Α and a Straße with a very-long-identifier_withunderscores_" + "x".repeat(50),
+      "東京都の天気予報、明後日は雨",
+    ];
+    const entries = texts.map((text, k) => ({ id: `d${k}`, text }));
+    const fast = createSearchIndex();
+    const plain = createPlainSearchIndex();
+    fast.index(entries);
+    plain.index(entries);
+    for (const q of ["東京", "東京都の天気予報", "明日", "настр", "Руководство", "การตั้ง", "إعدادات", "सेटिंग्स", "οδος", "straße", "x".repeat(40), "withunderscores"]) {
+      expectSameAnswers(fast.query(q), plain.query(q), q);
+    }
+    // A term longer than the cut is found by its start and by the whole of itself.
+    expect(fast.query("x".repeat(MAX_TERM_LENGTH + 20)).map((h) => h.id)).toEqual(["d5"]);
   });
 
   it("handles an empty list and a list emptied again", () => {

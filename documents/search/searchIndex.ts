@@ -1,13 +1,17 @@
-// The full-text index over the documents: MiniSearch with one field, the
-// library's tokeniser and lower-casing, prefix and fuzzy matching.
+// The full-text index over the documents: MiniSearch with one field, the library's
+// tokeniser and lower-casing, prefix and fuzzy matching.
 //
-// Rebuilding the whole index on every change is what the search service must
-// answer like, but tokenising every document again is most of the cost. The fast
-// index keeps each text's term counts and hands MiniSearch a complete index
-// state in the very shape a fresh `addAll` would have built (same short ids,
-// same term insertion order, same running average), so scores and the order of
-// ties are identical, while only texts it has not seen before are tokenised.
-import MiniSearch, { type AsPlainObject, type Options } from "minisearch";
+// Two things keep it fast on a large workspace with the same answers:
+// - The term store is our `TermMap` rather than the library's radix tree, whose nodes are
+//   scanned child by child: a CJK workspace puts thousands of children under its root and
+//   every token added pays for scanning them.
+// - The index follows the change: a changed document is removed with the text it was
+//   added with and added again, instead of the whole index being built anew.
+// A term is cut to `MAX_TERM_LENGTH` characters (on both sides, so a longer query word
+// still finds it): words in spaced scripts are far shorter, while CJK and Thai text
+// without spaces would otherwise put whole clauses into the index as single terms.
+import MiniSearch, { type Options } from "minisearch";
+import { TermMap } from "./termMap";
 
 export interface SearchEntry {
   id: string;
@@ -26,8 +30,20 @@ export interface SearchIndex {
   query(text: string): IndexHit[];
 }
 
+export const MAX_TERM_LENGTH = 32;
+
 const FIELD = "text";
-const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD] };
+const lowerCase: (term: string, fieldName?: string) => string = MiniSearch.getDefault("processTerm");
+
+/** The library's lower-casing, cut to `MAX_TERM_LENGTH` UTF-16 units without splitting a surrogate pair. */
+export function processTerm(term: string): string {
+  const lower = lowerCase(term);
+  if (lower.length <= MAX_TERM_LENGTH) return lower;
+  const cut = lower.charCodeAt(MAX_TERM_LENGTH - 1) >= 0xd800 && lower.charCodeAt(MAX_TERM_LENGTH - 1) <= 0xdbff ? MAX_TERM_LENGTH - 1 : MAX_TERM_LENGTH;
+  return lower.slice(0, cut);
+}
+
+const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm };
 const QUERY_OPTIONS = { prefix: true, fuzzy: 0.2 } as const;
 
 function runQuery(search: MiniSearch<SearchEntry>, text: string): IndexHit[] {
@@ -35,7 +51,7 @@ function runQuery(search: MiniSearch<SearchEntry>, text: string): IndexHit[] {
   return search.search(text, QUERY_OPTIONS).map((hit) => ({ id: String(hit.id), score: hit.score }));
 }
 
-/** The reference form: a new MiniSearch filled with `addAll` on every call. */
+/** The reference form: a new MiniSearch, with the library's own term tree, filled with `addAll` on every call. */
 export function createPlainSearchIndex(): SearchIndex {
   let search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
   return {
@@ -47,88 +63,110 @@ export function createPlainSearchIndex(): SearchIndex {
   };
 }
 
-/** What `add` derives from one text: its distinct-token count and its term counts in first-seen order. */
-interface TextTerms {
-  fieldLength: number;
-  counts: Map<string, number>;
+// The parts of MiniSearch's state this file reaches: its term store and the per-field mean
+// length (version 7's field names).
+interface MiniSearchState {
+  _index: TermMap<Map<number, Map<number, number>>>;
+  _fieldLength: Map<number, number[]>;
+  _avgFieldLength: number[];
+  _documentCount: number;
+  addDocumentId(id: string): number;
+  addFieldLength(shortId: number, fieldId: number, count: number, length: number): void;
 }
 
 const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getDefault("tokenize");
-const processTerm: (term: string, fieldName?: string) => string | string[] | null | undefined | false =
-  MiniSearch.getDefault("processTerm");
+const FIELD_ID = 0;
+const newPostings = () => new Map<number, Map<number, number>>();
 
-// Mirrors MiniSearch's `add` for one field, step for step.
-function analyse(text: string): TextTerms {
-  const tokens = tokenize(text, FIELD);
-  const counts = new Map<string, number>();
-  const count = (term: string) => counts.set(term, (counts.get(term) ?? 0) + 1);
-  for (const token of tokens) {
-    const processed = processTerm(token, FIELD);
-    if (Array.isArray(processed)) processed.forEach(count);
-    else if (processed) count(processed);
+/**
+ * One MiniSearch kept up to date entry by entry. `remove` must be given the text the
+ * entry was added with. Hits and scores equal those of a fresh build over the same
+ * entries; hits of equal score may come in another order, and sums of three or more
+ * matched terms may differ in their last bits, as they are added in another order.
+ */
+export class SearchEngine {
+  readonly #search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
+
+  constructor() {
+    (this.#search as unknown as MiniSearchState)._index = new TermMap();
   }
-  return { fieldLength: new Set(tokens).size, counts };
-}
 
-function indexState(entries: readonly SearchEntry[], analysed: readonly TextTerms[]): AsPlainObject {
-  const documentIds: Record<string, string> = {};
-  const fieldLength: Record<string, number[]> = {};
-  const postings = new Map<string, Record<string, number>>();
-  let average = 0;
-  const seen = new Set<string>();
-  entries.forEach((entry, shortId) => {
-    if (seen.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
-    seen.add(entry.id);
-    documentIds[shortId] = entry.id;
-    const { fieldLength: length, counts } = analysed[shortId];
-    fieldLength[shortId] = [length];
-    // The same running mean, in the same float steps, as adding one by one.
-    average = ((average || 0) * shortId + length) / (shortId + 1);
-    for (const [term, n] of counts) {
-      let posting = postings.get(term);
-      if (!posting) postings.set(term, (posting = {}));
-      posting[shortId] = n;
+  get size(): number {
+    return this.#search.documentCount;
+  }
+
+  has(id: string): boolean {
+    return this.#search.has(id);
+  }
+
+  /**
+   * What the library's `add` does for one field, with each distinct token lower-cased
+   * and each distinct term's posting written once instead of once per occurrence.
+   */
+  add(entry: SearchEntry): void {
+    if (this.#search.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
+    const state = this.#search as unknown as MiniSearchState;
+    const tokens = new Map<string, number>();
+    for (const token of tokenize(entry.text, FIELD)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
+    const terms = new Map<string, number>();
+    for (const [token, n] of tokens) {
+      const term = processTerm(token);
+      if (term) terms.set(term, (terms.get(term) ?? 0) + n);
     }
-  });
-  const index: AsPlainObject["index"] = [];
-  for (const [term, posting] of postings) index.push([term, { "0": posting }]);
-  return {
-    documentCount: entries.length,
-    nextId: entries.length,
-    documentIds,
-    fieldIds: { [FIELD]: 0 },
-    fieldLength,
-    averageFieldLength: entries.length > 0 ? [average] : [],
-    storedFields: {},
-    dirtCount: 0,
-    index,
-    serializationVersion: 2,
-  };
+    const shortId = state.addDocumentId(entry.id);
+    state.addFieldLength(shortId, FIELD_ID, state._documentCount - 1, tokens.size);
+    for (const [term, n] of terms) {
+      const fields = state._index.fetch(term, newPostings);
+      let postings = fields.get(FIELD_ID);
+      if (!postings) fields.set(FIELD_ID, (postings = new Map()));
+      postings.set(shortId, n);
+    }
+  }
+
+  remove(entry: SearchEntry): void {
+    this.#search.remove(entry);
+  }
+
+  /**
+   * Recomputes the mean field length as a build over the current entries does (a
+   * running mean in order). Removing and adding move it in other float steps, which
+   * would drift over thousands of autosaves.
+   */
+  settle(): void {
+    const state = this.#search as unknown as MiniSearchState;
+    if (state._avgFieldLength.length === 0) return;
+    let average = 0;
+    let k = 0;
+    for (const lengths of state._fieldLength.values()) {
+      average = ((average || 0) * k + lengths[0]) / (k + 1);
+      k += 1;
+    }
+    state._avgFieldLength[0] = k > 0 ? average : 0;
+  }
+
+  query(text: string): IndexHit[] {
+    return runQuery(this.#search, text);
+  }
 }
 
-/** The index the search service uses: answers exactly as the plain one, re-reading only new texts. */
+/** The index the benchmarks and tests call directly: the engine, fed the difference to the last list. */
 export function createSearchIndex(): SearchIndex {
-  let search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
-  let terms = new Map<string, TextTerms>();
-  let current: readonly SearchEntry[] = [];
-
-  const unchanged = (entries: readonly SearchEntry[]) =>
-    entries.length === current.length && entries.every((e, i) => e.id === current[i].id && e.text === current[i].text);
-
+  let engine = new SearchEngine();
+  let current = new Map<string, string>();
   return {
     index(entries) {
-      if (unchanged(entries)) return;
-      const next = new Map<string, TextTerms>();
-      const analysed = entries.map((entry) => {
-        let found = next.get(entry.text) ?? terms.get(entry.text);
-        if (!found) found = analyse(entry.text);
-        next.set(entry.text, found);
-        return found;
-      });
-      search = entries.length === 0 ? new MiniSearch(INDEX_OPTIONS) : MiniSearch.loadJS(indexState(entries, analysed), INDEX_OPTIONS);
-      terms = next;
-      current = entries.map((e) => ({ id: e.id, text: e.text }));
+      const next = new Map<string, string>();
+      for (const e of entries) {
+        if (next.has(e.id)) throw new Error(`MiniSearch: duplicate ID ${e.id}`);
+        next.set(e.id, e.text);
+      }
+      // Without a single entry in common a new engine is cheaper than removing every text.
+      if (![...next.keys()].some((id) => current.get(id) === next.get(id))) engine = new SearchEngine();
+      for (const [id, text] of current) if (engine.has(id) && next.get(id) !== text) engine.remove({ id, text });
+      for (const e of entries) if (!engine.has(e.id)) engine.add(e);
+      engine.settle();
+      current = next;
     },
-    query: (text) => runQuery(search, text),
+    query: (text) => engine.query(text),
   };
 }

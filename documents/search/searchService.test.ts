@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { buildDoc, type Doc } from "../model/doc";
-import { createPlainSearchIndex, createSearchIndex } from "./searchIndex";
-import { createSearchService, searchSnippet } from "./searchService";
+import type { ToSearchHost } from "./searchHost";
+import { createSearchService, pageSearchPort, searchSnippet, type SearchHit, type SearchPort } from "./searchService";
 
 function doc(relpath: string, raw: string): Doc {
   return buildDoc({ path: "/ws/" + relpath, relpath, raw });
@@ -25,45 +25,126 @@ describe("searchSnippet", () => {
   });
 });
 
-describe.each([
-  ["fast", createSearchIndex],
-  ["plain", createPlainSearchIndex],
-] as const)("search service (%s index)", (_label, makeIndex) => {
+// Counts what reaches the index: updates carry only what changed.
+function countingPort() {
+  const inner = pageSearchPort();
+  const sent: ToSearchHost[] = [];
+  let fail = () => {};
+  const port: SearchPort = {
+    runsIn: "worker",
+    post(message) {
+      sent.push(message);
+      inner.post(message);
+    },
+    listen(receive, onFail) {
+      fail = onFail;
+      inner.listen(receive, onFail);
+    },
+  };
+  return { port, sent, fail: () => fail() };
+}
+
+const put = (sent: ToSearchHost[]) => sent.flatMap((m) => (m.kind === "update" ? m.put.map((d) => d.id) : []));
+const dropped = (sent: ToSearchHost[]) => sent.flatMap((m) => (m.kind === "update" ? m.drop.map((d) => d.id) : []));
+
+describe("search service", () => {
   const alpha = doc("alpha.md", "---\ntitle: Deployment guide\n---\nHow we ship the release train every week.\n");
   const beta = doc("notes/beta.md", "Notes about trains and releases.\n");
   const gamma = doc("gamma.md", "Nothing relevant here.\n");
   const docs = [alpha, beta, gamma];
+  const ready = async (docsNow: readonly Doc[]) => {
+    const service = createSearchService(pageSearchPort);
+    service.reindex(docsNow);
+    await service.whenIndexed();
+    return service;
+  };
+  const relpaths = (hits: SearchHit[]) => hits.map((h) => h.doc.relpath);
 
-  it("finds by body and title, best first, with a body snippet", () => {
-    const service = createSearchService(makeIndex());
-    service.reindex(docs);
-    const hits = service.query("release", docs);
-    expect(hits.map((h) => h.doc.relpath).sort()).toEqual(["alpha.md", "notes/beta.md"]);
+  it("finds by body and title, best first, with a body snippet", async () => {
+    const service = await ready(docs);
+    const hits = await service.query("release", docs);
+    expect(relpaths(hits).sort()).toEqual(["alpha.md", "notes/beta.md"]);
     expect(hits[0].score).toBeGreaterThanOrEqual(hits[1].score);
-    const byTitle = service.query("deployment", docs);
+    const byTitle = await service.query("deployment", docs);
     expect(byTitle.map((h) => h.doc)).toEqual([alpha]);
     // The word stands only in the title, so the snippet is the body's start.
     expect(byTitle[0].snippet).toBe("How we ship the release train every week.");
   });
 
-  it("matches prefixes and near misses", () => {
-    const service = createSearchService(makeIndex());
-    service.reindex(docs);
-    expect(service.query("deploy", docs).map((h) => h.doc)).toEqual([alpha]);
-    expect(service.query("relevnt", docs).map((h) => h.doc)).toEqual([gamma]);
+  it("matches prefixes and near misses", async () => {
+    const service = await ready(docs);
+    expect((await service.query("deploy", docs)).map((h) => h.doc)).toEqual([alpha]);
+    expect((await service.query("relevnt", docs)).map((h) => h.doc)).toEqual([gamma]);
   });
 
-  it("answers [] for a blank query and drops hits outside the list passed", () => {
-    const service = createSearchService(makeIndex());
-    expect(service.query("release", docs)).toEqual([]);
+  it("answers [] for a blank query and before any reindex, and drops hits outside the list passed", async () => {
+    const service = createSearchService(pageSearchPort);
+    expect(await service.query("release", docs)).toEqual([]);
     service.reindex(docs);
-    expect(service.query("  \n", docs)).toEqual([]);
-    expect(service.query("release", [beta]).map((h) => h.doc)).toEqual([beta]);
+    await service.whenIndexed();
+    expect(await service.query("  \n", docs)).toEqual([]);
+    expect((await service.query("release", [beta])).map((h) => h.doc)).toEqual([beta]);
   });
 
-  it("keeps the first of two documents with one relpath", () => {
-    const service = createSearchService(makeIndex());
-    service.reindex([beta, doc("notes/beta.md", "other text\n")]);
-    expect(service.query("trains", docs).map((h) => h.doc)).toEqual([beta]);
+  it("keeps the first of two documents with one relpath", async () => {
+    const service = await ready([beta, doc("notes/beta.md", "other text\n")]);
+    expect((await service.query("trains", docs)).map((h) => h.doc)).toEqual([beta]);
+    expect(await service.query("other", docs)).toEqual([]);
+  });
+
+  it("sends the index only what changed, and answers from the changed texts", async () => {
+    const { port, sent } = countingPort();
+    const service = createSearchService(() => port);
+    service.reindex(docs);
+    await service.whenIndexed();
+    expect(put(sent)).toEqual(["alpha.md", "notes/beta.md", "gamma.md"]);
+    sent.length = 0;
+    // An autosave of one document; the others come as new records with the same text.
+    const edited = doc("notes/beta.md", "Notes about wombats.\n");
+    service.reindex([doc("alpha.md", alpha.raw), edited, doc("gamma.md", gamma.raw)]);
+    service.reindex([doc("alpha.md", alpha.raw), edited]);
+    await service.whenIndexed();
+    expect(put(sent)).toEqual(["notes/beta.md"]);
+    expect(dropped(sent)).toEqual(["notes/beta.md", "gamma.md"]);
+    const now = [alpha, edited];
+    expect(relpaths(await service.query("wombats", now))).toEqual(["notes/beta.md"]);
+    expect(relpaths(await service.query("trains", now))).toEqual(["alpha.md"]);
+    expect(await service.query("relevant", docs)).toEqual([]);
+  });
+
+  it("splits a large first index into bounded messages and reports when it is in", async () => {
+    const { port, sent } = countingPort();
+    const service = createSearchService(() => port);
+    const big = Array.from({ length: 6 }, (_, k) => doc(`big${k}.md`, `word${k} ` + "filler ".repeat(60_000)));
+    const states: boolean[] = [];
+    service.subscribe((state) => states.push(state.building));
+    service.reindex(big);
+    expect(service.state().building).toBe(true);
+    await service.whenIndexed();
+    expect(service.state()).toEqual({ documents: 6, building: false, runsIn: "worker" });
+    expect(sent.filter((m) => m.kind === "update").length).toBeGreaterThan(1);
+    expect(states.at(-1)).toBe(false);
+    expect(relpaths(await service.query("word4", big))[0]).toBe("big4.md");
+  });
+
+  it("carries on in the page with everything sent when the worker fails", async () => {
+    const { port, fail } = countingPort();
+    const service = createSearchService(() => port);
+    service.reindex(docs);
+    await service.whenIndexed();
+    fail();
+    expect(service.state().runsIn).toBe("page");
+    await service.whenIndexed();
+    expect(relpaths(await service.query("deployment", docs))).toEqual(["alpha.md"]);
+  });
+
+  it("rejects a query aborted before it reaches the index", async () => {
+    const service = await ready(docs);
+    const controller = new AbortController();
+    const first = service.query("release", docs);
+    const second = service.query("trains", docs, { signal: controller.signal });
+    controller.abort();
+    await expect(second).rejects.toMatchObject({ name: "AbortError" });
+    expect((await first).length).toBe(2);
   });
 });

@@ -1,7 +1,12 @@
 // `services.search`: full-text search over the documents, for the command palette.
+//
+// The index lives in a Web Worker (in the page, in slices, where no worker can start):
+// `reindex` sends it only the documents that changed since the last call, in messages
+// small enough to copy within a frame, and `query` is answered from there.
 import type { Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
-import { createSearchIndex, type SearchEntry, type SearchIndex } from "./searchIndex";
+import type { SearchEntry } from "./searchIndex";
+import { createSearchHost, type FromSearchHost, type IndexedDoc, type ToSearchHost } from "./searchHost";
 
 export interface SearchHit {
   doc: Doc;
@@ -9,11 +14,29 @@ export interface SearchHit {
   snippet: string;
 }
 
+export interface SearchIndexState {
+  /** Documents in the index. */
+  documents: number;
+  /** True while changes sent to the index wait to be applied. */
+  building: boolean;
+  /** Where the index runs: a Web Worker, or the page where none could start. */
+  runsIn: "worker" | "page";
+}
+
 export interface SearchService {
-  /** Replaces the whole index with one entry per document. */
+  /** Brings the index to one entry per document of `docs` (the first of a repeated relpath). */
   reindex(docs: readonly Doc[]): void;
-  /** Hits among `docs`, best first; a blank query gives []. */
-  query(query: string, docs: readonly Doc[]): SearchHit[];
+  /**
+   * Hits among `docs`, best first; a blank query gives []. Answered from the index as it
+   * stands, which may still be taking in the last changes. A query whose `signal` aborts
+   * before it is sent to the index rejects with an AbortError.
+   */
+  query(query: string, docs: readonly Doc[], options?: { signal?: AbortSignal }): Promise<SearchHit[]>;
+  /** Calls `listener` whenever the index has taken in changes; returns the function that stops it. */
+  subscribe(listener: (state: SearchIndexState) => void): () => void;
+  state(): SearchIndexState;
+  /** Resolves once every change sent so far is in the index. */
+  whenIndexed(): Promise<void>;
 }
 
 function body(doc: Doc): string {
@@ -22,15 +45,14 @@ function body(doc: Doc): string {
 
 /** One entry per relpath: the title, a line feed, and the body without frontmatter. */
 export function searchEntries(docs: readonly Doc[]): SearchEntry[] {
-  const seen = new Set<string>();
-  const entries: SearchEntry[] = [];
-  for (const doc of docs) {
-    // The index refuses a repeated id; the first document with a relpath is the one shown.
-    if (seen.has(doc.relpath)) continue;
-    seen.add(doc.relpath);
-    entries.push({ id: doc.relpath, text: doc.title + "\n" + body(doc) });
-  }
-  return entries;
+  return [...firstByRelpath(docs).values()].map((doc) => ({ id: doc.relpath, text: doc.title + "\n" + body(doc) }));
+}
+
+// The index refuses a repeated id; the first document with a relpath is the one shown.
+function firstByRelpath(docs: readonly Doc[]): Map<string, Doc> {
+  const map = new Map<string, Doc>();
+  for (const doc of docs) if (!map.has(doc.relpath)) map.set(doc.relpath, doc);
+  return map;
 }
 
 const ELLIPSIS = "…";
@@ -69,31 +91,228 @@ class LazyHit implements SearchHit {
   }
 }
 
-export function createSearchService(index: SearchIndex = createSearchIndex()): SearchService {
-  // The palette asks many queries over one list: its relpath map is made once per list.
-  const maps = new WeakMap<readonly Doc[], Map<string, Doc>>();
-  const byRelpathOf = (docs: readonly Doc[]) => {
-    let map = maps.get(docs);
-    if (!map) {
-      map = new Map();
-      for (const doc of docs) if (!map.has(doc.relpath)) map.set(doc.relpath, doc);
-      maps.set(docs, map);
-    }
-    return map;
+/** Where the index runs: messages in, messages out. */
+export interface SearchPort {
+  readonly runsIn: "worker" | "page";
+  post(message: ToSearchHost): void;
+  /** Set once, before the first message. */
+  listen(receive: (message: FromSearchHost) => void, fail: () => void): void;
+}
+
+/** The index in the page itself, every slice and every answer in its own task. */
+export function pageSearchPort(): SearchPort {
+  let receive: (message: FromSearchHost) => void = () => {};
+  const host = createSearchHost(
+    (message) => setTimeout(() => receive(message), 0),
+    (run) => setTimeout(run, 0),
+  );
+  return {
+    runsIn: "page",
+    post: (message) => setTimeout(() => host.receive(message), 0),
+    listen(r) {
+      receive = r;
+    },
   };
+}
+
+/** The index in a Web Worker; null where the page cannot start one. */
+export function workerSearchPort(): SearchPort | null {
+  if (typeof Worker === "undefined") return null;
+  let worker: Worker;
+  try {
+    worker = new Worker(new URL("./searchWorker.ts", import.meta.url), { type: "module", name: "search" });
+  } catch {
+    return null;
+  }
+  return {
+    runsIn: "worker",
+    post: (message) => worker.postMessage(message),
+    listen(receive, fail) {
+      worker.onmessage = (event: MessageEvent<FromSearchHost>) => receive(event.data);
+      worker.onerror = () => {
+        worker.terminate();
+        fail();
+      };
+    },
+  };
+}
+
+// A message carries at most this many characters of text, so copying it into the
+// worker stays well inside a frame; the rest follow in later tasks.
+const MESSAGE_CHARS = 1 << 20;
+
+function abortError(): Error {
+  return new DOMException("The search was aborted.", "AbortError");
+}
+
+export function createSearchService(makePort: () => SearchPort = () => workerSearchPort() ?? pageSearchPort()): SearchService {
+  let port: SearchPort;
+  /** What the index has been sent, by relpath. */
+  let sent = new Map<string, Doc>();
+  let outbox: ToSearchHost[] = [];
+  let flushing = false;
+  let state: SearchIndexState = { documents: 0, building: false, runsIn: "page" };
+  let lastSeq = 0;
+  let applied = 0;
+  const listeners = new Set<(state: SearchIndexState) => void>();
+  let idle: Array<() => void> = [];
+
+  interface Asked {
+    id: number;
+    text: string;
+    resolve: (hits: { ids: string[]; scores: number[] }) => void;
+    reject: (error: unknown) => void;
+    signal?: AbortSignal;
+  }
+  let nextQuery = 1;
+  let inFlight: Asked | null = null;
+  const waiting: Asked[] = [];
+
+  const sendNextQuery = () => {
+    while (!inFlight && waiting.length > 0) {
+      const asked = waiting.shift()!;
+      if (asked.signal?.aborted) {
+        asked.reject(abortError());
+        continue;
+      }
+      inFlight = asked;
+      port.post({ kind: "query", id: asked.id, text: asked.text });
+    }
+  };
+
+  const settleIdle = () => {
+    if (state.building) return;
+    const waiters = idle;
+    idle = [];
+    for (const w of waiters) w();
+  };
+
+  const receive = (message: FromSearchHost) => {
+    if (message.kind === "hits") {
+      if (inFlight && inFlight.id === message.id) {
+        const asked = inFlight;
+        inFlight = null;
+        asked.resolve(message);
+      }
+      sendNextQuery();
+      return;
+    }
+    applied = Math.max(applied, message.applied);
+    state = { documents: message.documents, building: applied < lastSeq, runsIn: port.runsIn };
+    for (const l of listeners) l(state);
+    settleIdle();
+  };
+
+  const connect = () => {
+    port = makePort();
+    state = { ...state, runsIn: port.runsIn };
+    port.listen(receive, () => {
+      // The worker died: carry on in the page with everything it was given.
+      port = pageSearchPort();
+      state = { ...state, runsIn: port.runsIn };
+      port.listen(receive, () => {});
+      outbox = [];
+      queueDocs([], [...sent.values()]);
+      if (inFlight) {
+        waiting.unshift(inFlight);
+        inFlight = null;
+      }
+      sendNextQuery();
+    });
+  };
+
+  const indexed = (doc: Doc): IndexedDoc => ({ id: doc.relpath, title: doc.title, raw: doc.raw });
+
+  const flush = () => {
+    const message = outbox.shift();
+    if (!message) {
+      flushing = false;
+      return;
+    }
+    port.post(message);
+    setTimeout(flush, 0);
+  };
+
+  // Splits one update into messages of bounded text; the index applies them in order.
+  const queueDocs = (drop: Doc[], put: Doc[]) => {
+    const fresh = () => ({ kind: "update" as const, seq: ++lastSeq, drop: [] as IndexedDoc[], put: [] as IndexedDoc[] });
+    let message = fresh();
+    let chars = 0;
+    const add = (list: "drop" | "put", doc: Doc) => {
+      if (chars > 0 && chars + doc.raw.length > MESSAGE_CHARS) {
+        outbox.push(message);
+        message = fresh();
+        chars = 0;
+      }
+      message[list].push(indexed(doc));
+      chars += doc.raw.length;
+    };
+    for (const doc of drop) add("drop", doc);
+    for (const doc of put) add("put", doc);
+    if (message.drop.length + message.put.length > 0) outbox.push(message);
+    else lastSeq -= 1;
+    state = { ...state, building: applied < lastSeq };
+    if (!flushing) {
+      flushing = true;
+      flush();
+    }
+  };
+
+  connect();
+
   return {
     reindex(docs) {
-      index.index(searchEntries(docs));
-    },
-    query(query, docs) {
-      if (query.trim() === "") return [];
-      const byRelpath = byRelpathOf(docs);
-      const hits: SearchHit[] = [];
-      for (const hit of index.query(query)) {
-        const doc = byRelpath.get(hit.id);
-        if (doc) hits.push(new LazyHit(doc, hit.score, query));
+      const next = firstByRelpath(docs);
+      const drop: Doc[] = [];
+      const put: Doc[] = [];
+      for (const [relpath, old] of sent) if (!next.has(relpath)) drop.push(old);
+      for (const [relpath, doc] of next) {
+        const old = sent.get(relpath);
+        if (old === doc) continue;
+        if (old && old.title === doc.title && old.raw === doc.raw) {
+          // Same text in a new record: the index entry stands; keep the record it was made from.
+          next.set(relpath, old);
+          continue;
+        }
+        if (old) drop.push(old);
+        put.push(doc);
       }
-      return hits;
+      sent = next;
+      if (drop.length + put.length > 0) queueDocs(drop, put);
+    },
+    query(query, docs, options) {
+      if (query.trim() === "") return Promise.resolve([]);
+      return new Promise<{ ids: string[]; scores: number[] }>((resolve, reject) => {
+        waiting.push({ id: nextQuery++, text: query, resolve, reject, signal: options?.signal });
+        sendNextQuery();
+      }).then(({ ids, scores }) => {
+        const byRelpath = byRelpathOf(docs);
+        const hits: SearchHit[] = [];
+        ids.forEach((id, k) => {
+          const doc = byRelpath.get(id);
+          if (doc) hits.push(new LazyHit(doc, scores[k], query));
+        });
+        return hits;
+      });
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    state: () => state,
+    whenIndexed() {
+      return new Promise<void>((resolve) => {
+        idle.push(resolve);
+        settleIdle();
+      });
     },
   };
+}
+
+// The palette asks many queries over one list: its relpath map is made once per list.
+const maps = new WeakMap<readonly Doc[], Map<string, Doc>>();
+function byRelpathOf(docs: readonly Doc[]): Map<string, Doc> {
+  let map = maps.get(docs);
+  if (!map) maps.set(docs, (map = firstByRelpath(docs)));
+  return map;
 }

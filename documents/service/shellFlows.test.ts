@@ -400,4 +400,17 @@ describe("search reindex", () => {
     expect(reindex.mock.calls[0][0]).toHaveLength(2);
     stop();
   });
+
+  it("indexes a list that is already there when it starts, then follows changes", async () => {
+    const store = createDocsStore();
+    store.getState().setDocs([doc("a.md", "A")]);
+    const reindex = vi.fn();
+    const stop = startSearchReindex(store, reindex);
+    expect(reindex).toHaveBeenCalledTimes(1);
+    expect(reindex.mock.calls[0][0]).toHaveLength(1);
+    store.getState().setDocs([doc("a.md", "A"), doc("b.md", "B")]);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(reindex).toHaveBeenCalledTimes(2);
+    stop();
+  });
 });

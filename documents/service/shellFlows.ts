@@ -314,10 +314,13 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
 
 /**
  * Calls `reindex` with every document 400 ms after the list last changed; a
- * newer change restarts the wait. Returns the function that ends it.
+ * newer change restarts the wait. A list already there when it starts (a workspace
+ * loaded before the shell came up) is indexed at once. Returns the function that ends it.
  */
 export function startSearchReindex(docsStore: DocsStoreApi, reindex: (docs: Doc[]) => void): () => void {
   let timer: ReturnType<typeof setTimeout> | null = null;
+  const present = docsStore.getState().docs;
+  if (present.length > 0) reindex(present);
   const unsubscribe = docsStore.subscribe((state, previous) => {
     if (state.docs === previous.docs) return;
     if (timer !== null) clearTimeout(timer);

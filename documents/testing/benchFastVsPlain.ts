@@ -85,9 +85,16 @@ export function benchFastVsPlain(docs: readonly Doc[], options: BenchOptions = {
   const plainIndex = createPlainSearchIndex();
   const fastIndex = createSearchIndex();
   const queries = ["ka", "lomi", "the", "renstova", "plan"];
+  // The index that follows changes may order hits of equal score otherwise and differ in a
+  // score's last bits: both answers are compared by hit and score to twelve digits.
   const reindex = (index: SearchIndex) => {
     index.index(searchEntries(edited));
-    return queries.map((q) => index.query(q));
+    return queries.map((q) =>
+      index
+        .query(q)
+        .map((h) => ({ id: h.id, score: Number(h.score.toPrecision(12)) }))
+        .sort((a, b) => b.score - a.score || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0)),
+    );
   };
 
   const dupDocs = docs.slice(0, options.duplicateDocs ?? 200);

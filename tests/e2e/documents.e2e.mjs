@@ -95,9 +95,9 @@ describe("documents in the real window", () => {
   });
 
   it("finds a word of a document written to disk a moment ago, once the index is rebuilt", async () => {
-    assert.deepEqual(await s.page((e2e) => e2e.search("quokka")), []);
+    assert.deepEqual(await ok(s.call("search", "quokka")), []);
     writeFileSync(join(ws, "notes", "fresh.md"), "# Fresh\n\nA quokka smiles.\n");
-    await until(async () => (await s.page((e2e) => e2e.search("quokka"))).includes("notes/fresh.md"), "search never found it");
+    await until(async () => (await ok(s.call("search", "quokka"))).includes("notes/fresh.md"), "search never found it");
   });
 
   it("updates the backlinks once a link is added", async () => {

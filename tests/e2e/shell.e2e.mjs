@@ -1,7 +1,8 @@
 // The launcher, the start choice, the workspace load and the shell in the real window: recents
 // and their filter, a further window with a path, a fresh workspace's root product and
 // global.json on disk, a folder that cannot be listed, the rail and the palette reaching every
-// tool, opening a document from the palette, and Escape over stacked overlays.
+// tool, finding a word from the palette at once, opening a document from the palette, and Escape
+// over stacked overlays.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
@@ -194,6 +195,28 @@ describe("launcher and workspace shell", () => {
       await shellShown(app.browser, "Tour");
     });
     after(async () => app?.stop());
+
+    it("finds a word inside a document from the palette as soon as the workspace is open", async () => {
+      const { browser } = app;
+      await browser.keys(["Control", "k"]);
+      await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+      // "text" stands only in alpha's body: no file row matches it, so only the index can find it.
+      await browser.keys("text".split(""));
+      await waitFor(
+        browser,
+        () =>
+          document.querySelector(".pal-list")?.getAttribute("data-answered") === "text" &&
+          [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "alpha.md"),
+        "the palette's In documents group did not find alpha.md",
+      );
+      // The index is built and answers in a Web Worker under the app's scheme and policy.
+      assert.deepEqual(
+        await browser.execute(() => ["data-index", "data-index-in"].map((a) => document.querySelector(".pal-list").getAttribute(a))),
+        ["ready", "worker"],
+      );
+      await browser.keys(["Escape"]);
+      await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
+    });
 
     it("a further window opened with a path opens it; one without a path stays on the launcher", async () => {
       const { browser } = app;

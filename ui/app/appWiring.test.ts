@@ -47,7 +47,8 @@ describe("the app's services", () => {
     await services.docs.saveDoc(ws, "notes/a.md", "# Alpha\n\nzebra crossing, edited\n");
     expect(readdirSync(join(ws, ".vantrel", "history", "notes", "a.md"))).toHaveLength(1);
     services.search.reindex(await services.docs.listDocs(ws));
-    expect(services.search.query("zebra", docs).map((hit) => hit.doc.relpath)).toEqual(["notes/a.md"]);
+    await services.search.whenIndexed();
+    expect((await services.search.query("zebra", docs)).map((hit) => hit.doc.relpath)).toEqual(["notes/a.md"]);
   });
 
   it("turns the switches of the integrations into isEnabled, for senders and assist alike", async () => {

@@ -20,10 +20,7 @@ export interface FlowDocGenerator {
 }
 
 /** Full-text search over the documents. */
-export interface SearchNamespace {
-  reindex(docs: readonly Doc[]): void;
-  query(query: string, docs: readonly Doc[]): Array<{ doc: Doc; score: number; snippet: string }>;
-}
+export type { SearchService as SearchNamespace } from "../../documents";
 
 /** The workspace's prompt cards. */
 export interface PromptsService {

@@ -60,8 +60,8 @@ const e2e = {
   available: (id: string) => sender(id).available(),
   listModels: (id: string) => sender(id).listModels?.() ?? [],
   /** The relpaths of the hits among the open workspace's documents. */
-  search(query: string) {
-    return services.search.query(query, docsStore.getState().docs).map((hit) => hit.doc.relpath);
+  async search(query: string) {
+    return (await services.search.query(query, docsStore.getState().docs)).map((hit) => hit.doc.relpath);
   },
   backlinksOf(relpath: string) {
     const docs = docsStore.getState().docs;

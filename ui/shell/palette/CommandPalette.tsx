@@ -3,16 +3,24 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNod
 import type { Doc } from "../../../documents";
 import { DocTypeSwatch, Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
-import { paletteGroups, splitFileName, type PaletteCommand, type PaletteRow, type SearchHitLike } from "./paletteRows";
+import { HIT_QUERY_MIN, paletteGroups, splitFileName, type PaletteCommand, type PaletteRow, type SearchHitLike } from "./paletteRows";
+
+/** The state of the index behind `search`, so the palette can ask again as it fills. */
+export interface PaletteSearchIndex {
+  subscribe(listener: (state: { building: boolean }) => void): () => void;
+  state(): { building: boolean; runsIn?: string };
+}
 
 export function CommandPalette(props: {
   docs: readonly Doc[];
   commands: readonly PaletteCommand[];
-  search: (query: string) => readonly SearchHitLike[];
+  /** Hits for a query; a query whose signal aborts may reject. */
+  search: (query: string, signal: AbortSignal) => Promise<readonly SearchHitLike[]>;
+  searchIndex?: PaletteSearchIndex;
   onOpenDoc: (doc: Doc) => void;
   onClose: () => void;
 }) {
-  const { onClose } = props;
+  const { onClose, search, searchIndex } = props;
   const [query, setQuery] = useState("");
   const [cursor, setCursor] = useState(0);
   const input = useRef<HTMLInputElement>(null);
@@ -20,9 +28,38 @@ export function CommandPalette(props: {
   useEscapeKey(onClose);
   useEffect(() => input.current?.focus(), []);
 
+  // The hits of the last query answered: they stay until the next answer comes, so
+  // typing does not make the group blink. A changed index asks again.
+  const [answer, setAnswer] = useState<{ query: string; hits: readonly SearchHitLike[] }>({ query: "", hits: [] });
+  const [indexTurn, setIndexTurn] = useState(0);
+  const [building, setBuilding] = useState(() => searchIndex?.state().building ?? false);
+  useEffect(() => {
+    if (!searchIndex) return undefined;
+    setBuilding(searchIndex.state().building);
+    return searchIndex.subscribe((state) => {
+      setBuilding(state.building);
+      setIndexTurn((n) => n + 1);
+    });
+  }, [searchIndex]);
+  const asked = query.trim();
+  useEffect(() => {
+    if (asked.length < HIT_QUERY_MIN) {
+      setAnswer({ query: asked, hits: [] });
+      return undefined;
+    }
+    const controller = new AbortController();
+    search(asked, controller.signal).then(
+      (hits) => {
+        if (!controller.signal.aborted) setAnswer({ query: asked, hits });
+      },
+      () => {},
+    );
+    return () => controller.abort();
+  }, [asked, search, indexTurn]);
+
   const groups = useMemo(
-    () => paletteGroups(query, props.commands, props.docs, props.search),
-    [query, props.commands, props.docs, props.search],
+    () => paletteGroups(query, props.commands, props.docs, () => answer.hits),
+    [query, props.commands, props.docs, answer],
   );
   const rows = useMemo(() => [...groups.commands, ...groups.files, ...groups.hits], [groups]);
 
@@ -91,7 +128,14 @@ export function CommandPalette(props: {
           />
           <span className="kbd">esc</span>
         </div>
-        <div className="pal-list" role="listbox" ref={list}>
+        <div
+          className="pal-list"
+          role="listbox"
+          ref={list}
+          data-answered={answer.query}
+          data-index={building ? "building" : "ready"}
+          data-index-in={searchIndex?.state().runsIn}
+        >
           {rows.length === 0 ? (
             <div className="empty-hint">No matches</div>
           ) : (

@@ -32,6 +32,8 @@ export function fuzzyMatch(query: string, text: string): boolean {
 export const FILE_ROWS_EMPTY = 8;
 export const FILE_ROWS = 12;
 export const HIT_ROWS = 6;
+/** The palette asks the full-text search from this many characters of trimmed query on. */
+export const HIT_QUERY_MIN = 2;
 
 export type PaletteRow =
   | { kind: "command"; command: PaletteCommand }
@@ -60,7 +62,7 @@ export function paletteGroups(
   }
   const listed = new Set(fileDocs.map((d) => d.relpath));
   const hits: PaletteRow[] = [];
-  if (query.length >= 2) {
+  if (query.length >= HIT_QUERY_MIN) {
     for (const hit of search(query)) {
       if (hits.length >= HIT_ROWS) break;
       if (!listed.has(hit.doc.relpath)) hits.push({ kind: "hit", hit });

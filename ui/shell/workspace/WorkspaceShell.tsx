@@ -17,7 +17,7 @@ import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView
 import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
 import * as hostApi from "../hostApi";
 import { productDocFilter, type Product, type Release } from "../../../planning";
-import { useServices } from "../../app/services";
+import { isUnavailable, useServices } from "../../app/services";
 import {
   useActiveProductStore,
   useAppearanceStore,
@@ -431,15 +431,17 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     [nav, newWindow, regenerateFlow, openPrompts, saveNow, gitBranch],
   );
   const search = useCallback(
-    (query: string): SearchHitLike[] => {
+    async (query: string, signal: AbortSignal): Promise<SearchHitLike[]> => {
       try {
-        return services.search.query(query, productDocs);
+        return await services.search.query(query, productDocs, { signal });
       } catch {
         return [];
       }
     },
     [services, productDocs],
   );
+  // Without the search service the palette finds files by name only.
+  const searchIndex = isUnavailable(services.search) ? undefined : services.search;
   const openDoc = openers.openDoc;
   const openType = useCallback(
     (type: Doc["type"]) => {
@@ -665,7 +667,14 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
 
           {composerOpen && placement === "modal" && <ContextComposer placement="modal" {...composer} />}
           {paletteOpen && (
-            <CommandPalette docs={productDocs} commands={commands} search={search} onOpenDoc={openDoc} onClose={closePalette} />
+            <CommandPalette
+              docs={productDocs}
+              commands={commands}
+              search={search}
+              searchIndex={searchIndex}
+              onOpenDoc={openDoc}
+              onClose={closePalette}
+            />
           )}
           {templatePicker && (
             <DocTemplatePicker

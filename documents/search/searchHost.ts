@@ -1,0 +1,102 @@
+// The side of the search index that holds MiniSearch: in a Web Worker when the page can
+// start one, in the page otherwise. It takes documents as the docs store holds them
+// (title and raw text), so cutting off the frontmatter happens here too, and it applies
+// changes in slices of a few milliseconds, answering queries between slices.
+import { parseFrontmatter } from "../model/frontmatter";
+import { SearchEngine, type SearchEntry } from "./searchIndex";
+
+/** A document as the index is given it; `id` is its relpath. */
+export interface IndexedDoc {
+  id: string;
+  title: string;
+  raw: string;
+}
+
+export type ToSearchHost =
+  /** Removes `drop` (each as it was last put), then adds `put`, in order. */
+  | { kind: "update"; seq: number; drop: IndexedDoc[]; put: IndexedDoc[] }
+  | { kind: "query"; id: number; text: string };
+
+export type FromSearchHost =
+  /** Hit ids and scores, best first. */
+  | { kind: "hits"; id: number; ids: string[]; scores: number[] }
+  /** Every update up to `applied` (its `seq`) is in the index; `pending` steps still wait. */
+  | { kind: "indexed"; documents: number; applied: number; pending: number };
+
+/** The index entry of a document: its title, a line feed, and its body without the frontmatter. */
+export function entryOf(doc: IndexedDoc): SearchEntry {
+  return { id: doc.id, text: doc.title + "\n" + parseFrontmatter(doc.raw).body };
+}
+
+const SLICE_MS = 8;
+const PROGRESS_MS = 1000;
+
+type Step = { drop: IndexedDoc } | { put: IndexedDoc } | { applied: number };
+
+export function createSearchHost(post: (message: FromSearchHost) => void, schedule: (run: () => void) => void) {
+  const engine = new SearchEngine();
+  let queue: Step[] = [];
+  let at = 0;
+  let scheduled = false;
+  let unsettled = false;
+  let lastReport = 0;
+  let applied = 0;
+
+  const apply = (step: Step) => {
+    if ("applied" in step) {
+      applied = step.applied;
+      return;
+    }
+    if ("drop" in step) {
+      if (engine.has(step.drop.id)) engine.remove(entryOf(step.drop));
+    } else if (!engine.has(step.put.id)) {
+      engine.add(entryOf(step.put));
+    }
+    unsettled = true;
+  };
+
+  const settle = () => {
+    if (!unsettled) return;
+    engine.settle();
+    unsettled = false;
+  };
+
+  const work = () => {
+    scheduled = false;
+    const start = performance.now();
+    while (at < queue.length && performance.now() - start < SLICE_MS) apply(queue[at++]);
+    const pending = queue.length - at;
+    if (pending === 0) {
+      queue = [];
+      at = 0;
+    }
+    const now = performance.now();
+    if (pending === 0 || now - lastReport >= PROGRESS_MS) {
+      settle();
+      lastReport = now;
+      post({ kind: "indexed", documents: engine.size, applied, pending });
+    }
+    if (pending > 0) wake();
+  };
+
+  const wake = () => {
+    if (scheduled) return;
+    scheduled = true;
+    schedule(work);
+  };
+
+  return {
+    receive(message: ToSearchHost) {
+      if (message.kind === "update") {
+        for (const doc of message.drop) queue.push({ drop: doc });
+        for (const doc of message.put) queue.push({ put: doc });
+        queue.push({ applied: message.seq });
+        wake();
+        return;
+      }
+      settle();
+      const hits = engine.query(message.text);
+      post({ kind: "hits", id: message.id, ids: hits.map((h) => h.id), scores: hits.map((h) => h.score) });
+    },
+  };
+}
