@@ -53,8 +53,10 @@ std::string ipc_script(const std::string& token, const std::string& label) {
       } catch (err) {
         return Promise.reject(String(err && err.message ? err.message : err));
       }
-      return handler.postMessage(message).then((text) => {
-        const reply = JSON.parse(text);
+      // Texts come back as they are, in a one-item array; everything else as JSON text.
+      return handler.postMessage(message).then((answer) => {
+        if (Array.isArray(answer)) return answer[0];
+        const reply = JSON.parse(answer);
         if (reply.ok) return reply.value;
         throw reply.error;
       });
@@ -76,6 +78,50 @@ std::string ipc_script(const std::string& token, const std::string& label) {
   };
   Object.defineProperty(window, "__vantrelIpc", { value: Object.freeze(ipc), writable: false, configurable: false });
 })();)JS";
+}
+
+// A reply of file texts skips JSON: escaping the text here and parsing it again in the page
+// cost more than the read. Valid UTF-8 only (the JSON path replaces bad bytes), and arrays only
+// of texts and small records, so a list of numbers such as a binary file keeps the one JSON text.
+bool is_valid_text(const Json& v) {
+  const auto& s = v.get_ref<const std::string&>();
+  return g_utf8_validate_len(s.data(), s.size(), nullptr);
+}
+
+bool travels_as_texts(const Json& value) {
+  if (value.is_string()) return is_valid_text(value);
+  if (!value.is_array()) return false;
+  bool text = false;
+  for (const Json& item : value) {
+    if (item.is_string()) {
+      if (!is_valid_text(item)) return false;
+      text = true;
+    } else if (!item.is_object()) {
+      return false;
+    }
+  }
+  return text;
+}
+
+JSCValue* to_js(JSCContext* ctx, const Json& value) {
+  if (value.is_string()) {
+    const auto& s = value.get_ref<const std::string&>();
+    GBytes* bytes = g_bytes_new_static(s.data(), s.size());
+    JSCValue* out = jsc_value_new_string_from_bytes(ctx, bytes);
+    g_bytes_unref(bytes);
+    return out;
+  }
+  if (value.is_array()) {
+    JSCValue* array = jsc_value_new_array(ctx, G_TYPE_NONE);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      JSCValue* item = to_js(ctx, value[i]);
+      jsc_value_object_set_property_at_index(array, static_cast<guint>(i), item);
+      g_object_unref(item);
+    }
+    return array;
+  }
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return jsc_value_new_from_json(ctx, text.c_str());
 }
 
 struct Window;
@@ -461,6 +507,17 @@ Responder ShellApp::make_responder(WebKitScriptMessageReply* reply, JSCContext* 
   auto once = std::make_shared<std::once_flag>();
   return [this, pending, once](Reply r) {
     std::call_once(*once, [&] {
+      if (r.ok && travels_as_texts(r.value)) {
+        run_on_main([pending, value = std::move(r.value)] {
+          JSCValue* array = jsc_value_new_array(pending->ctx, G_TYPE_NONE);
+          JSCValue* item = to_js(pending->ctx, value);
+          jsc_value_object_set_property_at_index(array, 0, item);
+          g_object_unref(item);
+          webkit_script_message_reply_return_value(pending->reply, array);
+          g_object_unref(array);
+        });
+        return;
+      }
       Json envelope = r.ok ? Json{{"ok", true}, {"value", std::move(r.value)}} : Json{{"ok", false}, {"error", r.error}};
       std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
       run_on_main([pending, text = std::move(text)] {

@@ -89,6 +89,38 @@ describe("listing", () => {
     expect(await service.listFolders(WS)).not.toContain("z/loop");
   });
 
+  it("reads through a port's lists of files with the same documents, order and warnings", async () => {
+    const files: Record<string, string> = { "/ws/locked.md": "" };
+    for (let i = 0; i < 150; i++) files[`/ws/f${i % 7}/sub${i % 3}/d${i}.md`] = `# D${i}`;
+    const plain = setup(files);
+    plain.host.unreadable.add("/ws/locked.md");
+    const batched = setup(files);
+    batched.host.unreadable.add("/ws/locked.md");
+    const { fs, watcher } = portsFromHost(batched.host);
+    const batches: number[] = [];
+    let failNext = false;
+    const warnings: string[] = [];
+    const service = new DocsService({
+      fs: {
+        ...fs,
+        async readTextFiles(paths) {
+          batches.push(paths.length);
+          if (failNext) throw "the host went away";
+          return Promise.all(paths.map((path) => fs.readTextFile(path).catch((e: unknown) => (e instanceof Error ? e : new Error(String(e))))));
+        },
+      },
+      watcher,
+      warn: (message) => warnings.push(message),
+    });
+    const shown = (docs: { relpath: string; title: string }[]) => docs.map((doc) => `${doc.relpath} ${doc.title}`);
+    expect(shown(await service.listDocs(WS))).toEqual(shown(await plain.service.listDocs(WS)));
+    expect(batches).toEqual([64, 64, 23]);
+    expect(warnings).toEqual(plain.warnings);
+    failNext = true;
+    expect(await service.listDocs(WS)).toEqual([]);
+    expect(warnings.filter((w) => w.includes("the host went away"))).toHaveLength(151);
+  });
+
   it("fails when the workspace folder itself cannot be listed", async () => {
     const { host, service } = setup({ "/ws/a.md": "" });
     host.unreadable.add("/ws");

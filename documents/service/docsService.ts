@@ -20,6 +20,10 @@ import { pruneEmptyTree, scanTree, SKIPPED_FOLDER_NAMES, walkWorkspace, type Tre
 /** Reads kept in flight while listing or reading a watch report: enough to hide the host round trip, few enough to stay polite. */
 const READS_IN_FLIGHT = 16;
 
+/** Files a listing asks the host for in one call, and such calls in flight (the host reads them side by side). */
+const READ_BATCH = 64;
+const BATCHES_IN_FLIGHT = 4;
+
 /** A save's own write is not reported back when the watcher sees the same text this soon. */
 export const ECHO_WINDOW_MS = 2000;
 
@@ -44,7 +48,7 @@ interface EchoEntry {
 const LISTED_NAMES = 5;
 
 /** `work` over every item with a few calls in flight; the results keep the items' order. */
-async function inFlight<T, R>(items: readonly T[], work: (item: T) => Promise<R>): Promise<R[]> {
+async function inFlight<T, R>(items: readonly T[], work: (item: T) => Promise<R>, width = READS_IN_FLIGHT): Promise<R[]> {
   const results: R[] = new Array(items.length);
   let next = 0;
   const lane = async () => {
@@ -53,7 +57,7 @@ async function inFlight<T, R>(items: readonly T[], work: (item: T) => Promise<R>
       results[i] = await work(items[i]);
     }
   };
-  await Promise.all(Array.from({ length: Math.min(READS_IN_FLIGHT, items.length) }, lane));
+  await Promise.all(Array.from({ length: Math.min(width, items.length) }, lane));
   return results;
 }
 
@@ -148,16 +152,31 @@ export class DocsService {
       },
       (message) => this.warn(message),
     );
-    // Each read is one round trip to the host, so several stay in flight; the list keeps walk order.
-    const slots = await inFlight(paths, async (path) => {
-      try {
-        return buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw: await this.fs.readTextFile(path) });
-      } catch (error) {
-        this.warn(`Skipped unreadable document ${path}: ${errorText(error)}`);
-        return null;
-      }
+    const texts = await this.readAll(paths);
+    const docs: Doc[] = [];
+    texts.forEach((raw, i) => {
+      const path = paths[i];
+      if (raw instanceof Error) this.warn(`Skipped unreadable document ${path}: ${errorText(raw)}`);
+      else docs.push(buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw }));
     });
-    return slots.filter((d): d is Doc => d !== null);
+    return docs;
+  }
+
+  /**
+   * The texts of many files in the paths' order, an unreadable one as its Error. Each call is
+   * a round trip to the host, so several stay in flight, and a host that reads lists of files
+   * gets them a batch at a time: a round trip costs more than reading a small file.
+   */
+  private async readAll(paths: readonly string[]): Promise<Array<string | Error>> {
+    const asError = (error: unknown) => (error instanceof Error ? error : new Error(errorText(error)));
+    const { fs } = this;
+    if (!fs.readTextFiles) {
+      return inFlight(paths, (path) => fs.readTextFile(path).catch(asError));
+    }
+    const batches: string[][] = [];
+    for (let i = 0; i < paths.length; i += READ_BATCH) batches.push(paths.slice(i, i + READ_BATCH));
+    const read = await inFlight(batches, (batch) => fs.readTextFiles!(batch).catch((error) => batch.map(() => asError(error))), BATCHES_IN_FLIGHT);
+    return read.flat();
   }
 
   /** Every walked folder's relpath, sorted by the user's collation. */

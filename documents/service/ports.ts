@@ -17,6 +17,8 @@ export interface DocsDirEntry {
 /** The snapshot store's file operations, plus a listing with links told apart. */
 export interface DocsFs extends SnapshotFs {
   readDir(path: string): Promise<DocsDirEntry[]>;
+  /** `readTextFile` of many files in one call, each text or its Error in place; listings use it when present. */
+  readTextFiles?(paths: string[]): Promise<Array<string | Error>>;
   /** Replaces `to` in one step; when present, JSON files are written through a temporary file. */
   rename?(from: string, to: string): Promise<void>;
   /** Widens the file scope to the folder and its `.vantrel` folder (the host's allow_workspace). */

@@ -16,11 +16,15 @@ export interface WalkVisitor {
   file?(path: string, entry: DocsDirEntry): Promise<void>;
 }
 
+type Listing = { entries: DocsDirEntry[] } | { error: unknown };
+
 /**
  * Depth-first walk in the file system's own order, skipping the never-walked
  * folders and dot folders. Linked folders are not followed, so link loops
  * cannot stall it. The root must be listable; a sub-folder that is not is
- * reported through `warn` and skipped.
+ * reported through `warn` and skipped. Each folder's sub-folders are asked for
+ * as soon as its own listing is in, so the host lists them side by side while
+ * the visits keep the walk's order.
  */
 export async function walkWorkspace(
   fs: DocsFs,
@@ -28,16 +32,27 @@ export async function walkWorkspace(
   visitor: WalkVisitor,
   warn: (message: string) => void,
 ): Promise<void> {
-  async function walk(folder: string, isRoot: boolean): Promise<void> {
-    let entries: DocsDirEntry[];
-    try {
-      entries = await fs.readDir(folder);
-    } catch (error) {
-      if (isRoot) throw error;
-      warn(`Skipped unreadable folder ${folder}: ${errorText(error)}`);
+  const walked = (entry: DocsDirEntry) =>
+    entry.isDirectory && !entry.isSymlink && !SKIPPED_FOLDER_NAMES.includes(entry.name) && !entry.name.startsWith(".");
+  type Tree = { listing: Listing; below: Map<string, Promise<Tree>> };
+  // Never rejects, so a listing nobody waits for any more (the root failed) cannot go unhandled.
+  const list = (folder: string): Promise<Tree> =>
+    fs.readDir(folder).then(
+      (entries) => {
+        const below = new Map<string, Promise<Tree>>();
+        for (const entry of entries) if (walked(entry)) below.set(entryPath(folder, entry), list(entryPath(folder, entry)));
+        return { listing: { entries }, below };
+      },
+      (error: unknown) => ({ listing: { error }, below: new Map() }),
+    );
+  async function walk(folder: string, tree: Tree, isRoot: boolean): Promise<void> {
+    const { listing } = tree;
+    if ("error" in listing) {
+      if (isRoot) throw listing.error;
+      warn(`Skipped unreadable folder ${folder}: ${errorText(listing.error)}`);
       return;
     }
-    for (const entry of entries) {
+    for (const entry of listing.entries) {
       const path = entryPath(folder, entry);
       if (entry.isDirectory) {
         if (SKIPPED_FOLDER_NAMES.includes(entry.name) || entry.name.startsWith(".")) continue;
@@ -46,13 +61,13 @@ export async function walkWorkspace(
           continue;
         }
         visitor.folder?.(path);
-        await walk(path, false);
+        await walk(path, await tree.below.get(path)!, false);
       } else {
         await visitor.file?.(path, entry);
       }
     }
   }
-  await walk(root, true);
+  await walk(root, await list(root), true);
 }
 
 /** Something below a folder that is not a plain file the caller accounted for. */

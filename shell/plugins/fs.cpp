@@ -1,7 +1,8 @@
 // The file-system plugin: text files, folders and watches, every path checked against the
 // shared scope. Disk work runs on one ordered worker so a large file never holds the windows,
 // and two writes to one file land in the order the page sent them; only a small read with
-// nothing queued before it is answered on the spot.
+// nothing queued before it is answered on the spot, and lists of reads run on readers of their own.
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -25,7 +26,9 @@ class FsPlugin final : public Plugin {
     config::FsScope& scope = host.fs_scope();
     const std::string& c = call.command;
     Responder respond = call.respond;
-    if (c == "read_text_file" || c == "read_text_file_lines") {
+    if (c == "read_text_file" && args.raw("paths")) {
+      read_many(scope, args.texts("paths"), respond);
+    } else if (c == "read_text_file" || c == "read_text_file_lines") {
       read(scope, args.text("path"), c == "read_text_file_lines", respond);
     } else if (c == "write_text_file") {
       run([&scope, path = args.text("path"), contents = args.text("contents")] {
@@ -68,7 +71,12 @@ class FsPlugin final : public Plugin {
  private:
   template <class F>
   void run(F fn, Responder respond) {
-    worker_.post([fn = std::move(fn), respond = std::move(respond)]() mutable {
+    run_on(worker_, std::move(fn), std::move(respond));
+  }
+
+  template <class F>
+  static void run_on(SerialWorker& worker, F fn, Responder respond) {
+    worker.post([fn = std::move(fn), respond = std::move(respond)]() mutable {
       try {
         answer(respond, fn());
       } catch (const std::exception& e) {
@@ -98,6 +106,23 @@ class FsPlugin final : public Plugin {
     auto open = std::make_shared<fs_ops::OpenFile>(std::move(file).value());
     run([open, path = std::move(path), lines] { return as_reply(fs_ops::read_open_file(*open, path), lines); },
         std::move(respond));
+  }
+
+  // Many files in one call: one round trip for the lot, as a listing wants. Each path is
+  // checked and answered on its own: its text, or {"error"} in its place. Lists run side by
+  // side on the readers unless earlier work is still queued, which they then wait behind.
+  void read_many(config::FsScope& scope, std::vector<std::string> paths, Responder respond) {
+    auto work = [&scope, paths = std::move(paths)]() -> Result<Json> {
+      Json out = Json::array();
+      for (const std::string& path : paths) {
+        auto text = fs_ops::read_text_file(scope, path);
+        if (text) out.push_back(std::move(text).value());
+        else out.push_back(Json{{"error", text.error()}});
+      }
+      return out;
+    };
+    if (!worker_.idle()) return run(std::move(work), std::move(respond));
+    run_on(readers_[next_reader_++ % readers_.size()], std::move(work), std::move(respond));
   }
 
   void watch(PluginHost& host, std::string label, std::vector<std::string> paths, bool recursive,
@@ -133,6 +158,8 @@ class FsPlugin final : public Plugin {
   std::atomic<std::uint64_t> next_id_{1};
   std::mutex watches_mu_;
   std::map<std::uint64_t, std::unique_ptr<Watcher>> watches_;
+  std::array<SerialWorker, 4> readers_;
+  std::size_t next_reader_ = 0;  // main thread only
   // Last: destroyed first, finishing queued work before the watches it may add are stopped.
   SerialWorker worker_;
 };

@@ -73,6 +73,35 @@ describe("plugins, access table and scopes", () => {
     assert.equal((await app.invoke("plugin:fs|read_text_file", { path: sneaky })).failure, refused(sneaky));
   });
 
+  it("reads texts exactly, one file or a list of them, each path checked on its own", async () => {
+    const texts = {
+      "plain.md": "# Plain\n",
+      "wide.md": "ä€😀 \"quoted\" \\ back\tslash\n".repeat(400),
+      "nul.md": "before\u0000after",
+      "big.md": "x".repeat(300_000),
+      "empty.md": "",
+    };
+    const reads = join(ws, "reads"); // removed again: the next case lists the workspace
+    mkdirSync(reads);
+    for (const [name, text] of Object.entries(texts)) writeFileSync(join(reads, name), text);
+    writeFileSync(join(reads, "bad.md"), Buffer.from([0x61, 0xff, 0x62]));
+    for (const [name, text] of Object.entries(texts)) {
+      assert.equal((await app.invoke("plugin:fs|read_text_file", { path: join(reads, name) })).value, text, name);
+    }
+    // Bytes that are not UTF-8 become replacement characters, as JSON replies have them.
+    assert.equal((await app.invoke("plugin:fs|read_text_file", { path: join(reads, "bad.md") })).value, "a\ufffdb");
+    const secret = join(outside, "secret.md");
+    const many = await app.invoke("plugin:fs|read_text_file", {
+      paths: [join(reads, "wide.md"), secret, join(reads, "gone.md"), join(reads, "bad.md"), join(reads, "empty.md")],
+    });
+    assert.equal(many.ok, true);
+    assert.deepEqual(many.value.slice(0, 2), [texts["wide.md"], { error: refused(secret) }]);
+    assert.match(many.value[2].error, /gone\.md/);
+    assert.deepEqual(many.value.slice(3), ["a\ufffdb", ""]);
+    assert.deepEqual((await app.invoke("plugin:fs|read_text_file", { paths: [secret] })).value, [{ error: refused(secret) }]);
+    rmSync(reads, { recursive: true });
+  });
+
   it("writes, lists, creates and removes inside the workspace and its .vantrel folder", async () => {
     const meta = join(ws, ".vantrel");
     assert.equal((await app.invoke("plugin:fs|mkdir", { path: meta, recursive: true })).ok, true);

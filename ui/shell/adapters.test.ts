@@ -29,6 +29,10 @@ describe("shell adapters over the host", () => {
     host.grant(ws);
     writeFileSync(join(ws, "a.md"), "\ufeff# Title");
     expect(await fs.readTextFile(join(ws, "a.md"))).toBe("# Title");
+    writeFileSync(join(ws, "b.md"), "plain");
+    const many = await fs.readTextFiles!([join(ws, "b.md"), join(ws, "gone.md"), join(ws, "a.md"), "/etc/passwd"]);
+    expect(many.slice(0, 3).map((t) => (t instanceof Error ? "error" : t))).toEqual(["plain", "error", "# Title"]);
+    expect(String(many[3])).toMatch(/forbidden path/);
     const [entry] = await fs.readDir(ws + "/");
     expect(entry).toMatchObject({ name: "a.md", path: `${ws}/a.md`, isDirectory: false });
   });

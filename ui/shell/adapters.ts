@@ -17,6 +17,8 @@ export interface DirEntry {
 export interface FsAdapter {
   /** UTF-8 text, a leading byte-order mark dropped. */
   readTextFile(path: string): Promise<string>;
+  /** `readTextFile` of many files in one host call; a file that cannot be read gives its Error in place. */
+  readTextFiles?(paths: string[]): Promise<Array<string | Error>>;
   /** Creates or replaces the file; its folder must exist. */
   writeTextFile(path: string, text: string): Promise<void>;
   exists(path: string): Promise<boolean>;
@@ -78,6 +80,8 @@ export interface ShellAdapters {
 export type HostSurface = Pick<typeof hostApi, "host" | "fs" | "dialog" | "clipboard" | "paths">;
 
 const WATCH_QUIET_MS = 300;
+
+const withoutMark = (text: string) => (text.charCodeAt(0) === 0xfeff ? text.slice(1) : text);
 const DEFAULT_LOG_LIMIT = 50;
 
 export function createShellAdapters(api: HostSurface = hostApi): ShellAdapters {
@@ -85,8 +89,11 @@ export function createShellAdapters(api: HostSurface = hostApi): ShellAdapters {
 
   const fsAdapter: FsAdapter = {
     async readTextFile(path) {
-      const text = await fs.readTextFile(path);
-      return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+      return withoutMark(await fs.readTextFile(path));
+    },
+    async readTextFiles(paths) {
+      const items = await fs.readTextFiles(paths);
+      return items.map((item) => (typeof item === "string" ? withoutMark(item) : new Error(item.error)));
     },
     async writeTextFile(path, text) {
       await fs.writeTextFile(path, text);

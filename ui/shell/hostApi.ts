@@ -72,6 +72,8 @@ export interface WatchEvent {
 
 export const fs = {
   readTextFile: (path: string) => invoke<string>("plugin:fs|read_text_file", { path }),
+  /** Many files in one round trip: each one's text, or its error, in the paths' order. */
+  readTextFiles: (paths: string[]) => invoke<Array<string | { error: string }>>("plugin:fs|read_text_file", { paths }),
   /** All lines of a text file, without their line endings. */
   readTextFileLines: (path: string) => invoke<string[]>("plugin:fs|read_text_file_lines", { path }),
   writeTextFile: (path: string, contents: string) => invoke<null>("plugin:fs|write_text_file", { path, contents }),

@@ -71,5 +71,12 @@ export function withSafeBasketList(fs: DocsFs, now: () => number = Date.now): Do
     },
   };
   if (fs.grantAccess) safe.grantAccess = (path) => fs.grantAccess!(path);
+  const readMany = fs.readTextFiles?.bind(fs);
+  if (readMany) {
+    safe.readTextFiles = (paths) =>
+      paths.some(isList)
+        ? Promise.all(paths.map((path) => safe.readTextFile(path).catch((e: unknown) => (e instanceof Error ? e : new Error(String(e))))))
+        : readMany(paths);
+  }
   return safe;
 }

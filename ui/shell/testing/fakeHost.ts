@@ -121,6 +121,16 @@ export function createFakeHost(): FakeHost {
       case "git_file_at":
         return null;
       case "plugin:fs|read_text_file":
+        if (Array.isArray(args.paths)) {
+          // Each path is answered on its own: its text, or its error in its place.
+          return args.paths.map((path: unknown) => {
+            try {
+              return os(() => readFileSync(inScope(path), "utf8"));
+            } catch (error) {
+              return { error: String(error) };
+            }
+          });
+        }
         return os(() => readFileSync(inScope(args.path), "utf8"));
       case "plugin:fs|write_text_file": {
         const path = inScope(args.path);
