@@ -25,8 +25,9 @@ export function boardSubtitle(cards: ReadonlyArray<Pick<PromptCard, "stage">>): 
 }
 
 /** The card's status dot: running wins over an error, an error over an output. */
-export function statusDot(card: Pick<PromptCard, "running" | "error" | "output">): { color: string; pulse: boolean } {
+export function statusDot(card: Pick<PromptCard, "running" | "error" | "output" | "stopped">): { color: string; pulse: boolean } {
   if (card.running) return { color: "var(--composer)", pulse: true };
+  if (card.stopped) return { color: "var(--border-strong)", pulse: false };
   if (card.error) return { color: "var(--coral-500)", pulse: false };
   if (card.output) return { color: "var(--sage-500)", pulse: false };
   return { color: "var(--border-strong)", pulse: false };

@@ -178,18 +178,19 @@ export function ResponseSection({
   onToggle,
   onSaveAsDoc,
 }: {
-  card: Pick<PromptCard, "output" | "error">;
+  card: Pick<PromptCard, "output" | "error" | "stopped">;
   open: boolean;
   onToggle(): void;
   onSaveAsDoc(): void;
 }) {
-  const failed = Boolean(card.error);
+  // A stopped run is no failure: its partial output shows, the program's answer to the stop does not.
+  const failed = Boolean(card.error) && !card.stopped;
   return (
     <section className="card-editor-section">
       <div className="card-editor-response-head">
         <button type="button" className={`card-editor-fold${failed ? " card-editor-error" : ""}`} aria-expanded={open} onClick={onToggle}>
           <Icon name="chevron-down" size={14} className={open ? "" : "card-editor-folded"} />
-          {failed ? "Error" : "Response"}
+          {failed ? "Error" : card.stopped ? "Stopped" : "Response"}
         </button>
         {!failed && (
           <button type="button" className="btn btn-ghost" title="Save response as a document" onClick={onSaveAsDoc}>

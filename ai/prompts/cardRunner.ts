@@ -44,6 +44,7 @@ export const integrationOffMessage = (target: string) =>
 function withoutError(card: PromptCard): PromptCard {
   const copy = { ...card };
   delete copy.error;
+  delete copy.stopped;
   return copy;
 }
 
@@ -69,8 +70,9 @@ export function createCardRunner(deps: CardRunnerDeps): CardRunner {
         runId,
       });
       const finished: PromptCard = { ...withoutError(started), running: false, finishedAt: now(), output: result.output };
+      if (result.stopped) finished.stopped = true;
       if (result.error) finished.error = result.error;
-      else if (options.autoAdvance) finished.stage = "done";
+      else if (options.autoAdvance && !result.stopped) finished.stage = "done";
       return finished;
     } catch (err) {
       return { ...started, running: false, finishedAt: now(), error: messageOf(err) };

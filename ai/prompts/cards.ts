@@ -47,6 +47,8 @@ export type PromptCard = {
   finishedAt?: number;
   output?: string;
   error?: string;
+  /** The last run was stopped by the user; `error` then holds what the program answered. */
+  stopped?: boolean;
   /** Older file layout; read only on loading. */
   status?: string;
 };

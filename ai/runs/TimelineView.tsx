@@ -1,7 +1,7 @@
 // The runs timeline: every run record of the workspace, newest first, each opening its
 // response record document.
 import { relativeTime } from "../../documents";
-import { formatRunDuration, runDuration, runStatus, type RunRecord } from "./runRecords";
+import { formatRunDuration, runDuration, runStateLabel, runStatus, type RunRecord } from "./runRecords";
 import "./timeline.css";
 
 export interface TimelineViewProps {
@@ -34,6 +34,7 @@ export function TimelineView({ runs, onOpen, now }: TimelineViewProps) {
             <div className="runs-list">
               {runs.map((run) => {
                 const failed = runStatus(run) === "error";
+                const state = runStateLabel(run);
                 return (
                   <button key={run.id} type="button" className="run-row" title={`Open ${run.relpath}`} onClick={() => onOpen(run.relpath)}>
                     <span className="run-row-line">
@@ -44,7 +45,7 @@ export function TimelineView({ runs, onOpen, now }: TimelineViewProps) {
                     <span className="run-row-line run-row-meta">
                       <span className="kbd">{run.target}</span>
                       {run.model && <span>{run.model}</span>}
-                      <span>{failed ? "failed" : "ok"}</span>
+                      <span>{state}</span>
                       <span className="run-duration">{formatRunDuration(runDuration(run))}</span>
                     </span>
                   </button>

@@ -41,13 +41,17 @@ describe("run jobs", () => {
     expect(ids.at(-1)).toBe("old6");
   });
 
-  it("a second finish overwrites the status but keeps the first finishing time", () => {
+  it("a second finish overwrites the rest but keeps the first finishing time, and a stopped job stays stopped", () => {
     let clock = 1000;
     const store = createRunJobStore(() => clock++);
     store.getState().start(job("a"));
     store.getState().finish("a", { status: "stopped" });
-    store.getState().finish("a", { status: "error", error: "cancelled" });
-    expect(store.getState().jobs[0]).toMatchObject({ status: "error", error: "cancelled", finishedAt: 1000 });
+    store.getState().finish("a", { status: "error", error: "claude exited with code 143" });
+    expect(store.getState().jobs[0]).toMatchObject({ status: "stopped", error: "claude exited with code 143", finishedAt: 1000 });
+    store.getState().start(job("c"));
+    store.getState().finish("c", { status: "done" });
+    store.getState().finish("c", { status: "error", error: "late" });
+    expect(store.getState().jobs.find((j) => j.id === "c")).toMatchObject({ status: "error", error: "late" });
     store.getState().start(job("b"));
     store.getState().clearFinished();
     expect(store.getState().jobs.map((j) => j.id)).toEqual(["b"]);

@@ -34,9 +34,18 @@ export function jobElapsed(job: Pick<RunJob, "startedAt" | "finishedAt">, now: n
   return Math.max(0, (job.finishedAt ?? now) - job.startedAt);
 }
 
-/** The first finish sets `finishedAt`; a later one keeps it and overwrites the rest. */
+/**
+ * The first finish sets `finishedAt`; a later one keeps it and overwrites the rest, except that
+ * a job the user stopped stays stopped: the run's own end (a signal's exit code) comes after,
+ * and its error is kept beside the status.
+ */
 export function finishJobs(jobs: readonly RunJob[], id: string, patch: Partial<RunJob>, now: number): RunJob[] {
-  const patched = jobs.map((job) => (job.id === id ? { ...job, finishedAt: job.finishedAt ?? now, ...patch } : job));
+  const patched = jobs.map((job) => {
+    if (job.id !== id) return job;
+    const next: RunJob = { ...job, finishedAt: job.finishedAt ?? now, ...patch };
+    if (job.status === "stopped") next.status = "stopped";
+    return next;
+  });
   const running = patched.filter(isRunningJob);
   const finished = patched.filter((job) => !isRunningJob(job)).slice(0, FINISHED_JOBS_KEPT);
   return [...running, ...finished];

@@ -196,6 +196,19 @@ describe("running cards as a job", () => {
     expect(h.toasts).toEqual([["Pulled 2 new files into Vantrel.", "check"]]);
   });
 
+  it("Stop of a one-card run shows it stopped, not failed, and keeps the program's answer in the record", async () => {
+    const h = harness({ cards: [card("a", { target: "claude-cli" })], folders: [{ id: "code", sourcePath: "/code", name: "c", mount: "", role: "project" }] });
+    const done = h.run(["a"]);
+    const send = await h.held.nextSend();
+    h.stop();
+    send.finish({ output: "partial", exitCode: 143, error: "claude exited with code 143", stopped: true });
+    await done;
+    expect(h.jobs.getState().jobs[0]).toMatchObject({ status: "stopped", error: "claude exited with code 143" });
+    expect(h.cards.getState().prompts[0]).toMatchObject({ stopped: true, error: "claude exited with code 143", stage: "in-progress" });
+    expect(h.runs.getState().runs[0]).toMatchObject({ stopped: true, error: "claude exited with code 143", output: "partial" });
+    expect(h.toasts.some(([text]) => /finished with an error/.test(text))).toBe(false);
+  });
+
   it("puts a task's earlier runs ahead of its card in finishing order, warning once per job about a long thread", async () => {
     const task = { id: "t1", productId: "prod", title: "T", status: "todo", priority: "med", createdAt: 0, order: 0, todos: [] } as Task;
     const earlier = (id: string, finishedAt: number, output: string): RunRecord => ({

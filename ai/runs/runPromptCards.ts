@@ -177,6 +177,7 @@ export function createRunPromptCards(deps: RunHookDeps): (ids: readonly string[]
         promptBody: c.body,
         output: c.output ?? "",
         ...(c.error ? { error: c.error } : {}),
+        ...(c.stopped ? { stopped: true } : {}),
         ...(model ? { model } : {}),
         ...links,
       };
@@ -221,7 +222,8 @@ export function createRunPromptCards(deps: RunHookDeps): (ids: readonly string[]
         }
       }
 
-      const stopped = deps.cards.getState().stopRequested;
+      const stopped =
+        deps.cards.getState().stopRequested || deps.jobs.getState().jobs.some((j) => j.id === job.id && j.status === "stopped");
       deps.jobs.getState().finish(job.id, {
         status: stopped ? "stopped" : lastError ? "error" : "done",
         ...(lastError ? { error: lastError } : {}),

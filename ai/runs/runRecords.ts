@@ -16,6 +16,8 @@ export type RunRecord = {
   promptBody: string;
   output: string;
   error?: string;
+  /** The user stopped the run; `error` then holds what the program answered. */
+  stopped?: boolean;
   model?: string;
   usage?: { inputTokens?: number; outputTokens?: number };
   latencyMs?: number;
@@ -62,7 +64,12 @@ export function responseRecordPath(record: Pick<RunRecord, "promptId" | "started
   return `responses/${record.promptId}/${utcStamp(record.startedAt)}-${responseSlug(record.promptTitle)}.md`;
 }
 
-export const runStatus = (record: Pick<RunRecord, "error">): "error" | "ok" => (record.error ? "error" : "ok");
+export const runStatus = (record: Pick<RunRecord, "error" | "stopped">): "error" | "ok" | "stopped" =>
+  record.stopped ? "stopped" : record.error ? "error" : "ok";
+
+/** How a run's state reads in lists: "stopped", "failed" or "ok". */
+export const runStateLabel = (record: Pick<RunRecord, "error" | "stopped">): string =>
+  ({ stopped: "stopped", error: "failed", ok: "ok" })[runStatus(record)];
 
 export const runDuration = (record: Pick<RunRecord, "startedAt" | "finishedAt">) =>
   Math.max(0, record.finishedAt - record.startedAt);
@@ -82,7 +89,9 @@ export function formatResponseRecord(record: UnsavedRunRecord): string {
   if (record.latencyMs !== undefined) lines.push(`latencyMs: ${record.latencyMs}`);
   lines.push(`startedAt: ${record.startedAt}`, `finishedAt: ${record.finishedAt}`, `status: ${runStatus(record)}`);
   lines.push("---", "", `# ${record.promptTitle}`, "");
-  if (record.error) lines.push("> **Run failed**", "", FENCE, record.error, FENCE, "");
+  if (record.stopped) lines.push("> **Stopped**", "");
+  else if (record.error) lines.push("> **Run failed**", "");
+  if (record.error) lines.push(FENCE, record.error, FENCE, "");
   if (record.output !== "") lines.push(record.output.trimEnd(), "");
   else if (!record.error) lines.push("_No output._", "");
   return lines.join("\n").replace(/\n+$/, "") + "\n";

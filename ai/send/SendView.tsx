@@ -78,7 +78,16 @@ function ResultPanel({ result, onOpenExternal }: { result: SendResult; onOpenExt
         <Figure label="Est. cost" value={formatCostUsd(result.costUsd)} />
         <Figure label="Latency" value={formatLatencyMs(result.latencyMs)} />
       </div>
-      {result.error ? (
+      {result.stopped ? (
+        <>
+          <p className="send-muted">Stopped</p>
+          {result.output !== "" && (
+            <div className="send-output">
+              <MarkdownView source={result.output} onOpenExternal={onOpenExternal} />
+            </div>
+          )}
+        </>
+      ) : result.error ? (
         <div className="send-error" role="alert">
           <Icon name="alert-triangle" size={14} />
           <span>{result.error}</span>

@@ -155,3 +155,16 @@ describe("a send", () => {
     expect(h.job()).toBeUndefined();
   });
 });
+
+describe("a stopped send", () => {
+  it("shows Stopped on its job, card and result, and keeps the program's answer in the record", async () => {
+    const stopped = { output: "partial", error: "claude exited with code 143", stopped: true, inputTokens: 1, outputTokens: 1, costUsd: null, latencyMs: 50 };
+    const h = harness({ answer: stopped });
+    const result = await h.flow({ ...input, target: "claude-cli" });
+    expect(result?.stopped).toBe(true);
+    expect(h.job()).toMatchObject({ status: "stopped", error: "claude exited with code 143" });
+    expect(h.card()).toMatchObject({ stopped: true, error: "claude exited with code 143", stage: "in-progress" });
+    expect(h.saveRunResult.mock.calls[0][0].record).toMatchObject({ stopped: true, error: "claude exited with code 143" });
+    expect(h.toast.show).toHaveBeenLastCalledWith(expect.stringMatching(/^Stopped — /), "square");
+  });
+});

@@ -112,6 +112,9 @@ export function createSendFlow(deps: SendFlowDeps): SendFlow {
 
     let result: SendResult | null = null;
     let error: string | undefined;
+    // Stop in the jobs popover marks the job at once; the run's own end comes after.
+    let stopped = false;
+    const stoppedByUser = () => deps.jobs.getState().jobs.some((j) => j.id === jobId && j.status === "stopped");
     let resultRelpath: string | undefined;
     try {
       result = await deps.send.send({
@@ -125,7 +128,16 @@ export function createSendFlow(deps: SendFlowDeps): SendFlow {
       });
       const finishedAt = t0 + result.latencyMs;
       error = result.error || undefined;
-      patchCard({ running: false, finishedAt, output: result.output, error, stage: error ? "in-progress" : "done" });
+      stopped = result.stopped === true || stoppedByUser();
+      if (stopped) result = { ...result, stopped: true };
+      patchCard({
+        running: false,
+        finishedAt,
+        output: result.output,
+        error,
+        stage: error || stopped ? "in-progress" : "done",
+        ...(stopped ? { stopped: true } : {}),
+      });
       await saveCards();
       if (result.output !== "" || error) {
         const record: UnsavedRunRecord = {
@@ -138,6 +150,7 @@ export function createSendFlow(deps: SendFlowDeps): SendFlow {
           promptBody: body,
           output: result.output,
           ...(error ? { error } : {}),
+          ...(stopped ? { stopped: true } : {}),
           ...(model ? { model } : {}),
           usage: { inputTokens: result.inputTokens, outputTokens: result.outputTokens },
           latencyMs: result.latencyMs,
@@ -160,12 +173,14 @@ export function createSendFlow(deps: SendFlowDeps): SendFlow {
         // The toast above already names what went wrong; the card stays marked in memory.
       }
     } finally {
+      stopped ||= stoppedByUser();
       deps.jobs.getState().finish(jobId, {
-        status: error ? "error" : "done",
+        status: stopped ? "stopped" : error ? "error" : "done",
         ...(error ? { error } : {}),
         ...(resultRelpath ? { resultRelpath } : {}),
       });
-      deps.toast.show(error ? `Send finished with an error — ${title}` : `Response ready — ${title}`, error ? "history" : "check");
+      if (stopped) deps.toast.show(`Stopped — ${title}`, "square");
+      else deps.toast.show(error ? `Send finished with an error — ${title}` : `Response ready — ${title}`, error ? "history" : "check");
     }
     return result;
   };

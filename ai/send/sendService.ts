@@ -26,6 +26,8 @@ export interface SendRequest {
 export interface SendResult {
   output: string;
   error?: string;
+  /** The user stopped the run; any error is the program's answer to being stopped. */
+  stopped?: boolean;
   inputTokens: number;
   outputTokens: number;
   costUsd: number | null;
@@ -95,6 +97,7 @@ export function createSendService(deps: SendServiceDeps): SendService {
       return {
         output,
         ...(answer.error !== undefined ? { error: answer.error } : {}),
+        ...(answer.stopped ? { stopped: true } : {}),
         inputTokens,
         outputTokens,
         costUsd: modelCostUsd(request.model, inputTokens, outputTokens),

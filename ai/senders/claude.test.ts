@@ -46,11 +46,22 @@ describe("claude-cli", () => {
     ["WARN", { output: "warning: config not found", exitCode: 0 }],
     ["EXIT:1", { output: "", exitCode: 1, error: "claude exited with code 1" }],
     ["LOGIN", { output: "Not logged in · Please run /login", exitCode: 1, error: "Not logged in · Please run /login" }],
-    ["LONG", { output: "x".repeat(5000), exitCode: 2, error: `${"x".repeat(500)}…` }],
+    ["LONG", { output: "x".repeat(600), exitCode: 2, error: `${"x".repeat(500)}…` }],
   ])("turns the outcome of input %s into %j", async (payload, expected) => {
     const host = createFakeHost();
     const result = await createClaudeCliSender(host.invoke, () => settings()).send({ payload, workspacePath: host.workspace });
     expect(result).toEqual(expected);
+  });
+
+  it("a stopped run that answers the stop with a code is stopped, its partial output no error text", async () => {
+    const host = createFakeHost();
+    const sender = createClaudeCliSender(host.invoke, () => settings());
+    const pending = sender.send({ payload: "TRAP", workspacePath: host.workspace, runId: "trap" });
+    await vi.waitFor(() => expect(host.outputSoFar("trap")).toContain("partial output"), { timeout: 10_000 });
+    await sender.cancel!("trap");
+    expect(await pending).toEqual({ output: "partial output", exitCode: 143, error: "claude exited with code 143", stopped: true });
+    // The mark belongs to that run only.
+    expect((await sender.send({ payload: "EXIT:1", workspacePath: host.workspace, runId: "trap" })).stopped).toBeUndefined();
   });
 
   it("resolves with the partial output after a cancel, and a missing exit code is a success", async () => {
@@ -59,7 +70,7 @@ describe("claude-cli", () => {
     const pending = sender.send({ payload: "SLEEP", workspacePath: host.workspace, runId: "stop-me" });
     await vi.waitFor(() => expect(host.outputSoFar("stop-me")).toContain("partial output"), { timeout: 10_000 });
     await sender.cancel!("stop-me");
-    expect(await pending).toEqual({ output: "partial output" });
+    expect(await pending).toEqual({ output: "partial output", stopped: true });
     expect(host.calls.at(-1)).toEqual({ name: "cancel_cli", args: { runId: "stop-me" } });
   });
 

@@ -60,6 +60,8 @@ function modelArgs(model: string): string[] {
 }
 
 export function createClaudeCliSender(invoke: HostInvoke, getSettings: () => ClaudeSettings): Sender {
+  // Runs whose cancel was asked for: their end (a signal's exit code, partial output) is a stop.
+  const cancelled = new Set<string>();
   return {
     id: "claude-cli",
     label: "Claude CLI",
@@ -71,25 +73,29 @@ export function createClaudeCliSender(invoke: HostInvoke, getSettings: () => Cla
       const refused = checkAssistantOptions(mode, model);
       if (refused) return failed(refused);
       const args = ["-p", "--output-format", "text", "--permission-mode", mode, ...modelArgs(model)];
-      const result = toCliResult(
-        await host(invoke, "run_cli", {
-          workspacePath: req.workspacePath,
-          program: programOf(s),
-          args,
-          input: req.payload,
-          runId: req.runId || randomRunId(),
-        }),
-      );
+      const runId = req.runId || randomRunId();
+      let value: unknown;
+      let stopped = false;
+      try {
+        value = await host(invoke, "run_cli", { workspacePath: req.workspacePath, program: programOf(s), args, input: req.payload, runId });
+      } finally {
+        stopped = cancelled.delete(runId);
+      }
+      const result = toCliResult(value);
       const stdout = result.stdout.trim();
       const stderr = result.stderr.trim();
       const ok = result.code === 0 || result.code === null;
+      // A stopped run's partial output is its output, never its error.
+      const error = ok ? undefined : stopped ? stderr || `claude exited with code ${result.code}` : failureText(stderr, stdout, result.code);
       return {
         output: stdout || stderr,
         ...(result.code === null ? {} : { exitCode: result.code }),
-        ...(ok ? {} : { error: failureText(stderr, stdout, result.code) }),
+        ...(error === undefined ? {} : { error }),
+        ...(stopped ? { stopped: true } : {}),
       };
     },
     async cancel(runId) {
+      cancelled.add(runId);
       await host(invoke, "cancel_cli", { runId });
     },
   };

@@ -21,6 +21,8 @@ export interface SenderResult {
   output: string;
   exitCode?: number;
   error?: string;
+  /** The run ended because its cancel was asked for: the user stopped it. */
+  stopped?: boolean;
   usage?: SenderUsage;
 }
 

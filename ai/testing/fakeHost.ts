@@ -17,8 +17,9 @@ process.stdin.on("end", () => {
   const exit = /^EXIT:(\\d+)/.exec(input);
   if (exit) process.exit(Number(exit[1]));
   if (input.startsWith("LOGIN")) { process.stdout.write("  Not logged in · Please run /login\\n"); process.exit(1); }
-  if (input.startsWith("LONG")) { process.stdout.write("x".repeat(5000)); process.exit(2); }
+  if (input.startsWith("LONG")) { process.stdout.write("x".repeat(600)); process.exit(2); }
   if (input.startsWith("WARN")) { process.stderr.write("warning: config not found\\n"); process.exit(0); }
+  if (input.startsWith("TRAP")) { process.on("SIGTERM", () => process.exit(143)); process.stdout.write("partial output\\n"); setTimeout(() => {}, 60000); return; }
   if (input.startsWith("SLEEP")) { process.stdout.write("partial output\\n"); setTimeout(() => {}, 60000); return; }
   process.stdout.write(JSON.stringify({ args: process.argv.slice(2), input, cwd: process.cwd() }) + "\\n");
 });

@@ -183,7 +183,7 @@ export function PromptsCard(props: {
               <span className="muted">No responses yet.</span>
             ) : (
               own.map((run) => (
-                <RunLine key={run.id} run={run} label={`${pageDate(run.startedAt)} · ${run.error ? "failed" : "response"}`} onOpenDocPath={props.onOpenDocPath} />
+                <RunLine key={run.id} run={run} label={`${pageDate(run.startedAt)} · ${run.stopped ? "stopped" : run.error ? "failed" : "response"}`} onOpenDocPath={props.onOpenDocPath} />
               ))
             )}
           </div>
