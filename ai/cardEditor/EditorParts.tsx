@@ -6,6 +6,8 @@ import type { LibraryFile } from "../library/types";
 import { promptKinds, promptStageLabels, promptStages, promptVariables, type AttachedFile, type PromptCard } from "../prompts/cards";
 import { permissionModes } from "../senders/assistantArgs";
 import { modelChoices, targetChoices, type CardDraft } from "./cardDraft";
+import type { Sender } from "../senders/types";
+import { useTargetProblems } from "../senders/useTargetProblems";
 
 type Patch = (patch: Partial<CardDraft>) => void;
 
@@ -217,7 +219,7 @@ export function EditorFoot({
 }: {
   draft: CardDraft;
   tokens: number;
-  senders: ReadonlyArray<{ id: string; label: string }>;
+  senders: ReadonlyArray<Pick<Sender, "id" | "label" | "unavailableReason">>;
   isEnabled(id: string): boolean;
   canCopy: boolean;
   showPermission: boolean;
@@ -226,6 +228,8 @@ export function EditorFoot({
   onSave(): void;
   onRun(): void;
 }) {
+  const problems = useTargetProblems(senders);
+  const problem = problems[draft.target];
   return (
     <div className="card-editor-foot">
       <span className="muted">
@@ -265,12 +269,17 @@ export function EditorFoot({
         </select>
       )}
       <select className="input-select" aria-label="Target" value={draft.target} onChange={(e) => onChange({ target: e.target.value })}>
-        {targetChoices(senders, isEnabled, draft.target).map((choice) => (
+        {targetChoices(senders, isEnabled, draft.target, problems).map((choice) => (
           <option key={choice.value} value={choice.value}>
             {choice.label}
           </option>
         ))}
       </select>
+      {problem && (
+        <span className="target-problem" role="note">
+          <Icon name="alert-triangle" size={12} /> {problem}
+        </span>
+      )}
       <button type="button" className="btn btn-ghost btn-icon" title="Copy assembled payload" aria-label="Copy assembled payload" disabled={!canCopy} onClick={onCopy}>
         <Icon name="copy" />
       </button>

@@ -169,18 +169,5 @@ export function modelChoices(current: string): Choice[] {
   return known ? [...modelOverrideChoices] : [...modelOverrideChoices, { value: own, label: own }];
 }
 
-/**
- * The senders in their order without the switched-off ones, except the current target, which is
- * always offered (marked " (off)" when switched off, and by its id when no sender has it).
- */
-export function targetChoices(
-  senders: ReadonlyArray<{ id: string; label: string }>,
-  isEnabled: (id: string) => boolean,
-  current: string,
-): Choice[] {
-  const choices = senders
-    .filter((sender) => sender.id === current || isEnabled(sender.id))
-    .map((sender) => ({ value: sender.id, label: isEnabled(sender.id) ? sender.label : `${sender.label} (off)` }));
-  if (current !== "" && !senders.some((sender) => sender.id === current)) choices.push({ value: current, label: current });
-  return choices;
-}
+/** The card editor offers targets as the Send view does. */
+export { targetOptions as targetChoices } from "../send/sendViewModel";

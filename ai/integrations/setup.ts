@@ -44,6 +44,7 @@ export function refuseWhenOff(
     send: async (req) => (isEnabled(sender.id) ? sender.send(req) : failed(switchedOffMessage(descriptor.name))),
   };
   if (sender.cancel) guarded.cancel = sender.cancel.bind(sender);
+  if (sender.unavailableReason) guarded.unavailableReason = sender.unavailableReason.bind(sender);
   if (sender.listModels) guarded.listModels = sender.listModels.bind(sender);
   return guarded;
 }

@@ -120,3 +120,28 @@ describe("SendView", () => {
     expect(screen.getByLabelText("Permission mode")).toHaveProperty("value", "acceptEdits");
   });
 });
+
+describe("SendView's target chooser", () => {
+  it("marks a target whose program is missing and shows the reason while it is chosen", async () => {
+    const missing = "'claude' was not found. Set its path in Settings.";
+    const withReasons = [
+      { id: "copy", label: "Copy", unavailableReason: async () => null },
+      { id: "claude-cli", label: "Claude CLI", unavailableReason: async () => missing },
+    ];
+    render(
+      <SendView
+        productDocs={docs}
+        service={service}
+        onSend={vi.fn(async () => null)}
+        senders={withReasons}
+        isEnabled={() => true}
+        settings={{ ...settings, defaultTarget: "claude-cli" }}
+        workspaceOpen
+        renderStats={() => null}
+      />,
+    );
+    expect(await screen.findByRole("note")).toHaveProperty("textContent", ` ${missing}`);
+    expect(screen.getByText("Claude CLI (unavailable)")).toBeTruthy();
+    expect(screen.queryByText("Copy (unavailable)")).toBeNull();
+  });
+});

@@ -10,6 +10,7 @@ import { formatCostUsd, formatLatencyMs, formatTokens } from "../models/modelTab
 import { resolveRunModel, isCliTarget, type RunModelSettings } from "../runs/runRecords";
 import { modelOverrideChoices, permissionModes } from "../senders/assistantArgs";
 import type { Sender } from "../senders/types";
+import { useTargetProblems } from "../senders/useTargetProblems";
 import type { SendFlow } from "./sendFlow";
 import type { SendResult, SendService } from "./sendService";
 import { allSelected, filterDocs, selectedDocs, sendMeter, targetOptions, toggleAllFiltered, toggleOne } from "./sendViewModel";
@@ -22,7 +23,7 @@ export interface SendViewProps {
   /** `createSendFlow` over this window's stores. */
   onSend: SendFlow;
   /** The registered senders, in registration order. */
-  senders: readonly Pick<Sender, "id" | "label">[];
+  senders: readonly Pick<Sender, "id" | "label" | "unavailableReason">[];
   /** The integration switches. */
   isEnabled(id: string): boolean;
   /** The assistant settings; `defaultTarget` is read once, when the view opens. */
@@ -126,7 +127,8 @@ export function SendView(props: SendViewProps) {
   const stats = useMemo(() => service.stats(chosen), [service, chosen]);
   const model = resolveRunModel(target, modelOverride, settings);
   const meter = sendMeter(payload.totalTokens, service.fit(payload.totalTokens, model), model, selection.length);
-  const options = targetOptions(props.senders, props.isEnabled, target);
+  const problems = useTargetProblems(props.senders);
+  const options = targetOptions(props.senders, props.isEnabled, target, problems);
   const blank = prompt.trim() === "";
 
   async function send() {
@@ -173,6 +175,11 @@ export function SendView(props: SendViewProps) {
                 />
               )}
               <Picker label="Target" value={target} options={options} onChange={setTarget} />
+              {problems[target] && (
+                <span className="target-problem" role="note">
+                  <Icon name="alert-triangle" size={12} /> {problems[target]}
+                </span>
+              )}
               <button type="button" className="btn btn-primary" disabled={sending || blank} onClick={() => void send()}>
                 <Icon name="send" size={14} />
                 {sending ? "Sending…" : "Send"}

@@ -65,17 +65,20 @@ export interface TargetOption {
 /**
  * Every registered sender in registration order, leaving out those switched off unless it is
  * the current target, which is then marked. A current target with no sender still shows, so
- * the picker never claims another one is chosen.
+ * the picker never claims another one is chosen. A target with a known problem (its program
+ * not found) is marked unavailable; the chooser shows the reason beside it.
  */
 export function targetOptions(
   senders: readonly Pick<Sender, "id" | "label">[],
   isEnabled: (id: string) => boolean,
   current: string,
+  problems: Readonly<Record<string, string>> = {},
 ): TargetOption[] {
   const options: TargetOption[] = [];
   for (const s of senders) {
     const on = isEnabled(s.id);
-    if (on) options.push({ value: s.id, label: s.label });
+    const label = problems[s.id] ? `${s.label} (unavailable)` : s.label;
+    if (on) options.push({ value: s.id, label });
     else if (s.id === current) options.push({ value: s.id, label: `${s.label} (off)` });
   }
   if (current && !senders.some((s) => s.id === current)) options.push({ value: current, label: current });

@@ -87,6 +87,15 @@ describe("claude-cli", () => {
     expect(host.calls).toEqual([]);
   });
 
+  it("names the missing program in the host's words, and nothing when it is found", async () => {
+    const host = createFakeHost();
+    expect(await createClaudeCliSender(host.invoke, () => settings()).unavailableReason!()).toBeNull();
+    const missing = createClaudeTerminalSender(async () => null, () => settings({ claudePath: " ~/bin/claude " }));
+    expect(await missing.unavailableReason!()).toBe("'~/bin/claude' was not found. Set its path in Settings.");
+    const broken = createClaudeCliSender(async () => Promise.reject("which_cli worker failed"), () => settings());
+    expect(await broken.unavailableReason!()).toBe("which_cli worker failed");
+  });
+
   it("rejects with the host's text when the program is not accepted", async () => {
     const host = createFakeHost();
     const sender = createClaudeCliSender(host.invoke, () => settings({ claudePath: "/bin/sh" }));

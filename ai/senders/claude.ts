@@ -55,6 +55,19 @@ function availability(invoke: HostInvoke, getSettings: () => ClaudeSettings) {
   return async () => typeof (await host(invoke, "which_cli", { program: programOf(getSettings()) })) === "string";
 }
 
+/** The host's own text for a program it cannot find, so the chooser and a run say the same. */
+function notFoundReason(invoke: HostInvoke, getSettings: () => ClaudeSettings) {
+  return async () => {
+    const program = programOf(getSettings());
+    try {
+      if (typeof (await host(invoke, "which_cli", { program })) === "string") return null;
+    } catch (e) {
+      return messageOf(e);
+    }
+    return `'${program}' was not found. Set its path in Settings.`;
+  };
+}
+
 function modelArgs(model: string): string[] {
   return model ? ["--model", model] : [];
 }
@@ -66,6 +79,7 @@ export function createClaudeCliSender(invoke: HostInvoke, getSettings: () => Cla
     id: "claude-cli",
     label: "Claude CLI",
     available: availability(invoke, getSettings),
+    unavailableReason: notFoundReason(invoke, getSettings),
     async send(req) {
       const s = getSettings();
       const mode = nonInteractivePermissionMode(chosenMode(req, s));
@@ -106,6 +120,7 @@ export function createClaudeTerminalSender(invoke: HostInvoke, getSettings: () =
     id: "claude-terminal",
     label: "Claude (Terminal)",
     available: availability(invoke, getSettings),
+    unavailableReason: notFoundReason(invoke, getSettings),
     async send(req) {
       if (!req.workspacePath.trim()) return failed("Open a workspace first.");
       const s = getSettings();

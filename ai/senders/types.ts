@@ -31,6 +31,8 @@ export interface Sender {
   id: string;
   label: string;
   available(): Promise<boolean>;
+  /** Why the target cannot be used now, in the words a run would fail with; null when it can. */
+  unavailableReason?(): Promise<string | null>;
   send(request: SenderRequest): Promise<SenderResult>;
   /** Stops a running delivery by its run id. */
   cancel?(runId: string): Promise<void>;
