@@ -219,11 +219,14 @@ bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, co
                                                 if (a.failed()) return {};
                                                 return to_reply(cancel_cli(app.cli_jobs(), run_id));));
   } else if (name == "open_in_terminal") {
-    sync_call(name, args, respond,
-              VANTREL_BODY(auto ws = a.text("workspacePath"); auto program = a.text("program");
-                           auto argv = a.texts("args"); auto prompt = a.text("prompt");
-                           if (a.failed()) return {};
-                           return to_reply(open_in_terminal(ws, program, argv, prompt));));
+    // The launch watches the terminal for a moment; the other commands do not wait for that.
+    std::thread([args_copy = args, respond]() {
+      sync_call("open_in_terminal", args_copy, respond,
+                VANTREL_BODY(auto ws = a.text("workspacePath"); auto program = a.text("program");
+                             auto argv = a.texts("args"); auto prompt = a.text("prompt");
+                             if (a.failed()) return {};
+                             return to_reply(open_in_terminal(ws, program, argv, prompt));));
+    }).detach();
   } else if (name == "open_new_window") {
     sync_call(name, args, respond, VANTREL_BODY(auto path = a.opt_text("path");
                                                 if (a.failed()) return {};

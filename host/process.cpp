@@ -195,6 +195,32 @@ std::optional<int> run_quiet_with_limit(const std::vector<std::string>& argv, st
   return std::nullopt;
 }
 
+Result<std::optional<int>> spawn_detached_watched(const std::vector<std::string>& argv,
+                                                  std::chrono::milliseconds grace) {
+  SpawnOptions opts;
+  opts.argv = argv;
+  opts.in = opts.out = opts.err = Stdio::Inherit;
+  opts.new_session = true;
+  auto started = spawn_process(opts);
+  if (!started) return std::move(started).take_error();
+  pid_t pid = started.value().pid;
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  for (;;) {
+    int status = 0;
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return std::optional<int>(exit_code_of_status(status));
+    if (r < 0 && errno != EINTR) return std::optional<int>();
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  try {
+    std::thread([pid] { wait_for_exit(pid); }).detach();
+  } catch (const std::system_error&) {
+    // Without a reaper the child is collected as a zombie when the host ends; it still runs.
+  }
+  return std::optional<int>();
+}
+
 Status spawn_detached(const std::vector<std::string>& argv) {
   SpawnOptions opts;
   opts.argv = argv;

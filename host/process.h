@@ -91,4 +91,9 @@ std::optional<int> run_quiet_with_limit(const std::vector<std::string>& argv, st
 /// collects it), so that it outlives nothing it should not and leaves no zombie.
 Status spawn_detached(const std::vector<std::string>& argv);
 
+/// As spawn_detached, but waits up to `grace` for an early end: answers the exit code of a
+/// program that ended within it, nothing for one still running (then reaped in the background).
+Result<std::optional<int>> spawn_detached_watched(const std::vector<std::string>& argv,
+                                                  std::chrono::milliseconds grace);
+
 }  // namespace vantrel

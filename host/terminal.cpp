@@ -126,8 +126,11 @@ Status open_in_terminal(const std::string& workspace_path, const std::string& pr
 
   const char* term = std::getenv("TERMINAL");
   std::string terminal = (term && *term) ? term : "x-terminal-emulator";
-  Status started = spawn_detached({terminal, "-e", script_path});
+  // A terminal that cannot open its window ends at once with an error; one that hands the
+  // window to a server of its own ends at once with 0. Either is known within a moment.
+  auto started = spawn_detached_watched({terminal, "-e", script_path}, kTerminalEarlyExitGrace);
   if (!started) return make_error(terminal_error_text(started.error()));
+  if (started.value() && *started.value() != 0) return make_error(kTerminalFailedText);
   return ok_status();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The terminal launcher's parts; the command is declared in commands.h.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@ std::string shell_quote(std::string_view text);
 
 /// Each argument quoted, in order.
 std::vector<std::string> quote_args(const std::vector<std::string>& args);
+
+/// How long a started terminal is watched for an early exit, and what a non-zero one answers.
+inline constexpr std::chrono::milliseconds kTerminalEarlyExitGrace{1500};
+inline constexpr const char* kTerminalFailedText = "Terminal could not be opened.";
 
 /// "failed to open Terminal: {}" with the system's description of why the terminal did not start.
 std::string terminal_error_text(const std::string& description);

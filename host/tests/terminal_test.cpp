@@ -120,4 +120,23 @@ TEST_F(Terminal, RefusalsWriteNothingAndAMissingTerminalIsReported) {
   EXPECT_EQ(launch_folders().size(), 1u);  // stays until a later launch cleans up
 }
 
+TEST_F(Terminal, ATerminalThatEndsAtOnceWithAnErrorIsAFailure) {
+  // A terminal that cannot open its window (no display, a bad option) ends at once, non-zero.
+  const std::string failing = (dir_ / "failing-term.sh").string();
+  write_script(failing, "echo 'cannot open display' >&2\nexit 1\n");
+  {
+    ScopedEnv terminal("TERMINAL", failing);
+    EXPECT_EQ(open_in_terminal(ws_.string(), prog_, {}, "p").error(), "Terminal could not be opened.");
+  }
+  // One still running after the grace is a success, answered without waiting for its end.
+  const std::string lasting = (dir_ / "lasting-term.sh").string();
+  write_script(lasting, "exec sleep 3\n");
+  ScopedEnv terminal("TERMINAL", lasting);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(open_in_terminal(ws_.string(), prog_, {}, "p").ok());
+  auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(waited, std::chrono::milliseconds(1400));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+}
+
 }  // namespace
