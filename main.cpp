@@ -60,7 +60,9 @@ int run(int argc, char** argv) {
       .plugin(vantrel::shell::make_opener_plugin())
       .plugin(vantrel::shell::make_app_plugin())
       .plugin(vantrel::shell::make_path_plugin())
-      .plugin(vantrel::shell::make_window_plugin());
+      .plugin(vantrel::shell::make_window_plugin())
+      .plugin(vantrel::shell::make_webview_plugin())
+      .plugin(vantrel::shell::make_event_plugin());
   vantrel::config::AppConfig cfg = build_config_on_thread();
   return builder.run(std::move(cfg), argc, argv);
 }

@@ -32,6 +32,8 @@ class PluginHost {
   virtual void run_on_main(std::function<void()> fn) = 0;
   /// The GTK window of a label, or null. Main thread only.
   virtual GtkWindow* gtk_window(const std::string& label) = 0;
+  /// The labels of the open windows, in label order. Main thread only.
+  virtual std::vector<std::string> window_labels() = 0;
   /// True only when the app was started with --automation.
   virtual bool automation() const { return false; }
 };
