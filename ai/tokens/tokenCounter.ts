@@ -48,6 +48,20 @@ function countTokens(text: string): number {
   return encoder!.countTokens(text, ORDINARY_TEXT);
 }
 
+/**
+ * One piece of the split. A piece never holds a whole special marker (a marker mixes
+ * punctuation and letters, which the split always parts), so the encoder's default
+ * settings count it the same, without building the settings for an empty disallowed set
+ * on every call: that was most of the cost of a piece met for the first time.
+ */
+function countPiece(piece: string): number {
+  try {
+    return encoder!.countTokens(piece);
+  } catch {
+    return countTokens(piece);
+  }
+}
+
 // Longer pieces (a run of one letter, a long number-free word) are rare and are
 // counted by the encoder each time rather than held here.
 const LONGEST_KEPT_PIECE = 64;
@@ -82,7 +96,7 @@ class PieceCounts {
       slot = (slot + 1) & this.mask;
     }
     const piece = copyOf(text, start, end);
-    const tokens = countTokens(piece);
+    const tokens = countPiece(piece);
     this.add(piece, h, tokens);
     return tokens;
   }
