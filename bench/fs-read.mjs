@@ -1,9 +1,9 @@
 // Reading 5,000 small markdown files through the file-system plugin from the app's page, one
-// call after another as the docs service loads a workspace, against `cat` of the same files
-// in the same run. Also shown: the same reads with 16 calls in flight, the bare channel (a
-// plugin call that touches no file) and the webview's own message round trip (a message the
-// host refuses unread), so a slow result says whether the disk side, the channel or the
-// webview is the cost.
+// call a file, against `cat` of the same files in the same run. Also shown: the same reads one
+// after another, in lists of 64 files a call (as a workspace listing reads them), the bare
+// channel (a plugin call that touches no file) and the webview's own message round trip (a
+// message the host refuses unread), so a slow result says whether the disk side, the channel
+// or the webview is the cost.
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -64,6 +64,29 @@ async function pageRead(app, concurrency) {
   );
 }
 
+// The listing's own path: lists of 64 files a call, 4 calls in flight.
+async function pageReadLists(app) {
+  return app.browser.executeAsync(
+    (paths, done) => {
+      const ipc = window.__vantrelIpc;
+      const start = performance.now();
+      let next = 0;
+      let chars = 0;
+      const lane = async () => {
+        while (next < paths.length) {
+          const list = paths.slice(next, (next += 64));
+          for (const text of await ipc.invoke("plugin:fs|read_text_file", { paths: list })) chars += text.length;
+        }
+      };
+      Promise.all(Array.from({ length: 4 }, lane)).then(
+        () => done({ ms: performance.now() - start, chars }),
+        (err) => done({ error: String(err) }),
+      );
+    },
+    files,
+  );
+}
+
 async function channelOnly(app) {
   return app.browser.executeAsync(
     (n, done) => {
@@ -94,6 +117,7 @@ async function webviewOnly(app) {
 const cat = [];
 const sequential = [];
 const parallel = [];
+const lists = [];
 const channel = [];
 const webview = [];
 let app;
@@ -108,7 +132,10 @@ try {
     cat.push(catOnce());
     const s = await pageRead(app, 1);
     const p = await pageRead(app, 16);
-    if (s.error || p.error) throw new Error(s.error ?? p.error);
+    const l = await pageReadLists(app);
+    if (s.error || p.error || l.error) throw new Error(s.error ?? p.error ?? l.error);
+    if (l.chars !== s.chars) throw new Error("the lists of files read other texts than the single reads");
+    lists.push(Math.round(l.ms));
     sequential.push(Math.round(s.ms));
     parallel.push(Math.round(p.ms));
     channel.push(Math.round(await channelOnly(app)));
@@ -125,8 +152,9 @@ console.log(`files: ${FILES}, bytes: ${bytes}`);
 console.log(`cat ms: ${cat.join(" ")} (median ${median(cat)})`);
 console.log(`page sequential ms: ${sequential.join(" ")} (median ${median(sequential)}, ${per(median(sequential))} us a file)`);
 console.log(`page 16 in flight ms: ${parallel.join(" ")} (median ${median(parallel)}, ${per(median(parallel))} us a file)`);
+console.log(`page lists of 64, 4 in flight ms: ${lists.join(" ")} (median ${median(lists)}, ${per(median(lists))} us a file)`);
 console.log(`bare channel ms for ${FILES} calls: ${channel.join(" ")} (median ${median(channel)}, ${per(median(channel))} us a call)`);
 console.log(`webview round trip ms for ${FILES} messages: ${webview.join(" ")} (median ${median(webview)}, ${per(median(webview))} us a message)`);
 load.report();
-// The docs service keeps 16 reads in flight while listing; that is the path a workspace load takes.
+// One call a file with 16 in flight: how the app reads files outside a listing.
 console.log(`fs-read: ratio=${(median(parallel) / median(cat)).toFixed(2)} goal<=3`);
