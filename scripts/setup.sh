@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libsecret-1-dev libbrotli-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev
-  xvfb xauth webkit2gtk-driver dbus dbus-x11 gnome-keyring glib-networking xdg-utils
+  xvfb xauth xdotool webkit2gtk-driver dbus dbus-x11 gnome-keyring glib-networking xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

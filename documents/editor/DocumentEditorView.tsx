@@ -1,6 +1,6 @@
 // The centre of the documents tool: the open document rendered, as source, or both, with its
 // bar of actions and the writing assist.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useStore } from "zustand";
 import type { AssistAction, AssistRequest } from "../../ai/assist/assistService";
 import type { Product, Release } from "../../planning";
@@ -22,6 +22,8 @@ const MODES: { mode: EditorMode; label: string; icon: string }[] = [
   { mode: "split", label: "Split", icon: "columns" },
   { mode: "source", label: "Source", icon: "code" },
 ];
+
+export const SPLIT_PREVIEW_DELAY_MS = 300;
 
 /** The wikilink completion list: document names without their markdown ending, once each, sorted. */
 export function linkTargetsOf(docs: readonly Doc[]): string[] {
@@ -77,10 +79,30 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
   const [flags, setFlags] = useState<HistoryFlags>({ canUndo: false, canRedo: false });
   const [pending, setPending] = useState<PendingAssist | null>(null);
   const [fullscreen, setFullscreen] = useState(false);
-  const targets = useMemo(() => linkTargetsOf(docs), [docs]);
+  // Made when the completion asks, once per document list: sorting every name on each
+  // autosave of a big workspace would sit on the typing path.
+  const targetsFor = useRef<{ docs: readonly Doc[]; names: string[] } | null>(null);
+  const linkTargets = useCallback(() => {
+    const list = store.getState().docs;
+    if (targetsFor.current?.docs !== list) targetsFor.current = { docs: list, names: linkTargetsOf(list) };
+    return targetsFor.current.names;
+  }, [store]);
   const origin = (rp: string): DocOrigin => props.originOf?.(rp) ?? { kind: "local", dir: folderOf(rp) };
 
   useEffect(() => setSelection(null), [relpath, mode]);
+
+  // Beside the source the preview follows the text once typing pauses, so a key costs the
+  // editor's work and not a render of the whole document.
+  const [previewBody, setPreviewBody] = useState<{ relpath: string; body: string } | null>(null);
+  const typedText = mode === "split" ? buffer?.text ?? null : null;
+  const fresh = previewBody === null || previewBody.relpath !== relpath;
+  useEffect(() => {
+    if (typedText === null || relpath === null) return undefined;
+    const show = () => setPreviewBody({ relpath, body: splitBody(typedText).body });
+    if (fresh) return void show();
+    const id = setTimeout(show, SPLIT_PREVIEW_DELAY_MS);
+    return () => clearTimeout(id);
+  }, [typedText, relpath, fresh]);
   useEffect(() => {
     if (!fullscreen) return undefined;
     const onKey = (e: KeyboardEvent) => e.key === "Escape" && setFullscreen(false);
@@ -100,6 +122,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
   const product = releaseProductFor(doc.relpath, props.products, props.activeProductId);
   const releases = product ? props.releases.filter((r) => r.productId === product.id) : [];
   const { body } = splitBody(buffer.text);
+  const shownBody = mode === "split" && !fresh ? previewBody!.body : body;
 
   const startAssist = async (action: AssistAction, from: EditorSelectionInfo | null) => {
     const range = mode !== "preview" ? (from ?? editor.current?.getSelection() ?? null) : null;
@@ -139,7 +162,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
       className="editor-source"
       value={buffer.text}
       docKey={doc.relpath}
-      linkTargets={() => targets}
+      linkTargets={linkTargets}
       onChange={(text) => store.getState().edit(text)}
       onSelectionChange={setSelection}
       onHistoryChange={setFlags}
@@ -159,7 +182,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
             origin={origin(doc.relpath)}
           />
         )}
-        <MarkdownView source={body} docs={docs} currentRelpath={doc.relpath} onOpenDoc={props.onOpenDoc} onOpenExternal={props.openExternal} />
+        <MarkdownView source={shownBody} docs={docs} currentRelpath={doc.relpath} onOpenDoc={props.onOpenDoc} onOpenExternal={props.openExternal} />
       </div>
     </div>
   );

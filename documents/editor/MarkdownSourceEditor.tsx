@@ -42,8 +42,18 @@ export interface MarkdownSourceEditorProps {
   className?: string;
 }
 
-/** Editor states by relpath, written when an editor is torn down; kept until the page reloads. */
+/**
+ * Editor states by relpath, written when an editor is torn down; kept until the page reloads,
+ * for the most recently left documents only: each state holds its whole text and undo history.
+ */
 export const editorStateCache = new Map<string, unknown>();
+export const EDITOR_STATES_KEPT = 24;
+
+function rememberEditorState(key: string, state: unknown): void {
+  editorStateCache.delete(key);
+  editorStateCache.set(key, state);
+  while (editorStateCache.size > EDITOR_STATES_KEPT) editorStateCache.delete(editorStateCache.keys().next().value!);
+}
 
 const highlight = HighlightStyle.define([
   { tag: tags.heading, color: "var(--composer-ink)", fontWeight: "700" },
@@ -109,13 +119,18 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
   // The latest callbacks, read by the listener the editor was built with.
   const latest = useRef(props);
   latest.current = props;
+  // The text this editor last reported, which comes back as `value` and needs no comparing.
+  const emitted = useRef<string | null>(null);
 
   useEffect(() => {
     const key = props.docKey ?? "";
     let flags: HistoryFlags = { canUndo: false, canRedo: false };
     const listener = EditorView.updateListener.of((update: ViewUpdate) => {
       const p = latest.current;
-      if (update.docChanged) p.onChange(update.state.doc.toString());
+      if (update.docChanged) {
+        emitted.current = update.state.doc.toString();
+        p.onChange(emitted.current);
+      }
       if (update.docChanged || update.selectionSet || update.focusChanged) p.onSelectionChange?.(selectionInfo(update.view));
       if (update.docChanged) {
         const next = flagsOf(update.state);
@@ -150,7 +165,7 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
     flags = flagsOf(state);
     latest.current.onHistoryChange?.(flags);
     return () => {
-      if (key) editorStateCache.set(key, v.state.toJSON({ history: historyField }));
+      if (key) rememberEditorState(key, v.state.toJSON({ history: historyField }));
       v.destroy();
       view.current = null;
     };
@@ -161,7 +176,7 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
   // A value from outside replaces the whole text in one undoable step; an equal one does nothing.
   useEffect(() => {
     const v = view.current;
-    if (!v) return;
+    if (!v || props.value === emitted.current) return;
     const current = v.state.doc.toString();
     if (current !== props.value) v.dispatch({ changes: { from: 0, to: current.length, insert: props.value } });
   }, [props.value]);

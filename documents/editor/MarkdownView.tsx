@@ -2,11 +2,12 @@
 // is decided here; the webview itself never navigates.
 import type { Link, Root } from "mdast";
 import { findAndReplace } from "mdast-util-find-and-replace";
-import { useMemo, type MouseEvent, type ReactNode } from "react";
+import { memo, useMemo, type MouseEvent, type ReactNode } from "react";
 import Markdown, { type Components } from "react-markdown";
 import rehypeSlug from "rehype-slug";
 import remarkGfm from "remark-gfm";
-import { resolveDocLink, resolveWikilink } from "../links/linkIndex";
+import { linkIndexFor } from "../links/linkIndex";
+import { useLinkResolver } from "../links/useLinkResolver";
 import { wikilinkHref, wikilinkTargetFromHref } from "../links/wikilinks";
 import type { Doc } from "../model/doc";
 
@@ -51,7 +52,21 @@ export interface MarkdownViewProps {
   onOpenExternal?: (url: string) => void;
 }
 
-export function MarkdownView({ source, docs = [], currentRelpath = null, onOpenDoc, onOpenWikilink, onOpenExternal }: MarkdownViewProps) {
+const NO_DOCS: readonly Doc[] = [];
+
+/**
+ * Drawn again only when its props change; the link resolver stays the same object while the
+ * workspace's paths, names and titles do, so an autosave does not render the document again.
+ */
+export const MarkdownView = memo(function MarkdownView({
+  source,
+  docs = NO_DOCS,
+  currentRelpath = null,
+  onOpenDoc,
+  onOpenWikilink,
+  onOpenExternal,
+}: MarkdownViewProps) {
+  const resolver = useLinkResolver(docs);
   const components = useMemo<Components>(
     () => ({
       a: ({ node: _node, href = "", children, className: _className, ...rest }) => {
@@ -71,21 +86,21 @@ export function MarkdownView({ source, docs = [], currentRelpath = null, onOpenD
         );
         const target = wikilinkTargetFromHref(href);
         if (target !== null) {
-          const doc = resolveWikilink(target, docs);
+          const doc = resolver.resolveWikilink(target);
           if (doc) return link("wikilink", () => onOpenDoc?.(doc), doc.relpath);
           if (onOpenWikilink) return link("wikilink", () => onOpenWikilink(target));
           return link("wikilink broken", () => undefined, MISSING);
         }
         const trimmed = href.trim();
         if (onOpenDoc && trimmed !== "" && !trimmed.startsWith("#") && !SCHEME.test(trimmed)) {
-          const doc = resolveDocLink(trimmed, currentRelpath ?? "", docs);
+          const doc = resolver.resolveDocLink(trimmed, currentRelpath ?? "");
           if (doc) return link("doclink", () => onOpenDoc(doc), doc.relpath);
           return link("doclink broken", () => undefined, MISSING);
         }
         return link("", () => href && onOpenExternal?.(href), undefined, { ...rest, rel: "noreferrer" });
       },
     }),
-    [docs, currentRelpath, onOpenDoc, onOpenWikilink, onOpenExternal],
+    [resolver, currentRelpath, onOpenDoc, onOpenWikilink, onOpenExternal],
   );
   return (
     <div className="md">
@@ -93,5 +108,17 @@ export function MarkdownView({ source, docs = [], currentRelpath = null, onOpenD
         {source}
       </Markdown>
     </div>
+  );
+}, sameRendering);
+
+/** Lists that resolve every link alike draw the same; opening a link reads the file afresh. */
+function sameRendering(a: MarkdownViewProps, b: MarkdownViewProps): boolean {
+  return (
+    a.source === b.source &&
+    a.currentRelpath === b.currentRelpath &&
+    a.onOpenDoc === b.onOpenDoc &&
+    a.onOpenWikilink === b.onOpenWikilink &&
+    a.onOpenExternal === b.onOpenExternal &&
+    (a.docs === b.docs || linkIndexFor(a.docs ?? NO_DOCS) === linkIndexFor(b.docs ?? NO_DOCS))
   );
 }

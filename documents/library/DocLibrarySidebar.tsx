@@ -1,6 +1,6 @@
 // The library: the active product's documents, pinned and grouped by type or folder, opened,
 // selected and dragged into folders here. Every change goes through the shell's handlers.
-import { useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { memo, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { Product, Release } from "../../planning";
 import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
 import { docTypeLabels, stripMarkdownExtension, type Doc } from "../model/doc";
@@ -17,6 +17,7 @@ import {
 } from "./grouping";
 import { OriginDot, type DocOrigin } from "./origin";
 import { RowMenu, type RowMenuItem } from "./RowMenu";
+import { VirtualList } from "../../ui/shell/VirtualList";
 
 export interface DocLibrarySidebarProps {
   workspaceName: string;
@@ -50,9 +51,12 @@ export interface DocLibrarySidebarProps {
 }
 
 const DRAG_START_PX = 6;
-// A big library is drawn over several frames, so the window answers while the rest appears.
-const FIRST_ROWS = 300;
-const ROWS_PER_FRAME = 600;
+
+/** One line of the library's scrolled list: a section head or a document row. */
+type LibraryEntry =
+  | { kind: "head"; key: string; folder: string | null; node: () => JSX.Element }
+  | { kind: "row"; key: string; doc: Doc; depth: number; folder: string | null };
+const entryKind = (e: LibraryEntry) => e.kind;
 
 /** The drag label: what moves and, over the list, where to. */
 export function ghostText(docName: string, count: number, over: string | null): string {
@@ -82,7 +86,11 @@ interface Ghost {
 
 const localOrigin = (relpath: string): DocOrigin => ({ kind: "local", dir: folderOf(relpath) });
 
-export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
+// The shell hands the same props while only the open document's text changes, so typing
+// draws no row here.
+export const DocLibrarySidebar = memo(DocLibrarySidebarView);
+
+function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const { docs, folders, products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
   const byType = props.grouping === "type";
   const activeProduct = products.find((p) => p.id === activeProductId) ?? null;
@@ -94,7 +102,6 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
   const [docsCollapsed, setDocsCollapsed] = useState(false);
   const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
   const [ghost, setGhost] = useState<Ghost | null>(null);
-  const [rowLimit, setRowLimit] = useState(FIRST_ROWS);
   const press = useRef<Press | null>(null);
   const dragging = useRef(false);
   const listRef = useRef<HTMLDivElement>(null);
@@ -118,13 +125,6 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [selection]);
-
-  const rowCount = useMemo(() => lists.visible.length + lists.visible.filter((d) => d.pinned).length, [lists.visible]);
-  useEffect(() => {
-    if (rowLimit >= rowCount) return undefined;
-    const id = requestAnimationFrame(() => setRowLimit((n) => n + ROWS_PER_FRAME));
-    return () => cancelAnimationFrame(id);
-  }, [rowLimit, rowCount]);
 
   const toggleSelected = (relpath: string) =>
     setSelection((sel) => {
@@ -191,11 +191,10 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
     ["", ...lists.folders].filter((f) => doc === null || f !== folderOf(doc.relpath));
   const folderLabel = (f: string) => (f === "" ? "Root" : f);
 
-  let drawn = 0;
-  const row = (doc: Doc, depth: number) => {
-    if (drawn++ >= rowLimit) return null;
+  // The menu is made when it opens: a row's move targets are every folder of the workspace.
+  const rowMenu = (doc: Doc): RowMenuItem[] => {
     const targets = moveTargets(doc);
-    const items: RowMenuItem[] = [
+    return [
       { label: "Rename…", icon: "pencil", run: () => props.onRenameDoc(doc) },
       ...(targets.length > 0
         ? [
@@ -210,6 +209,8 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
       { label: doc.pinned ? "Unpin" : "Pin", icon: "pin", run: () => props.onTogglePin(doc) },
       { label: "Delete…", icon: "trash", danger: true, run: () => props.onDeleteDoc(doc) },
     ];
+  };
+  const row = (doc: Doc, depth: number, folder: string | null = null) => {
     const selected = selection.has(doc.relpath);
     const dot = doc.status === "review" ? "In review" : doc.status === "draft" ? "Draft — not published" : null;
     const dotAt = doc.name.lastIndexOf(".");
@@ -220,6 +221,7 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
         style={{ paddingLeft: 10 + 12 * depth, cursor: "grab", opacity: ghost?.doc.relpath === doc.relpath ? 0.4 : undefined }}
         title={doc.relpath}
         data-relpath={doc.relpath}
+        data-drop-folder={folder ?? undefined}
         onPointerDown={onRowPress(doc)}
       >
         <button
@@ -242,7 +244,7 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
         <OriginDot origin={originOf(doc.relpath)} />
         {dot && <span className={doc.status === "draft" ? "badge-dot draft" : "badge-dot"} title={dot} />}
         {doc.pinned && <Icon name="pin" className="pin" />}
-        <RowMenu items={items} />
+        <RowMenu items={() => rowMenu(doc)} />
       </div>
     );
   };
@@ -250,9 +252,57 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
   const pinned = pinnedDocs(lists.visible);
   const emptyHint =
     scope !== "all" ? "No documents in this release scope." : activeProduct ? "No documents for this product yet." : "No markdown files here yet.";
-  const folderSections = byType ? [] : flattenFolderSections(buildFolderTree(lists.visible.filter((d) => folderOf(d.relpath) !== ""), lists.folders));
-  const rootDocs = byType ? [] : sortDocsByName(lists.visible.filter((d) => folderOf(d.relpath) === ""));
+  const { folderSections, rootDocs, typeGroups } = useMemo(
+    () =>
+      byType
+        ? { folderSections: [], rootDocs: [], typeGroups: groupDocsByType(lists.visible) }
+        : {
+            folderSections: flattenFolderSections(buildFolderTree(lists.visible.filter((d) => folderOf(d.relpath) !== ""), lists.folders)),
+            rootDocs: sortDocsByName(lists.visible.filter((d) => folderOf(d.relpath) === "")),
+            typeGroups: [],
+          },
+    [byType, lists.visible, lists.folders],
+  );
   const productName = activeProduct?.name ?? props.workspaceName;
+  const entries: LibraryEntry[] = [];
+  if (byType) {
+    for (const g of typeGroups) {
+      const key = "type:" + g.type;
+      entries.push({
+        kind: "head",
+        key,
+        folder: null,
+        node: () => (
+          <div key={key} className="lib-section">
+            <div className="lib-head" onClick={() => toggleCollapsed(key)}>
+              <Icon name="chevron-down" /> <DocTypeSwatch type={g.type} size={12} /> {docTypeLabels[g.type]}{" "}
+              <span className="count">{g.docs.length}</span>
+            </div>
+          </div>
+        ),
+      });
+      if (!collapsed.has(key)) for (const d of g.docs) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: null });
+    }
+  } else {
+    for (const d of rootDocs) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: null });
+    for (const s of folderSections) {
+      entries.push({
+        kind: "head",
+        key: s.path,
+        folder: s.path,
+        node: () => (
+          <div key={"folder:" + s.path} className="lib-section" data-drop-folder={s.path}>
+            <div className={ghost?.over === s.path ? "lib-head folder drop-target" : "lib-head folder"} onClick={() => toggleCollapsed(s.path)}>
+              <Icon name="chevron-down" /> <Icon name="folder" /> <span title={s.path}>{s.name}</span>{" "}
+              <span className="count">{s.files.length}</span>
+              <RowMenu items={[{ label: "Delete folder…", icon: "trash", danger: true, run: () => props.onDeleteFolder(s.path) }]} />
+            </div>
+          </div>
+        ),
+      });
+      if (!collapsed.has(s.path)) for (const d of s.files) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: s.path });
+    }
+  }
   const allSelected = lists.productDocs.length > 0 && lists.productDocs.every((d) => selection.has(d.relpath));
 
   return (
@@ -316,33 +366,14 @@ export function DocLibrarySidebar(props: DocLibrarySidebarProps) {
                 {byType ? "Type" : "Folder"}
               </button>
             </div>
-            {!docsCollapsed &&
-              (byType
-                ? groupDocsByType(lists.visible).map((g) => (
-                    <div key={g.type} className="lib-section">
-                      <div className="lib-head" onClick={() => toggleCollapsed("type:" + g.type)}>
-                        <Icon name="chevron-down" /> <DocTypeSwatch type={g.type} size={12} /> {docTypeLabels[g.type]}{" "}
-                        <span className="count">{g.docs.length}</span>
-                      </div>
-                      {!collapsed.has("type:" + g.type) && g.docs.map((d) => row(d, 1))}
-                    </div>
-                  ))
-                : [
-                    ...rootDocs.map((d) => row(d, 1)),
-                    ...folderSections.map((s) => (
-                      <div key={s.path} className="lib-section" data-drop-folder={s.path}>
-                        <div
-                          className={ghost?.over === s.path ? "lib-head folder drop-target" : "lib-head folder"}
-                          onClick={() => toggleCollapsed(s.path)}
-                        >
-                          <Icon name="chevron-down" /> <Icon name="folder" /> <span title={s.path}>{s.name}</span>{" "}
-                          <span className="count">{s.files.length}</span>
-                          <RowMenu items={[{ label: "Delete folder…", icon: "trash", danger: true, run: () => props.onDeleteFolder(s.path) }]} />
-                        </div>
-                        {!collapsed.has(s.path) && s.files.map((d) => row(d, 1))}
-                      </div>
-                    )),
-                  ])}
+            {!docsCollapsed && (
+              <VirtualList
+                items={entries}
+                kindOf={entryKind}
+                scrollRef={listRef}
+                renderItem={(e) => (e.kind === "head" ? e.node() : row(e.doc, e.depth, e.folder))}
+              />
+            )}
           </>
         )}
       </div>

@@ -14,7 +14,8 @@ export interface RowMenuItem {
 const EDGE = 8;
 const GAP = 4;
 
-export function RowMenu({ items }: { items: RowMenuItem[] }) {
+/** `items` may be a function, so a list of many rows makes each menu only when it opens. */
+export function RowMenu({ items }: { items: RowMenuItem[] | (() => RowMenuItem[]) }) {
   const button = useRef<HTMLButtonElement>(null);
   const menu = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<RowMenuItem[] | null>(null);
@@ -43,7 +44,7 @@ export function RowMenu({ items }: { items: RowMenuItem[] }) {
         onPointerDown={(e) => e.stopPropagation()}
         onClick={(e) => {
           e.stopPropagation();
-          setShown(shown ? null : items);
+          setShown(shown ? null : typeof items === "function" ? items() : items);
         }}
       >
         <Icon name="more-vertical" />

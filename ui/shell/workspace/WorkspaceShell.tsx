@@ -130,7 +130,6 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   // Shared stores.
   const docs = useDocsStore((s) => s.docs);
   const activeRelpath = useDocsStore((s) => s.activeRelpath);
-  const buffer = useDocsStore((s) => s.buffer);
   const cards = usePromptCardStore((s) => s.prompts);
   const basketCount = useTrashStore((s) => s.entries.length);
   const runs = useRunRecordStore((s) => s.runs);
@@ -158,7 +157,6 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   const displayName = workspaceDisplayName(path);
   const dockShown = composerOpen && placement === "dock";
   const activeDoc = docs.find((d) => d.relpath === activeRelpath) ?? null;
-  const dirty = buffer !== null && buffer.text !== buffer.savedText;
   const onDocs = route.tool === "docs";
 
   // Flows.
@@ -443,6 +441,27 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   // Without the search service the palette finds files by name only.
   const searchIndex = isUnavailable(services.search) ? undefined : services.search;
   const openDoc = openers.openDoc;
+  // One object while the shell's flows stay, so the library is not drawn again for a render
+  // of the shell that changed none of its data.
+  const libraryActions = useMemo(
+    () => ({
+      onScopeChange: (scope: string) => useReleaseScopeStore.getState().setScope(path, scope),
+      onRenameDoc: (doc: Doc) => void fileOps.onRenameDoc(doc),
+      onDuplicateDoc: (doc: Doc) => void fileOps.onDuplicateDoc(doc),
+      onTogglePin: (doc: Doc) => void fileOps.onTogglePin(doc),
+      onDeleteDoc: (doc: Doc) => void fileOps.onDeleteDoc(doc),
+      onMoveDoc: (doc: Doc, folder: string) => void fileOps.onMoveDoc(doc, folder),
+      onBulkMove: (list: Doc[], folder: string) => void fileOps.onBulkMove(list, folder),
+      onBulkDelete: (list: Doc[]) => void fileOps.onBulkDelete(list),
+      onCreateFolder: () => void fileOps.onCreateFolder(),
+      onDeleteFolder: (folder: string) => void fileOps.onDeleteFolder(folder),
+      onOpenSettings: () => setSettingsOpen(true),
+      onNewFile: () => setTemplatePicker("create"),
+      onManageTemplates: () => setTemplatePicker("manage"),
+      onOpenBasket: () => setBasketOpen(true),
+    }),
+    [fileOps, path],
+  );
   const openType = useCallback(
     (type: Doc["type"]) => {
       setDocGrouping("type");
@@ -545,24 +564,11 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                   activeProductId={activeId}
                   releases={releases.items as unknown as Release[]}
                   scope={releaseScope}
-                  onScopeChange={(scope) => useReleaseScopeStore.getState().setScope(path, scope)}
                   grouping={docGrouping}
                   onGroupingChange={setDocGrouping}
                   onOpenDoc={openDoc}
-                  onRenameDoc={(doc) => void fileOps.onRenameDoc(doc)}
-                  onDuplicateDoc={(doc) => void fileOps.onDuplicateDoc(doc)}
-                  onTogglePin={(doc) => void fileOps.onTogglePin(doc)}
-                  onDeleteDoc={(doc) => void fileOps.onDeleteDoc(doc)}
-                  onMoveDoc={(doc, folder) => void fileOps.onMoveDoc(doc, folder)}
-                  onBulkMove={(list, folder) => void fileOps.onBulkMove(list, folder)}
-                  onBulkDelete={(list) => void fileOps.onBulkDelete(list)}
-                  onCreateFolder={() => void fileOps.onCreateFolder()}
-                  onDeleteFolder={(folder) => void fileOps.onDeleteFolder(folder)}
-                  onOpenSettings={() => setSettingsOpen(true)}
-                  onNewFile={() => setTemplatePicker("create")}
-                  onManageTemplates={() => setTemplatePicker("manage")}
                   trashCount={basketCount}
-                  onOpenBasket={() => setBasketOpen(true)}
+                  {...libraryActions}
                 />
               )}
               <DocumentEditorView

@@ -1,0 +1,193 @@
+// The app page's own inspector, for benchmarks that measure in the real page: code evaluated
+// in it, sampled stacks of its main thread, heap snapshots, and the web process's Pss.
+// Start the app with WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:<port> (see `inspectorEnv`) and
+// connect once its window is up.
+import { readdirSync, readFileSync } from "node:fs";
+import { createServer } from "node:net";
+import WebSocket from "ws";
+
+export function freePort() {
+  return new Promise((ok, fail) => {
+    const srv = createServer();
+    srv.once("error", fail);
+    srv.listen(0, "127.0.0.1", () => {
+      const { port } = srv.address();
+      srv.close(() => ok(port));
+    });
+  });
+}
+
+/** The environment that opens the inspector on a free port, and a tag that finds the app's processes. */
+export async function inspectorEnv() {
+  const port = await freePort();
+  const tag = `bench-${process.pid}-${port}`;
+  return { port, tag, env: { WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}`, VANTREL_BENCH_TAG: tag } };
+}
+
+/** Pids of the processes named `name` whose environment carries `tag`. */
+export function processesWithTag(tag, name) {
+  const found = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const comm = readFileSync(`/proc/${entry}/comm`, "utf8").trim();
+      if (name && !comm.startsWith(name)) continue;
+      const env = readFileSync(`/proc/${entry}/environ`, "latin1");
+      if (env.includes(`VANTREL_BENCH_TAG=${tag}\0`)) found.push(Number(entry));
+    } catch {
+      // Gone, or not ours to read.
+    }
+  }
+  return found;
+}
+
+/** Proportional set size in bytes of the app's web process (the largest one if several). */
+export function webProcessPss(tag) {
+  let best = 0;
+  for (const pid of processesWithTag(tag, "WebKitWebProces")) {
+    try {
+      const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
+      if (m) best = Math.max(best, Number(m[1]) * 1024);
+    } catch {
+      // The process ended.
+    }
+  }
+  return best;
+}
+
+/** Whether the app's web process is still there. */
+export function webProcessAlive(tag) {
+  return processesWithTag(tag, "WebKitWebProces").length > 0;
+}
+
+/** Connects to the page's inspector; resolves once the page target is known. */
+export async function connectInspector(port, { timeout = 20000 } = {}) {
+  const deadline = Date.now() + timeout;
+  let socketPath = "/socket/1/1/WebPage";
+  for (;;) {
+    try {
+      const page = await (await fetch(`http://127.0.0.1:${port}/`)).text();
+      const m = /\/socket\/\d+\/\d+\/WebPage/.exec(page);
+      if (m) {
+        socketPath = m[0];
+        break;
+      }
+    } catch {
+      // Not listening yet.
+    }
+    if (Date.now() > deadline) throw new Error("the page inspector did not answer");
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  const ws = new WebSocket(`ws://127.0.0.1:${port}${socketPath}`);
+  await new Promise((ok, fail) => {
+    ws.once("open", ok);
+    ws.once("error", fail);
+  });
+  let outerId = 0;
+  let innerId = 0;
+  let targetId = null;
+  const pending = new Map();
+  const listeners = new Map();
+  let targetReady;
+  const ready = new Promise((r) => (targetReady = r));
+  ws.on("message", (data) => {
+    const msg = JSON.parse(String(data));
+    if (msg.method === "Target.targetCreated") {
+      targetId = msg.params.targetInfo.targetId;
+      targetReady();
+      return;
+    }
+    if (msg.method !== "Target.dispatchMessageFromTarget") return;
+    const inner = JSON.parse(msg.params.message);
+    if (inner.id !== undefined) {
+      const p = pending.get(inner.id);
+      if (!p) return;
+      pending.delete(inner.id);
+      if (inner.error) p.fail(new Error(`${p.method}: ${inner.error.message}`));
+      else p.ok(inner.result);
+      return;
+    }
+    for (const fn of listeners.get(inner.method) ?? []) fn(inner.params);
+  });
+  await Promise.race([ready, new Promise((_, fail) => setTimeout(() => fail(new Error("no page target")), timeout))]);
+
+  const send = (method, params = {}) =>
+    new Promise((ok, fail) => {
+      const id = ++innerId;
+      pending.set(id, { ok, fail, method });
+      ws.send(
+        JSON.stringify({
+          id: ++outerId,
+          method: "Target.sendMessageToTarget",
+          params: { targetId, message: JSON.stringify({ id, method, params }) },
+        }),
+      );
+    });
+  const on = (method, fn) => {
+    if (!listeners.has(method)) listeners.set(method, []);
+    listeners.get(method).push(fn);
+    return () => listeners.set(method, listeners.get(method).filter((f) => f !== fn));
+  };
+  const once = (method) => new Promise((r) => { const off = on(method, (p) => { off(); r(p); }); });
+
+  return {
+    send,
+    on,
+    async evaluate(expression) {
+      const r = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+      if (r.wasThrown) throw new Error(`page: ${JSON.stringify(r.result)}`);
+      return r.result.value;
+    },
+    /** Samples the page's main thread while `during` runs; resolves its result and the samples. */
+    async sample(during) {
+      await send("ScriptProfiler.startTracking", { includeSamples: true });
+      let result;
+      try {
+        result = await during();
+      } finally {
+        const done = once("ScriptProfiler.trackingComplete");
+        await send("ScriptProfiler.stopTracking");
+        var complete = await done;
+      }
+      return { result, samples: complete.samples ?? { stackTraces: [] } };
+    },
+    async gc() {
+      await send("Heap.enable");
+      await send("Heap.gc");
+    },
+    async snapshot() {
+      await send("Heap.enable");
+      const r = await send("Heap.snapshot");
+      return JSON.parse(r.snapshotData);
+    },
+    close: () => ws.close(),
+  };
+}
+
+/** The functions that most samples are in (self) and under (total), for reading a slow path. */
+export function hotFunctions(samples, top = 25) {
+  const self = new Map();
+  const total = new Map();
+  const traces = samples.stackTraces ?? [];
+  for (const trace of traces) {
+    const frames = trace.stackFrames ?? [];
+    if (frames.length === 0) continue;
+    const name = (f) => `${f.name || "(anon)"} ${String(f.url || "").split("/").pop()}:${f.lineNumber}`;
+    self.set(name(frames[0]), (self.get(name(frames[0])) ?? 0) + 1);
+    for (const n of new Set(frames.map(name))) total.set(n, (total.get(n) ?? 0) + 1);
+  }
+  const list = (m) => [...m].sort((a, b) => b[1] - a[1]).slice(0, top);
+  return { count: traces.length, self: list(self), total: list(total) };
+}
+
+/** Bytes per class in a heap snapshot, biggest first. */
+export function heapByClass(snapshot, top = 20) {
+  const { nodes, nodeClassNames } = snapshot;
+  // nodes: [id, size, classNameIndex, flags, ...]
+  const sizes = new Map();
+  for (let i = 0; i < nodes.length; i += 4) {
+    const cls = nodeClassNames[nodes[i + 2]];
+    sizes.set(cls, (sizes.get(cls) ?? 0) + nodes[i + 1]);
+  }
+  return [...sizes].sort((a, b) => b[1] - a[1]).slice(0, top);
+}
