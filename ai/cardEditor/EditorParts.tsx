@@ -1,7 +1,9 @@
 // The card editor's rows and folding sections. They only show the draft and report edits.
-import { useId, type ReactNode } from "react";
+import { useId, useMemo, useState, type ReactNode } from "react";
 import type { Doc } from "../../documents";
 import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
+import { VirtualList } from "../../ui/shell/VirtualList";
+import { filterDocs } from "../send/sendViewModel";
 import type { LibraryFile } from "../library/types";
 import { promptKinds, promptStageLabels, promptStages, promptVariables, type AttachedFile, type PromptCard } from "../prompts/cards";
 import { permissionModes } from "../senders/assistantArgs";
@@ -99,22 +101,39 @@ export function ConnectedDocsSection({
   onToggle(): void;
   onTick(relpath: string): void;
 }) {
+  const [filter, setFilter] = useState("");
+  const shown = useMemo(() => filterDocs(docs, filter), [docs, filter]);
+  const ticked = useMemo(() => new Set(paths), [paths]);
   return (
     <Fold title="Connected docs" count={paths.length} open={open} onToggle={onToggle}>
       {docs.length === 0 ? (
         <p className="muted">No docs in this workspace.</p>
       ) : (
-        <ul className="card-editor-docs">
-          {docs.map((doc) => (
-            <li key={doc.relpath}>
-              <label>
-                <input type="checkbox" checked={paths.includes(doc.relpath)} onChange={() => onTick(doc.relpath)} />
-                <DocTypeSwatch type={doc.type} />
-                <span title={doc.relpath}>{doc.name}</span>
-              </label>
-            </li>
-          ))}
-        </ul>
+        <>
+          <input
+            className="input-text card-editor-docs-filter"
+            aria-label="Filter documents"
+            placeholder="Filter documents…"
+            value={filter}
+            onChange={(e) => setFilter(e.target.value)}
+          />
+          {shown.length === 0 && <p className="muted">No documents match “{filter.trim()}”.</p>}
+          <VirtualList
+            className="card-editor-docs"
+            role="list"
+            items={shown}
+            estimate={24}
+            renderItem={(doc) => (
+              <div key={doc.relpath} role="listitem">
+                <label>
+                  <input type="checkbox" checked={ticked.has(doc.relpath)} onChange={() => onTick(doc.relpath)} />
+                  <DocTypeSwatch type={doc.type} />
+                  <span title={doc.relpath}>{doc.name}</span>
+                </label>
+              </div>
+            )}
+          />
+        </>
       )}
     </Fold>
   );

@@ -1,8 +1,10 @@
 // The composer drawn from its controller's values, as a centred modal or as the side dock of
 // the documents layout.
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
+import { VirtualList } from "../../ui/shell/VirtualList";
+import { filterDocs } from "../send/sendViewModel";
 import { formatTokens } from "../models/modelTable";
 import { meterLabel, meterPercent } from "./composerRules";
 import { ContextStatsPanel } from "./ContextStatsPanel";
@@ -63,22 +65,39 @@ function Bundles(props: Pick<ComposerViewProps, "bundles" | "activeBundle" | "se
 }
 
 function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocTokens" | "onToggle">) {
+  const [filter, setFilter] = useState("");
   const picked = new Set(props.selected);
+  const shown = useMemo(() => filterDocs(props.docs, filter), [props.docs, filter]);
   return (
-    <div className="composer-picker" role="list">
-      {props.docs.map((d) => {
-        const on = picked.has(d.relpath);
-        return (
-          <div key={d.relpath} role="listitem" className={`pick-row${on ? " on" : ""}`} onClick={() => props.onToggle(d.relpath)}>
-            <span className="checkbox" role="checkbox" aria-checked={on} aria-label={d.relpath}>
-              {on && <Icon name="check" size={12} />}
-            </span>
-            <DocTypeSwatch type={d.type} />
-            <span className="pick-name">{d.name}</span>
-            <span className="pick-tokens">{formatTokens(props.perDocTokens.get(d.relpath) ?? 0)}</span>
-          </div>
-        );
-      })}
+    <div className="composer-picker-box">
+      {props.docs.length > 0 && (
+        <input
+          className="input-text composer-filter"
+          aria-label="Filter documents"
+          placeholder="Filter documents…"
+          value={filter}
+          onChange={(e) => setFilter(e.target.value)}
+        />
+      )}
+      {shown.length === 0 && filter.trim() !== "" && <p className="empty-hint">No documents match “{filter.trim()}”.</p>}
+      <VirtualList
+        className="composer-picker"
+        role="list"
+        items={shown}
+        renderItem={(d) => {
+          const on = picked.has(d.relpath);
+          return (
+            <div key={d.relpath} role="listitem" className={`pick-row${on ? " on" : ""}`} onClick={() => props.onToggle(d.relpath)}>
+              <span className="checkbox" role="checkbox" aria-checked={on} aria-label={d.relpath}>
+                {on && <Icon name="check" size={12} />}
+              </span>
+              <DocTypeSwatch type={d.type} />
+              <span className="pick-name">{d.name}</span>
+              <span className="pick-tokens">{formatTokens(props.perDocTokens.get(d.relpath) ?? 0)}</span>
+            </div>
+          );
+        }}
+      />
     </div>
   );
 }

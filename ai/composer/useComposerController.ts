@@ -39,7 +39,8 @@ export interface ComposerControllerOptions {
 export interface ComposerViewProps {
   docs: readonly Doc[];
   selected: readonly string[];
-  perDocTokens: ReadonlyMap<string, number>;
+  /** A document's token count, worked out when a row asks for it. */
+  perDocTokens: Pick<ReadonlyMap<string, number>, "get">;
   stats: ComposerStats;
   deltas: ReadonlyMap<string, ContextDelta>;
   total: number;
@@ -100,10 +101,17 @@ export function useComposerController(options: ComposerControllerOptions): Compo
 
   const cache = useRef<TokenCache | null>(null);
   cache.current ??= new TokenCache((text) => composer.countText(text));
-  const perDocTokens = useMemo(() => {
+  // Counted per row drawn, not for the whole workspace when the composer opens.
+  const perDocTokens = useMemo<Pick<ReadonlyMap<string, number>, "get">>(() => {
     if (!open) return EMPTY_COUNTS;
     const tokens = cache.current!;
-    return new Map(docs.map((d) => [d.relpath, tokens.tokensOf(d.raw)]));
+    const byPath = new Map(docs.map((d) => [d.relpath, d]));
+    return {
+      get(relpath) {
+        const doc = byPath.get(relpath);
+        return doc ? tokens.tokensOf(doc.raw) : undefined;
+      },
+    };
   }, [open, docs]);
 
   const [deltas, setDeltas] = useState<ReadonlyMap<string, ContextDelta>>(NO_DELTAS);

@@ -13,6 +13,7 @@ import type { Sender } from "../senders/types";
 import { useTargetProblems } from "../senders/useTargetProblems";
 import type { SendFlow } from "./sendFlow";
 import type { SendResult, SendService } from "./sendService";
+import { VirtualList } from "../../ui/shell/VirtualList";
 import { allSelected, filterDocs, selectedDocs, sendMeter, targetOptions, toggleAllFiltered, toggleOne } from "./sendViewModel";
 import "./send.css";
 
@@ -117,10 +118,19 @@ export function SendView(props: SendViewProps) {
   // The state flag lags a render behind a fast double click; the ref does not.
   const inFlight = useRef(false);
 
-  const perDocTokens = useMemo(
-    () => new Map(productDocs.map((d) => [d.relpath, service.countText(sectionText(d))])),
-    [productDocs, service],
-  );
+  // Counted for the rows drawn, once per document value.
+  const perDocTokens = useMemo(() => {
+    const known = new Map<string, number>();
+    const byPath = new Map(productDocs.map((d) => [d.relpath, d]));
+    return {
+      get(relpath: string) {
+        let n = known.get(relpath);
+        const doc = byPath.get(relpath);
+        if (n === undefined && doc) known.set(relpath, (n = service.countText(sectionText(doc))));
+        return n;
+      },
+    };
+  }, [productDocs, service]);
   const chosen = useMemo(() => selectedDocs(productDocs, selection), [productDocs, selection]);
   const filtered = useMemo(() => filterDocs(productDocs, filter), [productDocs, filter]);
   const payload = useMemo(() => service.assemble(prompt, chosen), [service, prompt, chosen]);
@@ -219,21 +229,24 @@ export function SendView(props: SendViewProps) {
                   {filtered.length === 0 ? (
                     <p className="send-muted">No documents match “{filter.trim()}”.</p>
                   ) : (
-                    <ul className="send-picklist">
-                      {filtered.map((d) => {
+                    <VirtualList
+                      className="send-picklist"
+                      role="list"
+                      items={filtered}
+                      renderItem={(d) => {
                         const on = selection.includes(d.relpath);
                         return (
-                          <li key={d.relpath}>
+                          <div key={d.relpath} role="listitem">
                             <label className={on ? "send-pick selected" : "send-pick"} title={d.relpath}>
                               <input type="checkbox" checked={on} onChange={() => setSelection((s) => toggleOne(s, d.relpath))} />
                               <DocTypeSwatch type={d.type} size={10} />
                               <span className="send-pick-name">{d.name}</span>
                               <span className="send-pick-tokens">{formatTokens(perDocTokens.get(d.relpath) ?? 0)}</span>
                             </label>
-                          </li>
+                          </div>
                         );
-                      })}
-                    </ul>
+                      }}
+                    />
                   )}
                 </>
               )}

@@ -44,6 +44,11 @@ function drawable(graph: LinkGraph): { nodes: GraphNode[]; links: GraphLink[] } 
 }
 
 const DEFAULT_SIZE = { width: 800, height: 560 };
+// Past this many nodes the layout settles in fewer steps and names are drawn only when zoomed
+// in: thousands of labels on every frame of a running layout would hold the page.
+const BIG_GRAPH = 1500;
+const BIG_GRAPH_TICKS = 80;
+const LABEL_ZOOM = 2.5;
 
 export function GraphView(props: {
   docs: readonly Doc[];
@@ -64,6 +69,7 @@ export function GraphView(props: {
   const contentKey = graphContentKey(docs, prompts);
   const graph = useMemo(() => linkGraphWithPrompts(docs, prompts), [contentKey]);
   const data = useMemo(() => drawable(graph), [graph]);
+  const big = data.nodes.length > BIG_GRAPH;
   const counts = useMemo(() => {
     const promptNodes = graph.nodes.filter((n) => n.kind === "prompt").length;
     return { docs: graph.nodes.length - promptNodes, prompts: promptNodes, links: graph.links.length };
@@ -112,12 +118,14 @@ export function GraphView(props: {
             height={size.height}
             backgroundColor="rgba(0,0,0,0)"
             nodeRelSize={5}
+            {...(big ? { cooldownTicks: BIG_GRAPH_TICKS, warmupTicks: 0 } : {})}
             linkColor={() => "rgba(128,128,128,0.35)"}
             linkWidth={1}
             nodeLabel={(node) => escapeHtml(node.name)}
             nodeColor={(node) => (node.kind === "prompt" ? palette.prompt : palette.types[node.type])}
             nodeCanvasObjectMode={() => "after"}
             nodeCanvasObject={(node, ctx, scale) => {
+              if (big && scale < LABEL_ZOOM) return;
               ctx.font = `${11 / scale}px ui-sans-serif, system-ui, sans-serif`;
               ctx.textAlign = "center";
               ctx.textBaseline = "top";

@@ -1,5 +1,6 @@
 // The Analyze tool "Doc health": entry cards to the graph and the duplicates, and the orphan list.
-import { useMemo, type ReactNode } from "react";
+import { useMemo, useRef, type ReactNode } from "react";
+import { VirtualList } from "../../ui/shell/VirtualList";
 import type { Doc } from "../model/doc";
 import { orphans } from "../links/graph";
 import { formatCount, Icon } from "../graph/viewKit";
@@ -12,9 +13,10 @@ export function DocHealthView(props: {
 }) {
   const { docs } = props;
   const lonely = useMemo(() => orphans(docs), [docs]);
+  const scroller = useRef<HTMLDivElement>(null);
   return (
     <div className="tool-view">
-      <div className="tool-scroll">
+      <div className="tool-scroll" ref={scroller}>
         <div className="tool-inner wide">
           <div className="tool-head">
             <div className="tool-eyebrow">Analyze</div>
@@ -41,8 +43,12 @@ export function DocHealthView(props: {
             ) : (
               <>
                 <div className="dh-hint">These docs neither link to nor are linked from any other doc.</div>
-                <div className="dtasks">
-                  {lonely.map((doc) => (
+                <VirtualList
+                  className="dtasks"
+                  items={lonely}
+                  scrollRef={scroller}
+                  estimate={36}
+                  renderItem={(doc) => (
                     <button type="button" key={doc.relpath} className="dtask-row" onClick={() => props.onOpenDoc(doc)}>
                       <span className="dtask-box">
                         <Icon name="file-text" />
@@ -50,8 +56,8 @@ export function DocHealthView(props: {
                       <span className="dtask-title">{doc.title || doc.name}</span>
                       <span className="dash-ptag">{doc.type}</span>
                     </button>
-                  ))}
-                </div>
+                  )}
+                />
               </>
             )}
           </section>
