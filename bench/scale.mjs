@@ -1,0 +1,419 @@
+// The app at full size, followed through the real window: a generated notes folder of 6,000
+// multilingual notes (bench/lib/notes-workspace.mjs) is opened, measured idle, typed into, searched,
+// drawn as a graph, and a prompt card is run and its answer saved as a document. Each figure is
+// taken against its baseline in the same run (the docs listing, the app with no workspace, a
+// ten-note workspace). Rounds: BENCH_RUNS (default 3), medians printed.
+//
+//   node bench/scale.mjs            BENCH_NOTES=6000 BENCH_RUNS=3 BENCH_KEYS=40
+//   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples).
+import { execFileSync } from "node:child_process";
+import { chmodSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { median, startXvfb, watchLoad } from "./lib/common.mjs";
+import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
+import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
+import { connectInspector, hotFunctions, inspectorEnv, processesWithTag, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
+
+ensureSession();
+const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
+const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
+const KEYS = Number(process.env.BENCH_KEYS ?? 40);
+const PROFILE = !!process.env.BENCH_PROFILE;
+process.env.GTK_A11Y = "none";
+process.env.NO_AT_BRIDGE = "1";
+const load = watchLoad();
+
+const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-scale-")));
+const big = join(work, "notes");
+const small = join(work, "ten-notes");
+const started = Date.now();
+const generated = generateNotesWorkspace({ root: big, count: NOTES, seed: 1 });
+generateSmallWorkspace({ root: small, count: 10 });
+console.log(`workspace: ${NOTES} notes, ${(generated.bytes / 1e6).toFixed(1)} MB, generated in ${Date.now() - started} ms`);
+
+// A stand-in assistant program on PATH: it answers every run with a short text.
+mkdirSync(join(work, "bin"));
+writeFileSync(join(work, "bin", "claude"), `#!/bin/sh\nif [ "$1" = --version ]; then echo "stand-in 1.0"; exit 0; fi\ncat >/dev/null\necho "## Answer"\necho "A short answer from the stand-in."\n`);
+chmodSync(join(work, "bin", "claude"), 0o755);
+
+const code = await bundleEntry("bench/entries/openWorkspace.ts");
+const x = await startXvfb();
+process.env.DISPLAY = x.display;
+const { startApp } = await import("../tests/e2e/lib/app.mjs");
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const call = (app, fn, ...args) =>
+  app.browser.executeAsync(
+    (name, a, done) => {
+      Promise.resolve()
+        .then(() => window.__bench[name](...a))
+        .then(done, (e) => done({ failure: `${e}\n${e && e.stack}` }));
+    },
+    fn,
+    args,
+  );
+const check = (result) => {
+  if (result && result.failure) throw new Error(result.failure);
+  return result;
+};
+const p95 = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))];
+};
+async function until(probe, message, timeout = 120_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(message);
+    await sleep(50);
+  }
+}
+
+// Page-side probes, installed once per app: per-key time (the key's event to the end of the
+// frame after it) and the longest main-thread task, read as the longest gap between timer turns.
+const PROBES = `(() => {
+  if (window.__scale) return;
+  const keys = [];
+  addEventListener("keydown", (e) => {
+    const t0 = performance.now();
+    requestAnimationFrame(() => setTimeout(() => keys.push(performance.now() - t0), 0));
+  }, true);
+  let watching = false, longest = 0, last = 0;
+  const turn = () => {
+    if (!watching) return;
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    setTimeout(turn, 0);
+  };
+  window.__scale = {
+    keys,
+    watch() { watching = true; longest = 0; last = performance.now(); setTimeout(turn, 0); },
+    stop() { watching = false; return longest; },
+  };
+})()`;
+
+function settingsFor(home, ws, launcher) {
+  const dir = join(home, "config", "com.vantrel.app");
+  mkdirSync(dir, { recursive: true });
+  const recents = [{ path: ws, name: ws.split("/").pop(), lastOpenedAt: Date.now() }];
+  writeFileSync(
+    join(dir, "settings.json"),
+    JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents, lastPath: launcher ? null : ws }, version: 0 }) }),
+  );
+}
+
+// The page's inspector is connected only for profiling; the rest reads the page through the
+// driver and the web process's memory from /proc.
+async function startMeasured(home) {
+  const inspector = await inspectorEnv();
+  const env = PROFILE ? inspector.env : { VANTREL_BENCH_TAG: inspector.tag };
+  const app = await startApp({ home, env: { ...env, PATH: `${join(work, "bin")}:${process.env.PATH}` } });
+  await app.browser.setTimeout({ script: 600_000 });
+  const page = PROFILE
+    ? await connectInspector(inspector.port)
+    : {
+        evaluate: (expression) => app.browser.execute((e) => (0, eval)(e), expression),
+        gc: async () => undefined,
+        close: () => undefined,
+      };
+  await page.evaluate(PROBES);
+  appTag = inspector.tag;
+  return { app, page, tag: inspector.tag };
+}
+
+async function profiled(page, label, during) {
+  if (!PROFILE) return during();
+  const { result, samples } = await page.sample(during);
+  const hot = hotFunctions(samples, 12);
+  console.log(`profile ${label}: ${hot.count} samples`);
+  for (const [name, n] of hot.total) console.log(`  ${String(n).padStart(5)} ${name}`);
+  return result;
+}
+
+const globalJson = (ws) => join(ws, ".vantrel", "global.json");
+const globalWritten = (ws, since) => {
+  try {
+    return statSync(globalJson(ws)).mtimeMs >= since;
+  } catch {
+    return false;
+  }
+};
+const libraryCount = (browser) =>
+  browser.execute(() => {
+    const head = [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
+    return head?.querySelector(".count")?.textContent ?? null;
+  });
+
+/** Opens the Documents tool and the note at `relpath` in Source mode, with the cursor at its end. */
+async function openInSource(app, relpath) {
+  const { browser } = app;
+  await browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
+  await until(() => browser.execute(() => !!document.querySelector(".library")), "no library");
+  const opened = await browser.executeAsync((rel, done) => {
+    const t0 = performance.now();
+    window.__vantrelBenchOpen = rel;
+    const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
+    if (!row) return done({ failure: `no library row for ${rel}` });
+    row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+    window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+    const wait = () => {
+      if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - t0));
+      else setTimeout(wait, 5);
+    };
+    wait();
+  }, relpath);
+  check(opened);
+  const split = await browser.executeAsync((done) => {
+    const t0 = performance.now();
+    [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Split"))?.click();
+    const wait = () => (document.querySelector(".editor-split .cm-content") ? requestAnimationFrame(() => done(performance.now() - t0)) : setTimeout(wait, 5));
+    wait();
+  });
+  await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Source"))?.click());
+  await until(() => browser.execute(() => !!document.querySelector(".editor-scroll .cm-content")), "no source editor");
+  await browser.execute(() => {
+    const content = document.querySelector(".cm-content");
+    content.focus();
+    const sel = getSelection();
+    sel.selectAllChildren(content);
+    sel.collapseToEnd();
+  });
+  return { open: opened, split };
+}
+
+/** The X window of the app (found by its process), for xdotool; null when there is none. */
+let appTag = null;
+function appWindow() {
+  for (const pid of appTag ? processesWithTag(appTag, "vantrel") : []) {
+    try {
+      const ids = execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" }).trim().split("\n");
+      const id = ids.filter(Boolean).at(-1);
+      if (id) return id;
+    } catch {
+      // No window of this process, or no xdotool.
+    }
+  }
+  return null;
+}
+
+/** Types `text` into the focused editor: through the X server when xdotool is there. */
+function xtype(text, delay = 0) {
+  const win = appWindow();
+  if (!win) return false;
+  // No window manager runs on the private display: focus the window directly.
+  execFileSync("xdotool", ["windowfocus", win], { stdio: "ignore" });
+  execFileSync("xdotool", ["type", "--delay", String(delay), text], { stdio: "ignore" });
+  return true;
+}
+
+let xdotoolFails = false;
+
+/** Per-key times of `count` keys sent one at a time, each after the last one was drawn. */
+async function typeKeys(app, page, count) {
+  const letters = "qwertyuiopasdfghjklzxcvbnm";
+  const before = await page.evaluate("window.__scale.keys.length");
+  for (let i = 0; i < count; i++) {
+    const key = letters[i % letters.length];
+    const handled = async () => (await page.evaluate("window.__scale.keys.length")) > before + i;
+    // Keys through the X server when they arrive; else the driver's (letters that never repeat).
+    if (!xdotoolFails && xtype(key)) {
+      try {
+        await until(handled, "", 3000);
+        continue;
+      } catch {
+        xdotoolFails = true;
+        console.log("xdotool keys did not reach the window; typing through the driver");
+      }
+    }
+    await app.browser.keys([key]);
+    await until(handled, "a key was not handled", 30_000);
+  }
+  const all = await page.evaluate("window.__scale.keys");
+  return all.slice(before);
+}
+
+/** A burst of 200 keys; resolves the milliseconds until the file holds them all. */
+async function burst(app, ws, relpath) {
+  const text = Array.from({ length: 40 }, (_, i) => `z${i % 10}x`).join("").slice(0, 199) + ".";
+  const t0 = Date.now();
+  if (xdotoolFails || !xtype(text, 2)) await app.browser.keys(text.split(""));
+  await until(() => readFileSync(join(ws, relpath), "utf8").includes(text), "the burst did not reach the file whole", 180_000);
+  return Date.now() - t0;
+}
+
+async function searchKeys(app, page, query) {
+  const { browser } = app;
+  await browser.execute(() => document.querySelector(".search-trigger")?.click());
+  await until(() => browser.execute(() => document.activeElement?.closest(".pal-input") !== null), "the palette did not open");
+  const times = [];
+  await page.evaluate("window.__scale.watch()");
+  for (const ch of query) {
+    const t = await browser.executeAsync((c, done) => {
+      const input = document.activeElement;
+      const list = document.querySelector(".pal-list");
+      const t0 = performance.now();
+      let settled = null;
+      const observer = new MutationObserver(() => (settled = performance.now()));
+      observer.observe(list, { childList: true, subtree: true, characterData: true });
+      const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+      setter.call(input, input.value + c);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      // Results are in when the list stopped changing for 300 ms.
+      const wait = () => {
+        const quietFor = performance.now() - (settled ?? t0);
+        if (quietFor >= 300) {
+          observer.disconnect();
+          done((settled ?? t0) - t0);
+        } else setTimeout(wait, 20);
+      };
+      wait();
+    }, ch);
+    times.push(t);
+  }
+  const longest = await page.evaluate("window.__scale.stop()");
+  await browser.keys(["Escape"]);
+  return { times, longest };
+}
+
+async function graphFirstFrame(app, tag) {
+  const { browser } = app;
+  const t = await browser.executeAsync((done) => {
+    const t0 = performance.now();
+    document.querySelector(".search-trigger")?.click();
+    const run = () => {
+      const input = document.querySelector(".pal-input input");
+      if (!input) return setTimeout(run, 10);
+      const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+      setter.call(input, "graph");
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      setTimeout(() => {
+        const row = [...document.querySelectorAll(".pal-list [role=option], .pal-list button, .pal-list .pal-row")].find((r) => /graph/i.test(r.textContent));
+        if (!row) return done({ failure: "no graph command in the palette" });
+        const t1 = performance.now();
+        row.click();
+        const wait = () => {
+          const canvas = document.querySelector(".graph-canvas canvas");
+          if (canvas && canvas.width > 0) {
+            const ctx = canvas.getContext("2d");
+            const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
+            for (let i = 3; i < data.length; i += 4 * 97) if (data[i] !== 0) return done(performance.now() - t1);
+          }
+          setTimeout(wait, 10);
+        };
+        wait();
+      }, 200);
+    };
+    run();
+  });
+  check(t);
+  await sleep(3000);
+  const alive = webProcessAlive(tag) && (await browser.execute(() => !!document.querySelector(".graph-canvas canvas")));
+  await browser.keys(["Escape"]);
+  return { ms: t, alive };
+}
+
+const rounds = [];
+try {
+  for (let round = 0; round < ROUNDS; round++) {
+    const r = {};
+    // Baseline typing: the same steps in a ten-note workspace.
+    {
+      const home = join(work, `home-small-${round}`);
+      settingsFor(home, small, false);
+      const { app, page } = await startMeasured(home);
+      try {
+        await until(async () => {
+          await app.browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
+          return (await libraryCount(app.browser)) === "10";
+        }, "the small library did not list its notes");
+        await openInSource(app, "note-0.md");
+        r.smallKeys = await typeKeys(app, page, KEYS);
+      } finally {
+        page.close();
+        await app.stop();
+      }
+    }
+    // The big workspace, from the launcher.
+    {
+      const home = join(work, `home-big-${round}`);
+      settingsFor(home, big, true);
+      rmSync(join(big, ".vantrel"), { recursive: true, force: true });
+      const { app, page, tag } = await startMeasured(home);
+      try {
+        await app.browser.waitUntil(() => app.browser.execute(() => document.querySelectorAll(".proj-card").length === 1), { timeout: 15000 });
+        await injectBundle(app.browser, code);
+        const warm = check(await call(app, "listMs", big, 1));
+        if (warm.count !== NOTES) throw new Error(`listed ${warm.count} of ${NOTES} notes`);
+        await page.gc();
+        await sleep(1000);
+        r.pssEmpty = webProcessPss(tag);
+        r.listing = median(check(await call(app, "listMs", big, 2)).times);
+
+        const t0 = Date.now();
+        await profiled(page, "open", async () => {
+          await app.browser.execute((ws) => [...document.querySelectorAll(".proj-card")].find((c) => c.title === ws)?.click(), big);
+          await until(() => globalWritten(big, t0 - 1000), "global.json was not written");
+          await until(async () => {
+            await app.browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
+            return (await libraryCount(app.browser)) === String(NOTES);
+          }, "the library did not list every note");
+        });
+        r.open = Date.now() - t0;
+
+        // Idle: two quiet seconds, a collection, then the web process's share of memory.
+        await sleep(4000);
+        await page.gc();
+        await sleep(1000);
+        r.pssIdle = webProcessPss(tag);
+
+        // A note of about the median size among the rows the library draws.
+        const drawn = new Set(await app.browser.execute(() => [...document.querySelectorAll(".library .file-row")].map((r) => r.dataset.relpath)));
+        const candidates = generated.notes.filter((n) => drawn.has(n.path));
+        const note = candidates.find((n) => n.bytes > 4000 && n.bytes < 7000) ?? candidates[0];
+        const opened = await profiled(page, "open a note and Split", () => openInSource(app, note.path));
+        r.openDoc = opened.open;
+        r.split = opened.split;
+        r.bigKeys = await profiled(page, "typing", () => typeKeys(app, page, KEYS));
+        r.burst = await burst(app, big, note.path);
+
+        const word = (generated.notes.find((n) => n.lang === "zh-cn")?.title ?? "note").slice(0, 3);
+        r.search = await profiled(page, "palette search", () => searchKeys(app, page, word));
+        r.graph = await profiled(page, "graph", () => graphFirstFrame(app, tag));
+      } finally {
+        page.close();
+        await app.stop();
+      }
+    }
+    rounds.push(r);
+    const mb = (b) => (b / 1e6).toFixed(0);
+    console.log(
+      `round ${round + 1}: open ${r.open} ms (listing ${r.listing.toFixed(0)} ms), Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB, ` +
+        `open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, ` +
+        `burst ${r.burst} ms, search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms), graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`,
+    );
+  }
+} finally {
+  x.stop();
+  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
+
+const m = (f) => median(rounds.map(f));
+const openRatio = m((r) => r.open / r.listing);
+const memoryRatio = m((r) => (r.pssIdle - r.pssEmpty) / generated.bytes);
+const typingRatio = m((r) => p95(r.bigKeys) / p95(r.smallKeys));
+const searchP95 = m((r) => p95(r.search.times));
+const searchLongest = m((r) => r.search.longest);
+const graphMs = m((r) => r.graph.ms);
+const alive = rounds.every((r) => r.graph.alive);
+console.log(`notes: ${NOTES}, text bytes: ${generated.bytes}, rounds: ${rounds.length}, keys per round: ${KEYS}`);
+console.log(`open a note ms: ${m((r) => r.openDoc).toFixed(0)}, Split ms: ${m((r) => r.split).toFixed(0)}, 200-key burst to the file ms: ${m((r) => r.burst).toFixed(0)}`);
+console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
+load.report();
+console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.5`);
+console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=6`);
+console.log(`scale-typing: ratio=${typingRatio.toFixed(2)} goal<=1.2`);
+console.log(`scale-search: ratio=${(searchP95 / 100).toFixed(2)} goal<=1 (p95 ${searchP95.toFixed(0)} ms against 100 ms; longest task ${searchLongest.toFixed(0)} ms against 50 ms)`);
+console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"})`);
