@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { median, startXvfb, watchLoad } from "./lib/common.mjs";
-import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
+import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 
 ensureSession();
 const load = watchLoad();
@@ -38,20 +38,8 @@ const { startApp } = await import("../tests/e2e/lib/app.mjs");
 
 const home = join(work, "home");
 const settings = join(home, "config", "com.vantrel.app");
-const call = (app, fn, ...args) =>
-  app.browser.executeAsync(
-    (name, a, done) => {
-      Promise.resolve()
-        .then(() => window.__bench[name](...a))
-        .then(done, (e) => done({ failure: `${e}\n${e && e.stack}` }));
-    },
-    fn,
-    args,
-  );
-const check = (result) => {
-  if (result && result.failure) throw new Error(result.failure);
-  return result;
-};
+const call = callBench;
+const check = checked;
 
 const opens = [];
 const lists = [];

@@ -11,7 +11,7 @@ import { chmodSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { median, startXvfb, watchLoad } from "./lib/common.mjs";
-import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
+import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { connectInspector, hotFunctions, inspectorEnv, processesWithTag, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 
@@ -43,20 +43,8 @@ process.env.DISPLAY = x.display;
 const { startApp } = await import("../tests/e2e/lib/app.mjs");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const call = (app, fn, ...args) =>
-  app.browser.executeAsync(
-    (name, a, done) => {
-      Promise.resolve()
-        .then(() => window.__bench[name](...a))
-        .then(done, (e) => done({ failure: `${e}\n${e && e.stack}` }));
-    },
-    fn,
-    args,
-  );
-const check = (result) => {
-  if (result && result.failure) throw new Error(result.failure);
-  return result;
-};
+const call = callBench;
+const check = checked;
 const p95 = (values) => {
   const s = [...values].sort((a, b) => a - b);
   return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))];
@@ -248,26 +236,21 @@ async function searchKeys(app, page, query) {
   const { browser } = app;
   await browser.execute(() => document.querySelector(".search-trigger")?.click());
   await until(() => browser.execute(() => document.activeElement?.closest(".pal-input") !== null), "the palette did not open");
+  await until(() => browser.execute(() => document.querySelector(".pal-list")?.getAttribute("data-index") === "ready"), "the search index was not built", 300_000);
   const times = [];
   await page.evaluate("window.__scale.watch()");
   for (const ch of query) {
+    // The palette's list says which query its rows answer.
     const t = await browser.executeAsync((c, done) => {
       const input = document.activeElement;
-      const list = document.querySelector(".pal-list");
       const t0 = performance.now();
-      let settled = null;
-      const observer = new MutationObserver(() => (settled = performance.now()));
-      observer.observe(list, { childList: true, subtree: true, characterData: true });
       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
       setter.call(input, input.value + c);
       input.dispatchEvent(new Event("input", { bubbles: true }));
-      // Results are in when the list stopped changing for 300 ms.
+      const want = input.value;
       const wait = () => {
-        const quietFor = performance.now() - (settled ?? t0);
-        if (quietFor >= 300) {
-          observer.disconnect();
-          done((settled ?? t0) - t0);
-        } else setTimeout(wait, 20);
+        if (document.querySelector(".pal-list")?.getAttribute("data-answered") === want) requestAnimationFrame(() => done(performance.now() - t0));
+        else setTimeout(wait, 2);
       };
       wait();
     }, ch);

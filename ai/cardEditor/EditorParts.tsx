@@ -1,5 +1,6 @@
 // The card editor's rows and folding sections. They only show the draft and report edits.
 import { useId, useMemo, useState, type ReactNode } from "react";
+import { FilterField } from "../../ui/shell/FilterField";
 import type { Doc } from "../../documents";
 import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
 import { VirtualList } from "../../ui/shell/VirtualList";
@@ -110,13 +111,7 @@ export function ConnectedDocsSection({
         <p className="muted">No docs in this workspace.</p>
       ) : (
         <>
-          <input
-            className="input-text card-editor-docs-filter"
-            aria-label="Filter documents"
-            placeholder="Filter documents…"
-            value={filter}
-            onChange={(e) => setFilter(e.target.value)}
-          />
+          <FilterField value={filter} onChange={setFilter} className="card-editor-docs-filter" />
           {shown.length === 0 && <p className="muted">No documents match “{filter.trim()}”.</p>}
           <VirtualList
             className="card-editor-docs"

@@ -1,6 +1,7 @@
 // The composer drawn from its controller's values, as a centred modal or as the side dock of
 // the documents layout.
 import { useMemo, useState } from "react";
+import { FilterField } from "../../ui/shell/FilterField";
 import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { VirtualList } from "../../ui/shell/VirtualList";
@@ -71,13 +72,7 @@ function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocToke
   return (
     <div className="composer-picker-box">
       {props.docs.length > 0 && (
-        <input
-          className="input-text composer-filter"
-          aria-label="Filter documents"
-          placeholder="Filter documents…"
-          value={filter}
-          onChange={(e) => setFilter(e.target.value)}
-        />
+        <FilterField value={filter} onChange={setFilter} className="composer-filter" />
       )}
       {shown.length === 0 && filter.trim() !== "" && <p className="empty-hint">No documents match “{filter.trim()}”.</p>}
       <VirtualList

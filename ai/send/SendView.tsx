@@ -1,6 +1,7 @@
 // The Send page: write a prompt, pick context documents of the active product, watch the
 // count, the fit and the statistics, and send it once.
 import { useMemo, useRef, useState, type ReactNode } from "react";
+import { FilterField } from "../../ui/shell/FilterField";
 import type { Doc } from "../../documents/model/doc";
 import { MarkdownView } from "../../documents/editor/MarkdownView";
 import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
@@ -219,13 +220,7 @@ export function SendView(props: SendViewProps) {
                 <p className="send-muted">No documents in this product yet.</p>
               ) : (
                 <>
-                  <input
-                    className="input-text"
-                    aria-label="Filter documents"
-                    placeholder="Filter documents…"
-                    value={filter}
-                    onChange={(e) => setFilter(e.target.value)}
-                  />
+                  <FilterField value={filter} onChange={setFilter} />
                   {filtered.length === 0 ? (
                     <p className="send-muted">No documents match “{filter.trim()}”.</p>
                   ) : (

@@ -40,3 +40,22 @@ export function ensureSession() {
   const r = spawnSync("bash", [session, process.execPath, ...process.argv.slice(1)], { stdio: "inherit" });
   process.exit(r.status ?? 1);
 }
+
+/** Calls `window.__bench[fn](...args)` in the page; a failure comes back as { failure }. */
+export function callBench(app, fn, ...args) {
+  return app.browser.executeAsync(
+    (name, a, done) => {
+      Promise.resolve()
+        .then(() => window.__bench[name](...a))
+        .then(done, (e) => done({ failure: `${e}\n${e && e.stack}` }));
+    },
+    fn,
+    args,
+  );
+}
+
+/** The result of `callBench`, or the page's failure thrown. */
+export function checked(result) {
+  if (result && result.failure) throw new Error(result.failure);
+  return result;
+}
