@@ -1,7 +1,8 @@
 // The "Duplicate content" modal: recurring passages and the places they stand.
-import { useMemo } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { Doc } from "../model/doc";
-import { findDuplicates, type DuplicateGroup } from "./duplicates";
+import { findDuplicates, type DuplicateGroup, type DuplicateReport } from "./duplicates";
+import { createDuplicateFinder, type DuplicateFinder, type DuplicateRunProgress } from "./duplicatesRun";
 import { formatCount, Icon, openListedDoc, useEscapeKey } from "../graph/viewKit";
 
 const PASSAGE_LIMIT = 240;
@@ -12,13 +13,96 @@ export function passagePreview(text: string): string {
   return flat.length > PASSAGE_LIMIT ? flat.slice(0, PASSAGE_LIMIT).trimEnd() + "…" : flat;
 }
 
+/** Groups drawn at first and added each time the list is scrolled to its end. */
+export const GROUPS_PER_PAGE = 40;
+
+type Finding = { report: DuplicateReport } | { progress: DuplicateRunProgress | null } | { failed: string };
+
+/** The report of `docs`, found off the page's thread, with the progress of the run under way. */
+function useDuplicateReport(docs: readonly Doc[]): Finding {
+  const finder = useRef<DuplicateFinder | null>(null);
+  const [finding, setFinding] = useState<Finding>({ progress: null });
+  useEffect(() => {
+    const f = createDuplicateFinder(findDuplicates);
+    finder.current = f;
+    return () => {
+      f.close();
+      finder.current = null;
+    };
+  }, []);
+  useEffect(() => {
+    const f = finder.current;
+    if (!f) return undefined;
+    let live = true;
+    setFinding((now) => ("report" in now ? now : { progress: null }));
+    f.find(docs, (progress) => live && setFinding((now) => ("report" in now ? now : { progress }))).then(
+      (report) => live && setFinding({ report }),
+      (error: unknown) => live && !(error instanceof DOMException && error.name === "AbortError") && setFinding({ failed: String((error as Error)?.message ?? error) }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [docs]);
+  return finding;
+}
+
+function progressText(progress: DuplicateRunProgress | null): string {
+  if (!progress) return "Comparing documents…";
+  const { phase, done, total } = progress;
+  return phase === "reading" ? `Reading documents… ${formatCount(done)} of ${formatCount(total)}` : `Comparing passages… ${Math.floor((100 * done) / Math.max(total, 1))}%`;
+}
+
 export function DuplicatesView(props: { docs: readonly Doc[]; onOpenDoc: (doc: Doc) => void; onClose: () => void }) {
   const { docs, onClose } = props;
   useEscapeKey(onClose);
-  const report = useMemo(() => findDuplicates(docs), [docs]);
-  const { groups } = report;
-
+  const finding = useDuplicateReport(docs);
   const open = (relpath: string) => openListedDoc(docs, relpath, props.onOpenDoc, onClose);
+  if (!("report" in finding)) {
+    const text = "failed" in finding ? `The comparison failed: ${finding.failed}` : progressText(finding.progress);
+    const share = "progress" in finding && finding.progress ? finding.progress.done / Math.max(finding.progress.total, 1) : 0;
+    return (
+      <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
+        <div className="dup-modal" role="dialog" aria-label="Duplicate content">
+          <div className="graph-head">
+            <Icon name="copy" size={18} />
+            <h2>Duplicate content</h2>
+            <span className="muted">{formatCount(docs.length)} docs</span>
+            <button type="button" className="btn btn-ghost" onClick={onClose}>
+              Close
+            </button>
+          </div>
+          <div className="dup-body">
+            <div className="dup-progress" role="status" aria-busy={"progress" in finding}>
+              <p>{text}</p>
+              {"progress" in finding && (
+                <div className="dup-progress-bar">
+                  <span style={{ width: `${Math.round(share * 100)}%` }} />
+                </div>
+              )}
+            </div>
+          </div>
+        </div>
+      </div>
+    );
+  }
+  return <DuplicateGroups report={finding.report} onOpen={open} onClose={onClose} />;
+}
+
+function DuplicateGroups(props: { report: DuplicateReport; onOpen: (relpath: string) => void; onClose: () => void }) {
+  const { report, onClose, onOpen: open } = props;
+  const { groups } = report;
+  const [shown, setShown] = useState(GROUPS_PER_PAGE);
+  const end = useRef<HTMLDivElement>(null);
+  useEffect(() => setShown(GROUPS_PER_PAGE), [report]);
+  useEffect(() => {
+    const at = end.current;
+    if (!at || shown >= groups.length || typeof IntersectionObserver === "undefined") return undefined;
+    const observer = new IntersectionObserver((seen) => {
+      if (seen.some((e) => e.isIntersecting)) setShown((n) => n + GROUPS_PER_PAGE);
+    });
+    observer.observe(at);
+    return () => observer.disconnect();
+  }, [shown, groups.length]);
 
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
@@ -45,7 +129,18 @@ export function DuplicatesView(props: { docs: readonly Doc[]; onOpenDoc: (doc: D
               </p>
             </div>
           ) : (
-            groups.map((group) => <GroupCard key={group.id} group={group} onOpen={open} />)
+            <>
+              {groups.slice(0, shown).map((group) => (
+                <GroupCard key={group.id} group={group} onOpen={open} />
+              ))}
+              {shown < groups.length && (
+                <div className="dup-more" ref={end}>
+                  <button type="button" className="btn btn-ghost" onClick={() => setShown((n) => n + GROUPS_PER_PAGE)}>
+                    Show more
+                  </button>
+                </div>
+              )}
+            </>
           )}
         </div>
       </div>

@@ -1,7 +1,8 @@
 // Passages that recur, near-verbatim, in more than one document.
 //
-// The plain finder compares every pair of candidate blocks. The fast finder asks
-// an inverted index of shingles for the pairs that can reach the threshold at all
+// The plain finder compares every pair of candidate blocks. The fast finder numbers
+// shingles without making their texts, asks an inverted index of them for the pairs
+// that can reach the threshold at all
 // (a size filter and a prefix filter, both proven never to drop a pair that the
 // exact test would keep), runs the same exact test on those, and then groups
 // exactly as the plain finder does, so the reports are equal value for value.
@@ -126,8 +127,9 @@ export function splitBlocks(body: string): TextBlock[] {
 
 interface Candidate extends DuplicateOccurrence {
   doc: number;
+  /** The shingles as texts; filled for the plain finder only. */
   shingles: Set<string>;
-  /** The shingles as interned integers; filled for the indexed finder only. */
+  /** The shingles as ascending distinct integers; filled for the indexed finder only. */
   ids: Int32Array;
 }
 
@@ -143,63 +145,136 @@ interface RawBlock extends TextBlock {
 }
 
 const NO_IDS = new Int32Array(0);
+const NO_SHINGLES: Set<string> = new Set();
+// Ids are int32; the table doubles from 2^16 slots and stays under half full.
+const ID_LIMIT = 2 ** 30;
 
-function rawBlocks(raw: string, options: DuplicateOptions, intern: ((s: Set<string>) => Int32Array) | null): RawBlock[] {
-  return splitBlocks(parseFrontmatter(raw).body)
-    .filter((b) => b.words >= options.minWords)
-    .map((b) => {
-      const shingles = wordShingles(b.text, options.shingleSize);
-      return { ...b, shingles, ids: intern ? intern(shingles) : NO_IDS };
-    });
+/** An exact map from pairs of small integers to integers, open addressing over typed arrays. */
+class PairTable {
+  #keys = new Int32Array(2 << 16).fill(-1);
+  #values = new Int32Array(1 << 16);
+  #size = 0;
+
+  /** The value of (a, b), or `make()` stored as it. */
+  fetch(a: number, b: number, make: () => number): number {
+    const mask = this.#values.length - 1;
+    let slot = (Math.imul(a, 0x9e3779b1) ^ Math.imul(b, 0x85ebca6b)) & mask;
+    for (;;) {
+      const k = this.#keys[2 * slot];
+      if (k === -1) break;
+      if (k === a && this.#keys[2 * slot + 1] === b) return this.#values[slot];
+      slot = (slot + 1) & mask;
+    }
+    const value = make();
+    this.#keys[2 * slot] = a;
+    this.#keys[2 * slot + 1] = b;
+    this.#values[slot] = value;
+    if (++this.#size * 2 > this.#values.length) this.#grow();
+    return value;
+  }
+
+  #grow(): void {
+    const keys = this.#keys;
+    const values = this.#values;
+    this.#keys = new Int32Array(keys.length * 2).fill(-1);
+    this.#values = new Int32Array(values.length * 2);
+    this.#size = 0;
+    for (let slot = 0; slot < values.length; slot++) {
+      if (keys[2 * slot] !== -1) {
+        const v = values[slot];
+        this.fetch(keys[2 * slot], keys[2 * slot + 1], () => v);
+      }
+    }
+  }
 }
 
-function candidatesOf(docs: readonly Doc[], blocksOf: (raw: string) => RawBlock[]): Candidate[] {
+/**
+ * Shingles as integers, without making their texts: every word gets a number, and a run of
+ * words the number of its last word after the run before it (a trie of numbers). Two runs get
+ * one number exactly when their words are the same, which is when their texts are the same.
+ */
+class ShingleIds {
+  readonly #words = new Map<string, number>();
+  readonly #runs = new PairTable();
+  #next = 1;
+  readonly #take = () => {
+    if (this.#next >= ID_LIMIT) throw new Error("Too much text to compare for duplicates.");
+    return this.#next++;
+  };
+
+  #word(w: string): number {
+    let id = this.#words.get(w);
+    if (id === undefined) this.#words.set(w, (id = this.#take()));
+    return id;
+  }
+
+  /** True while far from the id limit; past half of it the finder starts afresh. */
+  get roomy(): boolean {
+    return this.#next < ID_LIMIT / 2;
+  }
+
+  /** The ascending distinct ids of `wordShingles(text, size)`. */
+  of(list: readonly string[], size: number): Int32Array {
+    if (list.length === 0) return NO_IDS;
+    const words = list.map((w) => this.#word(w));
+    const runs = list.length < size ? [this.#chain(words, 0, words.length)] : [];
+    for (let i = 0; i + size <= words.length; i++) runs.push(this.#chain(words, i, i + size));
+    const ids = Int32Array.from(runs).sort();
+    let k = 0;
+    for (let i = 0; i < ids.length; i++) if (i === 0 || ids[i] !== ids[i - 1]) ids[k++] = ids[i];
+    return ids.slice(0, k);
+  }
+
+  #chain(words: readonly number[], from: number, to: number): number {
+    let id = 0;
+    for (let i = from; i < to; i++) id = this.#runs.fetch(id, words[i], this.#take);
+    return id;
+  }
+}
+
+function blocksOfRaw(raw: string, options: DuplicateOptions): TextBlock[] {
+  return splitBlocks(parseFrontmatter(raw).body).filter((b) => b.words >= options.minWords);
+}
+
+function candidatesOf(docs: readonly Doc[], blocksOf: (raw: string) => RawBlock[], progress?: DuplicateProgress): Candidate[] {
   const list: Candidate[] = [];
   docs.forEach((doc, d) => {
     for (const b of blocksOf(doc.raw)) {
       list.push({ relpath: doc.relpath, title: doc.title, heading: b.heading, text: b.text, words: b.words, doc: d, shingles: b.shingles, ids: b.ids });
     }
+    progress?.("reading", d + 1, docs.length);
   });
   return list;
 }
 
-// Blocks and interned shingles of a text do not depend on its document, so
-// repeated runs (the modal reopening, an autosave of one document) only split and
-// intern texts they have not met. Shingle ids are stable across runs; the table is
-// started afresh (with the blocks) once it holds far more shingles than are live.
-const cache = { key: "", byRaw: new Map<string, RawBlock[]>(), ids: new Map<string, number>() };
+// Blocks and shingle ids of a text do not depend on its document, so repeated runs (the
+// duplicates view open while a document is saved) only split texts they have not met. Ids are
+// stable across runs; the table starts afresh (with the blocks) once it is far larger than
+// what is live, or full.
+const cache = { key: "", byRaw: new Map<string, RawBlock[]>(), ids: new ShingleIds() };
 
-function internShingles(shingles: Set<string>): Int32Array {
-  const out = new Int32Array(shingles.size);
-  let k = 0;
-  for (const s of shingles) {
-    let id = cache.ids.get(s);
-    if (id === undefined) {
-      id = cache.ids.size;
-      cache.ids.set(s, id);
-    }
-    out[k++] = id;
-  }
-  return out;
-}
-
-function cachedCandidates(docs: readonly Doc[], options: DuplicateOptions): Candidate[] {
+function cachedCandidates(docs: readonly Doc[], options: DuplicateOptions, progress?: DuplicateProgress): Candidate[] {
   const key = `${options.shingleSize}:${options.minWords}`;
-  if (cache.key !== key) Object.assign(cache, { key, byRaw: new Map(), ids: new Map() });
+  if (cache.key !== key || !cache.ids.roomy) Object.assign(cache, { key, byRaw: new Map(), ids: new ShingleIds() });
   const next = new Map<string, RawBlock[]>();
-  const list = candidatesOf(docs, (raw) => {
-    let blocks = next.get(raw) ?? cache.byRaw.get(raw);
-    if (!blocks) blocks = rawBlocks(raw, options, internShingles);
-    next.set(raw, blocks);
-    return blocks;
-  });
+  const list = candidatesOf(
+    docs,
+    (raw) => {
+      let blocks = next.get(raw) ?? cache.byRaw.get(raw);
+      if (!blocks) {
+        blocks = blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: NO_SHINGLES, ids: cache.ids.of(words(b.text), options.shingleSize) }));
+      }
+      next.set(raw, blocks);
+      return blocks;
+    },
+    progress,
+  );
   cache.byRaw = next;
-  if (cache.ids.size > 4 * list.reduce((n, c) => n + c.ids.length, 0) + 100_000) cache.key = "";
   return list;
 }
 
 function plainCandidates(docs: readonly Doc[], options: DuplicateOptions): Candidate[] {
-  return candidatesOf(docs, (raw) => rawBlocks(raw, options, null));
+  return candidatesOf(docs, (raw) => blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: wordShingles(b.text, options.shingleSize), ids: NO_IDS })));
 }
 
 function allPairs(list: readonly Candidate[], threshold: number): Pair[] {
@@ -208,6 +283,21 @@ function allPairs(list: readonly Candidate[], threshold: number): Pair[] {
     for (let j = i + 1; j < list.length; j++) {
       if (list[i].doc === list[j].doc) continue;
       const similarity = jaccardSimilarity(list[i].shingles, list[j].shingles);
+      if (similarity >= threshold) pairs.push({ i, j, similarity });
+    }
+  }
+  return pairs;
+}
+
+/** `allPairs` over the ids: the same counts, so the same similarities. */
+function allPairsOfIds(list: readonly Candidate[], threshold: number): Pair[] {
+  const pairs: Pair[] = [];
+  for (let i = 0; i < list.length; i++) {
+    for (let j = i + 1; j < list.length; j++) {
+      if (list[i].doc === list[j].doc) continue;
+      const a = list[i].ids;
+      const b = list[j].ids;
+      const similarity = jaccardFromCounts(sortedIntersection(a, b), a.length, b.length);
       if (similarity >= threshold) pairs.push({ i, j, similarity });
     }
   }
@@ -238,7 +328,9 @@ function sortedIntersection(a: Int32Array, b: Int32Array): number {
  * (prefix filter), and fl(min/max) >= fl(I/U) >= t (size filter). Survivors get
  * the exact test, with the same integers and the same division as the plain one.
  */
-function indexedPairs(list: readonly Candidate[], threshold: number): Pair[] {
+const NO_POSTINGS: readonly number[] = [];
+
+function indexedPairs(list: readonly Candidate[], threshold: number, progress?: DuplicateProgress): Pair[] {
   // Rarest first keeps the prefixes' posting lists short; ties by id. Counting
   // sort, since frequencies are small integers.
   let table = 0;
@@ -254,7 +346,7 @@ function indexedPairs(list: readonly Candidate[], threshold: number): Pair[] {
   });
 
   const ordered = list.map((c) => c.ids.map((id) => rank[id]).sort());
-  const postings = new Map<number, number[]>();
+  const postings: (number[] | undefined)[] = new Array(table);
   const lastSeen = new Int32Array(list.length).fill(-1);
   const pairs: Pair[] = [];
   ordered.forEach((mine, i) => {
@@ -262,7 +354,7 @@ function indexedPairs(list: readonly Candidate[], threshold: number): Pair[] {
     const overlap = Math.max(1, Math.ceil(threshold * size - BOUND_SLACK));
     const prefix = mine.subarray(0, Math.max(0, size - overlap + 1));
     for (const token of prefix) {
-      for (const j of postings.get(token) ?? []) {
+      for (const j of postings[token] ?? NO_POSTINGS) {
         if (lastSeen[j] === i) continue;
         lastSeen[j] = i;
         if (list[j].doc === list[i].doc) continue;
@@ -272,11 +364,8 @@ function indexedPairs(list: readonly Candidate[], threshold: number): Pair[] {
         if (similarity >= threshold) pairs.push({ i: j, j: i, similarity });
       }
     }
-    for (const token of prefix) {
-      let posting = postings.get(token);
-      if (!posting) postings.set(token, (posting = []));
-      posting.push(i);
-    }
+    for (const token of prefix) (postings[token] ??= []).push(i);
+    progress?.("comparing", i + 1, list.length);
   });
   return pairs.sort((a, b) => a.i - b.i || a.j - b.j);
 }
@@ -348,11 +437,14 @@ export function findDuplicatesPlain(docs: readonly Doc[], options?: Partial<Dupl
   return report(list, allPairs(list, opts.threshold), docs.length);
 }
 
+/** Called as the finder works: the documents read so far, then the blocks compared so far. */
+export type DuplicateProgress = (phase: "reading" | "comparing", done: number, total: number) => void;
+
 /** Groups of near-identical passages across the documents, largest redundancy first. */
-export function findDuplicates(docs: readonly Doc[], options?: Partial<DuplicateOptions>): DuplicateReport {
+export function findDuplicates(docs: readonly Doc[], options?: Partial<DuplicateOptions>, progress?: DuplicateProgress): DuplicateReport {
   const opts = withDefaults(options);
-  const list = cachedCandidates(docs, opts);
+  const list = cachedCandidates(docs, opts, progress);
   // At a threshold of 0 or below every pair qualifies, shared shingles or not; only the full comparison finds them.
-  const pairs = opts.threshold > 0 ? indexedPairs(list, opts.threshold) : allPairs(list, opts.threshold);
+  const pairs = opts.threshold > 0 ? indexedPairs(list, opts.threshold, progress) : allPairsOfIds(list, opts.threshold);
   return report(list, pairs, docs.length);
 }

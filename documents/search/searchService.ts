@@ -115,12 +115,14 @@ export function pageSearchPort(): SearchPort {
   };
 }
 
-/** The index in a Web Worker; null where the page cannot start one. */
-export function workerSearchPort(): SearchPort | null {
+/** The index in a Web Worker (the app's own, or the script at `url`); null where the page cannot start one. */
+export function workerSearchPort(url?: string): SearchPort | null {
   if (typeof Worker === "undefined") return null;
   let worker: Worker;
   try {
-    worker = new Worker(new URL("./searchWorker.ts", import.meta.url), { type: "module", name: "search" });
+    worker = url
+      ? new Worker(url, { type: "module", name: "search" })
+      : new Worker(new URL("./searchWorker.ts", import.meta.url), { type: "module", name: "search" });
   } catch {
     return null;
   }

@@ -218,6 +218,22 @@ describe("launcher and workspace shell", () => {
       await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
     });
 
+    it("the duplicates view compares the documents in its worker and shows the report", async () => {
+      const { browser } = app;
+      await browser.keys(["Control", "k"]);
+      await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+      await browser.keys("Find duplicate content".split(""));
+      await waitFor(browser, () => document.querySelector(".pal-item.cursor .pal-name")?.textContent === "Find duplicate content", "no duplicates command");
+      await browser.keys(["Enter"]);
+      await waitFor(
+        browser,
+        () => document.querySelector(".dup-modal .graph-head .muted")?.textContent === "2 docs compared" && !!document.querySelector(".dup-empty"),
+        "the duplicates view showed no report",
+      );
+      await browser.keys(["Escape"]);
+      await waitFor(browser, () => !document.querySelector(".dup-modal"), "the duplicates view stayed open");
+    });
+
     it("a further window opened with a path opens it; one without a path stays on the launcher", async () => {
       const { browser } = app;
       const main = await browser.getWindowHandle();
