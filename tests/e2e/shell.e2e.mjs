@@ -218,7 +218,7 @@ describe("launcher and workspace shell", () => {
       await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
     });
 
-    it("the duplicates view compares the documents in its worker and shows the report", async () => {
+    it("the duplicates view compares the documents and shows the report", async () => {
       const { browser } = app;
       await browser.keys(["Control", "k"]);
       await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
