@@ -16,6 +16,7 @@
 #include "host/headless_app.h"
 #include "host/menu.h"
 #include "host/windows.h"
+#include "shell/about.h"
 
 namespace vantrel::shell {
 namespace {
@@ -671,8 +672,7 @@ void ShellApp::build_menu() {
   static const Fixed fixed[] = {
       {"about",
        [](ShellApp* s) {
-         GtkWidget* dialog = gtk_about_dialog_new();
-         gtk_window_set_title(GTK_WINDOW(dialog), "About Vantrel");
+         GtkWidget* dialog = new_about_dialog(s->cfg_);
          if (GtkWidget* w = s->focused_window()) gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(w));
          gtk_dialog_run(GTK_DIALOG(dialog));
          gtk_widget_destroy(dialog);
