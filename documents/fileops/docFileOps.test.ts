@@ -116,6 +116,8 @@ describe("rename and move", () => {
     t.answer("../out");
     await t.ops.onRenameDoc(t.find("a.md"));
     expect(t.prompts[0].validate?.("../out")).toMatch(/escape/);
+    // An empty name is said to be one, not taken as a cancel.
+    expect(t.prompts[0].validate?.("  ")).toBe("Name is required.");
     expect(t.toasts).toEqual(['error: Path cannot escape the workspace ("..").']);
     expect([...t.host.files.keys()].some((p) => p.includes("out"))).toBe(false);
   });

@@ -171,6 +171,8 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       if (!ws) return;
       deps.closePicker();
       const validate = (value: string) => {
+        // An empty answer would otherwise close the prompt as if it were cancelled.
+        if (value.trim() === "") return "Name is required.";
         const p = withMarkdownExtension(value.trim());
         return pathProblem(p, "Invalid name.") ?? (has(p) ? `“${p}” already exists.` : null);
       };
@@ -223,6 +225,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       const ws = deps.workspacePath();
       if (!ws) return;
       const validate = (value: string) => {
+        if (value.trim() === "") return "Name is required.";
         const p = withMarkdownExtension(value.trim());
         if (p === doc.relpath) return null;
         return pathProblem(p, "Invalid name.") ?? (has(p) ? `“${p}” already exists.` : null);

@@ -292,6 +292,9 @@ describe("create, rename, duplicate, pin", () => {
     await service.duplicateDoc(WS, "b.md", "c.md");
     expect(host.files.get("/ws/c.md")).toBe("A2");
     expect(await snapshots.list(WS, "a.md")).toHaveLength(1);
+    // Into a folder that does not exist yet: it is made.
+    expect(await service.renameDoc(WS, "b.md", "new/deeper/b.md")).toMatchObject({ relpath: "new/deeper/b.md", raw: "A2" });
+    expect(host.files.get("/ws/new/deeper/b.md")).toBe("A2");
   });
 
   it("pins by rewriting the frontmatter", async () => {

@@ -1,5 +1,5 @@
 import { buildDoc, isMarkdownFile, setPinnedKey, type Doc } from "../model/doc";
-import { assertRelpath, joinPath, pathKey, trimSeparators, workspaceRelpath } from "../model/paths";
+import { assertRelpath, folderOf, joinPath, pathKey, trimSeparators, workspaceRelpath } from "../model/paths";
 import type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "../history/records";
 import { historyTimeline } from "../history/timeline";
 import {
@@ -512,6 +512,9 @@ export class DocsService {
     if (await this.fs.exists(target)) throw alreadyExists(to);
     const source = joinPath(workspacePath, from);
     const text = await this.fs.readTextFile(source);
+    // A rename may name a folder that is not there yet ("drafts/new.md"): it is made.
+    const folder = folderOf(to);
+    if (folder !== "") await this.fs.mkdir(joinPath(workspacePath, folder), { recursive: true });
     await this.saveDoc(workspacePath, to, text);
     this.forget(source);
     await this.fs.remove(source);
