@@ -18,6 +18,7 @@ import {
 } from "../stores";
 import { createAttachmentStore } from "../stores/files/attachmentFiles";
 import { defaultNotices, JsonFiles } from "../stores/files/jsonFile";
+import { notingProblems } from "../shell/nav/fileProblems";
 import { createBundleStore, createListFileStore, createPromptsFileStore } from "../stores/files/listFiles";
 import { createGlobalSettingsStore, createProductStore } from "../stores/files/productFiles";
 import { createRunsFileStore } from "../stores/files/runFiles";
@@ -50,7 +51,7 @@ export interface BuildServicesOptions {
 export function buildServices(options: BuildServicesOptions = {}): Services {
   const adapters = options.adapters ?? createShellAdapters();
   const wiring = options.wiring ?? {};
-  const files = options.files ?? new JsonFiles(adapters.fs, defaultNotices(useToastStore.getState()));
+  const files = options.files ?? new JsonFiles(adapters.fs, notingProblems(defaultNotices(useToastStore.getState())));
   const registry = wiring.registry?.() ?? plainRegistry();
   const built: Partial<Services> = {};
 

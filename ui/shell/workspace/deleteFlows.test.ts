@@ -109,6 +109,7 @@ describe("delete flows", () => {
     expect(await t.flows.deleteProduct(target)).toBe(true);
     expect(t.log.slice(1)).toEqual(expected);
     expect(t.active()).toBe(after);
-    expect(t.log[0]).toContain(`Documents under ${target.docRoot}/ are kept on disk.`);
+    const under = target.docRoot === "" ? "the workspace folder w" : `${target.docRoot}/`;
+    expect(t.log[0]).toContain(`Documents under ${under} are kept on disk.`);
   });
 });

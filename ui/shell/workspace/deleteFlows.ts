@@ -4,6 +4,7 @@
 import { sortProducts, type Product } from "../../../planning";
 import { errorText } from "../errorText";
 import type { ConfirmOptions } from "../useDialogs";
+import { workspaceFromPath } from "../workspaceNames";
 import type { WorkspaceRecord } from "../../stores";
 import type { CollectionStore } from "../../stores/collections";
 
@@ -146,7 +147,10 @@ export function createDeleteFlows(deps: DeleteFlowDeps): DeleteFlows {
       const ws = deps.workspacePath();
       if (!ws) return false;
       const name = text(product.name);
-      const message = `Delete “${name}” and all its releases, features, tasks and inbox items? Documents under ${text(product.docRoot)}/ are kept on disk.`;
+      // The root product's documents are the whole workspace: "/" would read as the disk's root.
+      const docRoot = text(product.docRoot).replace(/^\/+|\/+$/g, "");
+      const under = docRoot === "" ? `the workspace folder ${workspaceFromPath(ws).name}` : `${docRoot}/`;
+      const message = `Delete “${name}” and all its releases, features, tasks and inbox items? Documents under ${under} are kept on disk.`;
       if (!(await ask("Delete product?", message))) return false;
       const wasActive = deps.activeProductId() === product.id;
       const next = withoutProduct(lists(), product.id);

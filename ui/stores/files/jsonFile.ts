@@ -22,6 +22,8 @@ export interface FileNotices {
   unreadable?(path: string, error: string): void;
   /** An unreadable file was kept aside under `keptAs` before a save replaced it. */
   keptAside?(path: string, keptAs: string): void;
+  /** A file found unreadable before read well again. */
+  readable?(path: string): void;
 }
 
 function baseName(path: string): string {
@@ -29,11 +31,21 @@ function baseName(path: string): string {
   return parts[parts.length - 1] || path;
 }
 
+/**
+ * A file of the `.vantrel` folder as the user finds it in the workspace
+ * (".vantrel/products/main/settings.json"); a base name alone would not say which product.
+ */
+export function shownPath(path: string): string {
+  const normal = path.replace(/\\/g, "/");
+  const at = normal.lastIndexOf("/.vantrel/");
+  return at < 0 ? baseName(path) : normal.slice(at + 1);
+}
+
 export function defaultNotices(toast: { error(message: string): void; show(message: string, icon?: string): void }): FileNotices {
   return {
     unreadable: (path, error) =>
-      toast.error(`Couldn't read ${baseName(path)} (${error}). It will be kept aside before the next save.`),
-    keptAside: (path, keptAs) => toast.show(`Kept the unreadable ${baseName(path)} as ${baseName(keptAs)}`, "history"),
+      toast.error(`Couldn't read ${shownPath(path)} (${error}). It will be kept aside before the next save.`),
+    keptAside: (path, keptAs) => toast.show(`Kept the unreadable ${shownPath(path)} as ${baseName(keptAs)}`, "history"),
   };
 }
 
@@ -93,7 +105,7 @@ export class JsonFiles {
       this.notices.unreadable?.(path, result.error);
       return result;
     }
-    this.unreadable.delete(path);
+    if (this.unreadable.delete(path)) this.notices.readable?.(path);
     return result;
   }
 
