@@ -22,23 +22,35 @@ const page = join(work, "page.html");
 const filler = "x".repeat(Math.max(0, bytes - 200));
 writeFileSync(page, `<!doctype html><html><body><h1>Vantrel</h1><script>/*${filler}*/</script></body></html>`);
 
+// One start: resolves the time to the first paint once the program has exited again, so that
+// no two instances ever overlap (an instance still shutting down slows the next one's start and
+// shares its data folders). The mark is read from whole lines only: a chunk may end inside the
+// number. A program that ends without painting fails at once, with what it said.
 function once(cmd, args, env) {
   return new Promise((ok, fail) => {
     const start = nowMs();
-    const child = spawn(cmd, args, { env, stdio: ["ignore", "pipe", "ignore"] });
+    const child = spawn(cmd, args, { env, stdio: ["ignore", "pipe", "pipe"] });
     let out = "";
-    const timer = setTimeout(() => {
-      child.kill("SIGKILL");
-      fail(new Error(`${cmd} did not paint`));
-    }, 30000);
+    let err = "";
+    let painted = null;
+    const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
     child.stdout.on("data", (d) => {
       out += d;
-      const m = /first-paint (\d+)/.exec(out);
-      if (m) {
-        clearTimeout(timer);
+      const m = /^first-paint (\d+)$/m.exec(out);
+      if (m && painted === null) {
+        painted = Number(m[1]) - start;
         child.kill("SIGTERM");
-        ok(Number(m[1]) - start);
       }
+    });
+    child.stderr.on("data", (d) => (err = (err + d).slice(-2000)));
+    child.on("error", (e) => {
+      clearTimeout(timer);
+      fail(new Error(`${cmd} could not start: ${e.message}`));
+    });
+    child.on("close", (code, signal) => {
+      clearTimeout(timer);
+      if (painted !== null) ok(painted);
+      else fail(new Error(`${cmd} ended without painting (code ${code}, signal ${signal}): ${err.trim().slice(-500)}`));
     });
   });
 }

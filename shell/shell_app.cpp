@@ -413,6 +413,31 @@ WebKitWebView* ShellApp::make_view(const WindowSpec& spec, const std::string& to
   return view;
 }
 
+namespace {
+
+// Prints the time of the window's next paint. A page can finish loading before its window is
+// realized, when there is no frame clock to watch yet: the watch then starts at the realize.
+void report_next_paint(GtkWidget* top) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(top);
+  if (!clock) {
+    static int realize_tag;
+    g_signal_connect(top, "realize", G_CALLBACK(+[](GtkWidget* w, gpointer tag) {
+                       g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, tag);
+                       report_next_paint(w);
+                       gtk_widget_queue_draw(w);
+                     }),
+                     &realize_tag);
+    return;
+  }
+  g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
+                     g_print("first-paint %ld\n", static_cast<long>(g_get_monotonic_time() / 1000));
+                     g_signal_handlers_disconnect_matched(c, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, data);
+                   }),
+                   top);
+}
+
+}  // namespace
+
 Status ShellApp::create_window_main(const WindowSpec& spec) {
   if (windows_.count(spec.label)) return make_error("a webview with label `" + spec.label + "` already exists");
   std::string token = random_token();
@@ -467,15 +492,7 @@ Status ShellApp::create_window_main(const WindowSpec& spec) {
   if (spec.label == "main" && g_getenv("VANTREL_STARTUP_PROBE")) {
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
                        if (event != WEBKIT_LOAD_FINISHED) return;
-                       GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(v));
-                       GdkFrameClock* clock = gtk_widget_get_frame_clock(top);
-                       if (!clock) return;
-                       g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
-                                          g_print("first-paint %ld\n", static_cast<long>(g_get_monotonic_time() / 1000));
-                                          g_signal_handlers_disconnect_matched(c, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
-                                                                               nullptr, data);
-                                        }),
-                                        v);
+                       report_next_paint(gtk_widget_get_toplevel(GTK_WIDGET(v)));
                        gtk_widget_queue_draw(GTK_WIDGET(v));
                      }),
                      nullptr);

@@ -7,6 +7,7 @@ import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { activeContextStore } from "../../ui/shell/workspace/windowFlows";
+import { useToastStore } from "../../ui/stores";
 import { designPackList, useActiveProductId, useReleaseRecords, useWorkspacePath } from "../list/designData";
 import { addDesignFromSource, initialDesignRelease, isDesignFormComplete, offeredReleases, releaseOptionLabel } from "./addDesign";
 import "./addDesign.css";
@@ -59,6 +60,10 @@ export function AddDesignDialog({ onClose, initialReleaseId }: AddDesignDialogPr
           designService: services.designService,
           designs: services.designs,
           store: { getState: () => ({ items: designPackList.current(), setItems: designPackList.replace }) },
+          onLinksLeftOut: (count) =>
+            useToastStore
+              .getState()
+              .show(`Left out ${count} linked ${count === 1 ? "file" : "files"}: links are not imported, copy the files themselves.`, "link"),
         },
         { source, workspacePath, productId, releaseId, name, tag },
       );

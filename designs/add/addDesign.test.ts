@@ -60,7 +60,7 @@ describe("adding a pack from a source", () => {
     const { d, items } = deps();
     const pack = await addDesignFromSource(d, { ...request, source: "folder" });
     expect(d.pickDirectory).toHaveBeenCalledWith("Choose design folder");
-    expect(d.designService.importFolder).toHaveBeenCalledWith("/ws", "new-id", "/src");
+    expect(d.designService.importFolder).toHaveBeenCalledWith("/ws", "new-id", "/src", { linksLeftOut: undefined });
     expect(pack).toEqual({
       id: "new-id",
       productId: "prod",

@@ -60,6 +60,8 @@ export interface AddDesignDeps {
   store: { getState(): { items: readonly DesignPack[]; setItems(items: DesignPack[]): void } };
   newId?(): string;
   now?(): number;
+  /** Told how many importable files of the folder were links, which the import leaves out. */
+  onLinksLeftOut?(count: number): void;
 }
 
 /**
@@ -90,7 +92,7 @@ export async function addDesignFromSource(
   const id = deps.newId?.() ?? crypto.randomUUID();
   const files =
     request.source === "folder"
-      ? await deps.designService.importFolder(request.workspacePath, id, path)
+      ? await deps.designService.importFolder(request.workspacePath, id, path, { linksLeftOut: deps.onLinksLeftOut })
       : await deps.designService.importZip(request.workspacePath, id, path);
   const pack = newDesignPack({ ...request, id, files, now: deps.now?.() ?? Date.now() });
   const items = [...deps.store.getState().items, pack];

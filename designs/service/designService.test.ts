@@ -60,12 +60,30 @@ describe("folder import", () => {
     expect(packFile("index.html")).toBe(`${BOM}<h1>x</h1>`);
   });
 
-  it("fails without a copy operation and leaves the pack folder it made", async () => {
+  it("fails without a copy operation before it makes the pack folder", async () => {
     const { copyFile: _none, ...noCopy } = fs;
     await expect(createDesignService({ fs: noCopy }).importFolder(ws, "p1", tempFolder())).rejects.toThrow(
       "Filesystem copy is unavailable in this environment",
     );
-    expect(existsSync(designPackFolder(ws, "p1"))).toBe(true);
+    expect(existsSync(designPackFolder(ws, "p1"))).toBe(false);
+  });
+
+  it("leaves linked files out and says how many; a failed import removes the pack folder it made", async () => {
+    const src = tempFolder("vantrel-src-");
+    const outside = tempFolder("vantrel-outside-");
+    put(src, { "index.html": "<h1>x</h1>" });
+    put(outside, { "secret.css": "x", "notes.txt": "x" });
+    symlinkSync(join(outside, "secret.css"), join(src, "linked.css"));
+    symlinkSync(join(outside, "notes.txt"), join(src, "linked.txt"));
+    const counted: number[] = [];
+    const files = await service().importFolder(ws, "p1", src, { linksLeftOut: (n) => counted.push(n) });
+    expect(files.map((f) => f.name)).toEqual(["index.html"]);
+    expect(counted).toEqual([1]);
+    expect(fs.copies.some((c) => c.endsWith("linked.css"))).toBe(false);
+
+    const failing: DesignFilePorts = { ...fs, copyFile: async () => Promise.reject(new Error("forbidden path: x")) };
+    await expect(createDesignService({ fs: failing }).importFolder(ws, "p2", src)).rejects.toThrow("forbidden path");
+    expect(existsSync(designPackFolder(ws, "p2"))).toBe(false);
   });
 });
 
@@ -120,6 +138,7 @@ describe("zip import", () => {
     ["an archive past the expansion limit", () => bomb(), /expands to more than 256 MiB/],
   ])("fails the whole import for %s", async (_, make, message) => {
     await expect(service().importZip(ws, "p1", make())).rejects.toThrow(message);
+    expect(existsSync(designPackFolder(ws, "p1"))).toBe(false);
   });
 
   it("fails before making anything without a byte read", async () => {

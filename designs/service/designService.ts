@@ -9,12 +9,12 @@ import {
   type DesignFile,
   type DesignPack,
 } from "../model/records";
-import { importFolder, importZip } from "./importPack";
+import { importFolder, importZip, type ImportNotices } from "./importPack";
 import type { DesignServicePorts } from "./ports";
 
 export interface DesignPackService {
   /** Copies the importable files of a folder tree into the pack folder. */
-  importFolder(workspacePath: string, packId: string, sourceFolder: string): Promise<DesignFile[]>;
+  importFolder(workspacePath: string, packId: string, sourceFolder: string, notices?: ImportNotices): Promise<DesignFile[]>;
   /** Writes the importable entries of a zip archive into the pack folder as text. */
   importZip(workspacePath: string, packId: string, archivePath: string): Promise<DesignFile[]>;
   /** The file's text; errors of the file system pass through. */
@@ -35,9 +35,9 @@ export function createDesignService(ports: DesignServicePorts): DesignPackServic
   const { fs } = ports;
   const newId = ports.newId ?? (() => crypto.randomUUID());
   return {
-    importFolder(workspacePath, packId, sourceFolder) {
+    importFolder(workspacePath, packId, sourceFolder, notices) {
       assertPackId(packId);
-      return importFolder(fs, newId, workspacePath, packId, sourceFolder);
+      return importFolder(fs, newId, workspacePath, packId, sourceFolder, notices);
     },
     importZip(workspacePath, packId, archivePath) {
       assertPackId(packId);

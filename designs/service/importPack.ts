@@ -18,6 +18,27 @@ export const MAX_ZIP_ENTRIES = 10_000;
 
 const MIB = 1024 * 1024;
 
+export interface ImportNotices {
+  /** Importable files that were links and were left out. */
+  linksLeftOut?(count: number): void;
+}
+
+/**
+ * Makes the pack folder and runs the import into it; when the import fails, what it made goes
+ * again (the folder, when it was not there before), so no empty pack is left behind.
+ */
+async function intoNewPackFolder<T>(fs: DesignFilePorts, workspacePath: string, packId: string, run: () => Promise<T>): Promise<T> {
+  const folder = designPackFolder(workspacePath, packId);
+  const existed = await fs.exists(folder);
+  await fs.mkdir(folder, { recursive: true });
+  try {
+    return await run();
+  } catch (error) {
+    if (!existed) await fs.remove(folder, { recursive: true }).catch(() => undefined);
+    throw error;
+  }
+}
+
 async function makeParent(fs: DesignFilePorts, workspacePath: string, packId: string, name: string): Promise<void> {
   const parent = parentPath(name);
   if (parent !== undefined) await fs.mkdir(designPackFilePath(workspacePath, packId, parent), { recursive: true });
@@ -25,9 +46,11 @@ async function makeParent(fs: DesignFilePorts, workspacePath: string, packId: st
 
 /**
  * Copies every file with an importable extension below the source folder, at any depth and
- * byte for byte, keeping its relative path. Linked folders are not followed: a link cycle would
- * never end, and a link could pull in files from anywhere. Names that could leave the pack
- * folder are left out.
+ * byte for byte, keeping its relative path. Links are not followed, to folders or to files: a
+ * link cycle would never end, and a link could pull in files from anywhere (the copy outside the
+ * granted folder is refused). The importable links left out are counted for `linksLeftOut`.
+ * Names that could leave the pack folder are left out. A failed import removes the pack folder
+ * it made.
  */
 export async function importFolder(
   fs: DesignFilePorts,
@@ -35,32 +58,40 @@ export async function importFolder(
   workspacePath: string,
   packId: string,
   sourceFolder: string,
+  notices: ImportNotices = {},
 ): Promise<DesignFile[]> {
-  await fs.mkdir(designPackFolder(workspacePath, packId), { recursive: true });
   const copyFile = fs.copyFile?.bind(fs);
   if (!copyFile) throw new Error("Filesystem copy is unavailable in this environment");
-  await fs.grantAccess?.(sourceFolder);
-  const base = sourceFolder.replace(/[/\\]+$/, "");
-  const result: DesignFile[] = [];
+  return intoNewPackFolder(fs, workspacePath, packId, async () => {
+    await fs.grantAccess?.(sourceFolder);
+    const base = sourceFolder.replace(/[/\\]+$/, "");
+    const result: DesignFile[] = [];
+    let links = 0;
 
-  const walk = async (folder: string): Promise<void> => {
-    for (const entry of await fs.readDir(folder)) {
-      if (entry.isDirectory) {
-        if (!entry.isSymlink) await walk(entry.path);
-        continue;
+    const walk = async (folder: string): Promise<void> => {
+      for (const entry of await fs.readDir(folder)) {
+        if (entry.isDirectory) {
+          if (!entry.isSymlink) await walk(entry.path);
+          continue;
+        }
+        if (!isImportableName(entry.name)) continue;
+        if (entry.isSymlink) {
+          links += 1;
+          continue;
+        }
+        const name = entry.path.startsWith(base)
+          ? entry.path.slice(base.length).replace(/^[/\\]+/, "").replace(/\\/g, "/")
+          : entry.name;
+        if (packFileNameProblem(name)) continue;
+        await makeParent(fs, workspacePath, packId, name);
+        await copyFile(entry.path, designPackFilePath(workspacePath, packId, name));
+        result.push({ id: newId(), name, type: designFileKind(name) });
       }
-      if (!isImportableName(entry.name)) continue;
-      const name = entry.path.startsWith(base)
-        ? entry.path.slice(base.length).replace(/^[/\\]+/, "").replace(/\\/g, "/")
-        : entry.name;
-      if (packFileNameProblem(name)) continue;
-      await makeParent(fs, workspacePath, packId, name);
-      await copyFile(entry.path, designPackFilePath(workspacePath, packId, name));
-      result.push({ id: newId(), name, type: designFileKind(name) });
-    }
-  };
-  await walk(base);
-  return result;
+    };
+    await walk(base);
+    if (links > 0) notices.linksLeftOut?.(links);
+    return result;
+  });
 }
 
 /**
@@ -113,20 +144,21 @@ export async function importZip(
 ): Promise<DesignFile[]> {
   const readBinaryFile = fs.readBinaryFile?.bind(fs);
   if (!readBinaryFile) throw new Error("Binary file reading is not available in this environment");
-  await fs.mkdir(designPackFolder(workspacePath, packId), { recursive: true });
-  const { order, entries } = unzipWithLimits(await readBinaryFile(archivePath));
-  const decoder = new TextDecoder("utf-8");
-  const result: DesignFile[] = [];
-  const kept = new Set<string>();
-  for (const entryName of new Set(order)) {
-    const name = zipEntryPackName(entryName);
-    if (name === null) continue;
-    const text = decoder.decode(entries[entryName]);
-    await makeParent(fs, workspacePath, packId, name);
-    await fs.writeTextFile(designPackFilePath(workspacePath, packId, name), text);
-    if (kept.has(name)) continue;
-    kept.add(name);
-    result.push({ id: newId(), name, type: designFileKind(name) });
-  }
-  return result;
+  return intoNewPackFolder(fs, workspacePath, packId, async () => {
+    const { order, entries } = unzipWithLimits(await readBinaryFile(archivePath));
+    const decoder = new TextDecoder("utf-8");
+    const result: DesignFile[] = [];
+    const kept = new Set<string>();
+    for (const entryName of new Set(order)) {
+      const name = zipEntryPackName(entryName);
+      if (name === null) continue;
+      const text = decoder.decode(entries[entryName]);
+      await makeParent(fs, workspacePath, packId, name);
+      await fs.writeTextFile(designPackFilePath(workspacePath, packId, name), text);
+      if (kept.has(name)) continue;
+      kept.add(name);
+      result.push({ id: newId(), name, type: designFileKind(name) });
+    }
+    return result;
+  });
 }
