@@ -1,5 +1,7 @@
 // The document's name in the editor bar; opens where the file lives and where a sync copies it.
-import { useState } from "react";
+import { useCallback, useRef, useState, type CSSProperties } from "react";
+import { createPortal } from "react-dom";
+import { EscapeCloses } from "../../ui/shell/useEscapeKey";
 import type { Doc } from "../model/doc";
 import { OriginBadge, type DocOrigin } from "../library/origin";
 import { Icon } from "../graph/viewKit";
@@ -40,16 +42,33 @@ function CopyPath({ path, copyText }: { path: string; copyText: (text: string) =
 }
 
 export function DocDetailsDropdown({ doc, origin, syncPaths, copyText }: DocDetailsDropdownProps) {
-  const [open, setOpen] = useState(false);
+  const [place, setPlace] = useState<CSSProperties | null>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
+  const open = place !== null;
+  const close = useCallback(() => setPlace(null), []);
+  // The editor bar is a size container, which would hold (and clip) a fixed popover: the
+  // popover lies on the page's body instead, 6px under the name and kept inside the editor pane.
+  const toggle = () => {
+    if (open) return close();
+    const at = trigger.current?.getBoundingClientRect();
+    const pane = trigger.current?.closest(".editor")?.getBoundingClientRect();
+    if (!at) return;
+    const width = Math.min(420, window.innerWidth * 0.76);
+    const right = Math.min(pane?.right ?? window.innerWidth, window.innerWidth) - 8;
+    const left = Math.max(Math.min(at.left, right - width), (pane?.left ?? 0) + 8);
+    setPlace({ position: "fixed", top: at.bottom + 6, left, width });
+  };
   return (
     <span className="doc-details-anchor" style={{ position: "relative", minWidth: 0, display: "inline-flex" }}>
-      <button type="button" className="dd-trigger" title={doc.name} onClick={() => setOpen((o) => !o)}>
+      {open && <EscapeCloses onEscape={close} />}
+      <button ref={trigger} type="button" className="dd-trigger" title={doc.name} aria-expanded={open} onClick={toggle}>
         <span className="editor-doc-title">{doc.name}</span> <Icon name="chevron-down" />
       </button>
-      {open && (
+      {open &&
+        createPortal(
         <>
-          <div className="menu-scrim" style={{ position: "fixed", inset: 0, zIndex: 90 }} onClick={() => setOpen(false)} />
-          <div className="doc-details" role="dialog" aria-label="Document details">
+          <div className="menu-scrim" style={{ position: "fixed", inset: 0, zIndex: 90 }} onClick={close} />
+          <div className="doc-details" role="dialog" aria-label="Document details" style={place}>
             <div className="dd-group">
               <div className="dd-label">Source (local Vantrel)</div>
               <OriginBadge origin={origin} />
@@ -72,8 +91,9 @@ export function DocDetailsDropdown({ doc, origin, syncPaths, copyText }: DocDeta
               )}
             </div>
           </div>
-        </>
-      )}
+        </>,
+          document.body,
+        )}
     </span>
   );
 }

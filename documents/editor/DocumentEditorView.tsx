@@ -16,6 +16,7 @@ import { DocDetailsDropdown } from "./DocDetailsDropdown";
 import { FrontmatterStrip, releaseProductFor } from "./FrontmatterStrip";
 import { MarkdownSourceEditor, type EditorSelectionInfo, type HistoryFlags, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
 import { MarkdownView } from "./MarkdownView";
+import { keyLabel } from "../../ui/shell/keyNames";
 
 const MODES: { mode: EditorMode; label: string; icon: string }[] = [
   { mode: "preview", label: "Preview", icon: "book" },
@@ -197,10 +198,10 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <span className="spacer" />
           {mode !== "preview" && (
             <>
-              <button type="button" className="btn btn-ghost btn-icon" title="Undo (⌘Z)" aria-label="Undo" disabled={!flags.canUndo} onClick={() => editor.current?.undo()}>
+              <button type="button" className="btn btn-ghost btn-icon" title={`Undo (${keyLabel("⌘Z")})`} aria-label="Undo" disabled={!flags.canUndo} onClick={() => editor.current?.undo()}>
                 <Icon name="undo" />
               </button>
-              <button type="button" className="btn btn-ghost btn-icon" title="Redo (⌘⇧Z)" aria-label="Redo" disabled={!flags.canRedo} onClick={() => editor.current?.redo()}>
+              <button type="button" className="btn btn-ghost btn-icon" title={`Redo (${keyLabel("⌘⇧Z")})`} aria-label="Redo" disabled={!flags.canRedo} onClick={() => editor.current?.redo()}>
                 <Icon name="redo" />
               </button>
             </>
@@ -219,7 +220,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
             <Icon name="send" /> <span className="bar-label">Sync</span>
           </button>
           <button type="button" className="btn btn-ghost" title="Save" onClick={props.onSave}>
-            <Icon name="save" /> <span className="bar-label">Save</span> <span className="kbd">⌘S</span>
+            <Icon name="save" /> <span className="bar-label">Save</span> <span className="kbd">{keyLabel("⌘S")}</span>
           </button>
           <button type="button" className="btn btn-ghost btn-icon" title="Full screen" aria-pressed={false} onClick={() => setFullscreen(true)}>
             <Icon name="maximize" />

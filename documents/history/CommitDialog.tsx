@@ -23,7 +23,7 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
 
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="composer-modal" role="dialog" aria-label="Commit changes" style={{ width: "min(640px, 94vw)", maxHeight: "82vh" }}>
+      <div className="composer-modal commit-modal" role="dialog" aria-label="Commit changes" style={{ width: "min(640px, 94vw)", maxHeight: "82vh" }}>
         <div className="composer-head" style={{ background: "transparent", borderBottom: "1px solid var(--line)" }}>
           <span className="ch-ic" style={{ background: "var(--accent)" }}>
             <Icon name="git-branch" size={18} />
@@ -77,15 +77,18 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
             value={message}
             onChange={(e) => setMessage(e.target.value)}
           />
-          <span className="muted">
-            {selected.length} of {changes.length} staged
-          </span>
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" className="btn btn-primary" disabled={!canCommit} onClick={() => onCommit(selected, message.trim())}>
-            <Icon name="git-branch" /> Commit
-          </button>
+          <div className="commit-foot-row">
+            <span className="muted">
+              {selected.length} of {changes.length} selected
+            </span>
+            <span className="spacer" />
+            <button type="button" className="btn btn-ghost" onClick={onClose}>
+              Cancel
+            </button>
+            <button type="button" className="btn btn-primary" disabled={!canCommit} onClick={() => onCommit(selected, message.trim())}>
+              <Icon name="git-branch" /> Commit
+            </button>
+          </div>
         </div>
       </div>
     </div>

@@ -5,6 +5,7 @@ import { relativeTime } from "../model/relativeTime";
 import { Icon } from "../graph/viewKit";
 import { useDocsStore, type DocsStoreApi } from "../service/docsStore";
 import type { HistoryItem } from "./records";
+import { keyLabel } from "../../ui/shell/keyNames";
 
 export type HistoryFilter = "all" | "snapshot" | "commit";
 
@@ -53,7 +54,7 @@ export function HistoryPanel({ onShowDiff, onSnapshotNow, onSync, workspacePath,
   return (
     <div className="history-panel">
       <p className="hist-explain">
-        <b>Saving (⌘S)</b> records an auto-<b>snapshot</b>. If the folder is a git repo, commits appear in the same timeline.
+        <b>Saving ({keyLabel("⌘S")})</b> records an auto-<b>snapshot</b>. If the folder is a git repo, commits appear in the same timeline.
       </p>
       <div className="hist-actions">
         <button type="button" className="snap-now" onClick={onSnapshotNow}>

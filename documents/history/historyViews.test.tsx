@@ -25,7 +25,7 @@ describe("CommitDialog", () => {
     render(<CommitDialog branch="main" changes={changes} onClose={vi.fn()} onCommit={onCommit} />);
     expect(screen.getByText("on main · 3 changed files")).toBeTruthy();
     fireEvent.click(screen.getByText("a.md"));
-    expect(screen.getByText("2 of 3 staged")).toBeTruthy();
+    expect(screen.getByText("2 of 3 selected")).toBeTruthy();
     fireEvent.click(screen.getByText("a.md"));
     fireEvent.change(message(), { target: { value: "  Fix the intro \n" } });
     fireEvent.click(commitButton());

@@ -18,6 +18,7 @@ import {
 import { OriginDot, type DocOrigin } from "./origin";
 import { RowMenu, type RowMenuItem } from "./RowMenu";
 import { VirtualList } from "../../ui/shell/VirtualList";
+import { keyLabel } from "../../ui/shell/keyNames";
 
 export interface DocLibrarySidebarProps {
   workspaceName: string;
@@ -396,7 +397,7 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
         </div>
       )}
       <div className="lib-foot">
-        <button type="button" className="icon-btn" title="New file (⌘N)" aria-label="New file (⌘N)" onClick={props.onNewFile}>
+        <button type="button" className="icon-btn" title={`New file (${keyLabel("⌘N")})`} aria-label={`New file (${keyLabel("⌘N")})`} onClick={props.onNewFile}>
           <Icon name="plus" />
         </button>
         <button type="button" className="icon-btn" title="New folder" aria-label="New folder" onClick={props.onCreateFolder}>

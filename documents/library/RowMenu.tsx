@@ -1,7 +1,8 @@
 // The "More actions" button of a row or folder head, with its menu and one level of submenus.
-import { useLayoutEffect, useRef, useState, type MouseEvent } from "react";
+import { useCallback, useLayoutEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { createPortal } from "react-dom";
 import { Icon } from "../graph/viewKit";
+import { EscapeCloses } from "../../ui/shell/useEscapeKey";
 
 export interface RowMenuItem {
   label: string;
@@ -29,10 +30,23 @@ export function RowMenu({ items }: { items: RowMenuItem[] | (() => RowMenuItem[]
     const height = menu.current?.getBoundingClientRect().height ?? 0;
     if (top + height > window.innerHeight - EDGE) top = Math.max(EDGE, b.top - GAP - height);
     setPlace({ top, right: window.innerWidth - b.right });
+    // Opened from the keyboard or not, the first item takes the focus, so arrows and Enter work.
+    menu.current?.querySelector<HTMLButtonElement>('[role="menuitem"]')?.focus();
   }, [shown]);
 
   const stop = (e: MouseEvent) => e.stopPropagation();
   const close = () => setShown(null);
+  const escape = useCallback(() => {
+    setShown(null);
+    button.current?.focus();
+  }, []);
+  const moveFocus = (e: KeyboardEvent) => {
+    if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
+    e.preventDefault();
+    const items = [...(menu.current?.querySelectorAll<HTMLButtonElement>('[role="menuitem"]') ?? [])];
+    const at = items.indexOf(document.activeElement as HTMLButtonElement);
+    items[(at + (e.key === "ArrowDown" ? 1 : items.length - 1)) % items.length]?.focus();
+  };
   return (
     <>
       <button
@@ -52,6 +66,7 @@ export function RowMenu({ items }: { items: RowMenuItem[] | (() => RowMenuItem[]
       {shown &&
         createPortal(
           <>
+            <EscapeCloses onEscape={escape} />
             <div className="menu-scrim" onClick={(e) => (stop(e), close())} onPointerDown={stop} />
             <div
               ref={menu}
@@ -60,6 +75,7 @@ export function RowMenu({ items }: { items: RowMenuItem[] | (() => RowMenuItem[]
               style={{ position: "fixed", top: place?.top ?? 0, right: place?.right ?? 0 }}
               onClick={stop}
               onPointerDown={stop}
+              onKeyDown={moveFocus}
             >
               {shown.map((item) => (
                 <button

@@ -1,6 +1,6 @@
 // The one control through which a planning date is set: a button showing the date and a
 // Monday-first month calendar under it. The field holds no value of its own.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { todayDate } from "../rules/releases";
 import { formatDateValue, parseDateValue } from "./dateValue";
@@ -40,6 +40,8 @@ export function DateField(props: {
   const [open, setOpen] = useState(false);
   const [shown, setShown] = useState<Month>(() => monthOf(value));
   const root = useRef<HTMLSpanElement>(null);
+  const pop = useRef<HTMLDivElement>(null);
+  const [place, setPlace] = useState<CSSProperties>({ visibility: "hidden" });
   const parsed = parseDateValue(value);
   const hasValue = typeof value === "string" && value !== "";
 
@@ -60,12 +62,39 @@ export function DateField(props: {
     };
   }, [open]);
 
+  // The calendar lies over everything, fixed to the window, so no dialog or panel that clips its
+  // content can cut it: under the field when it fits, else above it, and always on screen.
+  useLayoutEffect(() => {
+    if (!open) return;
+    const fit = () => {
+      const field = root.current?.getBoundingClientRect();
+      const box = pop.current?.getBoundingClientRect();
+      if (!field || !box) return;
+      const gap = 6;
+      const below = field.bottom + gap;
+      const above = field.top - gap - box.height;
+      const top = below + box.height <= window.innerHeight - gap || above < gap ? Math.min(below, window.innerHeight - gap - box.height) : above;
+      const left = Math.min(Math.max(gap, field.left), window.innerWidth - gap - box.width);
+      setPlace({ position: "fixed", top: Math.max(gap, top), left });
+    };
+    fit();
+    window.addEventListener("resize", fit);
+    window.addEventListener("scroll", fit, true);
+    return () => {
+      window.removeEventListener("resize", fit);
+      window.removeEventListener("scroll", fit, true);
+    };
+  }, [open]);
+
   const choose = (next: string | undefined) => {
     onChange(next);
     setOpen(false);
   };
   const toggle = () => {
-    if (!open) setShown(monthOf(value));
+    if (!open) {
+      setShown(monthOf(value));
+      setPlace({ visibility: "hidden" });
+    }
     setOpen(!open);
   };
 
@@ -108,7 +137,7 @@ export function DateField(props: {
         </span>
       )}
       {open && (
-        <div className="datepick-pop" role="dialog" aria-label={heading}>
+        <div className="datepick-pop" role="dialog" aria-label={heading} ref={pop} style={place}>
           <div className="datepick-head">
             <button type="button" aria-label="Previous month" onClick={() => setShown(shiftMonth(shown, -1))}>
               ‹

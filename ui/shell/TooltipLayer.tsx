@@ -28,6 +28,16 @@ function tipOwner(target: EventTarget | null): HTMLElement | null {
   return null;
 }
 
+/** Whether the element still stands where the pointer found it: attached, tipped, and on top. */
+export function tipStillShown(el: HTMLElement): boolean {
+  if (!el.isConnected || !el.getAttribute("data-tip")) return false;
+  const r = el.getBoundingClientRect();
+  if (r.width === 0 && r.height === 0) return false;
+  const hit = typeof document.elementFromPoint === "function" ? document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) : el;
+  // A dialog or a new view over the element hides its tip; so does the element going away.
+  return hit === null ? true : el === hit || el.contains(hit) || hit.contains(el);
+}
+
 /** Shows the `data-tip` text of the element under the pointer after a short hover. */
 export function TooltipLayer() {
   const [bubble, setBubble] = useState<Bubble | null>(null);
@@ -35,9 +45,12 @@ export function TooltipLayer() {
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useEffect(() => {
+    let watcher: MutationObserver | null = null;
     const cancel = () => {
       if (timer.current) clearTimeout(timer.current);
       timer.current = null;
+      watcher?.disconnect();
+      watcher = null;
     };
     const forget = () => {
       cancel();
@@ -57,14 +70,23 @@ export function TooltipLayer() {
         const text = el.getAttribute("data-tip");
         if (!text || !el.isConnected) return;
         setBubble({ text, ...tooltipPlacement(el.getBoundingClientRect()) });
+        // While shown, any change of the page (a tab switch, a route, a dialog) that removes or
+        // covers the element takes its tip with it.
+        watcher = typeof MutationObserver === "function" ? new MutationObserver(() => tipStillShown(el) || forget()) : null;
+        watcher?.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ["data-tip", "class", "hidden", "style"] });
       }, TOOLTIP_DELAY_MS);
     };
+    // A press or a key acts on the page; the tip of what was hovered no longer applies.
+    document.addEventListener("pointerdown", forget, true);
+    document.addEventListener("keydown", forget, true);
     document.addEventListener("pointerover", onOver);
     window.addEventListener("scroll", forget, true);
     window.addEventListener("blur", forget);
     return () => {
       cancel();
       document.removeEventListener("pointerover", onOver);
+      document.removeEventListener("pointerdown", forget, true);
+      document.removeEventListener("keydown", forget, true);
       window.removeEventListener("scroll", forget, true);
       window.removeEventListener("blur", forget);
     };

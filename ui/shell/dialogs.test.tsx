@@ -4,7 +4,8 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { useDialogs, type Dialogs } from "./useDialogs";
 import { ToastHost, TOAST_MS } from "./Toast";
 import { createToastStore } from "../stores/memoryStores";
-import { tooltipPlacement } from "./TooltipLayer";
+import { TooltipLayer, tooltipPlacement, TOOLTIP_DELAY_MS } from "./TooltipLayer";
+import { useState } from "react";
 
 afterEach(cleanup);
 
@@ -118,5 +119,45 @@ describe("toast and tooltip placement", () => {
     [{ left: 0, top: 800, width: 20, bottom: 830 }, { x: 10, y: 794, below: false }],
   ])("a tooltip for %j sits at %j", (rect, placed) => {
     expect(tooltipPlacement(rect)).toEqual(placed);
+  });
+
+  it("a tooltip goes with its element: when the element is removed, and when a key or a press acts", async () => {
+    vi.useFakeTimers();
+    try {
+      let setTab: (tab: string) => void = () => undefined;
+      function View() {
+        const [tab, set] = useState("one");
+        setTab = set;
+        return (
+          <>
+            {tab === "one" && (
+              <button type="button" data-tip="First tab">
+                one
+              </button>
+            )}
+            {tab === "two" && <p>second</p>}
+            <TooltipLayer />
+          </>
+        );
+      }
+      render(<View />);
+      const hover = () => {
+        fireEvent.pointerOver(screen.getByText("one"));
+        act(() => void vi.advanceTimersByTime(TOOLTIP_DELAY_MS));
+      };
+      hover();
+      expect(screen.getByRole("tooltip").textContent).toBe("First tab");
+      act(() => setTab("two"));
+      await act(async () => void (await vi.runAllTimersAsync()));
+      expect(screen.queryByRole("tooltip")).toBeNull();
+
+      act(() => setTab("one"));
+      hover();
+      expect(screen.queryByRole("tooltip")).not.toBeNull();
+      fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+      expect(screen.queryByRole("tooltip")).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

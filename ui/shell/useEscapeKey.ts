@@ -16,3 +16,9 @@ export function useEscapeKey(callback: () => void): void {
     return () => window.removeEventListener("keydown", onKey);
   }, [callback]);
 }
+
+/** Renders nothing; while mounted, Escape calls `onEscape` (for overlays that open and close within a view). */
+export function EscapeCloses({ onEscape }: { onEscape: () => void }): null {
+  useEscapeKey(onEscape);
+  return null;
+}

@@ -10,6 +10,7 @@ import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { useToastStore, useWorkspaceStore } from "../../../ui/stores";
 import { Picker } from "./Picker";
+import { keyLabel } from "../../../ui/shell/keyNames";
 
 export interface ReleaseNotesSectionProps {
   release: Release;
@@ -106,7 +107,7 @@ export function ReleaseNotesSection({ release, productDocs, docRoot, onOpenDoc }
             }}
           />
           <div className="rel-note-foot">
-            <span className="hint">⌘↵ to add · linked to this release</span>
+            <span className="hint">{keyLabel("⌘↵")} to add · linked to this release</span>
             <button type="button" className="btn btn-primary" disabled={text.trim() === ""} onClick={() => void addNote()}>
               <Icon name="plus" size={14} /> Add note
             </button>

@@ -4,6 +4,7 @@ import { useDocsStore } from "../../../documents";
 import { Icon } from "../icons/Icon";
 import { versionText } from "../settings/settingsTables";
 import { changesText, wordCount } from "./chromeText";
+import { keyLabel } from "../keyNames";
 
 export function StatusLine(props: {
   branch: string | null;
@@ -76,7 +77,7 @@ export function StatusLine(props: {
       )}
       {openText !== null && <span className="si">{wordCount(openText).toLocaleString("en-US")} words</span>}
       <span className="si">
-        <span className="kbd">⌘K</span> commands
+        <span className="kbd">{keyLabel("⌘K")}</span> commands
       </span>
       <span className="si" data-tip="App version">
         {versionText}

@@ -8,6 +8,7 @@ import { useEscapeKey } from "../useEscapeKey";
 import { activeContextStore } from "../workspace/windowFlows";
 import type { RecentWorkspace } from "../workspaceNames";
 import { ADD_NEW_KINDS, type AddNewKind } from "./chromeActions";
+import { keyLabel } from "../keyNames";
 
 const MENU_GAP = 4;
 
@@ -79,7 +80,7 @@ export function TopBar(props: {
         <button type="button" className="search-trigger" data-tip="Search or jump to…" onClick={props.onSearch}>
           <Icon name="search" size={14} />
           <span className="search-label">Search or jump to…</span>
-          <span className="kbd">⌘K</span>
+          <span className="kbd">{keyLabel("⌘K")}</span>
         </button>
         <button
           type="button"

@@ -1,5 +1,6 @@
 // The help documents compiled into the interface and the rules the viewer follows over them.
 import { parseFrontmatter } from "../../../documents/model/frontmatter";
+import { keyText } from "../keyNames";
 
 export interface HelpDoc {
   slug: string;
@@ -27,8 +28,9 @@ export function buildHelpList(sources: Readonly<Record<string, string>>): HelpDo
       slug,
       title: typeof data.title === "string" ? data.title : slug,
       order: typeof data.order === "number" ? data.order : 999,
-      summary: typeof data.summary === "string" ? data.summary : "",
-      body,
+      // The pages write shortcuts the Mac way; each reader sees the names of their own keys.
+      summary: typeof data.summary === "string" ? keyText(data.summary) : "",
+      body: keyText(body),
     };
   });
   return docs.sort((a, b) => a.order - b.order || a.title.localeCompare(b.title));

@@ -4,6 +4,7 @@ import type { Doc } from "../../../documents";
 import { DocTypeSwatch, Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
 import { HIT_QUERY_MIN, paletteGroups, splitFileName, type PaletteCommand, type PaletteRow, type SearchHitLike } from "./paletteRows";
+import { keyLabel } from "../keyNames";
 
 /** The state of the index behind `search`, so the palette can ask again as it fills. */
 export interface PaletteSearchIndex {
@@ -170,7 +171,7 @@ function RowContent({ row }: { row: PaletteRow }) {
       <>
         <Icon name={command.icon ?? "sparkles"} size={18} className="pal-icon" />
         <span className="pal-name">{command.title}</span>
-        {command.hint && <span className="pal-hint">{command.hint}</span>}
+        {command.hint && <span className="pal-hint">{keyLabel(command.hint)}</span>}
       </>
     );
   }

@@ -1,20 +1,19 @@
 import { SettingsGroupTitle } from "./SettingsField";
 import { shortcutTable } from "./settingsTables";
+import { keyLabel } from "../keyNames";
 
 /** Describes the keys only; the keys themselves are handled by the navigation and the menu. */
 export function ShortcutSettings() {
   return (
     <div className="settings-section shortcut-settings">
-      <p className="settings-hint">
-        On Windows and Linux, use <kbd className="kbd">Ctrl</kbd> where <kbd className="kbd">⌘</kbd> is shown.
-      </p>
+      <p className="settings-hint">Shortcuts are shown with the keys of this computer.</p>
       {shortcutTable.map((g) => (
         <section key={g.group} className="settings-block">
           <SettingsGroupTitle>{g.group}</SettingsGroupTitle>
           {g.rows.map((r) => (
             <div key={r.keys} className="settings-row shortcut-row">
               <span>{r.action}</span>
-              <kbd className="kbd">{r.keys}</kbd>
+              <kbd className="kbd">{keyLabel(r.keys)}</kbd>
             </div>
           ))}
         </section>

@@ -1,0 +1,234 @@
+// The style audit of the screenshot tour: one function run inside the real page after each
+// step. It checks the few faults that make a view look unfinished, wherever they occur, and
+// returns them as lines ("rule: where: what"); an empty list is a pass. The function is sent to
+// the page as it stands, so it may use nothing from this module's scope.
+export function styleAudit(platform) {
+  const faults = [];
+  const seen = new Set();
+  const fault = (rule, el, detail) => {
+    const line = `${rule}: ${describe(el)}: ${detail}`;
+    if (!seen.has(line)) {
+      seen.add(line);
+      faults.push(line);
+    }
+  };
+  function describe(el) {
+    if (!el || el.nodeType !== 1) return "page";
+    const parts = [];
+    for (let e = el; e && e !== document.body && parts.length < 3; e = e.parentElement) {
+      const cls = [...e.classList].slice(0, 2).join(".");
+      const label = e.getAttribute("aria-label");
+      parts.unshift(`${e.tagName.toLowerCase()}${cls ? "." + cls : ""}${label ? `[${label}]` : ""}`);
+    }
+    const text = (el.textContent || el.value || el.placeholder || "").trim().replace(/\s+/g, " ").slice(0, 30);
+    return parts.join(" > ") + (text ? ` "${text}"` : "");
+  }
+  const style = (el) => getComputedStyle(el);
+  const W = innerWidth;
+  const H = innerHeight;
+  function visible(el) {
+    const r = el.getBoundingClientRect();
+    if (r.width < 1 || r.height < 1) return false;
+    const s = style(el);
+    return s.visibility !== "hidden" && Number(s.opacity) > 0.05;
+  }
+  const clips = (s) => s.overflowX !== "visible" || s.overflowY !== "visible";
+  /** The visible part of `el`: its box cut by every clipping ancestor and the window. */
+  function visibleRect(el) {
+    let r = el.getBoundingClientRect();
+    let box = { l: r.left, t: r.top, r: r.right, b: r.bottom };
+    let fixed = style(el).position === "fixed";
+    for (let a = el.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+      const s = style(a);
+      if (fixed && s.transform === "none" && s.filter === "none" && s.contain === "none") {
+        fixed = s.position === "fixed";
+        continue;
+      }
+      if (clips(s)) {
+        const c = a.getBoundingClientRect();
+        box = { l: Math.max(box.l, c.left), t: Math.max(box.t, c.top), r: Math.min(box.r, c.right), b: Math.min(box.b, c.bottom) };
+      }
+      if (s.position === "fixed") fixed = true;
+    }
+    return { l: Math.max(box.l, 0), t: Math.max(box.t, 0), r: Math.min(box.r, W), b: Math.min(box.b, H) };
+  }
+  const inside = (el, root) => root.contains(el);
+  /** The topmost open modal panel, if any: only what lies in it can be reached. */
+  const dialogs = [...document.querySelectorAll('[role="dialog"]')].filter(visible);
+  const floating = (el) => {
+    const s = style(el);
+    return (s.position === "fixed" || s.position === "absolute") && (Number(s.zIndex) >= 40 || el.matches('[role="menu"], [role="listbox"], [role="tooltip"]'));
+  };
+
+  // 1. Form controls keep no look of the browser's own, and a text field shows its edge.
+  const textTypes = new Set(["text", "search", "number", "password", "url", "email", "date", "time", ""]);
+  for (const el of document.querySelectorAll("select, textarea, input, button")) {
+    if (!visible(el)) continue;
+    const s = style(el);
+    const appearance = s.appearance || s.webkitAppearance;
+    const tag = el.tagName.toLowerCase();
+    const isText = tag === "textarea" || (tag === "input" && textTypes.has(el.type));
+    if ((tag === "select" || isText) && appearance && appearance !== "none") fault("native look", el, `appearance ${appearance}`);
+    if (tag === "button" && appearance && appearance !== "none" && appearance !== "auto" && s.backgroundColor === "rgb(239, 239, 239)") {
+      fault("native look", el, "the browser's grey button");
+    }
+    if (tag === "select" && s.backgroundImage === "none" && !el.closest("[data-inline-select]")) fault("native look", el, "a select without its own arrow");
+    // Fields of a form (a dialog, a settings page, a labelled field) show their edge; the inline
+    // editors of a page (a title, a checklist line) read as text until focused, by design.
+    const inForm = el.closest('[role="dialog"], .field, .settings-section, .settings-row, [class*="integration"]');
+    if ((tag === "select" || isText) && inForm && !el.matches(".inline-edit, .datepick-pop *")) {
+      const border = ["Top", "Right", "Bottom", "Left"].some((side) => parseFloat(s[`border${side}Width`]) > 0 && s[`border${side}Style`] !== "none");
+      if (!border && s.boxShadow === "none") fault("bare field", el, "a field with no border reads as plain text");
+    }
+  }
+
+  // 2. Text of a one-line control is whole: not cut off, and an icon sits beside its label.
+  const oneLine = "button, select, .seg button, .chip, .status-pill, .pill, [class*='-pill'], input";
+  for (const el of document.querySelectorAll(oneLine)) {
+    if (!visible(el)) continue;
+    const s = style(el);
+    const r = el.getBoundingClientRect();
+    if (r.height > 64) continue; // a card-like button, not a one-line control
+    const ellipsis = s.textOverflow === "ellipsis";
+    if (!ellipsis && el.tagName !== "INPUT" && el.tagName !== "SELECT" && clips(s) && el.scrollWidth > el.clientWidth + 1) {
+      fault("clipped text", el, `content ${el.scrollWidth}px in ${el.clientWidth}px`);
+    }
+    for (const child of el.children) {
+      if (!visible(child) || ellipsis || style(child).textOverflow === "ellipsis") continue;
+      const c = child.getBoundingClientRect();
+      if (c.right > r.right + 1 || c.left < r.left - 1 || c.bottom > r.bottom + 1 || c.top < r.top - 1) {
+        if (clips(s)) fault("clipped text", el, `"${child.textContent.trim().slice(0, 20)}" is cut off`);
+      }
+    }
+    const icon = el.querySelector(":scope > svg, :scope > .icon, :scope > span > svg");
+    if (icon && visible(icon) && el.tagName === "BUTTON" && r.height <= 40) {
+      const texts = [...el.childNodes].filter((n) => (n.nodeType === 3 && n.textContent.trim()) || (n.nodeType === 1 && !n.contains(icon) && n.textContent.trim() && visible(n)));
+      if (texts.length) {
+        const range = document.createRange();
+        range.selectNodeContents(texts[0]);
+        const t = range.getBoundingClientRect();
+        const i = icon.getBoundingClientRect();
+        if (t.height > 0 && i.bottom <= t.top + 2) fault("clipped text", el, "the icon sits above its label");
+      }
+    }
+  }
+
+  // 3. Nothing spills out of its dialog or panel, or out of the window.
+  const panels = [
+    ...dialogs,
+    ...document.querySelectorAll(".library, .inspector, .editor, .tool-view, .main, .topbar, .topstrip, .statusline, .doc-details, .row-menu, .prod-pop"),
+  ].filter(visible);
+  for (const panel of panels) {
+    const p = panel.getBoundingClientRect();
+    const walker = document.createTreeWalker(panel, NodeFilter.SHOW_ELEMENT, {
+      acceptNode(el) {
+        if (el === panel) return NodeFilter.FILTER_SKIP;
+        // A clipping or floating element answers for its own content.
+        if (floating(el) || style(el).position === "fixed") return NodeFilter.FILTER_REJECT;
+        return NodeFilter.FILTER_ACCEPT;
+      },
+    });
+    for (let el = walker.nextNode(); el; el = walker.nextNode()) {
+      if (!visible(el)) continue;
+      // Only what no inner scroller or clip holds: their content may lie beyond the panel.
+      let held = false;
+      for (let a = el.parentElement; a && a !== panel; a = a.parentElement) if (clips(style(a))) held = true;
+      if (held) continue;
+      const r = el.getBoundingClientRect();
+      const out = Math.max(p.left - r.left, r.right - p.right, p.top - r.top, r.bottom - p.bottom);
+      if (out > 1.5) fault("overflow", el, `${Math.round(out)}px outside its ${panel.getAttribute("role") === "dialog" ? "dialog" : "panel"} ${describe(panel)}`);
+    }
+  }
+  for (const el of document.querySelectorAll("body *")) {
+    if (!visible(el) || el.closest("svg") || el.closest(".cm-content") || el.closest("iframe")) continue;
+    const s = style(el);
+    if (s.position !== "fixed" && s.position !== "absolute") continue;
+    const r = el.getBoundingClientRect();
+    const out = Math.max(-r.left, r.right - W, -r.top, r.bottom - H);
+    if (out > 1.5 && visibleRect(el).r > visibleRect(el).l) fault("overflow", el, `${Math.round(out)}px outside the window`);
+  }
+
+  // 4. A popover, menu or calendar is whole on screen and on top: each corner can be clicked.
+  const popovers = [
+    ...document.querySelectorAll('[role="menu"], [role="listbox"], .row-menu, .prod-pop, .doc-details, .date-pop, .datepick-pop, .jobs-popover, .dd-pop, .cm-tooltip-autocomplete, .graph-legend'),
+  ].filter(visible);
+  for (const pop of popovers) {
+    const r = pop.getBoundingClientRect();
+    // Inside the rounded corners: a point on the curve lies outside the box's shape.
+    const n = Math.min(r.width / 2, r.height / 2, (parseFloat(style(pop).borderTopLeftRadius) || 0) + 3);
+    for (const [x, y] of [
+      [r.left + n, r.top + n],
+      [r.right - n, r.top + n],
+      [r.left + n, r.bottom - n],
+      [r.right - n, r.bottom - n],
+    ]) {
+      const hit = x >= 0 && y >= 0 && x < W && y < H ? document.elementFromPoint(x, y) : null;
+      if (!hit || !(pop === hit || pop.contains(hit))) {
+        fault("popover", pop, `not whole at (${Math.round(x)}, ${Math.round(y)}): ${hit ? "covered or cut by " + describe(hit) : "off screen"}`);
+        break;
+      }
+    }
+  }
+
+  // 5. A dialog's content keeps clear of the dialog's edge.
+  const MIN_GAP = 8;
+  for (const dialog of dialogs) {
+    const p = dialog.getBoundingClientRect();
+    const leaves = [];
+    const walker = document.createTreeWalker(dialog, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (n.nodeType === 3) {
+        if (n.textContent.trim() && n.parentElement && !n.parentElement.closest("svg")) leaves.push(n);
+      } else if (n.matches("input, select, textarea, button, svg, img, canvas, .kbd")) {
+        leaves.push(n);
+      }
+    }
+    for (const leaf of leaves) {
+      const el = leaf.nodeType === 3 ? leaf.parentElement : leaf;
+      if (!visible(el) || floating(el) || el.closest('[role="menu"], .date-pop, .datepick-pop, .row-menu, .tip-bubble')) continue;
+      if (el.matches(".editor-split *, .cm-editor *, .cm-editor, canvas, .graph-canvas *") && false) continue;
+      let r;
+      if (leaf.nodeType === 3) {
+        const range = document.createRange();
+        range.selectNodeContents(leaf);
+        r = range.getBoundingClientRect();
+      } else r = leaf.getBoundingClientRect();
+      if (r.width < 1 || r.height < 1) continue;
+      const v = visibleRect(el);
+      // Content scrolled under a scroller's edge is not touching the dialog's edge.
+      const cutY = v.t > r.top + 0.5 || v.b < r.bottom - 0.5;
+      const cutX = v.l > r.left + 0.5 || v.r < r.right - 0.5;
+      // Full-bleed blocks (a canvas, a code editor) are content areas of their own.
+      if (el.closest("canvas, .cm-editor, .graph-canvas, iframe")) continue;
+      const gaps = [cutX ? 99 : r.left - p.left, cutX ? 99 : p.right - r.right, cutY ? 99 : r.top - p.top, cutY ? 99 : p.bottom - r.bottom];
+      const gap = Math.min(...gaps);
+      if (gap < MIN_GAP && gap > -2) {
+        fault("touches edge", el, `${Math.round(gap)}px from the edge of ${describe(dialog)}`);
+      }
+    }
+  }
+
+  // 6. A tooltip is shown only over its element, and never above a dialog that covers it.
+  for (const tip of document.querySelectorAll(".tip-bubble")) {
+    if (!visible(tip) || !tip.textContent.trim()) continue;
+    const owners = [...document.querySelectorAll("[data-tip]")].filter((el) => el.getAttribute("data-tip") === tip.textContent && visible(el));
+    const reachable = owners.some((el) => {
+      const r = el.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      return hit && (hit === el || el.contains(hit) || hit.contains(el));
+    });
+    if (!reachable) fault("tooltip", tip, "shown with no element of its text under it");
+  }
+
+  // 7. Keys are named as this platform names them.
+  if (!/mac/i.test(platform)) {
+    const shown = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) if (n.parentElement && visible(n.parentElement)) shown.push([n.parentElement, n.textContent]);
+    for (const el of document.querySelectorAll("[data-tip], [title], [aria-keyshortcuts], input[placeholder]")) {
+      for (const a of ["data-tip", "title", "placeholder"]) if (el.getAttribute(a)) shown.push([el, el.getAttribute(a)]);
+    }
+    for (const [el, text] of shown) if (/[⌘⌥]|\bCmd\b/.test(text)) fault("key names", el, `"${text.trim().slice(0, 40)}" uses another platform's key names`);
+  }
+  return faults;
+}
