@@ -250,50 +250,54 @@ export function EditorFoot({
         {tokens.toLocaleString("en-US")} tokens · via {draft.target}
       </span>
       <span className="spacer" />
-      <select
-        className="input-select"
-        aria-label="Model"
-        title="Override the model for this prompt (Default = use the model from Settings)"
-        value={draft.model.trim()}
-        onChange={(e) => onChange({ model: e.target.value })}
-      >
-        {modelChoices(draft.model).map((choice) => (
-          <option key={choice.value} value={choice.value}>
-            {choice.label}
-          </option>
-        ))}
-      </select>
-      {showPermission && (
+      <label className="foot-field">
+        <span className="foot-field-label">Model</span>
         <select
-          className="input-select"
-          aria-label="Permission mode"
-          title="Permission mode for this prompt (Default = use the mode from Settings)"
-          value={draft.permissionMode}
-          onChange={(e) => onChange({ permissionMode: e.target.value })}
+          className="input-select sm"
+          aria-label="Model"
+          title="Override the model for this prompt (Default = use the model from Settings)"
+          value={draft.model.trim()}
+          onChange={(e) => onChange({ model: e.target.value })}
         >
-          <option value="">Default (Settings)</option>
-          {permissionModes.map((mode) => (
-            <option key={mode} value={mode}>
-              {mode}
+          {modelChoices(draft.model).map((choice) => (
+            <option key={choice.value} value={choice.value}>
+              {choice.label}
             </option>
           ))}
-          {draft.permissionMode !== "" && !(permissionModes as readonly string[]).includes(draft.permissionMode) && (
-            <option value={draft.permissionMode}>{draft.permissionMode}</option>
-          )}
         </select>
+      </label>
+      {showPermission && (
+        <label className="foot-field">
+          <span className="foot-field-label">Permission</span>
+          <select
+            className="input-select sm"
+            aria-label="Permission mode"
+            title="Permission mode for this prompt (Default = use the mode from Settings)"
+            value={draft.permissionMode}
+            onChange={(e) => onChange({ permissionMode: e.target.value })}
+          >
+            <option value="">Default (Settings)</option>
+            {permissionModes.map((mode) => (
+              <option key={mode} value={mode}>
+                {mode}
+              </option>
+            ))}
+            {draft.permissionMode !== "" && !(permissionModes as readonly string[]).includes(draft.permissionMode) && (
+              <option value={draft.permissionMode}>{draft.permissionMode}</option>
+            )}
+          </select>
+        </label>
       )}
-      <select className="input-select" aria-label="Target" value={draft.target} onChange={(e) => onChange({ target: e.target.value })}>
-        {targetChoices(senders, isEnabled, draft.target, problems).map((choice) => (
-          <option key={choice.value} value={choice.value}>
-            {choice.label}
-          </option>
-        ))}
-      </select>
-      {problem && (
-        <span className="target-problem" role="note">
-          <Icon name="alert-triangle" size={12} /> {problem}
-        </span>
-      )}
+      <label className="foot-field">
+        <span className="foot-field-label">Send to</span>
+        <select className="input-select sm" aria-label="Target" value={draft.target} onChange={(e) => onChange({ target: e.target.value })}>
+          {targetChoices(senders, isEnabled, draft.target, problems).map((choice) => (
+            <option key={choice.value} value={choice.value}>
+              {choice.label}
+            </option>
+          ))}
+        </select>
+      </label>
       <button type="button" className="btn btn-ghost btn-icon" title="Copy assembled payload" aria-label="Copy assembled payload" disabled={!canCopy} onClick={onCopy}>
         <Icon name="copy" />
       </button>

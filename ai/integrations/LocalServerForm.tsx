@@ -49,7 +49,7 @@ export function LocalServerForm(props: LocalServerFormProps) {
             value={props.url}
             onChange={(e) => props.setUrl(e.target.value)}
           />
-          <button type="button" disabled={connecting || !props.url.trim()} onClick={() => conn.connect()}>
+          <button type="button" className="btn btn-outline" disabled={connecting || !props.url.trim()} onClick={() => conn.connect()}>
             {connecting ? "Connecting…" : conn.status === "connected" ? "Reconnect" : "Connect"}
           </button>
         </div>

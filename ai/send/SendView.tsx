@@ -41,25 +41,31 @@ const MODE_CHOICES = [{ value: "", label: "Default (Settings)" }, ...permissionM
 
 function Picker(props: {
   label: string;
+  /** The name shown beside the select when it differs from its accessible label. */
+  caption?: string;
   title?: string;
   value: string;
   options: ReadonlyArray<{ value: string; label: string }>;
   onChange(value: string): void;
 }) {
+  // Named on screen: two of the choices read "Default (Settings)" until one is picked.
   return (
-    <select
-      className="input-select"
-      aria-label={props.label}
-      title={props.title}
-      value={props.value}
-      onChange={(e) => props.onChange(e.target.value)}
-    >
-      {props.options.map((o) => (
-        <option key={o.value} value={o.value}>
-          {o.label}
-        </option>
-      ))}
-    </select>
+    <label className="foot-field">
+      <span className="foot-field-label">{props.caption ?? props.label}</span>
+      <select
+        className="input-select sm"
+        aria-label={props.label}
+        title={props.title}
+        value={props.value}
+        onChange={(e) => props.onChange(e.target.value)}
+      >
+        {props.options.map((o) => (
+          <option key={o.value} value={o.value}>
+            {o.label}
+          </option>
+        ))}
+      </select>
+    </label>
   );
 }
 
@@ -179,13 +185,14 @@ export function SendView(props: SendViewProps) {
               {isCliTarget(target) && (
                 <Picker
                   label="Permission mode"
+                  caption="Permission"
                   title="Permission mode (Default = use the mode from Settings)"
                   value={modeOverride}
                   options={MODE_CHOICES}
                   onChange={setModeOverride}
                 />
               )}
-              <Picker label="Target" value={target} options={options} onChange={setTarget} />
+              <Picker label="Target" caption="Send to" value={target} options={options} onChange={setTarget} />
               {problems[target] && (
                 <span className="target-problem" role="note">
                   <Icon name="alert-triangle" size={12} /> {problems[target]}

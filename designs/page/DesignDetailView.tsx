@@ -129,6 +129,7 @@ function DesignPage({
         <div className="design-bar">
           <button type="button" className="btn btn-outline design-bar-back" data-tip="Back to designs" aria-label="Back to designs" onClick={onBack}>
             <Icon name="chevron-down" size={14} style={{ transform: "rotate(90deg)" }} />
+            <span className="bar-label">Designs</span>
           </button>
           <input
             className="design-detail-name design-bar-name"
@@ -186,6 +187,7 @@ function DesignPage({
             onClick={() => setFullscreen((on) => !on)}
           >
             <Icon name={fullscreen ? "minimize" : "maximize"} size={14} />
+            <span className="bar-label">{fullscreen ? "Exit full screen" : "Full screen"}</span>
           </button>
           <button
             type="button"
@@ -196,6 +198,7 @@ function DesignPage({
             onClick={() => void remove()}
           >
             <Icon name="trash" size={14} />
+            <span className="bar-label">Delete</span>
           </button>
         </div>
         {error !== null && <div className="design-bar-err">{error}</div>}

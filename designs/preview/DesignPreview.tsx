@@ -113,7 +113,7 @@ export function DesignPreview({ pack, fullscreen = false }: { pack: DesignPack; 
 
   return (
     <div className="design-preview" style={{ display: "flex", flexDirection: "column", height: "100%", minHeight: 0 }}>
-      <div className="design-preview-bar" style={{ display: "flex", alignItems: "center", gap: 8 }}>
+      <div className="design-preview-bar">
         {htmlFiles.length > 1 ? (
           <select className="input" aria-label="Preview file" value={page ?? ""} onChange={(e) => setChosen(e.target.value)}>
             {htmlFiles.map((f) => (

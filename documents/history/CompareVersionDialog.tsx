@@ -30,7 +30,7 @@ export function CompareVersionDialog({ item, oldText, newText, onClose, onRestor
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
       <div
-        className="composer-modal"
+        className="composer-modal compare-modal"
         role="dialog"
         aria-label="Compare version"
         style={{ width: "min(860px, 94vw)", maxHeight: "82vh" }}

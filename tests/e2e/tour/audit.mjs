@@ -77,8 +77,12 @@ export function styleAudit(platform) {
     // editors of a page (a title, a checklist line) read as text until focused, by design.
     const inForm = el.closest('[role="dialog"], .field, .settings-section, .settings-row, [class*="integration"]');
     if ((tag === "select" || isText) && inForm && !el.matches(".inline-edit, .datepick-pop *")) {
-      const border = ["Top", "Right", "Bottom", "Left"].some((side) => parseFloat(s[`border${side}Width`]) > 0 && s[`border${side}Style`] !== "none");
-      if (!border && s.boxShadow === "none") fault("bare field", el, "a field with no border reads as plain text");
+      // A field drawn inside a bordered box (a search box with its icon) has that box's edge.
+      const edged = (e) => {
+        const es = style(e);
+        return ["Top", "Right", "Bottom", "Left"].some((side) => parseFloat(es[`border${side}Width`]) > 0 && es[`border${side}Style`] !== "none") || es.boxShadow !== "none";
+      };
+      if (!edged(el) && !(el.parentElement && edged(el.parentElement))) fault("bare field", el, "a field with no border reads as plain text");
     }
   }
 
@@ -145,7 +149,9 @@ export function styleAudit(platform) {
     if (s.position !== "fixed" && s.position !== "absolute") continue;
     const r = el.getBoundingClientRect();
     const out = Math.max(-r.left, r.right - W, -r.top, r.bottom - H);
-    if (out > 1.5 && visibleRect(el).r > visibleRect(el).l) fault("overflow", el, `${Math.round(out)}px outside the window`);
+    const v = visibleRect(el);
+    // Only what shows: a part scrolled away inside a scroller is not out of the window.
+    if (out > 1.5 && v.r > v.l && v.b > v.t && (r.right > W + 1.5 || r.bottom > H + 1.5 ? v.r >= W - 1 || v.b >= H - 1 : true)) fault("overflow", el, `${Math.round(out)}px outside the window`);
   }
 
   // 4. A popover, menu or calendar is whole on screen and on top: each corner can be clicked.
@@ -196,8 +202,17 @@ export function styleAudit(platform) {
       if (r.width < 1 || r.height < 1) continue;
       const v = visibleRect(el);
       // Content scrolled under a scroller's edge is not touching the dialog's edge.
-      const cutY = v.t > r.top + 0.5 || v.b < r.bottom - 0.5;
-      const cutX = v.l > r.left + 0.5 || v.r < r.right - 0.5;
+      // Inside a scroller that has more to show, its edge is a window on the content, not the
+      // dialog's edge.
+      let scrollsY = false;
+      let scrollsX = false;
+      for (let a = el.parentElement; a && a !== dialog; a = a.parentElement) {
+        const as = style(a);
+        if (/auto|scroll/.test(as.overflowY) && a.scrollHeight > a.clientHeight + 1) scrollsY = true;
+        if (/auto|scroll/.test(as.overflowX) && a.scrollWidth > a.clientWidth + 1) scrollsX = true;
+      }
+      const cutY = scrollsY || v.t > r.top + 0.5 || v.b < r.bottom - 0.5;
+      const cutX = scrollsX || v.l > r.left + 0.5 || v.r < r.right - 0.5;
       // Full-bleed blocks (a canvas, a code editor) are content areas of their own.
       if (el.closest("canvas, .cm-editor, .graph-canvas, iframe")) continue;
       const gaps = [cutX ? 99 : r.left - p.left, cutX ? 99 : p.right - r.right, cutY ? 99 : r.top - p.top, cutY ? 99 : p.bottom - r.bottom];

@@ -133,6 +133,14 @@ export const tourStops = [
     },
   },
   { name: "tasks-board", run: async (t) => (await t.click("Board", ".tool-view"), t.settle()) },
+  {
+    // A hovered tip; the next stop opens a dialog over its element, which must take the tip away.
+    name: "tooltip",
+    run: async (t, browser) => {
+      await (await browser.$('.tool-view [data-tip="Table view"]')).moveTo();
+      await t.shown(".tip-bubble");
+    },
+  },
   { name: "new-task", run: async (t) => (await t.click("New task", ".tool-view"), t.shown(dialog("New task"))) },
   {
     name: "task-page",
@@ -212,7 +220,7 @@ export const tourStops = [
       await t.shown(".pb-card");
     },
   },
-  { name: "prompt-editor", run: async (t) => (await t.ex(() => document.querySelector(".pb-card").click()), t.shown(".prompt-editor-modal")) },
+  { name: "prompt-editor", run: async (t) => (await t.press(".pb-card", "Review the plan"), t.shown(".prompt-editor-modal")) },
   { name: "prompts-library", run: async (t) => (await t.escape(".prompt-editor-modal"), await t.click("Library", ".prompts-view"), t.settle()) },
   { name: "send", run: async (t) => (await t.go("Build", "Send"), t.settle()) },
   { name: "designs", run: async (t) => (await t.go("Build", "Design"), t.shown(".design-card, [class*='design-']")) },
@@ -223,8 +231,8 @@ export const tourStops = [
     run: async (t) => {
       await t.escape(dialog("Add design"));
       await t.click("Gallery", ".tool-view");
-      await t.ex(() => document.querySelector(".design-card, [class*='design-card']").click());
-      await t.view("DesignDetailView");
+      await t.ex(() => document.querySelector(".design-card").click());
+      await t.shown(".design-bar");
     },
   },
   { name: "design-files", run: async (t) => (await t.click("Files", ".tool-view"), t.settle()) },
@@ -235,7 +243,9 @@ export const tourStops = [
   { name: "jobs", run: async (t) => (await t.ex(() => document.querySelector(".topstrip .notif-btn, .topstrip [data-tip*='job'], .topstrip [aria-label*='ob']").click()), t.settle()) },
   { name: "settings", run: async (t) => (await t.escape(), await t.go("Settings"), t.shown(".settings-modal, [role=dialog]")) },
   { name: "settings-appearance", run: async (t) => (await t.click("Appearance", '[role="dialog"]'), t.settle()) },
-  { name: "settings-ai", run: async (t) => (await t.click("AI", '[role="dialog"]'), t.settle()) },
-  { name: "settings-shortcuts", run: async (t) => (await t.click("Keyboard", '[role="dialog"]'), t.settle()) },
+  { name: "settings-ai", run: async (t) => (await t.click("AI integrations", '[role="dialog"] .settings-nav'), t.settle()) },
+  { name: "settings-shortcuts", run: async (t) => (await t.click("Shortcuts", '[role="dialog"]'), t.settle()) },
+  { name: "settings-library", run: async (t) => (await t.click("Library", '[role="dialog"] .settings-nav'), t.settle()) },
+  { name: "settings-product", run: async (t) => (await t.click("Product", '[role="dialog"] .settings-nav'), t.settle()) },
   { name: "help", run: async (t) => (await t.escape('[role="dialog"]'), await t.key("F1"), t.shown(".help-modal")) },
 ];
