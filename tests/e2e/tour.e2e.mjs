@@ -50,23 +50,33 @@ describe("screenshot tour and style audit", () => {
     const rect = await browser.getWindowRect();
     const report = [];
     const faults = [];
-    for (const theme of THEMES) {
+    const tour = async (theme) => {
       const dir = join(ARTIFACTS, theme.name);
       mkdirSync(dir, { recursive: true });
       await chooseTheme(t, browser, theme.id);
       let n = 0;
       for (const stop of tourStops) {
-        await stop.run(t, browser);
-        await t.settle();
         const file = `${String(++n).padStart(2, "0")}-${stop.name}.png`;
-        display.screenshot(join(dir, file), { x: rect.x, y: rect.y, width: rect.width, height: rect.height + 40 });
+        const shot = (name) => display.screenshot(join(dir, name), { x: rect.x, y: rect.y, width: rect.width, height: rect.height + 40 });
+        try {
+          await stop.run(t, browser);
+          await t.settle();
+        } catch (err) {
+          shot(file.replace(/\.png$/, "-failed.png"));
+          throw new Error(`${theme.name} ${stop.name}: ${err.message}`);
+        }
+        shot(file);
         const found = await browser.execute(styleAudit, platform);
         report.push(`${theme.name}/${file}: ${found.length ? "" : "ok"}`, ...found.map((f) => `  ${f}`));
         faults.push(...found.map((f) => `${theme.name} ${stop.name}: ${f}`));
       }
       await t.escape();
+    };
+    try {
+      for (const theme of THEMES) await tour(theme);
+    } finally {
+      writeFileSync(join(ARTIFACTS, "audit.txt"), report.join("\n") + "\n");
     }
-    writeFileSync(join(ARTIFACTS, "audit.txt"), report.join("\n") + "\n");
     assert.deepEqual(faults, [], `the style audit found faults (see ${join(ARTIFACTS, "audit.txt")})`);
   });
 });

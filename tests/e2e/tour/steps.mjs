@@ -70,6 +70,7 @@ export function tourHelpers(browser) {
 }
 
 const dialog = (label) => `[role="dialog"][aria-label="${label}"]`;
+const dialogLike = dialog;
 
 /** The stops; `t` is `tourHelpers(browser)`, `ctx` the workspace ids. */
 export const tourStops = [
@@ -202,8 +203,9 @@ export const tourStops = [
     },
   },
   { name: "inspector-links", run: async (t) => (await t.escape(".row-menu"), await t.click("Links", ".inspector"), t.settle()) },
-  { name: "inspector-history", run: async (t) => (await t.click("History", ".inspector"), t.shown(".inspector .timeline, .inspector [class*='hist']")) },
-  { name: "compare-version", run: async (t) => (await t.ex(() => document.querySelector(".inspector .tl-item, .inspector .timeline button, .inspector [class*='tl-']")?.click()), t.shown('[role="dialog"][aria-label^="Compare"]')) },
+  // The seed's commit of vision.md is listed once the history has been read.
+  { name: "inspector-history", run: async (t) => (await t.click("History", ".inspector"), t.shown(".history-panel .tl-item")) },
+  { name: "compare-version", run: async (t) => (await t.ex(() => document.querySelector(".history-panel .tl-item").click()), t.shown(dialogLike("Compare version"))) },
   { name: "commit-dialog", run: async (t) => (await t.escape('[role="dialog"][aria-label^="Compare"]'), await t.ex(() => document.querySelector('.statusline [data-tip="Commit changes"]').click()), t.shown(dialog("Commit changes"))) },
   { name: "graph", run: async (t) => (await t.escape(dialog("Commit changes")), await t.go("Analyze", "Doc health"), await t.click("Wikilink graph", ".tool-view"), t.shown('[role="dialog"]')) },
   { name: "duplicates", run: async (t) => (await t.escape('[role="dialog"]'), await t.click("Duplicate content", ".tool-view"), t.shown('[role="dialog"]')) },
