@@ -41,17 +41,22 @@ function catOnce() {
   return ms;
 }
 
-async function pageRead(app, concurrency) {
+/** The files read from the page with `concurrency` calls in flight; `list` files a call when given. */
+async function pageRead(app, concurrency, list = 0) {
   return app.browser.executeAsync(
-    (paths, width, done) => {
+    (paths, width, size, done) => {
       const ipc = window.__vantrelIpc;
       const start = performance.now();
       let next = 0;
       let chars = 0;
       const lane = async () => {
         while (next < paths.length) {
-          const path = paths[next++];
-          chars += (await ipc.invoke("plugin:fs|read_text_file", { path })).length;
+          if (size === 0) {
+            chars += (await ipc.invoke("plugin:fs|read_text_file", { path: paths[next++] })).length;
+            continue;
+          }
+          const some = paths.slice(next, (next += size));
+          for (const text of await ipc.invoke("plugin:fs|read_text_file", { paths: some })) chars += text.length;
         }
       };
       Promise.all(Array.from({ length: width }, lane)).then(
@@ -61,29 +66,7 @@ async function pageRead(app, concurrency) {
     },
     files,
     concurrency,
-  );
-}
-
-// The listing's own path: lists of 64 files a call, 4 calls in flight.
-async function pageReadLists(app) {
-  return app.browser.executeAsync(
-    (paths, done) => {
-      const ipc = window.__vantrelIpc;
-      const start = performance.now();
-      let next = 0;
-      let chars = 0;
-      const lane = async () => {
-        while (next < paths.length) {
-          const list = paths.slice(next, (next += 64));
-          for (const text of await ipc.invoke("plugin:fs|read_text_file", { paths: list })) chars += text.length;
-        }
-      };
-      Promise.all(Array.from({ length: 4 }, lane)).then(
-        () => done({ ms: performance.now() - start, chars }),
-        (err) => done({ error: String(err) }),
-      );
-    },
-    files,
+    list,
   );
 }
 
@@ -132,7 +115,7 @@ try {
     cat.push(catOnce());
     const s = await pageRead(app, 1);
     const p = await pageRead(app, 16);
-    const l = await pageReadLists(app);
+    const l = await pageRead(app, 4, 64); // as a listing reads: lists of 64 files, 4 calls in flight
     if (s.error || p.error || l.error) throw new Error(s.error ?? p.error ?? l.error);
     if (l.chars !== s.chars) throw new Error("the lists of files read other texts than the single reads");
     lists.push(Math.round(l.ms));
