@@ -95,8 +95,12 @@ describe("UI spine", () => {
     const app = await startApp({ home });
     try {
       const { browser } = app;
-      await waitFor(browser, () => !!document.querySelector(".toast"), "no toast was shown");
-      assert.match(await browser.execute(() => document.querySelector(".toast").textContent), /settings file couldn't be read/);
+      // One look for the toast and its text: under load it can leave between two separate looks.
+      await waitFor(
+        browser,
+        () => [...document.querySelectorAll(".toast")].some((t) => /settings file couldn't be read/.test(t.textContent ?? "")),
+        "no toast saying the settings file couldn't be read",
+      );
       await waitFor(browser, () => !!document.querySelector('[role="alertdialog"]'), "no confirm dialog was shown");
       assert.equal(readFileSync(settingsPath(home), "utf8"), broken);
       mkdirSync(ARTIFACTS, { recursive: true });
