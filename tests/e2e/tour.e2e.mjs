@@ -57,15 +57,15 @@ describe("screenshot tour and style audit", () => {
       let n = 0;
       for (const stop of tourStops) {
         const file = `${String(++n).padStart(2, "0")}-${stop.name}.png`;
-        const shot = (name) => display.screenshot(join(dir, name), { x: rect.x, y: rect.y, width: rect.width, height: rect.height + 40 });
+        const shot = (name) => display.stableScreenshot(join(dir, name), { x: rect.x, y: rect.y, width: rect.width, height: rect.height + 40 });
         try {
           await stop.run(t, browser);
           await t.settle();
         } catch (err) {
-          shot(file.replace(/\.png$/, "-failed.png"));
+          await shot(file.replace(/\.png$/, "-failed.png"));
           throw new Error(`${theme.name} ${stop.name}: ${err.message}`);
         }
-        shot(file);
+        await shot(file);
         const found = await browser.execute(styleAudit, platform);
         report.push(`${theme.name}/${file}: ${found.length ? "" : "ok"}`, ...found.map((f) => `  ${f}`));
         faults.push(...found.map((f) => `${theme.name} ${stop.name}: ${f}`));

@@ -72,6 +72,12 @@ export function styleAudit(platform) {
     if (tag === "button" && appearance && appearance !== "none" && appearance !== "auto" && s.backgroundColor === "rgb(239, 239, 239)") {
       fault("native look", el, "the browser's grey button");
     }
+    // A disabled action reads as disabled: faded, not a filled button that only ignores clicks.
+    if (tag === "button" && el.disabled && s.backgroundColor !== "rgba(0, 0, 0, 0)" && s.backgroundColor !== "transparent") {
+      let faded = s.filter !== "none";
+      for (let a = el; a && !faded; a = a.parentElement) if (Number(style(a).opacity) < 0.8) faded = true;
+      if (!faded) fault("enabled look", el, "a disabled button drawn like an enabled one");
+    }
     if (tag === "select" && s.backgroundImage === "none" && !el.closest("[data-inline-select]")) fault("native look", el, "a select without its own arrow");
     // Fields of a form (a dialog, a settings page, a labelled field) show their edge; the inline
     // editors of a page (a title, a checklist line) read as text until focused, by design.
@@ -104,6 +110,13 @@ export function styleAudit(platform) {
         if (clips(s)) fault("clipped text", el, `"${child.textContent.trim().slice(0, 20)}" is cut off`);
       }
     }
+    // A placeholder standing in for the value is read whole too.
+    if (el.tagName === "INPUT" && !el.value && el.placeholder) {
+      const ctx = (styleAudit.canvas ??= document.createElement("canvas")).getContext("2d");
+      ctx.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+      const room = el.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight);
+      if (ctx.measureText(el.placeholder).width > room + 1) fault("clipped text", el, `the placeholder needs ${Math.round(ctx.measureText(el.placeholder).width)}px of ${Math.round(room)}px`);
+    }
     const icon = el.querySelector(":scope > svg, :scope > .icon, :scope > span > svg");
     if (icon && visible(icon) && el.tagName === "BUTTON" && r.height <= 40) {
       const texts = [...el.childNodes].filter((n) => (n.nodeType === 3 && n.textContent.trim()) || (n.nodeType === 1 && !n.contains(icon) && n.textContent.trim() && visible(n)));
@@ -120,7 +133,7 @@ export function styleAudit(platform) {
   // 3. Nothing spills out of its dialog or panel, or out of the window.
   const panels = [
     ...dialogs,
-    ...document.querySelectorAll(".library, .inspector, .editor, .tool-view, .main, .topbar, .topstrip, .statusline, .doc-details, .row-menu, .prod-pop"),
+    ...document.querySelectorAll(".library, .inspector, .editor, .tool-view, .main, .topbar, .topstrip, .statusline, .doc-details, .row-menu, .prod-pop, .note-card, .task-card, .feature-card, .dh-card, .design-card"),
   ].filter(visible);
   for (const panel of panels) {
     const p = panel.getBoundingClientRect();

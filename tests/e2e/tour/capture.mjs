@@ -28,6 +28,20 @@ export function startCapturedDisplay(width = 1440, height = 900) {
         screenshot(file, rect) {
           writeFileSync(file, xwdToPng(readFileSync(join(dir, "Xvfb_screen0")), rect));
         },
+        /**
+         * The same, once the screen has stopped changing: the page may have laid out a frame
+         * that the window has not painted yet.
+         */
+        async stableScreenshot(file, rect) {
+          let last = readFileSync(join(dir, "Xvfb_screen0"));
+          for (let i = 0; i < 20; i++) {
+            await new Promise((r) => setTimeout(r, 40));
+            const now = readFileSync(join(dir, "Xvfb_screen0"));
+            if (now.equals(last)) break;
+            last = now;
+          }
+          writeFileSync(file, xwdToPng(last, rect));
+        },
       });
     });
     xvfb.once("exit", (code) => fail(new Error(`Xvfb exited with ${code}`)));

@@ -249,5 +249,6 @@ export const tourStops = [
   { name: "settings-shortcuts", run: async (t) => (await t.click("Shortcuts", '[role="dialog"]'), t.settle()) },
   { name: "settings-library", run: async (t) => (await t.click("Library", '[role="dialog"] .settings-nav'), t.settle()) },
   { name: "settings-product", run: async (t) => (await t.click("Product", '[role="dialog"] .settings-nav'), t.settle()) },
-  { name: "help", run: async (t) => (await t.escape('[role="dialog"]'), await t.key("F1"), t.shown(".help-modal")) },
+  { name: "icon-picker", run: async (t) => (await t.ex(() => [...document.querySelectorAll(".settings-content .picker-field")].find((b) => b.textContent.includes("glyph")).click()), t.shown(".icon-picker-head")) },
+  { name: "help", run: async (t) => (await t.escape(".icon-picker-head"), await t.escape(".settings-modal"), await t.key("F1"), t.shown(".help-modal")) },
 ];
