@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServicesProvider, type Services } from "../../ui/app/services";
 import { useWorkspaceStore } from "../../ui/stores";
 import { designFileKind, type DesignPack } from "../model/records";
-import { DesignFilesPane } from "./DesignFilesPane";
+import { DesignFilesPane, MAX_EDITABLE_CHARS } from "./DesignFilesPane";
 
 // The editor's own behaviour is tested beside it; here a text area stands in for it.
 vi.mock("./DesignCodeEditor", () => ({
@@ -66,6 +66,15 @@ describe("design files pane", () => {
     expect(screen.getByText("No files")).toBeTruthy();
     expect(screen.getByText("Select a file")).toBeTruthy();
     expect(screen.queryByText("Save")).toBeNull();
+  });
+
+  it("says a file is too large to edit instead of opening it, and opens a small one after it", async () => {
+    setup({ "big.js": "x".repeat(MAX_EDITABLE_CHARS + 1), "small.css": "a{}" });
+    expect((await screen.findByRole("note")).textContent).toMatch(/^This file is too large to edit here \(4\.0 MB\)/);
+    expect(screen.queryByRole("textbox")).toBeNull();
+    fireEvent.click(screen.getByText("small.css"));
+    expect(((await editor()) as HTMLTextAreaElement).value).toBe("a{}");
+    expect(screen.queryByRole("note")).toBeNull();
   });
 
   it("opens the first file; editing marks it unsaved, typing the text back or saving clears the mark", async () => {

@@ -20,6 +20,13 @@ const FILE_ICONS: Readonly<Record<string, string>> = {
   json: "braces",
 };
 
+/** Beyond this the editor would hold the window for seconds on every keystroke. */
+export const MAX_EDITABLE_CHARS = 4 * 1024 * 1024;
+
+export function tooLargeText(chars: number): string {
+  return `This file is too large to edit here (${(chars / (1024 * 1024)).toFixed(1)} MB). Edit it in another editor; the preview still uses it.`;
+}
+
 export function designFileIcon(type: string): string {
   return FILE_ICONS[type] ?? "file";
 }
@@ -39,6 +46,8 @@ export function DesignFilesPane({ pack }: { pack: DesignPack }) {
   const [loading, setLoading] = useState(false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // The size of a file too large for the editor; it is then neither shown nor saved.
+  const [tooLarge, setTooLarge] = useState<number | null>(null);
   const textRef = useRef(text);
   textRef.current = text;
   const loadRun = useRef(0);
@@ -53,9 +62,15 @@ export function DesignFilesPane({ pack }: { pack: DesignPack }) {
     setLoadedId(null);
     setLoading(true);
     setError(null);
+    setTooLarge(null);
     services.designService.readFile(workspacePath, pack.id, fileName).then(
       (read) => {
         if (run !== loadRun.current) return;
+        if (read.length > MAX_EDITABLE_CHARS) {
+          setTooLarge(read.length);
+          setLoading(false);
+          return;
+        }
         setSaved(read);
         setText(read);
         setLoadedId(`${pack.id}/${selectedId}`);
@@ -90,6 +105,7 @@ export function DesignFilesPane({ pack }: { pack: DesignPack }) {
   let body;
   if (!selected) body = <div style={centred}>Select a file</div>;
   else if (loading) body = <div style={centred}>Loading…</div>;
+  else if (tooLarge !== null) body = <div style={centred} role="note">{tooLargeText(tooLarge)}</div>;
   else if (ready) body = <DesignCodeEditor value={text} fileType={selected.type} onChange={setText} onSave={() => void save()} />;
   else body = null;
 
