@@ -56,7 +56,9 @@ export function evalDcLogic(src: string): unknown {
     "DCLogic",
     "StreamableLogic",
     "React",
-    `${src}\nreturn (typeof Component !== "undefined" && Component) ? Component : undefined;`,
+    // The outer `Component` shadows any global of that name (the page's own script may define
+    // one): a script without a class of its own must not pick up another document's.
+    `var Component;\nreturn (function () {\n${src}\nreturn (typeof Component !== "undefined" && Component) ? Component : undefined;\n})();`,
   ) as (a: typeof StreamableLogic, b: typeof StreamableLogic, r: unknown) => unknown;
   return run(StreamableLogic, StreamableLogic, getReact());
 }

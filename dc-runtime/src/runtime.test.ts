@@ -180,6 +180,21 @@ describe("component host", () => {
     expect(text("p")).toBe("still here");
   });
 
+  it("never takes a Component class from the page: a sibling without its own shows the overlay", () => {
+    quiet();
+    // The root page's own script declares a global class of that name.
+    (globalThis as Record<string, unknown>).Component = class {};
+    try {
+      component("Sibling", "<p>{{title}}</p>", "const helper = 1;");
+      show("Sibling", { title: "still here" });
+      expect(container.querySelector(".sc-logic-error")?.textContent).toBe(
+        "Sibling.dc.html: <script data-dc-script> must define `class Component extends DCLogic`",
+      );
+    } finally {
+      delete (globalThis as Record<string, unknown>).Component;
+    }
+  });
+
   it("catches a render failure in its template and clears it at the next bump", () => {
     quiet();
     const bad = {
