@@ -96,3 +96,106 @@ describe("getting started: a new project, then its storage moved", () => {
     await waitFor(browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "nebula-project", "the moved workspace was not shown");
   });
 });
+
+/** Opens the row menu of the document `relpath` in the library and picks `label`. */
+const rowAction = async (browser, relpath, label) => {
+  await browser.execute((rel) => {
+    const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
+    if (!row) throw new Error(`no row for ${rel}`);
+    row.querySelector('[aria-label="More actions"]').click();
+  }, relpath);
+  await waitFor(browser, () => !!document.querySelector('.row-menu[role="menu"]'), "the row menu did not open");
+  await browser.execute((l) => {
+    const item = [...document.querySelectorAll('.row-menu [role="menuitem"]')].find((b) => b.textContent.trim() === l);
+    if (!item) throw new Error(`no menu item ${l}`);
+    item.click();
+  }, label);
+};
+/** Types `text` into the open prompt and presses its confirm button. */
+const answerPrompt = (browser, text) =>
+  browser.execute((t) => {
+    const input = document.querySelector('[role="dialog"] .dialog-body input.input');
+    // React sees a change only through the element's own value setter and an input event.
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, t);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+    setTimeout(() => document.querySelector('[role="dialog"] .btn-primary').click(), 0);
+  }, text);
+const promptError = (browser) => browser.execute(() => document.querySelector('[role="dialog"] .dialog-error')?.textContent ?? null);
+
+describe("library and files: names of files and folders", () => {
+  let root, home, app, ws;
+  before(async () => {
+    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-flows-files-")));
+    ws = join(root, "Atlas");
+    mkdirSync(join(ws, "docs"), { recursive: true });
+    writeFileSync(join(ws, "docs", "vision.md"), "# Vision\n");
+    home = homeWith({ "vantrel-workspace": { recents: [], lastPath: ws } });
+    app = await startApp({ home });
+    await waitFor(app.browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace was not opened");
+    await click(app.browser, '.app-rail [aria-label="Build"]');
+    await shown(app.browser, '.library .file-row[data-relpath="docs/vision.md"]', "the library did not list the document");
+  });
+  after(async () => {
+    await app?.stop();
+    if (home) rmSync(home, { recursive: true, force: true });
+    if (root) rmSync(root, { recursive: true, force: true });
+  });
+
+  it("Rename… says an empty name is required, and a name in a new folder makes the folder", async () => {
+    const { browser } = app;
+    await rowAction(browser, "docs/vision.md", "Rename…");
+    await shown(browser, '[role="dialog"] .dialog-body input.input', "the rename prompt did not open");
+    await answerPrompt(browser, "");
+    await waitFor(browser, () => document.querySelector('[role="dialog"] .dialog-error')?.textContent === "Name is required.", "an empty name was not refused");
+    await answerPrompt(browser, "plans/2027/vision");
+    await waitForDisk(() => existsSync(join(ws, "plans", "2027", "vision.md")), "the document was not moved into the new folder");
+    assert.equal(existsSync(join(ws, "docs", "vision.md")), false);
+    assert.equal((await toasts(browser)).some((t) => /No such file|failed to write/.test(t)), false);
+  });
+
+  it("New folder answers ../escape with the real problem", async () => {
+    const { browser } = app;
+    await click(browser, '.library [aria-label="New folder"]');
+    await shown(browser, '[role="dialog"] .dialog-body input.input', "the New folder prompt did not open");
+    await answerPrompt(browser, "../escape");
+    await waitFor(browser, () => !!document.querySelector('[role="dialog"] .dialog-error'), "../escape was not refused");
+    assert.equal(await promptError(browser), 'Path cannot escape the workspace ("..").');
+    assert.equal(existsSync(join(root, "escape")), false);
+    await browser.keys(["Escape"]);
+  });
+});
+
+describe("products: a product file that cannot be read", () => {
+  let root, home, app;
+  before(async () => {
+    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-flows-unreadable-")));
+    const ws = join(root, "Atlas");
+    mkdirSync(join(ws, ".vantrel", "products", "main"), { recursive: true });
+    writeFileSync(join(ws, ".vantrel", "products", "main", "settings.json"), "{ not json");
+    writeFileSync(join(ws, ".vantrel", "tasks.json"), "[ broken");
+    home = homeWith({ "vantrel-workspace": { recents: [], lastPath: ws } });
+    app = await startApp({ home });
+  });
+  after(async () => {
+    await app?.stop();
+    if (home) rmSync(home, { recursive: true, force: true });
+    if (root) rmSync(root, { recursive: true, force: true });
+  });
+
+  it("every notice names its file by its workspace path, and the planning views say what to fix", async () => {
+    const { browser } = app;
+    await waitFor(browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace was not opened");
+    await waitFor(
+      browser,
+      () => {
+        const all = [...document.querySelectorAll(".toast")].map((t) => t.textContent);
+        return all.some((t) => t.includes(".vantrel/products/main/settings.json")) && all.some((t) => t.includes(".vantrel/tasks.json"));
+      },
+      "both unreadable files were not named on screen together",
+    );
+    await click(browser, '.app-rail [aria-label="Plan"]');
+    await click(browser, '.app-rail [aria-label="Tasks"]');
+    await waitFor(browser, () => /\.vantrel\/products\/main\/settings\.json could not be read/.test(document.querySelector(".tool-empty")?.textContent ?? ""), "the no-product view did not name the file");
+    assert.match(await textOf(browser, ".tool-empty"), /Fix the file, or remove it/);
+  });
+});
