@@ -222,18 +222,8 @@ Result<std::optional<int>> spawn_detached_watched(const std::vector<std::string>
 }
 
 Status spawn_detached(const std::vector<std::string>& argv) {
-  SpawnOptions opts;
-  opts.argv = argv;
-  opts.in = opts.out = opts.err = Stdio::Inherit;
-  opts.new_session = true;
-  auto started = spawn_process(opts);
+  auto started = spawn_detached_watched(argv, std::chrono::milliseconds(0));
   if (!started) return std::move(started).take_error();
-  pid_t pid = started.value().pid;
-  try {
-    std::thread([pid] { wait_for_exit(pid); }).detach();
-  } catch (const std::system_error&) {
-    // Without a reaper the child is collected as a zombie when the host ends; it still runs.
-  }
   return ok_status();
 }
 

@@ -7,20 +7,8 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { click, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
+import { click, clickButton, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
 
-/** Clicks the button under `scope` whose text is `text` (icons aside). */
-const clickButton = (browser, scope, text) =>
-  browser.execute(
-    (s, t) => {
-      const button = [...document.querySelectorAll(`${s} button`)].find((b) => b.textContent.trim() === t);
-      if (!button) throw new Error(`no button "${t}" in ${s}`);
-      if (button.disabled) throw new Error(`the button "${t}" is disabled`);
-      button.click();
-    },
-    scope,
-    text,
-  );
 const shown = (browser, selector, message) => waitFor(browser, (s) => !!document.querySelector(s), message, selector);
 const textOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.textContent ?? null, selector);
 const toasts = (browser) => browser.execute(() => [...document.querySelectorAll(".toast")].map((t) => t.textContent.trim()));

@@ -155,7 +155,11 @@ describe("launcher and workspace shell", () => {
     const app = await startApp({ home });
     try {
       await shellShown(app.browser, "Damaged");
-      await waitFor(app.browser, () => /Couldn't read settings\.json/.test(document.querySelector(".toast")?.textContent ?? ""), "the unreadable file was not reported");
+      await waitFor(
+        app.browser,
+        () => [...document.querySelectorAll(".toast")].some((t) => /Couldn't read \.vantrel\/products\/old\/settings\.json/.test(t.textContent)),
+        "the unreadable file was not reported",
+      );
       await sleep(500);
       assert.deepEqual(readdirSync(join(ws, ".vantrel", "products")), ["old"]);
       assert.equal(readFileSync(join(ws, ".vantrel", "products", "old", "settings.json"), "utf8"), '{"id": "p1", ');

@@ -5,20 +5,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { click, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
+import { click, clickButton, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
 
-/** Clicks the button under `scope` whose text is `text` (icons aside). */
-const clickButton = (browser, scope, text) =>
-  browser.execute(
-    (s, t) => {
-      const button = [...document.querySelectorAll(`${s} button`)].find((b) => b.textContent.trim() === t);
-      if (!button) throw new Error(`no button "${t}" in ${s}`);
-      if (button.disabled) throw new Error(`the button "${t}" is disabled`);
-      button.click();
-    },
-    scope,
-    text,
-  );
 const viewShown = (browser, view) =>
   waitFor(browser, (v) => !!document.querySelector(`.view-row [data-view="${v}"]`), `${view} was not shown`, view);
 /** The records of a workspace list file such as `.vantrel/tasks.json` ({ items: [...] }). */

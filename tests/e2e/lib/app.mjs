@@ -144,3 +144,16 @@ export const click = (browser, selector) =>
     if (!el) throw new Error(`nothing matches ${s}`);
     el.click();
   }, selector);
+
+/** Clicks the button under `scope` whose text is `text` (icons aside). */
+export const clickButton = (browser, scope, text) =>
+  browser.execute(
+    (s, t) => {
+      const button = [...document.querySelectorAll(`${s} button`)].find((b) => b.textContent.trim() === t);
+      if (!button) throw new Error(`no button "${t}" in ${s}`);
+      if (button.disabled) throw new Error(`the button "${t}" is disabled`);
+      button.click();
+    },
+    scope,
+    text,
+  );
