@@ -30,6 +30,15 @@ const small = join(work, "ten-notes");
 const started = Date.now();
 const generated = generateNotesWorkspace({ root: big, count: NOTES, seed: 1 });
 generateSmallWorkspace({ root: small, count: 10 });
+// Typing goes into the same text in both workspaces, so only the workspace around it differs.
+const typed = generated.notes.find((n) => n.bytes > 4000 && n.bytes < 7000 && n.lang === "en") ?? generated.notes[0];
+writeFileSync(join(small, "note-0.md"), readFileSync(join(big, typed.path)));
+// A prompt card with an answer (for "Save as doc") that the stand-in program runs again.
+const CARD_ID = "scale-card";
+const card = {
+  id: CARD_ID, title: "Summarise the notes", kind: "task", body: "Summarise the notes.", variables: {}, contextPaths: [],
+  target: "claude-cli", stage: "todo", order: 0, createdAt: Date.now(), running: false, output: "## Answer\n\nAn earlier answer.\n",
+};
 console.log(`workspace: ${NOTES} notes, ${(generated.bytes / 1e6).toFixed(1)} MB, generated in ${Date.now() - started} ms`);
 
 // A stand-in assistant program on PATH: it answers every run with a short text.
@@ -140,15 +149,26 @@ async function openInSource(app, relpath) {
   const { browser } = app;
   await browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
   await until(() => browser.execute(() => !!document.querySelector(".library")), "no library");
+  // The row is drawn once the library is scrolled to it; it is pressed as soon as it is there.
+  await until(
+    () =>
+      browser.execute((rel) => {
+        const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
+        if (row) {
+          window.__openT0 = performance.now();
+          row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+          window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+          return true;
+        }
+        const box = document.querySelector(".library .lib-scroll");
+        box.scrollTop += box.clientHeight / 2;
+        return false;
+      }, relpath),
+    `the library never drew ${relpath}`,
+  );
   const opened = await browser.executeAsync((rel, done) => {
-    const t0 = performance.now();
-    window.__vantrelBenchOpen = rel;
-    const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-    if (!row) return done({ failure: `no library row for ${rel}` });
-    row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-    window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
     const wait = () => {
-      if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - t0));
+      if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - window.__openT0));
       else setTimeout(wait, 5);
     };
     wait();
@@ -298,6 +318,53 @@ async function graphFirstFrame(app, tag) {
   return { ms: t, alive };
 }
 
+/** The longest main-thread task in the seconds after a run of the card ends and after "Save as doc". */
+async function runAndSave(app, page) {
+  const { browser } = app;
+  await browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
+  await browser.execute(() => document.querySelector('.app-rail [aria-label="Prompts"]')?.click());
+  await until(() => browser.execute((id) => !!document.querySelector(`.pb-card[data-card-id="${id}"]`), CARD_ID), "the card is not on the board", 60_000);
+  // The board opens a card on a press and release without a drag.
+  await browser.execute((id) => {
+    const card = document.querySelector(`.pb-card[data-card-id="${id}"]`);
+    const r = card.getBoundingClientRect();
+    const at = { bubbles: true, button: 0, clientX: r.left + 5, clientY: r.top + 5 };
+    card.dispatchEvent(new PointerEvent("pointerdown", at));
+    window.dispatchEvent(new PointerEvent("pointerup", at));
+  }, CARD_ID);
+  const button = (text) =>
+    browser.execute((t) => {
+      const b = [...document.querySelectorAll("[role=dialog] button, .prompt-editor-modal button")].find((x) => x.textContent.trim() === t && !x.disabled);
+      if (b) b.click();
+      return !!b;
+    }, text);
+  await until(() => button("Run"), "no Run button", 30_000);
+  // The confirmation asks once more.
+  await until(() => button("Run"), "the run was not confirmed", 30_000);
+  // The run's end is written to prompts.json.
+  const since = Date.now() - 1000;
+  const ended = () => {
+    try {
+      const stored = JSON.parse(readFileSync(join(big, ".vantrel", "prompts.json"), "utf8")).prompts.find((c) => c.id === CARD_ID);
+      return stored && !stored.running && (stored.finishedAt ?? 0) >= since;
+    } catch {
+      return false;
+    }
+  };
+  await until(ended, "the run did not end", 120_000);
+  await page.evaluate("window.__scale.watch()");
+  await sleep(3000);
+  const afterRun = await page.evaluate("window.__scale.stop()");
+  await until(() => button("Save as doc") || browser.execute(() => {
+    document.querySelector(`.pb-card`)?.click();
+    return false;
+  }), "no Save as doc button", 30_000);
+  await page.evaluate("window.__scale.watch()");
+  await sleep(3000);
+  const afterSave = await page.evaluate("window.__scale.stop()");
+  return { afterRun, afterSave };
+}
+
 const rounds = [];
 try {
   for (let round = 0; round < ROUNDS; round++) {
@@ -324,6 +391,8 @@ try {
       const home = join(work, `home-big-${round}`);
       settingsFor(home, big, true);
       rmSync(join(big, ".vantrel"), { recursive: true, force: true });
+      mkdirSync(join(big, ".vantrel"));
+      writeFileSync(join(big, ".vantrel", "prompts.json"), JSON.stringify({ prompts: [card] }));
       const { app, page, tag } = await startMeasured(home);
       try {
         await app.browser.waitUntil(() => app.browser.execute(() => document.querySelectorAll(".proj-card").length === 1), { timeout: 15000 });
@@ -352,10 +421,7 @@ try {
         await sleep(1000);
         r.pssIdle = webProcessPss(tag);
 
-        // A note of about the median size among the rows the library draws.
-        const drawn = new Set(await app.browser.execute(() => [...document.querySelectorAll(".library .file-row")].map((r) => r.dataset.relpath)));
-        const candidates = generated.notes.filter((n) => drawn.has(n.path));
-        const note = candidates.find((n) => n.bytes > 4000 && n.bytes < 7000) ?? candidates[0];
+        const note = typed;
         const opened = await profiled(page, "open a note and Split", () => openInSource(app, note.path));
         r.openDoc = opened.open;
         r.split = opened.split;
@@ -365,6 +431,7 @@ try {
         const word = (generated.notes.find((n) => n.lang === "zh-cn")?.title ?? "note").slice(0, 3);
         r.search = await profiled(page, "palette search", () => searchKeys(app, page, word));
         r.graph = await profiled(page, "graph", () => graphFirstFrame(app, tag));
+        r.run = await profiled(page, "run and Save as doc", () => runAndSave(app, page).catch((e) => ({ failure: String(e.message ?? e) })));
       } finally {
         page.close();
         await app.stop();
@@ -375,7 +442,7 @@ try {
     console.log(
       `round ${round + 1}: open ${r.open} ms (listing ${r.listing.toFixed(0)} ms), Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB, ` +
         `open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, ` +
-        `burst ${r.burst} ms, search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms), graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`,
+        `burst ${r.burst} ms, after run ${r.run.failure ?? r.run.afterRun?.toFixed(0)} / Save as doc ${r.run.afterSave?.toFixed(0)} ms, search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms), graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`,
     );
   }
 } finally {
@@ -391,6 +458,8 @@ const searchP95 = m((r) => p95(r.search.times));
 const searchLongest = m((r) => r.search.longest);
 const graphMs = m((r) => r.graph.ms);
 const alive = rounds.every((r) => r.graph.alive);
+const runDone = rounds.filter((r) => !r.run.failure);
+const runLongest = runDone.length ? median(runDone.map((r) => Math.max(r.run.afterRun, r.run.afterSave))) : NaN;
 console.log(`notes: ${NOTES}, text bytes: ${generated.bytes}, rounds: ${rounds.length}, keys per round: ${KEYS}`);
 console.log(`open a note ms: ${m((r) => r.openDoc).toFixed(0)}, Split ms: ${m((r) => r.split).toFixed(0)}, 200-key burst to the file ms: ${m((r) => r.burst).toFixed(0)}`);
 console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
@@ -399,4 +468,5 @@ console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.5`);
 console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=6`);
 console.log(`scale-typing: ratio=${typingRatio.toFixed(2)} goal<=1.2`);
 console.log(`scale-search: ratio=${(searchP95 / 100).toFixed(2)} goal<=1 (p95 ${searchP95.toFixed(0)} ms against 100 ms; longest task ${searchLongest.toFixed(0)} ms against 50 ms)`);
+console.log(`scale-run: ratio=${(runLongest / 100).toFixed(2)} goal<=1 (longest task ${runLongest.toFixed(0)} ms against 100 ms${runDone.length ? "" : `; not measured: ${rounds[0]?.run.failure}`})`);
 console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"})`);

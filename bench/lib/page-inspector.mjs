@@ -128,6 +128,8 @@ export async function connectInspector(port, { timeout = 20000 } = {}) {
     listeners.get(method).push(fn);
     return () => listeners.set(method, listeners.get(method).filter((f) => f !== fn));
   };
+  let heapOn = null;
+  const heap = () => (heapOn ??= send("Heap.enable"));
   const once = (method) => new Promise((r) => { const off = on(method, (p) => { off(); r(p); }); });
 
   return {
@@ -152,11 +154,11 @@ export async function connectInspector(port, { timeout = 20000 } = {}) {
       return { result, samples: complete.samples ?? { stackTraces: [] } };
     },
     async gc() {
-      await send("Heap.enable");
+      await heap();
       await send("Heap.gc");
     },
     async snapshot() {
-      await send("Heap.enable");
+      await heap();
       const r = await send("Heap.snapshot");
       return JSON.parse(r.snapshotData);
     },
