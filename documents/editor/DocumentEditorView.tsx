@@ -33,7 +33,7 @@ export function linkTargetsOf(docs: readonly Doc[]): string[] {
     const name = stripMarkdownExtension(d.name);
     if (name !== "") names.add(name);
   }
-  return [...names].sort((a, b) => a.localeCompare(b));
+  return [...names].sort(new Intl.Collator().compare);
 }
 
 /** The body after the frontmatter block, and what comes before it. */

@@ -46,10 +46,16 @@ export const initialDocsData: DocsData = {
   loading: false,
 };
 
-/** Replaces the doc with the same relpath in place, else appends it. */
+/**
+ * Replaces the doc with the same relpath in place, else appends it. A doc equal to the listed
+ * one (same path and text: docs are built from those alone) keeps the list as it is, so opening
+ * a document does not make every view of the list work it out again.
+ */
 export function upsertDoc(docs: readonly Doc[], doc: Doc): Doc[] {
   const index = docs.findIndex((item) => item.relpath === doc.relpath);
   if (index < 0) return [...docs, doc];
+  const listed = docs[index];
+  if (listed === doc || (listed.raw === doc.raw && listed.path === doc.path)) return docs as Doc[];
   const next = [...docs];
   next[index] = doc;
   return next;
