@@ -2,31 +2,13 @@
 // index in the app's Web Worker: the page's own time per query (sending it; taking the answer,
 // the hits and the six snippets shown) against a frame's 16 ms, with the full round trip and the
 // index build beside it.
-import { startXvfb, watchLoad } from "./lib/common.mjs";
-import { bundleEntry, ensureSession, injectBundle } from "./lib/inject.mjs";
+import { watchLoad } from "./lib/common.mjs";
+import { ensureSession, runEntryInApp } from "./lib/inject.mjs";
 
 ensureSession();
 const load = watchLoad();
 const size = Number(process.env.BENCH_SIZE ?? 5000);
-const code = await bundleEntry("bench/entries/search.ts");
-const x = await startXvfb();
-process.env.DISPLAY = x.display;
-const { startApp } = await import("../tests/e2e/lib/app.mjs");
-const app = await startApp();
-let out;
-try {
-  await injectBundle(app.browser, code);
-  await app.browser.setTimeout({ script: 600_000 });
-  out = await app.browser.executeAsync(
-    (n, done) =>
-      window.__bench.searchCase(n, 100).then(done, (e) => done({ failure: String(e && e.stack ? e.stack : e) })),
-    size,
-  );
-} finally {
-  await app.stop();
-  x.stop();
-}
-if (out.failure) throw new Error(out.failure);
+const out = await runEntryInApp("bench/entries/search.ts", "searchCase", [size, 100], 600_000);
 console.log(
   `search ${out.size}: first index ${out.buildMs.toFixed(0)} ms in the worker (${out.reindexCallMs.toFixed(1)} ms on the page's thread), ` +
     `one edit ${out.editMs.toFixed(1)} ms (${out.editCallMs.toFixed(2)} ms on the page's thread)`,

@@ -59,3 +59,25 @@ export function checked(result) {
   if (result && result.failure) throw new Error(result.failure);
   return result;
 }
+
+/**
+ * Bundles `entry`, starts the app on a private display, injects the bundle and resolves what
+ * `window.__bench[fn](...args)` gives (a failure in the page is thrown); the app is stopped
+ * either way.
+ */
+export async function runEntryInApp(entry, fn, args = [], scriptTimeoutMs = 600_000) {
+  const code = await bundleEntry(entry);
+  const { startXvfb } = await import("./common.mjs");
+  const x = await startXvfb();
+  process.env.DISPLAY = x.display;
+  const { startApp } = await import("../../tests/e2e/lib/app.mjs");
+  const app = await startApp();
+  try {
+    await injectBundle(app.browser, code);
+    await app.browser.setTimeout({ script: scriptTimeoutMs });
+    return checked(await callBench(app, fn, ...args));
+  } finally {
+    await app.stop();
+    x.stop();
+  }
+}
