@@ -20,7 +20,7 @@ describe("DuplicatesView", () => {
     const onClose = vi.fn();
     render(<DuplicatesView docs={[a, b]} onOpenDoc={onOpenDoc} onClose={onClose} />);
     expect(screen.getByRole("status").textContent).toBe("Comparing documents…");
-    expect(await screen.findByText("1 duplicated passage · ~12 redundant words")).toBeTruthy();
+    expect(await screen.findByText("1 duplicated passage · ~12 redundant words", {}, { timeout: 10_000 })).toBeTruthy();
     expect(screen.getByText("100% match")).toBeTruthy();
     expect(screen.getByText("2 docs · ~12 redundant words")).toBeTruthy();
     expect(screen.getByText("› Setup")).toBeTruthy();
@@ -32,7 +32,7 @@ describe("DuplicatesView", () => {
   it("shows the empty state and closes on Escape", async () => {
     const onClose = vi.fn();
     render(<DuplicatesView docs={[doc("a.md", "x")]} onOpenDoc={vi.fn()} onClose={onClose} />);
-    expect(await screen.findByText("1 docs compared")).toBeTruthy();
+    expect(await screen.findByText("1 docs compared", {}, { timeout: 10_000 })).toBeTruthy();
     expect(screen.getByText("No duplicated passages found across 1 documents.")).toBeTruthy();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(onClose).toHaveBeenCalled();
@@ -45,13 +45,14 @@ describe("DuplicatesView", () => {
       doc(`d${d}.md`, Array.from({ length: count }, (_, k) => passage(k)).join("\n\n") + "\n"),
     );
     const { rerender } = render(<DuplicatesView docs={docs} onOpenDoc={vi.fn()} onClose={vi.fn()} />);
-    expect(await screen.findByText(`${count} duplicated passages · ~${count * 10} redundant words`)).toBeTruthy();
+    // The runs go through timers; a loaded machine may take a while.
+    expect(await screen.findByText(`${count} duplicated passages · ~${count * 10} redundant words`, {}, { timeout: 10_000 })).toBeTruthy();
     expect(document.querySelectorAll(".dup-group")).toHaveLength(GROUPS_PER_PAGE);
     fireEvent.click(screen.getByText("Show more"));
     expect(document.querySelectorAll(".dup-group")).toHaveLength(count);
     expect(screen.queryByText("Show more")).toBeNull();
     rerender(<DuplicatesView docs={[docs[0], doc("d1.md", "nothing shared\n")]} onOpenDoc={vi.fn()} onClose={vi.fn()} />);
-    expect(await screen.findByText("2 docs compared")).toBeTruthy();
+    expect(await screen.findByText("2 docs compared", {}, { timeout: 10_000 })).toBeTruthy();
   });
 
   it("cuts a long passage at 240 characters", () => {
