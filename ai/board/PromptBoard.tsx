@@ -10,6 +10,8 @@ export type BoardView = "board" | "table";
 export interface PromptBoardProps {
   /** The active product's cards, in stored order. */
   prompts: readonly PromptCard[];
+  /** The workspace's cards are still being read: the empty state would invite creating over them. */
+  loading?: boolean;
   view: BoardView;
   onView(view: BoardView): void;
   onOpen(cardId: string): void;
@@ -42,7 +44,13 @@ export function PromptBoard(props: PromptBoardProps) {
   });
 
   let body;
-  if (prompts.length === 0) {
+  if (prompts.length === 0 && props.loading) {
+    body = (
+      <div className="pbp-empty" role="status">
+        <p>Loading prompts…</p>
+      </div>
+    );
+  } else if (prompts.length === 0) {
     body = (
       <div className="pbp-empty">
         <Icon name="send" size={28} />

@@ -79,6 +79,7 @@ export function PromptsView({ initialCardId = null, initialTab = "mine", ports, 
   const [library, setLibrary] = useLibraryTabState();
 
   const allCards = useStore(ports.cards, (s) => s.prompts);
+  const cardsLoaded = useStore(ports.cards, (s) => s.loaded);
   const running = useStore(ports.cards, (s) => s.running);
   const workspace = useStore(ports.workspace, (s) => s.workspace);
   const productId = useStore(ports.activeProduct, (s) => (workspace ? s.activeId(workspace.path) : null));
@@ -164,6 +165,7 @@ export function PromptsView({ initialCardId = null, initialTab = "mine", ports, 
           {tab === "mine" ? (
             <PromptBoard
               prompts={cardSet}
+              loading={!cardsLoaded}
               view={view}
               onView={setView}
               onOpen={open}

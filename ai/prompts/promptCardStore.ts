@@ -5,6 +5,8 @@ import type { PromptCard } from "./cards";
 
 export interface PromptCardState {
   prompts: PromptCard[];
+  /** False until the workspace load (or a view) has set the list; false again on reset. */
+  loaded: boolean;
   /** A run of the run hook is under way. */
   running: boolean;
   stopRequested: boolean;
@@ -29,15 +31,16 @@ export function upsertCard(cards: readonly PromptCard[], card: PromptCard): Prom
 export const createPromptCardStore = () =>
   create<PromptCardState>()((set, get) => ({
     prompts: [],
+    loaded: false,
     running: false,
     stopRequested: false,
-    setPrompts: (prompts) => set({ prompts }),
+    setPrompts: (prompts) => set({ prompts, loaded: true }),
     upsert: (card) => set({ prompts: upsertCard(get().prompts, card) }),
     remove: (id) => set({ prompts: get().prompts.filter((card) => card.id !== id) }),
     setRunning: (running) => set({ running }),
     requestStop: () => set({ stopRequested: true }),
     clearStop: () => set({ stopRequested: false }),
-    reset: () => set({ prompts: [], running: false, stopRequested: false }),
+    reset: () => set({ prompts: [], loaded: false, running: false, stopRequested: false }),
   }));
 
 export type PromptCardStore = ReturnType<typeof createPromptCardStore>;

@@ -6,7 +6,7 @@ import { Icon } from "../../ui/shell/icons/Icon";
 import { NoProductView } from "../../ui/shell/nav/NoProductView";
 import { releaseOptionLabel } from "../add/addDesign";
 import { DesignCard } from "./DesignCard";
-import { useActiveProductId, useDesignPacks, useReleaseRecords } from "./designData";
+import { useActiveProductId, useDesignPacks, useDesignPacksLoaded, useReleaseRecords } from "./designData";
 import { designCountsLine, designDate, designGroups, newestFirst, packRelease, plural, productDesigns } from "./packRules";
 import { ReleaseChip } from "./ReleaseChip";
 
@@ -23,6 +23,7 @@ export function DesignsView({
 }) {
   const productId = useActiveProductId();
   const allPacks = useDesignPacks();
+  const loaded = useDesignPacksLoaded();
   const allReleases = useReleaseRecords();
   const [mode, setMode] = useState<"gallery" | "table">("gallery");
   const [adding, setAdding] = useState(false);
@@ -59,7 +60,9 @@ export function DesignsView({
               <Icon name="plus" size={14} /> Add design
             </button>
           </div>
-          {packs.length === 0 ? (
+          {packs.length === 0 && !loaded ? (
+            <p className="tool-empty-line" role="status">Loading designs…</p>
+          ) : packs.length === 0 ? (
             <div className="tool-empty">
               <Icon name="monitor" size={28} />
               <p>No designs yet. Import a mockup set with “Add design”.</p>

@@ -8,6 +8,11 @@ export function useDesignPacks(): DesignPack[] {
   return useDesignPackStore((s) => s.items) as unknown as DesignPack[];
 }
 
+/** False while the workspace load has not read the design list yet. */
+export function useDesignPacksLoaded(): boolean {
+  return useDesignPackStore((s) => s.loaded);
+}
+
 export function useReleaseRecords(): Release[] {
   return useReleasesStore((s) => s.items) as unknown as Release[];
 }

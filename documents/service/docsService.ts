@@ -134,6 +134,11 @@ export class DocsService {
     }
   }
 
+  /** Widens the file scope to the workspace, so its `.vantrel` files can be read before the listing ends. */
+  async allowWorkspace(workspacePath: string): Promise<void> {
+    await this.grant(workspacePath);
+  }
+
   /**
    * Every markdown document in walk order. An unreadable file or sub-folder is
    * skipped with a warning; only a workspace folder that cannot be listed fails.

@@ -22,6 +22,7 @@ import { notingProblems } from "../shell/nav/fileProblems";
 import { createBundleStore, createListFileStore, createPromptsFileStore } from "../stores/files/listFiles";
 import { createGlobalSettingsStore, createProductStore } from "../stores/files/productFiles";
 import { createRunsFileStore } from "../stores/files/runFiles";
+import { createLoadGate, gateSaves, type GatedFile, type SavesWhole } from "../stores/loadGate";
 import type { WorkspaceStore } from "../stores/workspace";
 import { AppRoot, preloadWorkspaceShell } from "./AppRoot";
 import { unavailableNamespace, ServicesProvider, type NeighbourNamespace, type Services } from "./services";
@@ -54,6 +55,8 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
   const files = options.files ?? new JsonFiles(adapters.fs, notingProblems(defaultNotices(useToastStore.getState())));
   const registry = wiring.registry?.() ?? plainRegistry();
   const built: Partial<Services> = {};
+  const loadGate = createLoadGate();
+  const gated = <S extends SavesWhole>(name: GatedFile, store: S) => gateSaves(loadGate, name, store);
 
   const ctx: WiringContext = {
     adapters,
@@ -64,7 +67,7 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
     snapshots: undefined,
     bundles: createBundleStore(files),
     runs: createRunsFileStore(files, wiring.responseDocument),
-    promptsFile: createPromptsFileStore(files),
+    promptsFile: gated("prompts", createPromptsFileStore(files)),
     defaultStorageBase: () => useStorageSettingsStore.getState().defaultStorageBase,
     workspacePath: () => useWorkspaceStore.getState().workspace?.path ?? "",
     sender: (id) => registry.senders.get(id),
@@ -112,16 +115,17 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
     assist: built.assist!,
     flow: built.flow!,
     responses: ctx.runs,
-    products: createProductStore(files),
-    inbox: createListFileStore(files, "inbox.json"),
+    products: gated("products", createProductStore(files)),
+    inbox: gated("ideas", createListFileStore(files, "inbox.json")),
     attachments: createAttachmentStore(files, dialogs),
-    tasks: createListFileStore(files, "tasks.json"),
-    releases: createListFileStore(files, "releases.json"),
-    features: createListFileStore(files, "features.json"),
-    bugfixes: createListFileStore(files, "bugfixes.json"),
-    designs: createListFileStore(files, "designs.json"),
+    tasks: gated("tasks", createListFileStore(files, "tasks.json")),
+    releases: gated("releases", createListFileStore(files, "releases.json")),
+    features: gated("features", createListFileStore(files, "features.json")),
+    bugfixes: gated("bugfixes", createListFileStore(files, "bugfixes.json")),
+    designs: gated("designs", createListFileStore(files, "designs.json")),
     designService: built.designService!,
     globalSettings: createGlobalSettingsStore(files),
+    loadGate,
   };
   return services;
 }

@@ -21,6 +21,7 @@ import type {
   Sender,
   TemplatesService,
 } from "./namespaces";
+import type { LoadGate } from "../stores/loadGate";
 
 export interface Services {
   openWorkspace(): Promise<WorkspaceRef | null>;
@@ -54,6 +55,8 @@ export interface Services {
   designs: ListStore;
   designService: DesignPackService;
   globalSettings: GlobalSettingsStore;
+  /** Holds whole-file writes while the workspace load reads those files. */
+  loadGate?: LoadGate;
 }
 
 /** The namespaces other subsystems build; the frame builds everything else. */

@@ -168,7 +168,9 @@ describe("workspace load", () => {
     expect(t.toasts).toEqual(["Couldn't open alpha: gone"]);
     expect(t.workspace).toEqual([`forget ${WS.path}`, "set none"]);
     expect(t.stores.docs.getState().loading).toBe(false);
-    expect(t.calls).toEqual([]);
+    // The stores' files were read beside the listing; nothing is written.
+    await t.flush();
+    expect(t.saved).toEqual({});
   });
 
   it("a failed collection read is reported, leaves the stores not loaded and saves nothing", async () => {
@@ -183,6 +185,7 @@ describe("workspace load", () => {
     expect(t.saved).toEqual({});
   });
 
+  const PARALLEL = ["watch", "runs", "listTrash"];
   it.each([
     ["listDocs"],
     ["listFolders"],
@@ -197,7 +200,14 @@ describe("workspace load", () => {
     const load = t.start();
     await t.flush();
     expect(t.calls).toContain(held);
-    const before = { calls: t.calls.length, docs: t.stores.docs.getState(), products: t.stores.products.getState() };
+    const before = {
+      calls: t.calls.length,
+      docs: t.stores.docs.getState(),
+      products: t.stores.products.getState(),
+      prompts: t.stores.prompts.getState(),
+      saved: { ...t.saved },
+      toasts: [...t.toasts],
+    };
     load.cancel();
     t.gates[held].open();
     await load.done;
@@ -205,10 +215,12 @@ describe("workspace load", () => {
     expect(t.calls.length).toBe(before.calls);
     expect(t.stores.docs.getState()).toBe(before.docs);
     expect(t.stores.products.getState()).toBe(before.products);
-    expect(t.saved).toEqual({});
-    expect(t.toasts).toEqual([]);
+    expect(t.stores.prompts.getState()).toBe(before.prompts);
+    expect(t.saved).toEqual(before.saved);
+    expect(t.toasts).toEqual(before.toasts);
     expect(t.workspace).toEqual([]);
-    expect(t.active()[WS.path]).toBe("stale");
+    // Steps that run beside the held one may finish first; the active product is set last.
+    if (!PARALLEL.includes(held)) expect(t.active()[WS.path]).toBe("stale");
     // A watch that finished starting after the load was superseded is stopped at once.
     if (held === "watch") expect(t.stopped()).toBe(1);
   });

@@ -1,7 +1,10 @@
 // `WorkspaceLoader`: empties the stores of the previous workspace and fills them from the new one.
 // Each load owns a superseded flag; after every awaited step it checks the flag, so a load that a
 // newer workspace value (or the app root going away) overtook touches no store, shows no toast
-// and writes nothing further.
+// and writes nothing further. The documents and every store's file are read side by side, and
+// nothing waits for the recursive watch, which can take long to set up on a big workspace.
+// Writes that views ask for before a file is in memory wait in the load gate; the load puts the
+// early changes on top of what it read and writes that once.
 import type { PromptCard, PromptCardStore, RunRecord, RunRecordStore } from "../../ai";
 import type { Doc, DocWatchEvent, DocsService, DocsStoreApi, StopWatch, TrashStoreApi } from "../../documents";
 import {
@@ -28,13 +31,14 @@ import type { RunsFileStore } from "../stores/files/runFiles";
 import type { ToastState } from "../stores/memoryStores";
 import type { ActiveProductState } from "../stores/preferences";
 import type { WorkspaceState } from "../stores/workspace";
+import { GATED_FILES, withEarlyChanges, type GatedFile, type LoadGate } from "../stores/loadGate";
 import type { PromptsService } from "./namespaces";
 
 type Collection = Pick<ListStore, "load" | "saveAll">;
 
 /** What the load uses of `services`. */
 export interface LoaderServices {
-  docs: Pick<DocsService, "listDocs" | "listFolders" | "watch" | "listTrash">;
+  docs: Pick<DocsService, "listDocs" | "listFolders" | "watch" | "listTrash"> & Partial<Pick<DocsService, "allowWorkspace">>;
   prompts: Pick<PromptsService, "loadPrompts" | "savePrompts">;
   responses: Pick<RunsFileStore, "list">;
   products: Pick<ProductStore, "loadChecked" | "saveAll">;
@@ -46,6 +50,7 @@ export interface LoaderServices {
   designs: Collection;
   connection: { migrateProjectLink?(workspacePath: string, product: Product): Promise<Product | null> };
   globalSettings: GlobalSettingsStore;
+  loadGate?: LoadGate;
 }
 
 type Store<S> = { getState(): S };
@@ -94,6 +99,19 @@ const asRecords = <T>(items: readonly unknown[]) => items as unknown as T[];
 export function startWorkspaceLoad(ref: WorkspaceRef, deps: LoaderDeps): WorkspaceLoad {
   let superseded = false;
   let stop: StopWatch | null = null;
+  const gate = deps.services.loadGate;
+  const unopened = new Set<GatedFile>(GATED_FILES);
+  gate?.begin(ref.path);
+  const gates: Gates = {
+    open(name, flush) {
+      unopened.delete(name);
+      return gate?.open(ref.path, name, flush) ?? false;
+    },
+    fail(name, why) {
+      unopened.delete(name);
+      gate?.fail(ref.path, name, why);
+    },
+  };
   const halt = (fn: StopWatch) => {
     void Promise.resolve()
       .then(fn)
@@ -104,18 +122,39 @@ export function startWorkspaceLoad(ref: WorkspaceRef, deps: LoaderDeps): Workspa
     superseded = true;
     if (stop) halt(stop);
     stop = null;
+    // Memory was never filled for these files, so a write now would replace them.
+    for (const name of unopened) gate?.fail(ref.path, name, "the workspace was closed before it finished loading");
+    unopened.clear();
   };
-  const done = runLoad(ref, deps, () => superseded, (fn) => {
+  const done = runLoad(ref, deps, () => superseded, gates, (fn) => {
     if (superseded) halt(fn);
     else stop = fn;
   }).catch(() => undefined);
   return { cancel, done };
 }
 
+interface Gates {
+  /** The file is in memory; `flush` writes it when writes waited. Returns whether any waited. */
+  open(name: GatedFile, flush: () => Promise<void>): boolean;
+  fail(name: GatedFile, why: string): void;
+}
+
+type Settled<T> = { ok: true; value: T } | { ok: false; error: unknown };
+
+function settled<T>(start: () => Promise<T>): Promise<Settled<T>> {
+  return Promise.resolve()
+    .then(start)
+    .then(
+      (value): Settled<T> => ({ ok: true, value }),
+      (error: unknown): Settled<T> => ({ ok: false, error }),
+    );
+}
+
 async function runLoad(
   ref: WorkspaceRef,
   deps: LoaderDeps,
   isSuperseded: () => boolean,
+  gates: Gates,
   keepStop: (stop: StopWatch) => void,
 ): Promise<void> {
   const { services, stores } = deps;
@@ -129,8 +168,14 @@ async function runLoad(
       .then(save)
       .catch(() => undefined);
   };
+  /** Opens the file's gate; writes it when writes waited or the load changed it. */
+  const settle = (name: GatedFile, changed: boolean, save: () => Promise<unknown>) => {
+    const flush = async () => void (await save());
+    if (!gates.open(name, flush) && changed) fire(save);
+  };
+  const failAll = (names: readonly GatedFile[], err: unknown) => names.forEach((name) => gates.fail(name, errorText(err)));
 
-  // 1-2: reset, then the loading flag.
+  // Reset, then the loading flag.
   stores.docs.getState().reset();
   stores.prompts.getState().reset();
   stores.runs.getState().reset();
@@ -140,22 +185,81 @@ async function runLoad(
   }
   stores.docs.getState().setLoading(true);
 
-  // 3: the documents; a failure closes the workspace.
-  let docs: Doc[];
-  try {
-    docs = await services.docs.listDocs(path);
-  } catch (err) {
-    if (isSuperseded()) return;
+  const closeWorkspace = (err: unknown) => {
     toast().error(`Couldn't open ${ref.name}: ${errorText(err)}`);
     stores.workspace.getState().removeRecent(path);
     stores.workspace.getState().setWorkspace(null);
     stores.docs.getState().setLoading(false);
+    failAll(GATED_FILES, err);
+  };
+
+  // Every read below needs the workspace in the file scope.
+  try {
+    await services.docs.allowWorkspace?.(path);
+  } catch (err) {
+    if (isSuperseded()) return;
+    closeWorkspace(err);
     return;
   }
   if (isSuperseded()) return;
+
+  const collections = [
+    ["products", stores.products],
+    ["ideas", stores.ideas],
+    ["tasks", stores.tasks],
+    ["releases", stores.releases],
+    ["features", stores.features],
+    ["bugfixes", stores.bugfixes],
+    ["designs", stores.designs],
+  ] as const;
+  const docsRead = settled(() => services.docs.listDocs(path));
+  const promptsRead = settled(() => services.prompts.loadPrompts(path));
+  const runsRead = settled(() => services.responses.list(path));
+  const trashRead = settled(() => services.docs.listTrash(path));
+  const collectionsRead = settled(() =>
+    Promise.all([
+      services.products.loadChecked(path),
+      services.inbox.load(path),
+      services.tasks.load(path),
+      services.releases.load(path),
+      services.features.load(path),
+      services.bugfixes.load(path),
+      services.designs.load(path),
+    ]),
+  );
+
+  // Prompt cards, run records and the basket show as soon as they are read.
+  const promptsFilled = promptsRead.then((read) => {
+    if (isSuperseded()) return;
+    if (!read.ok) {
+      gates.fail("prompts", errorText(read.error));
+      toast().error(`Couldn't load prompts: ${errorText(read.error)}`);
+      return;
+    }
+    const cards = withEarlyChanges(asRecords<PromptCard>(read.value), stores.prompts.getState().prompts);
+    stores.prompts.getState().setPrompts(cards);
+    settle("prompts", false, () => services.prompts.savePrompts(path, cards));
+  });
+  void runsRead.then((read) => {
+    if (isSuperseded() || !read.ok) return;
+    stores.runs.getState().setRuns(withEarlyChanges(asRecords<RunRecord>(read.value), stores.runs.getState().runs));
+  });
+  void trashRead.then((read) => {
+    if (isSuperseded() || !read.ok) return;
+    stores.trash.getState().setEntries(withEarlyChanges(read.value, stores.trash.getState().entries));
+  });
+
+  // The documents; a failure closes the workspace.
+  const listed = await docsRead;
+  if (isSuperseded()) return;
+  if (!listed.ok) {
+    closeWorkspace(listed.error);
+    return;
+  }
+  const docs: Doc[] = listed.value;
   stores.docs.getState().setDocs(docs);
 
-  // 4-5: the folders, then the loading flag is cleared.
+  // The folders, then the loading flag is cleared.
   try {
     const folders = await services.docs.listFolders(path);
     if (isSuperseded()) return;
@@ -165,89 +269,52 @@ async function runLoad(
   }
   stores.docs.getState().setLoading(false);
 
-  // 6: the watch.
+  // The watch, not waited for.
   // One call per watcher report, so a burst of changes settles in one store update.
   const onEvents =
     deps.onWatchEvents ??
     ((_ws: string, events: DocWatchEvent[]) => events.forEach((event) => applyWatchEventPlainly(stores.docs, event)));
-  try {
-    const stopWatch = await services.docs.watch(path, {
+  void settled(() =>
+    services.docs.watch(path, {
       onBatch: (events) => {
         if (!isSuperseded()) onEvents(path, events);
       },
-    });
-    keepStop(stopWatch);
-    if (isSuperseded()) return;
-  } catch (err) {
-    if (isSuperseded()) return;
-    toast().error(`Live sync unavailable: ${errorText(err)}`);
-  }
+    }),
+  ).then((watched) => {
+    if (watched.ok) keepStop(watched.value);
+    else if (!isSuperseded()) toast().error(`Live sync unavailable: ${errorText(watched.error)}`);
+  });
 
-  // 7-9: prompt cards, run records, the basket, one after another.
-  try {
-    const cards = await services.prompts.loadPrompts(path);
-    if (isSuperseded()) return;
-    stores.prompts.getState().setPrompts(asRecords<PromptCard>(cards));
-  } catch (err) {
-    if (isSuperseded()) return;
-    toast().error(`Couldn't load prompts: ${errorText(err)}`);
-  }
-  try {
-    const runs = await services.responses.list(path);
-    if (isSuperseded()) return;
-    stores.runs.getState().setRuns(asRecords<RunRecord>(runs));
-  } catch {
-    if (isSuperseded()) return;
-  }
-  try {
-    const entries = await services.docs.listTrash(path);
-    if (isSuperseded()) return;
-    stores.trash.getState().setEntries(entries);
-  } catch {
-    if (isSuperseded()) return;
-  }
-
-  // 10: the seven collections together. A failed read leaves every collection store empty and
-  // not loaded, and the stores whose files could not be read refuse to save over them; the
-  // user is told, since views would otherwise show an empty workspace as if it were one.
-  let loaded: {
-    products: { products: Product[]; unreadable: boolean };
-    inbox: unknown[];
-    tasks: unknown[];
-    releases: unknown[];
-    features: unknown[];
-    bugfixes: unknown[];
-    designs: unknown[];
-  };
-  try {
-    const [products, inbox, tasks, releases, features, bugfixes, designs] = await Promise.all([
-      services.products.loadChecked(path),
-      services.inbox.load(path),
-      services.tasks.load(path),
-      services.releases.load(path),
-      services.features.load(path),
-      services.bugfixes.load(path),
-      services.designs.load(path),
-    ]);
-    loaded = {
-      products: { products: asRecords<Product>(products.products), unreadable: products.unreadable },
-      inbox,
-      tasks,
-      releases,
-      features,
-      bugfixes,
-      designs,
-    };
-  } catch (err) {
-    if (isSuperseded()) return;
-    toast().error(`Couldn't load the planning data of ${ref.name}: ${errorText(err)}`);
+  // The seven collections together. A failed read leaves every collection store empty and
+  // not loaded, and refuses their saves; the user is told, since views would otherwise show an
+  // empty workspace as if it were one.
+  const read = await collectionsRead;
+  if (isSuperseded()) return;
+  if (!read.ok) {
+    failAll(
+      collections.map(([name]) => name),
+      read.error,
+    );
+    toast().error(`Couldn't load the planning data of ${ref.name}: ${errorText(read.error)}`);
     return;
   }
-  if (isSuperseded()) return;
+  // Records the views added or changed while the files were read go on top of what was read.
+  const early = (store: CollectionStore<WorkspaceRecord>, items: readonly unknown[]) =>
+    withEarlyChanges(items as WorkspaceRecord[], store.getState().items);
+  const [productLoad, inboxRead, tasksRead, releasesRead, featuresRead, bugfixesRead, designsRead] = read.value;
+  const loaded = {
+    products: { products: asRecords<Product>(early(stores.products, productLoad.products)), unreadable: productLoad.unreadable },
+    inbox: early(stores.ideas, inboxRead),
+    tasks: early(stores.tasks, tasksRead),
+    releases: early(stores.releases, releasesRead),
+    features: early(stores.features, featuresRead),
+    bugfixes: early(stores.bugfixes, bugfixesRead),
+    designs: early(stores.designs, designsRead),
+  };
 
-  // 11: the root product, only when no product data exists at all.
+  // The root product, only when no product data exists at all.
   let products = loaded.products.products;
-  const saveProducts = (list: Product[]) => fire(() => services.products.saveAll(path, asRecords<ProductFileRecord>(list)));
+  let productsChanged = false;
   const root = rootProduct({
     products,
     productDataUnreadable: loaded.products.unreadable,
@@ -257,20 +324,20 @@ async function runLoad(
   });
   if (root) {
     products = [root];
-    saveProducts(products);
+    productsChanged = true;
   }
 
-  // 12: promote the first product to the root when its folder holds nothing.
+  // Promote the first product to the root when its folder holds nothing.
   const promoted = fixRootProductDocRoot(
     products,
     stores.docs.getState().docs.map((doc) => doc.relpath),
   );
   if (promoted.changed) {
     products = promoted.products;
-    saveProducts(products);
+    productsChanged = true;
   }
 
-  // 13: the legacy project link.
+  // The legacy project link.
   const first = sortProducts(products)[0];
   if (first && services.connection.migrateProjectLink) {
     try {
@@ -278,14 +345,14 @@ async function runLoad(
       if (isSuperseded()) return;
       if (linked) {
         products = products.map((product) => (product.id === linked.id ? linked : product));
-        saveProducts(products);
+        productsChanged = true;
       }
     } catch {
       if (isSuperseded()) return;
     }
   }
 
-  // 14-15: migrations and bugfixes.
+  // Migrations and bugfixes.
   const migrated = migrateCollections(products, {
     releases: asRecords<Release>(loaded.releases),
     features: asRecords<Feature>(loaded.features),
@@ -293,15 +360,29 @@ async function runLoad(
     inbox: loaded.inbox,
     bugfixes: asRecords<Bugfix>(loaded.bugfixes),
   });
-  const { collections, changed } = migrated;
-  if (changed.releases) fire(() => services.releases.saveAll(path, collections.releases));
-  if (changed.features) fire(() => services.features.saveAll(path, collections.features));
-  if (changed.tasks) fire(() => services.tasks.saveAll(path, collections.tasks));
-  if (changed.inbox) fire(() => services.inbox.saveAll(path, collections.inbox));
-  const reconciled = reconcileBugfixes(collections.releases, collections.bugfixes, newId, now());
-  if (changed.bugfixes || reconciled.changed) fire(() => services.bugfixes.saveAll(path, reconciled.bugfixes));
+  const { collections: lists, changed } = migrated;
+  const reconciled = reconcileBugfixes(lists.releases, lists.bugfixes, newId, now());
 
-  // 16: prompt cards from before products existed.
+  // Fill the stores, then write what the load changed or what waited for it.
+  const finalProducts = products;
+  stores.products.getState().setItems(asRecords<WorkspaceRecord>(finalProducts));
+  stores.ideas.getState().setItems(asRecords<WorkspaceRecord>(lists.inbox));
+  stores.tasks.getState().setItems(asRecords<WorkspaceRecord>(lists.tasks));
+  stores.releases.getState().setItems(asRecords<WorkspaceRecord>(lists.releases));
+  stores.features.getState().setItems(asRecords<WorkspaceRecord>(lists.features));
+  stores.bugfixes.getState().setItems(asRecords<WorkspaceRecord>(reconciled.bugfixes));
+  stores.designs.getState().setItems(asRecords<WorkspaceRecord>(loaded.designs));
+  settle("products", productsChanged, () => services.products.saveAll(path, asRecords<ProductFileRecord>(finalProducts)));
+  settle("releases", changed.releases, () => services.releases.saveAll(path, lists.releases));
+  settle("features", changed.features, () => services.features.saveAll(path, lists.features));
+  settle("tasks", changed.tasks, () => services.tasks.saveAll(path, lists.tasks));
+  settle("ideas", changed.inbox, () => services.inbox.saveAll(path, lists.inbox));
+  settle("bugfixes", changed.bugfixes || reconciled.changed, () => services.bugfixes.saveAll(path, reconciled.bugfixes));
+  settle("designs", false, () => services.designs.saveAll(path, loaded.designs));
+
+  // Prompt cards from before products existed.
+  await promptsFilled;
+  if (isSuperseded()) return;
   const ownerId = sortProducts(products)[0]?.id;
   if (ownerId) {
     const filled = fillProductId(stores.prompts.getState().prompts, ownerId);
@@ -311,16 +392,7 @@ async function runLoad(
     }
   }
 
-  // 17: fill the stores.
-  stores.products.getState().setItems(asRecords<WorkspaceRecord>(products));
-  stores.ideas.getState().setItems(asRecords<WorkspaceRecord>(collections.inbox));
-  stores.tasks.getState().setItems(asRecords<WorkspaceRecord>(collections.tasks));
-  stores.releases.getState().setItems(asRecords<WorkspaceRecord>(collections.releases));
-  stores.features.getState().setItems(asRecords<WorkspaceRecord>(collections.features));
-  stores.bugfixes.getState().setItems(asRecords<WorkspaceRecord>(reconciled.bugfixes));
-  stores.designs.getState().setItems(asRecords<WorkspaceRecord>(loaded.designs));
-
-  // 18: every load makes the root product (else the first) the active one.
+  // Every load makes the root product (else the first) the active one.
   const active = loadActiveProduct(products);
   const activeId = active?.id ?? null;
   if (stores.activeProduct.getState().activeId(path) !== activeId) {

@@ -7,7 +7,7 @@ import { releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct, indexById, moveCardOnBoard, taskRelease, tasksInStatus } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
-import { usePendingCreateStore, usePromptCardStore } from "../../../ui/stores";
+import { useBugfixesStore, usePendingCreateStore, usePromptCardStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "../features/controls";
 import { FullScreenButton, useFullScreen } from "../features/fullScreen";
@@ -47,6 +47,7 @@ function BugsOfProduct(props: BugsViewProps & { productId: string }) {
   const mode = useBugListViewStore((s) => s.mode);
   const showFixed = useBugShowFixedStore((s) => s.on);
   const pending = usePendingCreateStore((s) => s.pending);
+  const loaded = useBugfixesStore((s) => s.loaded);
   const cards = usePromptCardStore((s) => s.prompts);
   const running = usePromptCardStore((s) => s.running) || !runner;
   const tasks = useAllTasks();
@@ -109,7 +110,9 @@ function BugsOfProduct(props: BugsViewProps & { productId: string }) {
   const dragged = drag ? shown.find((b) => b.id === drag.id) : undefined;
 
   let body: ReactNode;
-  if (bugs.length === 0) {
+  if (bugs.length === 0 && !loaded) {
+    body = <p className="tool-empty-line" role="status">Loading bugs…</p>;
+  } else if (bugs.length === 0) {
     body = (
       <div className="tool-empty">
         <Icon name="bug" size={28} />

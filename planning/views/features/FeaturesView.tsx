@@ -8,7 +8,7 @@ import { featuresOfProduct, indexById, moveFeatureOnBoard, nextFeatureOrder, tas
 import { byOrder } from "../../rules/order";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
-import { usePendingCreateStore } from "../../../ui/stores";
+import { useFeaturesStore, usePendingCreateStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "./controls";
 import { FeatureBoard, FeatureCard } from "./FeatureBoard";
@@ -47,6 +47,7 @@ function FeaturesOfProduct({ productId, onOpenFeature, onOpenTask }: FeaturesVie
   const mode = useFeatureListViewStore((s) => s.mode);
   const showCompleted = useFeatureShowCompletedStore((s) => s.on);
   const pending = usePendingCreateStore((s) => s.pending);
+  const loaded = useFeaturesStore((s) => s.loaded);
   const all = useAllFeatures();
   const tasks = useAllTasks();
   const releases = useAllReleases();
@@ -191,7 +192,7 @@ function FeaturesOfProduct({ productId, onOpenFeature, onOpenTask }: FeaturesVie
                 <span>Tasks</span>
                 <span />
               </div>
-              {features.length === 0 && <div className="feature-table-empty">No features yet.</div>}
+              {features.length === 0 && <div className="feature-table-empty">{loaded ? "No features yet." : "Loading features…"}</div>}
               {rows.map((f) =>
                 tree ? (
                   <div key={f.id} className="feat-tree-group">

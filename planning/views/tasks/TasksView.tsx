@@ -6,7 +6,7 @@ import { moveCardOnBoard, tasksInStatus } from "../../rules/tasks";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
-import { usePendingCreateStore } from "../../../ui/stores";
+import { usePendingCreateStore, useTasksStore } from "../../../ui/stores";
 import { statusDotColors } from "../prefs/display";
 import { StepsEditor } from "../prefs/StepsEditor";
 import { useActiveProduct, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";
@@ -38,6 +38,7 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
   const completed = useTaskShowCompleted();
   const writes = useTaskWrites();
   const pending = usePendingCreateStore((state) => state.pending);
+  const loaded = useTasksStore((state) => state.loaded);
   const [layout, setLayout] = useState<"table" | "board">("table");
   const [filter, setFilter] = useState<TaskFilter>("all");
   const [dialog, setDialog] = useState(false);
@@ -73,7 +74,7 @@ export function TasksView({ onOpenTask }: { onOpenTask?(taskId: string): void })
   });
 
   let body: ReactNode;
-  if (base.length === 0) body = <Empty text="No tasks yet. Use New task, or convert a note from the inbox." />;
+  if (base.length === 0) body = <Empty text={loaded ? "No tasks yet. Use New task, or convert a note from the inbox." : "Loading tasks…"} />;
   else if (visible.length === 0) body = <Empty text="No tasks match this filter." />;
   else if (!full && layout === "board") {
     body = (
