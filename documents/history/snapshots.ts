@@ -20,6 +20,11 @@ export interface SnapshotStore {
   list(workspacePath: string, relpath: string): Promise<Snapshot[]>;
   /** Records `content` unless it equals the newest snapshot; keeps the newest 50. */
   save(workspacePath: string, relpath: string, content: string): Promise<Snapshot | null>;
+  /**
+   * Records the text a document had before the app first wrote it, dated just before now so
+   * that the save that follows is newer; nothing when the document has a snapshot already.
+   */
+  keepOriginal?(workspacePath: string, relpath: string, content: string): Promise<Snapshot | null>;
 }
 
 /** `.vantrel/history/<relpath>`: the last folder is named after the file, extension included. */
@@ -95,5 +100,17 @@ export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
     return snapshot;
   }
 
-  return { list, save };
+  async function keepOriginal(workspacePath: string, relpath: string, content: string): Promise<Snapshot | null> {
+    const folder = historyFolder(workspacePath, relpath);
+    if ((await stored(folder)).length > 0) return null;
+    const snapshot: Snapshot = { timestamp: Date.now() - 1, content, summary: snapshotSummary(null, content) };
+    await fs.mkdir(folder, { recursive: true });
+    await fs.writeTextFile(
+      joinPath(folder, `${snapshot.timestamp}.json`),
+      JSON.stringify({ timestamp: snapshot.timestamp, content: snapshot.content, summary: snapshot.summary }),
+    );
+    return snapshot;
+  }
+
+  return { list, save, keepOriginal };
 }

@@ -195,6 +195,18 @@ describe("saving and the watch", () => {
     await service.saveDoc(WS, "a.md", "two");
     expect(host.files.get("/ws/a.md")).toBe("two");
   });
+
+  it.each([
+    ["without git, keeps the text from disk as the oldest version before the first write", false, ["two", "one", "original"]],
+    ["in a repository, leaves the original to git", true, ["two", "one"]],
+  ])("%s", async (_name, repo, versions) => {
+    const { service, snapshots, git } = await granted({ "/ws/a.md": "original" }, { git: true });
+    git!.repo = repo;
+    await service.saveDoc(WS, "a.md", "one");
+    vi.setSystemTime(Date.now() + 5);
+    await service.saveDoc(WS, "a.md", "two");
+    expect((await snapshots.list(WS, "a.md")).map((s) => s.content)).toEqual(versions);
+  });
 });
 
 describe("a watcher report", () => {
@@ -291,7 +303,8 @@ describe("create, rename, duplicate, pin", () => {
     expect(host.files.has("/ws/a.md")).toBe(false);
     await service.duplicateDoc(WS, "b.md", "c.md");
     expect(host.files.get("/ws/c.md")).toBe("A2");
-    expect(await snapshots.list(WS, "a.md")).toHaveLength(1);
+    // The text before the first save, and the save.
+    expect(await snapshots.list(WS, "a.md")).toHaveLength(2);
     // Into a folder that does not exist yet: it is made.
     expect(await service.renameDoc(WS, "b.md", "new/deeper/b.md")).toMatchObject({ relpath: "new/deeper/b.md", raw: "A2" });
     expect(host.files.get("/ws/new/deeper/b.md")).toBe("A2");

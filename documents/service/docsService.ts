@@ -99,6 +99,8 @@ export class DocsService {
   private readonly fs: DocsFs;
   private readonly echo = new Map<string, EchoEntry>();
   private trashCounter = 0;
+  /** Documents whose text from before the app's first write is kept (or needs no keeping). */
+  private readonly originals = new Set<string>();
 
   constructor(private readonly deps: DocsServiceDeps) {
     this.fs = deps.fs;
@@ -210,6 +212,7 @@ export class DocsService {
   async saveDoc(workspacePath: string, relpath: string, text: string): Promise<void> {
     checkDocPath(relpath);
     const path = joinPath(workspacePath, relpath);
+    await this.keepOriginal(workspacePath, relpath, path, text);
     this.echo.set(pathKey(path), { hash: contentHash(text), at: Date.now() });
     try {
       await this.fs.writeTextFile(path, text);
@@ -223,6 +226,33 @@ export class DocsService {
       } catch {
         // The document is saved; a missing snapshot must not fail the save.
       }
+    }
+  }
+
+  /**
+   * Without git, the snapshots are the only history: before the first write over a document
+   * that has none, its text on disk becomes the oldest one, so the original can be restored.
+   */
+  private async keepOriginal(workspacePath: string, relpath: string, path: string, text: string): Promise<void> {
+    const snapshots = this.deps.snapshots;
+    const key = pathKey(path);
+    if (!snapshots?.keepOriginal || this.originals.has(key)) return;
+    try {
+      const git = this.deps.git;
+      if (git && (await git.isRepo(workspacePath).catch(() => false))) {
+        this.originals.add(key);
+        return;
+      }
+      if (!(await this.fs.exists(path))) {
+        this.originals.add(key);
+        return;
+      }
+      const before = await this.fs.readTextFile(path);
+      // An empty file has nothing to lose.
+      if (before !== "" && before !== text) await snapshots.keepOriginal(workspacePath, relpath, before);
+      this.originals.add(key);
+    } catch {
+      // The save goes on; the next one tries again.
     }
   }
 
