@@ -175,6 +175,26 @@ describe("watchSource", () => {
     expect(pulled).toEqual([1]);
     expect(t.host.files.has("/ws/later.md")).toBe(false);
   });
+
+  it("ignores the sync's own writes, and pulls a file left in the folder only once it changes there", async () => {
+    const t = await setup({ "/ws/a.md": "A2", "/src/docs/a.md": "A", "/src/docs/declined.md": "D" });
+    const pulled: number[] = [];
+    const stop = await t.engine.watchSource(WS, "", folder(), (n) => pulled.push(n));
+    // Sync all after the user declined the pull: additions only.
+    expect(await t.engine.syncBack(WS, "", folder(), { noDelete: true })).toEqual({ written: 1, deleted: 0 });
+    await vi.runAllTimersAsync();
+    expect(t.host.files.get("/src/docs/a.md")).toBe("A2");
+    // Someone edits another file of the folder: only what changed is looked at.
+    t.host.outsideWrite("/src/docs/other.md", "O");
+    await vi.runAllTimersAsync();
+    expect(pulled).toEqual([1]);
+    expect(t.host.files.has("/ws/declined.md")).toBe(false);
+    t.host.outsideWrite("/src/docs/declined.md", "D2");
+    await vi.runAllTimersAsync();
+    expect(pulled).toEqual([1, 1]);
+    expect(t.host.files.get("/ws/declined.md")).toBe("D2");
+    stop();
+  });
 });
 
 describe("finding and placing folders", () => {

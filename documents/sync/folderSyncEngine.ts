@@ -22,6 +22,8 @@ import {
 
 /** After the watcher's own quiet period, a pull waits this long after the last report. */
 export const PULL_DELAY_MS = 600;
+/** How long a report of a file the sync itself wrote or removed counts as that write's echo. */
+export const OWN_WRITE_ECHO_MS = 10_000;
 
 const SKIPPED_SCAN_NAMES = new Set(["node_modules", "dist", "build", "out", "target", "vendor", "coverage", "__pycache__"]);
 
@@ -76,6 +78,14 @@ const isProject = (folder: ConnectedFolder) => folderRole(folder) === "project";
 export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
   const { fs, docs } = deps;
   const newId = deps.newId ?? (() => crypto.randomUUID());
+  /** Folder files this engine wrote or removed, with when: their reports are its own echo. */
+  const ownWrites = new Map<string, number>();
+  const slashed = (path: string) => trimTrailing(path.replace(/\\/g, "/"));
+  const noteOwnWrite = (path: string) => ownWrites.set(slashed(path), Date.now());
+  const isOwnEcho = (path: string) => {
+    const at = ownWrites.get(slashed(path));
+    return at !== undefined && Date.now() - at < OWN_WRITE_ECHO_MS;
+  };
 
   /**
    * The connected folder, checked before it is granted: an absolute path that shares nothing
@@ -138,17 +148,29 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
   async function writeSource(sourcePath: string, relpath: string, text: string): Promise<void> {
     const target = joinPath(sourcePath, relpath);
     await fs.mkdir(parentOf(target), { recursive: true });
+    noteOwnWrite(target);
     await fs.writeTextFile(target, text);
   }
 
-  async function pullNew(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<number> {
+  /**
+   * Copies the folder's files that the workspace lacks. With `only`, just those of them at or
+   * below one of the given paths: a live pull takes what the folder reported as changed, so a
+   * file the user declined to pull stays out until it changes there.
+   */
+  async function pullNew(workspacePath: string, docRoot: string, folder: ConnectedFolder, only?: readonly string[]): Promise<number> {
     if (isProject(folder)) return 0;
     const src = await source(workspacePath, folder);
     const folderFiles = await walkMarkdown(src);
     const have = new Set((await walkCopy(workspacePath, docRoot, folder)).map((file) => file.relpath));
+    const reported = only?.map(slashed);
+    const wasReported = (relpath: string) => {
+      if (!reported) return true;
+      const path = slashed(joinPath(src, relpath));
+      return reported.some((p) => path === p || path.startsWith(p + "/"));
+    };
     let pulled = 0;
     for (const file of folderFiles) {
-      if (have.has(file.relpath)) continue;
+      if (have.has(file.relpath) || !wasReported(file.relpath)) continue;
       await writeCopy(workspacePath, copyRelpath(docRoot, folder, file.relpath), file.content);
       pulled += 1;
     }
@@ -212,6 +234,7 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
       if (options.noDelete) return { written: plan.writes.length, deleted: 0 };
       for (const relpath of plan.deletes) {
         const path = joinPath(src, relpath);
+        noteOwnWrite(path);
         if (await fs.exists(path)) await fs.remove(path);
       }
       return { written: plan.writes.length, deleted: plan.deletes.length };
@@ -239,12 +262,18 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
       const src = await source(workspacePath, folder);
       let stopped = false;
       let timer: ReturnType<typeof setTimeout> | null = null;
-      const stopWatch = await watcher.watch(src, () => {
+      const reported = new Set<string>();
+      const stopWatch = await watcher.watch(src, (event) => {
+        // The sync's own writes wake the watch too; they bring nothing new.
+        for (const path of event.paths) if (!isOwnEcho(path)) reported.add(path);
+        if (reported.size === 0) return;
         if (timer !== null) clearTimeout(timer);
         timer = setTimeout(() => {
           timer = null;
           if (stopped) return;
-          pullNew(workspacePath, docRoot, folder).then(
+          const paths = [...reported];
+          reported.clear();
+          pullNew(workspacePath, docRoot, folder, paths).then(
             (count) => {
               if (!stopped && count > 0) onPulled(count);
             },
