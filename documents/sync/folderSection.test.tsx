@@ -81,6 +81,28 @@ describe("section flows", () => {
     expect(t.state.toasts).toEqual([]);
   });
 
+  it("re-importing the root product's folder says what happens in counts and rewrites only what differs", async () => {
+    const seed = {
+      "/ws/a.md": "mine",
+      "/ws/same.md": "\uFEFFsame",
+      "/ws/x.md": "X",
+      "/ws/notes/y.md": "Y",
+      "/src/docs/a.md": "theirs",
+      "/src/docs/same.md": "\uFEFFsame",
+      "/src/docs/n.md": "N",
+    };
+    const t = await setup(seed, [product({ docRoot: "", folders: [folder()] })], null, [true]);
+    await t.flows.reimport(t.ctx, folder());
+    expect(t.state.asked.map((q) => q.message)).toEqual([
+      "Pull the latest from /src/docs: 2 documents that are not in the folder go to the basket; 1 is replaced by the folder’s version; 1 new document comes in. Continue?",
+    ]);
+    expect([t.host.files.get("/ws/a.md"), t.host.files.get("/ws/n.md"), t.host.files.has("/ws/x.md")]).toEqual(["theirs", "N", false]);
+    expect(t.host.calls.filter((call) => call.startsWith("writeTextFile /ws/") && !call.includes(".vantrel"))).toEqual([
+      "writeTextFile /ws/a.md",
+      "writeTextFile /ws/n.md",
+    ]);
+  });
+
   it("reports an in-sync folder without asking", async () => {
     const t = await setup({}, [product({ folders: [folder()] })], null);
     await t.flows.sync(t.ctx, folder(), { state: "ready", plan: { writes: [], deletes: [], unchanged: ["a.md"] } });

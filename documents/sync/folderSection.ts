@@ -7,13 +7,14 @@ import type { ConnectedFolder, FolderRole, Product } from "../../planning/model/
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { errorText } from "../service/errorText";
 import type { DocsToast } from "../service/shellFlows";
-import type { FolderSyncEngine } from "./folderSyncEngine";
+import type { FolderSyncEngine, ReimportCounts } from "./folderSyncEngine";
 import { isSyncSafetyError, mountPath, planInSync, type SyncPlan } from "./syncPlan";
 
 export type FolderStatus = { state: "loading" } | { state: "ready"; plan: SyncPlan } | { state: "error" };
 
 export interface FolderSectionDeps {
-  engine: Pick<FolderSyncEngine, "chooseFolder" | "importFolder" | "syncBack" | "reimport" | "removeImport">;
+  engine: Pick<FolderSyncEngine, "chooseFolder" | "importFolder" | "syncBack" | "reimport" | "removeImport"> &
+    Partial<Pick<FolderSyncEngine, "reimportPlan" | "getSyncStatus">>;
   products(): readonly Product[];
   /** Puts the whole list into the products store and writes it. */
   saveProducts(products: Product[]): Promise<void>;
@@ -46,6 +47,22 @@ export function statusText(status: FolderStatus | undefined): string {
 function baseNameOf(path: string): string {
   const segments = path.replace(/\\/g, "/").replace(/\/+$/, "").split("/");
   return segments[segments.length - 1] || path;
+}
+
+const are = (n: number) => (n === 1 ? "is" : "are");
+
+/** The re-import confirm's account of what happens: "12 documents that are not in the folder go to the basket; 3 are replaced …". */
+export function reimportText(counts: ReimportCounts): string {
+  const parts: string[] = [];
+  if (counts.toBasket) {
+    parts.push(`${plural(counts.toBasket, "document")} that ${are(counts.toBasket)} not in the folder go${counts.toBasket === 1 ? "es" : ""} to the basket`);
+  }
+  if (counts.replaced) {
+    const what = parts.length ? String(counts.replaced) : plural(counts.replaced, "document");
+    parts.push(`${what} ${are(counts.replaced)} replaced by the folder’s version`);
+  }
+  if (counts.added) parts.push(`${plural(counts.added, "new document")} come${counts.added === 1 ? "s" : ""} in`);
+  return parts.length ? `${parts.join("; ")}.` : "Nothing changes: your Vantrel copy already matches the folder.";
 }
 
 export type RemoveKind = "mounted" | "trashing" | "unlinking";
@@ -115,7 +132,11 @@ export function createFolderSectionFlows(deps: FolderSectionDeps) {
     },
 
     async sync(ctx: FolderSectionContext, folder: ConnectedFolder, status: FolderStatus | undefined): Promise<void> {
-      const plan = status?.state === "ready" ? status.plan : null;
+      let plan = status?.state === "ready" ? status.plan : null;
+      // The confirm says what will be written and deleted, so a status still being read is waited for.
+      if (!plan && engine.getSyncStatus) {
+        plan = await engine.getSyncStatus(ctx.workspacePath, productOf(ctx).docRoot ?? "", folder).catch(() => null);
+      }
       if (plan && planInSync(plan)) {
         toast.show("Already up to date", "check");
         return;
@@ -159,9 +180,17 @@ export function createFolderSectionFlows(deps: FolderSectionDeps) {
     },
 
     async reimport(ctx: FolderSectionContext, folder: ConnectedFolder): Promise<void> {
+      let counts: ReimportCounts | null = null;
+      try {
+        if (engine.reimportPlan) counts = await engine.reimportPlan(ctx.workspacePath, productOf(ctx).docRoot ?? "", folder);
+      } catch {
+        // The re-import itself reports what cannot be read.
+      }
       const go = await ctx.confirm({
         title: `Re-import “${folder.name}”?`,
-        message: `Pull the latest from ${folder.sourcePath}, overwriting your Vantrel copy. Unsynced edits under this folder will be lost. Continue?`,
+        message: counts
+          ? `Pull the latest from ${folder.sourcePath}: ${reimportText(counts)} Continue?`
+          : `Pull the latest from ${folder.sourcePath}, overwriting your Vantrel copy. Unsynced edits under this folder will be lost. Continue?`,
         confirmLabel: "Re-import",
         danger: true,
       });

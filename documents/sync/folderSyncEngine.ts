@@ -55,8 +55,19 @@ export interface FolderSyncEngine {
     onPulled: (count: number) => void,
   ): Promise<() => void>;
   reimport(workspacePath: string, docRoot: string, folder: ConnectedFolder, options?: { force?: boolean }): Promise<number>;
+  /** What a re-import would do, in counts, for its confirm. */
+  reimportPlan(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<ReimportCounts>;
   removeImport(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<void>;
   migrateProjectLink(workspacePath: string, product: Product): Promise<Product | null>;
+}
+
+export interface ReimportCounts {
+  /** Workspace copies the folder lacks: they go to the basket. */
+  toBasket: number;
+  /** Copies whose text differs from the folder's: the folder's version replaces them. */
+  replaced: number;
+  /** Folder files with no copy yet. */
+  added: number;
 }
 
 function trimTrailing(path: string): string {
@@ -177,6 +188,17 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
     return pulled;
   }
 
+  async function reimportDiff(workspacePath: string, docRoot: string, folder: ConnectedFolder) {
+    const folderFiles = await walkMarkdown(await source(workspacePath, folder));
+    const copy = await walkCopy(workspacePath, docRoot, folder);
+    const inFolder = new Set(folderFiles.map((file) => file.relpath));
+    const copyText = new Map(copy.map((file) => [file.relpath, file.content]));
+    const missing = copy.filter((file) => !inFolder.has(file.relpath));
+    const changed = folderFiles.filter((file) => copyText.get(file.relpath) !== file.content);
+    const added = changed.filter((file) => !copyText.has(file.relpath)).length;
+    return { folderFiles, missing, changed, added };
+  }
+
   return {
     async chooseFolder() {
       return deps.dialogs.pickDirectory({ title: "Choose a docs folder to connect" });
@@ -293,13 +315,18 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
 
     async reimport(workspacePath, docRoot, folder, options = {}) {
       if (isProject(folder)) return 0;
-      const folderFiles = await walkMarkdown(await source(workspacePath, folder));
-      const inFolder = new Set(folderFiles.map((file) => file.relpath));
-      const missing = (await walkCopy(workspacePath, docRoot, folder)).filter((file) => !inFolder.has(file.relpath));
-      if (!options.force && emptyMirrorGuard(folderFiles.length, missing.length)) throw new SyncSafetyError(missing.length);
-      for (const file of missing) await docs.trashDoc(workspacePath, copyRelpath(docRoot, folder, file.relpath));
-      for (const file of folderFiles) await writeCopy(workspacePath, copyRelpath(docRoot, folder, file.relpath), file.content);
-      return folderFiles.length;
+      const plan = await reimportDiff(workspacePath, docRoot, folder);
+      if (!options.force && emptyMirrorGuard(plan.folderFiles.length, plan.missing.length)) throw new SyncSafetyError(plan.missing.length);
+      for (const file of plan.missing) await docs.trashDoc(workspacePath, copyRelpath(docRoot, folder, file.relpath));
+      // A copy with the folder's text already stays untouched, byte-order mark and all.
+      for (const file of plan.changed) await writeCopy(workspacePath, copyRelpath(docRoot, folder, file.relpath), file.content);
+      return plan.folderFiles.length;
+    },
+
+    async reimportPlan(workspacePath, docRoot, folder) {
+      if (isProject(folder)) return { toBasket: 0, replaced: 0, added: 0 };
+      const plan = await reimportDiff(workspacePath, docRoot, folder);
+      return { toBasket: plan.missing.length, replaced: plan.changed.length - plan.added, added: plan.added };
     },
 
     async removeImport(workspacePath, docRoot, folder) {
