@@ -45,7 +45,8 @@ describe("the app's services", () => {
     const docs = await services.docs.listDocs(ws);
     expect(docs.map((d) => d.relpath)).toEqual(["notes/a.md"]);
     await services.docs.saveDoc(ws, "notes/a.md", "# Alpha\n\nzebra crossing, edited\n");
-    expect(readdirSync(join(ws, ".vantrel", "history", "notes", "a.md"))).toHaveLength(1);
+    // Outside git the text from before the first save is kept too.
+    expect(readdirSync(join(ws, ".vantrel", "history", "notes", "a.md"))).toHaveLength(2);
     services.search.reindex(await services.docs.listDocs(ws));
     await services.search.whenIndexed();
     expect((await services.search.query("zebra", docs)).map((hit) => hit.doc.relpath)).toEqual(["notes/a.md"]);
