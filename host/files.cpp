@@ -1,11 +1,15 @@
 // The workspace grant and the two plain file commands. All three go through the file-system
 // scope: the grant widens it, the file commands read and write only inside it.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "host/commands.h"
 
@@ -53,8 +57,23 @@ Status copy_file(HostApp& app, const std::string& src, const std::string& dest) 
     fs::create_directories(dest_path.parent_path(), ec);
     if (ec) return make_error(ec.message());
   }
-  fs::copy_file(from.value(), dest_path, fs::copy_options::overwrite_existing, ec);
+  // The copy goes to a hidden file beside the destination and replaces it by a rename, so a
+  // copy cut short (a crash, a full disk) leaves the old file whole rather than a truncated one.
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(rng()));
+  fs::path tmp = dest_path.parent_path() / ("." + dest_path.filename().string() + "." + tag + ".tmp");
+  fs::copy_file(from.value(), tmp, fs::copy_options::none, ec);
   if (ec) return make_error(ec.message());
+  int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+  int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!synced || ::rename(tmp.c_str(), dest_path.c_str()) != 0) {
+    if (synced) err = errno;
+    ::unlink(tmp.c_str());
+    return make_error(std::string("copy to ") + dest + " failed: " + std::strerror(err));
+  }
   return ok_status();
 }
 

@@ -95,6 +95,10 @@ TEST_F(Files, CopyAndBinaryReadStayInsideTheScope) {
 
   ASSERT_TRUE(copy_file(app_, p("ws/a.md"), p("ws/new/deeper/a.md")).ok());
   EXPECT_EQ(read_binary_file(app_, p("ws/new/deeper/a.md")).value(), std::vector<std::uint8_t>{'a'});
+  // Over an existing file: replaced whole, with no copy left beside it.
+  ASSERT_TRUE(copy_file(app_, p("ws/a.md"), p("ws/new/deeper/a.md")).ok());
+  EXPECT_EQ(read_binary_file(app_, p("ws/new/deeper/a.md")).value(), std::vector<std::uint8_t>{'a'});
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "ws/new/deeper"), fs::directory_iterator{}), 1);
   fs::create_symlink(root_ / "ws2", root_ / "ws/out");
   EXPECT_FALSE(copy_file(app_, p("ws/a.md"), p("ws/out/a.md")).ok());
   EXPECT_FALSE(fs::exists(root_ / "ws2/a.md"));

@@ -1,0 +1,261 @@
+// The app ended with SIGKILL in the middle of a write, then started again: every file is its old
+// or its new text (never cut short, never empty), nothing of the user's is missing, and the next
+// start shows at most a clear notice. Each case starts a long write through the app's own
+// services and kills the app the moment the first of its files changes on disk.
+import { after, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, watch, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { APP, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
+import { injectServices } from "./entries/session.mjs";
+
+const roots = [];
+after(() => roots.forEach((root) => rmSync(root, { recursive: true, force: true })));
+
+function fresh(name) {
+  const root = realpathSync(mkdtempSync(join(tmpdir(), `vantrel-crash-${name}-`)));
+  roots.push(root);
+  const ws = join(root, "Atlas");
+  mkdirSync(join(ws, ".vantrel"), { recursive: true });
+  return { root, ws };
+}
+
+/** A home whose settings open `ws` at start, or open nothing. */
+function homeFor(root, name, ws) {
+  const home = join(root, name);
+  mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
+  if (ws) {
+    writeFileSync(
+      join(home, "config", "com.vantrel.app", "settings.json"),
+      JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents: [], lastPath: ws }, version: 0 }) }),
+    );
+  }
+  return home;
+}
+
+/** The app process the driver started for this home. */
+function appPid(home) {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmd = readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0");
+      if (cmd[0] !== APP && !cmd[0].endsWith("/vantrel")) continue;
+      const env = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
+      if (env.includes(`XDG_CONFIG_HOME=${join(home, "config")}`)) return Number(entry);
+    } catch {
+      /* gone, or not ours */
+    }
+  }
+  throw new Error("the app process was not found");
+}
+
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/**
+ * Starts `start` in the page of an app that opened no workspace, and kills the app with SIGKILL as
+ * soon as something changes in one of `folders` (with their sub-folders unless `shallow`).
+ */
+async function crashDuring(root, folders, start, args, { shallow = false } = {}) {
+  const home = homeFor(root, "crash-home");
+  const s = await injectServices(await startApp({ home }));
+  const pid = appPid(home);
+  let fired = false;
+  const kill = () => {
+    if (fired) return;
+    fired = true;
+    process.kill(pid, "SIGKILL");
+  };
+  const watchers = folders.map((folder) => watch(folder, { recursive: !shallow }, kill));
+  try {
+    // The folders are granted first, as opening a workspace or picking a folder does.
+    await s.app.browser.executeAsync(
+      (grants, done) => Promise.all(grants.map((g) => window.__e2e.services.docs.allowWorkspace(g))).then(() => done(true), (e) => done(String(e))),
+      grantsOf(folders, args),
+    );
+    await s.app.browser.execute(
+      (source, a) => {
+        const run = new Function(`return (${source})`)();
+        Promise.resolve()
+          .then(() => run(window.__e2e, ...a))
+          .catch((e) => (window.__e2eError = String(e)));
+      },
+      start.toString(),
+      args,
+    );
+  } catch {
+    // The kill can land while the start call is still being answered.
+  }
+  const deadline = Date.now() + 20_000;
+  while (alive(pid) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+  watchers.forEach((w) => w.close());
+  if (alive(pid)) {
+    const error = await s.app.browser.execute(() => window.__e2eError ?? null).catch(() => null);
+    await s.stop();
+    assert.fail(`the app was not killed: nothing was written (${error ?? "no error"})`);
+  }
+  await s.stop();
+}
+
+/** The workspace (the first argument) and every folder to watch that lies outside `.vantrel`. */
+function grantsOf(folders, args) {
+  return [args[0], ...folders.filter((f) => !f.includes("/.vantrel"))];
+}
+
+/** Starts the app on the workspace; resolves the toast it shows once the workspace is loaded (null: none). */
+async function restart(root, ws) {
+  const app = await startApp({ home: homeFor(root, "restart-home", ws) });
+  try {
+    await waitFor(app.browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace did not open again");
+    const global = join(ws, ".vantrel", "global.json");
+    const since = Date.now() - 1000;
+    await waitForDisk(() => statSync(global).mtimeMs >= since, "the load did not finish");
+    const toast = await app.browser.execute(() => document.querySelector(".toast")?.textContent?.trim() ?? null);
+    return { toast };
+  } finally {
+    await app.stop();
+  }
+}
+
+/** At most a notice a person can read: no raw error objects, no empty or undefined texts. */
+function assertClearNotice(toast) {
+  if (toast === null) return;
+  assert.ok(toast.length > 0, "an empty notice");
+  assert.doesNotMatch(toast, /undefined|\[object|TypeError|SyntaxError|Unexpected (token|end)/, `unclear notice: ${toast}`);
+}
+
+const words = (tag, n) => Array.from({ length: n }, (_, i) => `${tag} line ${i} of the document, long enough to take a while.`).join("\n") + "\n";
+
+describe("a crash in the middle of a write", () => {
+  it("an autosave of a large document leaves the old text or the new one", async () => {
+    const { root, ws } = fresh("autosave");
+    const before = `# Big\n\n${words("old", 60_000)}`;
+    writeFileSync(join(ws, "big.md"), before);
+    writeFileSync(join(ws, "other.md"), "# Other\n");
+    await crashDuring(
+      root,
+      [ws],
+      (e2e, path) => {
+        const text = `# Big\n\n${Array.from({ length: 60_000 }, (_, i) => `new line ${i} of the document, long enough to take a while.`).join("\n")}\n`;
+        return e2e.services.docs.saveDoc(path, "big.md", text);
+      },
+      [ws],
+      // The kept original goes into `.vantrel` first; the document's own write is what is cut.
+      { shallow: true },
+    );
+    const after = readFileSync(join(ws, "big.md"), "utf8");
+    assert.ok(after === before || after.startsWith("# Big\n\nnew line 0") && after.endsWith("take a while.\n"), "big.md was cut short");
+    assert.equal(readFileSync(join(ws, "other.md"), "utf8"), "# Other\n");
+    const { toast } = await restart(root, ws);
+    assertClearNotice(toast);
+  });
+
+  it("a sync to a connected folder leaves every folder file old or new, and the workspace as it was", async () => {
+    const { root, ws } = fresh("sync");
+    const src = join(root, "docs-folder");
+    mkdirSync(src);
+    const N = 400;
+    for (let i = 0; i < N; i++) {
+      writeFileSync(join(ws, `n${i}.md`), `# Note ${i}\n\n${words("new", 40)}`);
+      writeFileSync(join(src, `n${i}.md`), `# Note ${i}\n\n${words("old", 40)}`);
+    }
+    const folder = { id: "f1", sourcePath: src, name: "docs-folder", mount: "", role: "docs" };
+    await crashDuring(root, [src], (e2e, w, f) => e2e.services.connection.syncBack(w, "", f), [ws, folder]);
+    let synced = 0;
+    for (let i = 0; i < N; i++) {
+      const text = readFileSync(join(src, `n${i}.md`), "utf8");
+      assert.ok([`# Note ${i}\n\n${words("old", 40)}`, `# Note ${i}\n\n${words("new", 40)}`].includes(text), `n${i}.md is neither`);
+      if (text.includes("new line")) synced++;
+      assert.equal(readFileSync(join(ws, `n${i}.md`), "utf8"), `# Note ${i}\n\n${words("new", 40)}`);
+    }
+    assert.ok(synced < N, "the sync ended before the kill");
+    const { toast } = await restart(root, ws);
+    assertClearNotice(toast);
+  });
+
+  it("a design import over an existing pack leaves every pack file old or new, and designs.json whole", async () => {
+    const { root, ws } = fresh("design");
+    const pack = join(ws, ".vantrel", "designs", "p1");
+    const src = join(root, "mockups");
+    mkdirSync(pack, { recursive: true });
+    mkdirSync(src);
+    // Few large files: a copy made in place would be caught half written.
+    const N = 12;
+    const page = (tag, i) => `<!doctype html><title>${tag} ${i}</title><p>${words(tag, 30_000)}</p>\n`;
+    for (let i = 0; i < N; i++) {
+      writeFileSync(join(pack, `page${i}.html`), page("old", i));
+      writeFileSync(join(src, `page${i}.html`), page("new", i));
+    }
+    const designs = JSON.stringify({ items: [{ id: "p1", name: "Mockups", files: [] }] }, null, 2);
+    writeFileSync(join(ws, ".vantrel", "designs.json"), designs);
+    await crashDuring(root, [pack], (e2e, w, from) => e2e.services.designService.importFolder(w, "p1", from), [ws, src]);
+    for (let i = 0; i < N; i++) {
+      const text = readFileSync(join(pack, `page${i}.html`), "utf8");
+      assert.ok(text === page("old", i) || text === page("new", i), `page${i}.html is neither`);
+    }
+    assert.equal(readFileSync(join(ws, ".vantrel", "designs.json"), "utf8"), designs);
+    const { toast } = await restart(root, ws);
+    assertClearNotice(toast);
+  });
+
+  it("a move of a folder to the basket loses no document: each is in its place or in the basket", async () => {
+    const { root, ws } = fresh("basket");
+    const N = 300;
+    mkdirSync(join(ws, "old"));
+    const text = (i) => `# Old ${i}\n\n${words("kept", 10)}`;
+    for (let i = 0; i < N; i++) writeFileSync(join(ws, "old", `d${i}.md`), text(i));
+    await crashDuring(root, [join(ws, ".vantrel")], (e2e, w) => e2e.services.docs.trashFolder(w, "old"), [ws]);
+    const list = existsSync(join(ws, ".vantrel", "trash.json")) ? JSON.parse(readFileSync(join(ws, ".vantrel", "trash.json"), "utf8")) : [];
+    assert.ok(Array.isArray(list), "trash.json is not a list");
+    const inBasket = new Map(list.map((entry) => [entry.relpath, entry.id]));
+    let moved = 0;
+    for (let i = 0; i < N; i++) {
+      const relpath = `old/d${i}.md`;
+      if (existsSync(join(ws, relpath))) {
+        assert.equal(readFileSync(join(ws, relpath), "utf8"), text(i));
+        continue;
+      }
+      moved++;
+      const id = inBasket.get(relpath);
+      assert.ok(id, `${relpath} is neither in place nor in the basket`);
+      assert.equal(readFileSync(join(ws, ".vantrel", "trash", `${id}.md`), "utf8"), text(i));
+    }
+    assert.ok(moved < N, "the move ended before the kill");
+    const { toast } = await restart(root, ws);
+    assertClearNotice(toast);
+  });
+
+  it("a store save of a long list leaves the list file old or new, and the next load keeps every record", async () => {
+    const { root, ws } = fresh("store");
+    const N = 20_000;
+    const task = (i, title) => ({ id: `t${i}`, title: `${title} ${i}`, status: "todo", priority: "med", createdAt: 1 });
+    const old = Array.from({ length: N }, (_, i) => task(i, "Old task"));
+    writeFileSync(join(ws, ".vantrel", "tasks.json"), JSON.stringify({ items: old }, null, 2));
+    await crashDuring(
+      root,
+      [join(ws, ".vantrel")],
+      (e2e, w, n) => {
+        const items = Array.from({ length: n }, (_, i) => ({ id: `t${i}`, title: `New task ${i}`, status: "todo", priority: "med", createdAt: 1 }));
+        return e2e.services.tasks.saveAll(w, items);
+      },
+      [ws, N],
+    );
+    const read = () => JSON.parse(readFileSync(join(ws, ".vantrel", "tasks.json"), "utf8")).items;
+    const items = read();
+    assert.equal(items.length, N);
+    assert.ok(items.every((t) => t.title.startsWith("Old task")) || items.every((t) => t.title.startsWith("New task")), "tasks.json mixes old and new");
+    const { toast } = await restart(root, ws);
+    assertClearNotice(toast);
+    assert.deepEqual(
+      read().map((t) => t.id),
+      old.map((t) => t.id),
+    );
+  });
+});
