@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, watch, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { APP, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
+import { appPid, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
 import { injectServices } from "./entries/session.mjs";
 
 const roots = [];
@@ -32,22 +32,6 @@ function homeFor(root, name, ws) {
     );
   }
   return home;
-}
-
-/** The app process the driver started for this home. */
-function appPid(home) {
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const cmd = readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0");
-      if (cmd[0] !== APP && !cmd[0].endsWith("/vantrel")) continue;
-      const env = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
-      if (env.includes(`XDG_CONFIG_HOME=${join(home, "config")}`)) return Number(entry);
-    } catch {
-      /* gone, or not ours */
-    }
-  }
-  throw new Error("the app process was not found");
 }
 
 const alive = (pid) => {
@@ -187,8 +171,8 @@ describe("a crash in the middle of a write", () => {
     mkdirSync(pack, { recursive: true });
     mkdirSync(src);
     // Few large files: a copy made in place would be caught half written.
-    const N = 12;
-    const page = (tag, i) => `<!doctype html><title>${tag} ${i}</title><p>${words(tag, 30_000)}</p>\n`;
+    const N = 3;
+    const page = (tag, i) => `<!doctype html><title>${tag} ${i}</title><p>${words(tag, 300_000)}</p>\n`;
     for (let i = 0; i < N; i++) {
       writeFileSync(join(pack, `page${i}.html`), page("old", i));
       writeFileSync(join(src, `page${i}.html`), page("new", i));

@@ -2,7 +2,7 @@
 // Each session gets its own driver process, so each can have its own environment (a private
 // configuration folder, a PATH with stand-in programs).
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -157,3 +157,19 @@ export const clickButton = (browser, scope, text) =>
     scope,
     text,
   );
+
+/** The pid of the app process the driver started with this home (its XDG_CONFIG_HOME tells it apart). */
+export function appPid(home) {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmd = readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0");
+      if (cmd[0] !== APP) continue;
+      const env = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
+      if (env.includes(`XDG_CONFIG_HOME=${join(home, "config")}`)) return Number(entry);
+    } catch {
+      /* gone, or not ours */
+    }
+  }
+  throw new Error("the app process was not found");
+}
