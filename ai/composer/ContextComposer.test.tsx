@@ -188,6 +188,30 @@ describe("bundles", () => {
   });
 });
 
+describe("a bundle saved before the workspace's bundles are read", () => {
+  it("is added to the stored ones, not to the previous workspace's list", async () => {
+    const fx = fixture();
+    fx.files.set("/w", [{ name: "Old", filePaths: [] }]);
+    fx.files.set("/other", [{ name: "Theirs", filePaths: ["x.md"] }]);
+    let release!: () => void;
+    const list = vi.spyOn(fx.services.composer, "listBundles");
+    const { rerender } = mount(fx);
+    await settle();
+    list.mockImplementationOnce((path) => new Promise((resolve) => (release = () => resolve(fx.files.get(path) ?? []))));
+    await act(async () => rerender({ workspacePath: "/other" }));
+    await click(row("beta.md"));
+    await click(button("Save current…"));
+    expect(fx.saveBundles).not.toHaveBeenCalled();
+    await act(async () => release());
+    await settle();
+    expect(fx.files.get("/other")).toEqual([
+      { name: "Theirs", filePaths: ["x.md"] },
+      { name: "Mine", filePaths: ["beta.md"] },
+    ]);
+    expect(fx.files.get("/w")).toEqual([{ name: "Old", filePaths: [] }]);
+  });
+});
+
 describe("hand off", () => {
   const terminal = (available: boolean, result: SenderResult = { output: "ok" }) => ({
     id: "claude-terminal",

@@ -76,12 +76,15 @@ export function useComposerController(options: ComposerControllerOptions): Compo
 
   // A new workspace clears the pick and reads its bundles; the old list shows until then,
   // and a read that fails or arrives after yet another switch changes nothing.
+  // Until the read is in, the list in memory is another workspace's (or none), so a change
+  // waits for it: written on top of the old list it would replace the stored bundles.
+  const bundlesRead = useRef<Promise<void>>(Promise.resolve());
   useEffect(() => {
     store.getState().resetForWorkspace();
     if (workspacePath === null) return;
     let current = true;
-    composer.listBundles(workspacePath).then(
-      (list) => current && store.getState().setBundles(list),
+    bundlesRead.current = composer.listBundles(workspacePath).then(
+      (list) => void (current && store.getState().setBundles(list)),
       () => undefined,
     );
     return () => {
@@ -145,9 +148,11 @@ export function useComposerController(options: ComposerControllerOptions): Compo
   assembledRef.current = assembled;
 
   const writeBundles = useCallback(
-    async (list: ContextBundle[]): Promise<boolean> => {
-      store.getState().setBundles(list);
+    async (change: (bundles: ContextBundle[]) => ContextBundle[]): Promise<boolean> => {
       const path = latest.current.workspacePath;
+      if (path !== null) await bundlesRead.current;
+      const list = change(store.getState().bundles);
+      store.getState().setBundles(list);
       if (path === null) return true;
       try {
         await composer.saveBundles(path, list);
@@ -195,7 +200,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     const trimmed = name.trim();
     if (trimmed === "") return;
     const state = store.getState();
-    if (!(await writeBundles(saveBundleIn(state.bundles, trimmed, state.selection)))) return;
+    if (!(await writeBundles((bundles) => saveBundleIn(bundles, trimmed, state.selection)))) return;
     store.getState().setActiveBundle(trimmed);
     toast().show(`Saved bundle “${trimmed}”`);
   }, [prompt, store, writeBundles]);
@@ -204,7 +209,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     (name: string) => {
       const state = store.getState();
       if (state.activeBundle === name) state.setActiveBundle(null);
-      void writeBundles(deleteBundleFrom(state.bundles, name));
+      void writeBundles((bundles) => deleteBundleFrom(bundles, name));
     },
     [store, writeBundles],
   );

@@ -37,14 +37,12 @@ export interface LoadGate {
   fail(workspacePath: string, name: GatedFile, why: string): void;
   /** Runs `write` at once when the file is not being loaded, else holds it as above. */
   write(workspacePath: string, name: GatedFile, write: () => Promise<void>): Promise<void>;
-  /** True while the file of the workspace is being loaded. */
-  isLoading(workspacePath: string, name: GatedFile): boolean;
 }
 
 export function createLoadGate(): LoadGate {
   const lanes = new Map<string, Lane>();
   const keyOf = (workspacePath: string, name: GatedFile) => `${workspacePath}\u0000${name}`;
-  const label = (name: GatedFile) => (name === "ideas" ? "inbox.json" : name === "products" ? "The products" : `${name}.json`);
+  const label = (name: GatedFile) => (name === "ideas" ? "inbox.json was" : name === "products" ? "The products were" : `${name}.json was`);
 
   return {
     begin(workspacePath, names = GATED_FILES) {
@@ -82,11 +80,10 @@ export function createLoadGate(): LoadGate {
       if (lane.kind === "failed") return Promise.reject(refusal(name, lane.why));
       return new Promise<void>((resolve, reject) => lane.held.push({ resolve, reject }));
     },
-    isLoading: (workspacePath, name) => lanes.get(keyOf(workspacePath, name))?.kind === "loading",
   };
 
   function refusal(name: GatedFile, why: string): Error {
-    return new Error(`${label(name)} was not saved: it could not be loaded (${why}), and saving would replace it.`);
+    return new Error(`${label(name)} not saved: ${name === "products" ? "they" : "it"} could not be loaded (${why}), and saving would replace ${name === "products" ? "them" : "it"}.`);
   }
 }
 
