@@ -129,7 +129,7 @@ export function PromptBoard(props: PromptBoardProps) {
         <div>
           <div className="pbp-eyebrow">AI handoff</div>
           <h1 className="pbp-title">Prompts</h1>
-          <p className="pbp-sub">{boardSubtitle(prompts)}</p>
+          <p className="pbp-sub">{props.loading && prompts.length === 0 ? "Loading prompts…" : boardSubtitle(prompts)}</p>
         </div>
         <div className="tool-head-actions pbp-actions">
           {props.running && (

@@ -28,9 +28,9 @@ const card = (id: string, extra: Partial<PromptCard> = {}): PromptCard => ({
   ...extra,
 });
 
-function setup(cards: PromptCard[], options: { initialCardId?: string; initialTab?: string; permissionMode?: string } = {}) {
+function setup(cards: PromptCard[] | "loading", options: { initialCardId?: string; initialTab?: string; permissionMode?: string } = {}) {
   const store = createPromptCardStore();
-  store.getState().setPrompts(cards);
+  if (cards !== "loading") store.getState().setPrompts(cards);
   const lists = createStore<{ promptTemplates: PromptTemplate[]; libraryFiles: LibraryFile[]; setPromptTemplates(items: PromptTemplate[]): void }>()((set) => ({
     promptTemplates: [],
     libraryFiles: [],
@@ -86,6 +86,12 @@ describe("PromptsView board", () => {
     fireEvent.click(screen.getByRole("button", { name: "Table" }));
     const rows = screen.getAllByRole("row").slice(1);
     expect(rows.map((r) => r.textContent)).toEqual(["A Clipboard1 docTodo", "C ollama0 docsodd"]);
+  });
+
+  it("while the cards are read, says so and offers no empty state", () => {
+    setup("loading");
+    expect(screen.getAllByText("Loading prompts…").length).toBeGreaterThan(0);
+    expect(screen.queryByText(/No prompts yet/)).toBeNull();
   });
 
   it("with no cards offers New prompt and the library", () => {

@@ -34,6 +34,7 @@ export function IdeasView({ renderMarkdown }: IdeasViewProps = {}) {
   const services = useServices();
   const { workspace, productId } = useActiveProduct();
   const all = useIdeasStore((s) => s.items) as unknown as Idea[];
+  const loaded = useIdeasStore((s) => s.loaded);
   const [text, setText] = useState("");
   const [captureKind, setCaptureKind] = useState<IdeaKind>("idea");
   const [filter, setFilter] = useState<IdeaKind | null>(null);
@@ -137,7 +138,7 @@ export function IdeasView({ renderMarkdown }: IdeasViewProps = {}) {
           {shown.length === 0 ? (
             <div className="tool-empty">
               <Icon name="lightbulb" size={28} />
-              <p>{active.length === 0 ? "Nothing captured yet. Add the first idea above." : "No items of this category."}</p>
+              <p>{!loaded && all.length === 0 ? "Loading the inbox…" : active.length === 0 ? "Nothing captured yet. Add the first idea above." : "No items of this category."}</p>
             </div>
           ) : (
             <table className="idea-table">
