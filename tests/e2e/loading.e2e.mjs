@@ -1,16 +1,22 @@
-// Loading a workspace whose recursive watch takes long to set up (a large node_modules the
-// library skips but the watch does not): the stored prompt cards are listed before the watch is
-// in place, since the stores' files are read beside the document listing and not behind it.
+// Loading a large workspace (1,500 generated notes, and a node_modules the library skips but the
+// recursive watch does not): the stored prompt cards are listed before the watch is in place,
+// since the stores' files are read beside the document listing and not behind the watch.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { generateNotesWorkspace } from "../../bench/lib/notes-workspace.mjs";
 import { appPid, click, startApp, waitFor } from "./lib/app.mjs";
 
-const TOP = 200;
+const TOP = 50;
 const BELOW = 200;
-const FOLDERS = TOP * (BELOW + 1);
+
+function countFolders(folder) {
+  let n = 1;
+  for (const entry of readdirSync(folder, { withFileTypes: true })) if (entry.isDirectory()) n += countFolders(join(folder, entry.name));
+  return n;
+}
 
 /** The inotify watches the process holds, over all its inotify descriptors. */
 function inotifyWatches(pid) {
@@ -28,22 +34,29 @@ function inotifyWatches(pid) {
 }
 
 describe("a workspace whose watch is slow to set up", () => {
-  let root, home, ws, app;
+  let root, home, ws, app, folders;
   before(() => {
     root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-loading-")));
     ws = join(root, "Atlas");
     for (let i = 0; i < TOP; i++) for (let j = 0; j < BELOW; j++) mkdirSync(join(ws, "node_modules", `p${i}`, `d${j}`), { recursive: true });
-    mkdirSync(join(ws, "docs"));
-    for (let i = 0; i < 20; i++) writeFileSync(join(ws, "docs", `n${i}.md`), `# Note ${i}\n`);
-    mkdirSync(join(ws, ".vantrel"));
-    const cards = Array.from({ length: 4 }, (_, i) => ({ id: `c${i}`, title: `Stored card ${i}`, stage: "idea", order: i, prompt: "Check the plan." }));
+    generateNotesWorkspace({ root: ws, count: 1500, seed: 3 });
+    mkdirSync(join(ws, ".vantrel"), { recursive: true });
+    // The product and its choice are stored, so the board can show the cards as soon as they are read.
+    mkdirSync(join(ws, ".vantrel", "products", "atlas"), { recursive: true });
+    const product = { id: "p1", name: "Atlas", slug: "atlas", color: "var(--sage-500)", order: 0, status: "active", createdAt: 1, docRoot: "" };
+    writeFileSync(join(ws, ".vantrel", "products", "atlas", "settings.json"), JSON.stringify(product, null, 2));
+    const cards = Array.from({ length: 4 }, (_, i) => ({ id: `c${i}`, productId: "p1", title: `Stored card ${i}`, stage: "idea", order: i, prompt: "Check the plan." }));
     writeFileSync(join(ws, ".vantrel", "prompts.json"), JSON.stringify({ prompts: cards }, null, 2));
     home = join(root, "home");
     mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
     writeFileSync(
       join(home, "config", "com.vantrel.app", "settings.json"),
-      JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents: [], lastPath: ws }, version: 0 }) }),
+      JSON.stringify({
+        "vantrel-workspace": JSON.stringify({ state: { recents: [], lastPath: ws }, version: 0 }),
+        "vantrel-active-product": JSON.stringify({ state: { byWorkspace: { [ws]: "p1" } }, version: 0 }),
+      }),
     );
+    folders = countFolders(ws);
   });
   after(async () => {
     await app?.stop();
@@ -61,7 +74,7 @@ describe("a workspace whose watch is slow to set up", () => {
     const watchedThen = inotifyWatches(pid);
     assert.equal(await browser.execute(() => document.body.textContent.includes("No prompts yet")), false);
     // The watch does get in place afterwards, so the count above measured it.
-    await browser.waitUntil(async () => inotifyWatches(pid) >= FOLDERS, { timeout: 60_000, interval: 100, timeoutMsg: "the watch never got in place" });
-    assert.ok(watchedThen < FOLDERS / 2, `the cards were listed only after ${watchedThen} of ${FOLDERS} folders were watched`);
+    await browser.waitUntil(async () => inotifyWatches(pid) >= folders, { timeout: 120_000, interval: 100, timeoutMsg: "the watch never got in place" });
+    assert.ok(watchedThen < folders / 2, `the cards were listed only after ${watchedThen} of ${folders} folders were watched`);
   });
 });
