@@ -1,8 +1,6 @@
 // A change made while the workspace is still loading: every whole-file store keeps what its file
 // held and adds the change, in memory and on disk.
 import { describe, expect, it } from "vitest";
-import { createDocsStore, createTrashStore } from "../../documents";
-import { createPromptCardStore, createRunRecordStore } from "../../ai";
 import type { FsAdapter } from "../shell/adapters";
 import type { WorkspaceRecord } from "../stores";
 import { createCollectionStore } from "../stores/collections";
@@ -11,6 +9,7 @@ import { createListFileStore, createPromptsFileStore } from "../stores/files/lis
 import { createProductStore } from "../stores/files/productFiles";
 import { createRunsFileStore } from "../stores/files/runFiles";
 import { createLoadGate, gateSaves } from "../stores/loadGate";
+import { emptyLoaderStores } from "./testing/loaderStores";
 import { startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
 
 const WS = "/w";
@@ -82,22 +81,11 @@ function setup(held: string, extra: Record<string, string>) {
     globalSettings: { save: async () => undefined },
     loadGate: gate,
   };
-  const stores: LoaderStores = {
-    docs: createDocsStore(),
-    prompts: createPromptCardStore(),
-    runs: createRunRecordStore(),
-    trash: createTrashStore(),
-    products: createCollectionStore<WorkspaceRecord>(),
-    ideas: createCollectionStore<WorkspaceRecord>(),
-    tasks: createCollectionStore<WorkspaceRecord>(),
-    releases: createCollectionStore<WorkspaceRecord>(),
-    features: createCollectionStore<WorkspaceRecord>(),
-    bugfixes: createCollectionStore<WorkspaceRecord>(),
-    designs: createCollectionStore<WorkspaceRecord>(),
+  const stores: LoaderStores = emptyLoaderStores({
     activeProduct: { getState: () => ({ activeId: () => null, setActive: () => undefined }) },
     workspace: { getState: () => ({ setWorkspace: () => undefined, removeRecent: () => undefined }) },
     toast: { getState: () => ({ error: (message: string) => void toasts.push(message) }) },
-  };
+  });
   const toasts: string[] = [];
   return { services, stores, files, release, toasts };
 }

@@ -1,10 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { buildDoc, createDocsStore, createTrashStore } from "../../documents";
+import { buildDoc } from "../../documents";
 import type { Product } from "../../planning";
-import { createCollectionStore } from "../stores/collections";
-import { createPromptCardStore, createRunRecordStore } from "../../ai";
-import type { WorkspaceRecord } from "../stores";
 import type { ProductFileRecord } from "../stores/files/productFiles";
+import { emptyLoaderStores } from "./testing/loaderStores";
 import { startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
 
 const WS = { path: "/work/alpha", name: "alpha" };
@@ -64,18 +62,7 @@ function setup(options: { files?: Record<string, unknown[]>; products?: Product[
   const toasts: string[] = [];
   const workspace: string[] = [];
   let active: Record<string, string | null> = { [WS.path]: "stale" };
-  const stores: LoaderStores = {
-    docs: createDocsStore(),
-    prompts: createPromptCardStore(),
-    runs: createRunRecordStore(),
-    trash: createTrashStore(),
-    products: createCollectionStore<WorkspaceRecord>(),
-    ideas: createCollectionStore<WorkspaceRecord>(),
-    tasks: createCollectionStore<WorkspaceRecord>(),
-    releases: createCollectionStore<WorkspaceRecord>(),
-    features: createCollectionStore<WorkspaceRecord>(),
-    bugfixes: createCollectionStore<WorkspaceRecord>(),
-    designs: createCollectionStore<WorkspaceRecord>(),
+  const stores: LoaderStores = emptyLoaderStores({
     activeProduct: {
       getState: () => ({
         activeId: (path: string) => active[path] ?? null,
@@ -89,7 +76,7 @@ function setup(options: { files?: Record<string, unknown[]>; products?: Product[
       }),
     },
     toast: { getState: () => ({ error: (message: string) => void toasts.push(message) }) },
-  };
+  });
   let id = 0;
   const start = () => startWorkspaceLoad(WS, { services, stores, newId: () => `id${++id}`, now: () => 1000 });
   const flush = () => new Promise((r) => setTimeout(r, 0));

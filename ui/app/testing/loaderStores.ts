@@ -1,0 +1,23 @@
+// Empty stores for a workspace load in tests, with the three the test watches handed in. Test-only.
+import { createDocsStore, createTrashStore } from "../../../documents";
+import { createPromptCardStore, createRunRecordStore } from "../../../ai";
+import type { WorkspaceRecord } from "../../stores";
+import { createCollectionStore } from "../../stores/collections";
+import type { LoaderStores } from "../workspaceLoader";
+
+export function emptyLoaderStores(watched: Pick<LoaderStores, "activeProduct" | "workspace" | "toast">): LoaderStores {
+  return {
+    docs: createDocsStore(),
+    prompts: createPromptCardStore(),
+    runs: createRunRecordStore(),
+    trash: createTrashStore(),
+    products: createCollectionStore<WorkspaceRecord>(),
+    ideas: createCollectionStore<WorkspaceRecord>(),
+    tasks: createCollectionStore<WorkspaceRecord>(),
+    releases: createCollectionStore<WorkspaceRecord>(),
+    features: createCollectionStore<WorkspaceRecord>(),
+    bugfixes: createCollectionStore<WorkspaceRecord>(),
+    designs: createCollectionStore<WorkspaceRecord>(),
+    ...watched,
+  };
+}
