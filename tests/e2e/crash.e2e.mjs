@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, watch, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { appPid, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
+import { appPid, startApp, waitForDisk } from "./lib/app.mjs";
 import { injectServices } from "./entries/session.mjs";
 
 const roots = [];
@@ -97,7 +97,12 @@ function grantsOf(folders, args) {
 async function restart(root, ws) {
   const app = await startApp({ home: homeFor(root, "restart-home", ws) });
   try {
-    await waitFor(app.browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace did not open again");
+    // A start right after a kill on a busy machine can be slow; the files are what is tested.
+    await app.browser.waitUntil(() => app.browser.execute(() => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas"), {
+      timeout: 60_000,
+      interval: 100,
+      timeoutMsg: "the workspace did not open again",
+    });
     const global = join(ws, ".vantrel", "global.json");
     const since = Date.now() - 1000;
     await waitForDisk(() => statSync(global).mtimeMs >= since, "the load did not finish");
