@@ -15,9 +15,11 @@ export function nowMs() {
 
 // Under load the baselines (cat, a bare webview) slow down more than the app, so a ratio taken
 // on a busy machine looks better than it is. Before the run nothing else may be running; after
-// it the benchmark's own processes (the app, its web process, the driver) count as well.
-const QUIET_BEFORE = 1;
-const QUIET_AFTER = 2.5;
+// it the benchmark's own processes (the app, its web process, the driver) count as well. The
+// 1-minute average decays slowly, so a benchmark started right after another still sees some of
+// it: the bounds grow with the cores, a quarter of them busy before and half of them after.
+const QUIET_BEFORE = Math.max(1, cpus().length / 4);
+const QUIET_AFTER = Math.max(2.5, cpus().length / 2);
 
 /**
  * Notes the 1-minute load average at the start of a run; `report()` prints it again with the
