@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore } from "../../documents";
 import type { Product } from "../../planning";
 import { feature, release, task } from "../../planning/testing";
-import { useIdeasStore, useProductsStore, useReleasesStore, useTasksStore } from "../../ui/stores";
+import { useFeaturesStore, useIdeasStore, useProductsStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import { useNotificationStore } from "../notifications/stores";
 import { closeTestProduct, openTestProduct, TEST_WORKSPACE as WS } from "../notifications/testing";
 import { dashboardFigures, taskReleaseCode } from "./dashboardFigures";
@@ -65,6 +65,18 @@ beforeEach(() => {
 afterEach(closeTestProduct);
 
 describe("OverviewDashboard", () => {
+  it("says its planning cards are loading until the planning files are read, then what they hold", () => {
+    for (const store of [useReleasesStore, useTasksStore, useFeaturesStore]) store.getState().reset();
+    render(<OverviewDashboard projectName="Kite" productId="p" {...actions()} />);
+    expect(screen.queryByText("No open tasks.")).toBeNull();
+    expect(screen.getAllByText("Loading…")).toHaveLength(3);
+    act(() => {
+      for (const store of [useReleasesStore, useTasksStore, useFeaturesStore]) store.getState().setItems([]);
+    });
+    expect(screen.queryByText("Loading…")).toBeNull();
+    expect(screen.getByText("No open tasks.")).toBeTruthy();
+  });
+
   it("without a product: no summary line, empty cards, and a disabled Documents tile without its action", () => {
     render(<OverviewDashboard projectName="Kite" productId={null} {...actions()} />);
     expect(document.querySelector(".dash-summary")).toBeNull();

@@ -61,6 +61,11 @@ export function OverviewDashboard(props: OverviewDashboardProps) {
   const releases = useReleasesStore((s) => s.items) as unknown as Release[];
   const features = useFeaturesStore((s) => s.items) as unknown as Feature[];
   const products = useProductsStore((s) => s.items) as unknown as Product[];
+  // Until the planning files are read, an empty card would say "nothing" about data that exists.
+  const releasesLoaded = useReleasesStore((s) => s.loaded);
+  const tasksLoaded = useTasksStore((s) => s.loaded);
+  const featuresLoaded = useFeaturesStore((s) => s.loaded);
+  const planningLoaded = releasesLoaded && tasksLoaded && featuresLoaded;
   const feed = useNotificationFeed();
   const f = useMemo(
     () => dashboardFigures({ productId: props.productId, docs, ideas, tasks, releases, features, products }),
@@ -149,7 +154,7 @@ export function OverviewDashboard(props: OverviewDashboardProps) {
             }
           >
             {f.roadmap.length === 0 ? (
-              <Empty text={f.selected ? "No releases yet — plan your roadmap in Releases." : noProduct} />
+              <Empty text={f.selected ? (planningLoaded ? "No releases yet — plan your roadmap in Releases." : "Loading…") : noProduct} />
             ) : (
               <ReleaseRoad releases={f.roadmap} features={features} tasks={tasks} onOpen={(r) => openRelease(r.id)} />
             )}
@@ -158,7 +163,7 @@ export function OverviewDashboard(props: OverviewDashboardProps) {
           <div className="dash-grid-2">
             <Card title="Open tasks" count={f.openTasks.length}>
               {f.openTasks.length === 0 ? (
-                <Empty text={f.selected ? "No open tasks." : noProduct} />
+                <Empty text={f.selected ? (planningLoaded ? "No open tasks." : "Loading…") : noProduct} />
               ) : (
                 <>
                   {f.openTasks.slice(0, TASK_ROWS).map((t) => (
@@ -175,7 +180,7 @@ export function OverviewDashboard(props: OverviewDashboardProps) {
             </Card>
             <Card title="Features" count={active ? `v${active.version}${active.name?.trim() ? ` · ${active.name}` : ""}` : "all"}>
               {f.featureList.length === 0 ? (
-                <Empty text={f.selected ? "No features in progress." : noProduct} />
+                <Empty text={f.selected ? (planningLoaded ? "No features in progress." : "Loading…") : noProduct} />
               ) : (
                 f.featureList.slice(0, FEATURE_ROWS).map((feature) => {
                   const counts = featureTaskCounts(feature, tasks);

@@ -113,6 +113,7 @@ export function RoadmapView({ onOpenRelease }: { onOpenRelease?(releaseId: strin
   const services = useServices();
   const { workspacePath, productId } = useActiveProduct();
   const releases = useAllReleases();
+  const releasesLoaded = useReleasesStore((s) => s.loaded);
   const features = useAllFeatures();
   const tasks = useAllTasks();
   const shipped = useReleaseShowShipped();
@@ -129,7 +130,8 @@ export function RoadmapView({ onOpenRelease }: { onOpenRelease?(releaseId: strin
   const listed = listedReleases(productReleases, options);
   const counts = headCounts(productReleases);
   const archivedCount = productReleases.filter((release) => release.archived).length;
-  const empty = emptyMessage(productReleases, listed, options);
+  // While releases.json is still being read an empty list says nothing about the product.
+  const empty = productReleases.length === 0 && !releasesLoaded ? "Loading releases…" : emptyMessage(productReleases, listed, options);
 
   // Each action starts from the store's current list, so quick successive actions build on each other.
   const write = (change: (all: Release[]) => Release[]) => {
