@@ -3,19 +3,8 @@
 // Start the app with WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:<port> (see `inspectorEnv`) and
 // connect once its window is up.
 import { readdirSync, readFileSync } from "node:fs";
-import { createServer } from "node:net";
 import WebSocket from "ws";
-
-export function freePort() {
-  return new Promise((ok, fail) => {
-    const srv = createServer();
-    srv.once("error", fail);
-    srv.listen(0, "127.0.0.1", () => {
-      const { port } = srv.address();
-      srv.close(() => ok(port));
-    });
-  });
-}
+import { freePort } from "../../tests/e2e/lib/app.mjs";
 
 /** The environment that opens the inspector on a free port, and a tag that finds the app's processes. */
 export async function inspectorEnv() {

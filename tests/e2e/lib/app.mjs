@@ -11,7 +11,8 @@ import { remote } from "webdriverio";
 export const ROOT = resolve(import.meta.dirname, "../../..");
 export const APP = process.env.VANTREL_APP ?? join(ROOT, "build/vantrel");
 
-function freePort() {
+/** A TCP port on 127.0.0.1 that nothing listens on at this moment. */
+export function freePort() {
   return new Promise((ok, fail) => {
     const srv = createServer();
     srv.once("error", fail);
