@@ -6,6 +6,8 @@
 //
 //   node bench/scale.mjs            BENCH_NOTES=6000 BENCH_RUNS=3 BENCH_KEYS=40
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples).
+//   BENCH_STEPS=typing,search (any of typing, search, graph, run) measures only those steps after
+//   the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -20,6 +22,7 @@ const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
 const KEYS = Number(process.env.BENCH_KEYS ?? 40);
 const PROFILE = !!process.env.BENCH_PROFILE;
+const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run").split(",").map((s) => s.trim()));
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
@@ -370,7 +373,7 @@ try {
   for (let round = 0; round < ROUNDS; round++) {
     const r = {};
     // Baseline typing: the same steps in a ten-note workspace.
-    {
+    if (STEPS.has("typing")) {
       const home = join(work, `home-small-${round}`);
       settingsFor(home, small, false);
       const { app, page } = await startMeasured(home);
@@ -421,17 +424,20 @@ try {
         await sleep(1000);
         r.pssIdle = webProcessPss(tag);
 
-        const note = typed;
-        const opened = await profiled(page, "open a note and Split", () => openInSource(app, note.path));
-        r.openDoc = opened.open;
-        r.split = opened.split;
-        r.bigKeys = await profiled(page, "typing", () => typeKeys(app, page, KEYS));
-        r.burst = await burst(app, big, note.path);
-
-        const word = (generated.notes.find((n) => n.lang === "zh-cn")?.title ?? "note").slice(0, 3);
-        r.search = await profiled(page, "palette search", () => searchKeys(app, page, word));
-        r.graph = await profiled(page, "graph", () => graphFirstFrame(app, tag));
-        r.run = await profiled(page, "run and Save as doc", () => runAndSave(app, page).catch((e) => ({ failure: String(e.message ?? e) })));
+        if (STEPS.has("typing")) {
+          const note = typed;
+          const opened = await profiled(page, "open a note and Split", () => openInSource(app, note.path));
+          r.openDoc = opened.open;
+          r.split = opened.split;
+          r.bigKeys = await profiled(page, "typing", () => typeKeys(app, page, KEYS));
+          r.burst = await burst(app, big, note.path);
+        }
+        if (STEPS.has("search")) {
+          const word = (generated.notes.find((n) => n.lang === "zh-cn")?.title ?? "note").slice(0, 3);
+          r.search = await profiled(page, "palette search", () => searchKeys(app, page, word));
+        }
+        if (STEPS.has("graph")) r.graph = await profiled(page, "graph", () => graphFirstFrame(app, tag));
+        if (STEPS.has("run")) r.run = await profiled(page, "run and Save as doc", () => runAndSave(app, page).catch((e) => ({ failure: String(e.message ?? e) })));
       } finally {
         page.close();
         await app.stop();
@@ -439,11 +445,12 @@ try {
     }
     rounds.push(r);
     const mb = (b) => (b / 1e6).toFixed(0);
-    console.log(
-      `round ${round + 1}: open ${r.open} ms (listing ${r.listing.toFixed(0)} ms), Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB, ` +
-        `open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, ` +
-        `burst ${r.burst} ms, after run ${r.run.failure ?? r.run.afterRun?.toFixed(0)} / Save as doc ${r.run.afterSave?.toFixed(0)} ms, search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms), graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`,
-    );
+    const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB`];
+    if (r.bigKeys) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
+    if (r.run) parts.push(`after run ${r.run.failure ?? r.run.afterRun?.toFixed(0)} / Save as doc ${r.run.afterSave?.toFixed(0)} ms`);
+    if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms)`);
+    if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
+    console.log(`round ${round + 1}: ${parts.join(", ")}`);
   }
 } finally {
   x.stop();
@@ -453,20 +460,23 @@ try {
 const m = (f) => median(rounds.map(f));
 const openRatio = m((r) => r.open / r.listing);
 const memoryRatio = m((r) => (r.pssIdle - r.pssEmpty) / generated.bytes);
-const typingRatio = m((r) => p95(r.bigKeys) / p95(r.smallKeys));
-const searchP95 = m((r) => p95(r.search.times));
-const searchLongest = m((r) => r.search.longest);
-const graphMs = m((r) => r.graph.ms);
-const alive = rounds.every((r) => r.graph.alive);
-const runDone = rounds.filter((r) => !r.run.failure);
-const runLongest = runDone.length ? median(runDone.map((r) => Math.max(r.run.afterRun, r.run.afterSave))) : NaN;
-console.log(`notes: ${NOTES}, text bytes: ${generated.bytes}, rounds: ${rounds.length}, keys per round: ${KEYS}`);
-console.log(`open a note ms: ${m((r) => r.openDoc).toFixed(0)}, Split ms: ${m((r) => r.split).toFixed(0)}, 200-key burst to the file ms: ${m((r) => r.burst).toFixed(0)}`);
-console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
+console.log(`notes: ${NOTES}, text bytes: ${generated.bytes}, rounds: ${rounds.length}, keys per round: ${KEYS}, steps: open, memory, ${[...STEPS].join(", ")}`);
+if (STEPS.has("typing")) console.log(`open a note ms: ${m((r) => r.openDoc).toFixed(0)}, Split ms: ${m((r) => r.split).toFixed(0)}, 200-key burst to the file ms: ${m((r) => r.burst).toFixed(0)}`);
+const searchP95 = STEPS.has("search") ? m((r) => p95(r.search.times)) : NaN;
+const searchLongest = STEPS.has("search") ? m((r) => r.search.longest) : NaN;
+if (STEPS.has("search")) console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
 load.report();
 console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.5`);
 console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=6`);
-console.log(`scale-typing: ratio=${typingRatio.toFixed(2)} goal<=1.2`);
-console.log(`scale-search: ratio=${(searchP95 / 100).toFixed(2)} goal<=1 (p95 ${searchP95.toFixed(0)} ms against 100 ms; longest task ${searchLongest.toFixed(0)} ms against 50 ms)`);
-console.log(`scale-run: ratio=${(runLongest / 100).toFixed(2)} goal<=1 (longest task ${runLongest.toFixed(0)} ms against 100 ms${runDone.length ? "" : `; not measured: ${rounds[0]?.run.failure}`})`);
-console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"})`);
+if (STEPS.has("typing")) console.log(`scale-typing: ratio=${m((r) => p95(r.bigKeys) / p95(r.smallKeys)).toFixed(2)} goal<=1.2`);
+if (STEPS.has("search")) console.log(`scale-search: ratio=${(searchP95 / 100).toFixed(2)} goal<=1 (p95 ${searchP95.toFixed(0)} ms against 100 ms; longest task ${searchLongest.toFixed(0)} ms against 50 ms)`);
+if (STEPS.has("run")) {
+  const runDone = rounds.filter((r) => !r.run.failure);
+  const runLongest = runDone.length ? median(runDone.map((r) => Math.max(r.run.afterRun, r.run.afterSave))) : NaN;
+  console.log(`scale-run: ratio=${(runLongest / 100).toFixed(2)} goal<=1 (longest task ${runLongest.toFixed(0)} ms against 100 ms${runDone.length ? "" : `; not measured: ${rounds[0]?.run.failure}`})`);
+}
+if (STEPS.has("graph")) {
+  const graphMs = m((r) => r.graph.ms);
+  const alive = rounds.every((r) => r.graph.alive);
+  console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"})`);
+}
