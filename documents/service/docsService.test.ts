@@ -287,6 +287,9 @@ describe("create, rename, duplicate, pin", () => {
     expect(host.files.get("/ws/a.md")).toBe("keep");
     const doc = await service.createDoc(WS, "b.md", "---\ntitle: B\n---\n");
     expect(doc).toMatchObject({ path: "/ws/b.md", relpath: "b.md", title: "B" });
+    // A name in folders that do not exist yet: they are made.
+    expect(await service.createDoc(WS, "guides/setup/first.md", "F")).toMatchObject({ relpath: "guides/setup/first.md" });
+    expect(host.files.get("/ws/guides/setup/first.md")).toBe("F");
   });
 
   it.each(["renameDoc", "duplicateDoc"] as const)("%s onto an existing file changes nothing", async (operation) => {

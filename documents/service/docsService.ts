@@ -261,8 +261,15 @@ export class DocsService {
     checkDocPath(relpath);
     const path = joinPath(workspacePath, relpath);
     if (await this.fs.exists(path)) throw alreadyExists(relpath);
+    await this.makeFolderOf(workspacePath, relpath);
     await this.saveDoc(workspacePath, relpath, text);
     return buildDoc({ path, relpath, raw: text });
+  }
+
+  /** A new name may name folders that are not there yet ("guides/setup.md"): they are made. */
+  private async makeFolderOf(workspacePath: string, relpath: string): Promise<void> {
+    const folder = folderOf(relpath);
+    if (folder !== "") await this.fs.mkdir(joinPath(workspacePath, folder), { recursive: true });
   }
 
   /** Writes an older version as the current text (a snapshot records the restore). */
@@ -547,9 +554,7 @@ export class DocsService {
     if (await this.fs.exists(target)) throw alreadyExists(to);
     const source = joinPath(workspacePath, from);
     const text = await this.fs.readTextFile(source);
-    // A rename may name a folder that is not there yet ("drafts/new.md"): it is made.
-    const folder = folderOf(to);
-    if (folder !== "") await this.fs.mkdir(joinPath(workspacePath, folder), { recursive: true });
+    await this.makeFolderOf(workspacePath, to);
     await this.saveDoc(workspacePath, to, text);
     this.forget(source);
     await this.fs.remove(source);

@@ -1,0 +1,145 @@
+// Steps a user takes in the real window, shared by the suites that walk the help's flows: each
+// finds its control by the words on screen (a button's text, a menu item's label) where it can,
+// so a renamed button fails the walk the way it would confuse a reader of the help.
+import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { seedWorkspace } from "../tour/seed.mjs";
+import { startApp, waitFor } from "./app.mjs";
+
+/** A private home whose settings hold `stores` (name -> persisted state). */
+export function homeWith(stores) {
+  const home = mkdtempSync(join(tmpdir(), "vantrel-walk-home-"));
+  mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
+  const settings = Object.fromEntries(Object.entries(stores).map(([name, state]) => [name, JSON.stringify({ state, version: 0 })]));
+  writeFileSync(join(home, "config", "com.vantrel.app", "settings.json"), JSON.stringify(settings));
+  return home;
+}
+
+/**
+ * Starts the app on a fresh copy of the tour's workspace (one product "Atlas" with documents
+ * under git, releases, features, tasks, ideas, prompt cards and a design pack), opened at start.
+ * Resolves { app, browser, root, ws, ids, stop() }; `options` go to startApp.
+ */
+export async function startSeeded(name, options = {}) {
+  const root = realpathSync(mkdtempSync(join(tmpdir(), `vantrel-${name}-`)));
+  const ws = join(root, "Atlas");
+  const ids = seedWorkspace(ws);
+  const home = homeWith({ "vantrel-workspace": { recents: [], lastPath: ws }, ...options.stores });
+  const app = await startApp({ ...options, home });
+  const stop = async () => {
+    await app.stop();
+    rmSync(home, { recursive: true, force: true });
+    rmSync(root, { recursive: true, force: true });
+  };
+  try {
+    await waitFor(app.browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace was not opened");
+  } catch (err) {
+    await stop();
+    throw err;
+  }
+  return { app, browser: app.browser, root, ws, ids, home, stop };
+}
+
+export const readJson = (path) => JSON.parse(readFileSync(path, "utf8"));
+/** The records of a workspace list file such as `.vantrel/tasks.json` ({ items: [...] }). */
+export const listOnDisk = (ws, name, key = "items") => readJson(join(ws, ".vantrel", `${name}.json`))[key];
+
+export const shown = (browser, selector, message = `${selector} was not shown`) =>
+  waitFor(browser, (s) => !!document.querySelector(s)?.getClientRects().length, message, selector);
+export const gone = (browser, selector, message = `${selector} stayed open`) => waitFor(browser, (s) => !document.querySelector(s), message, selector);
+export const toasts = (browser) => browser.execute(() => [...document.querySelectorAll(".toast")].map((t) => t.textContent.trim()));
+export const toastShown = (browser, pattern) =>
+  waitFor(browser, (p) => [...document.querySelectorAll(".toast")].some((t) => new RegExp(p).test(t.textContent)), `no toast like ${pattern}`, pattern.source ?? pattern);
+
+/**
+ * Presses the visible control under `scope` (a button, tab, menu item or link) whose text, label
+ * or tooltip is `text`, waiting until there is one; a disabled one is an error.
+ */
+export const press = (browser, text, scope = "body") =>
+  waitFor(
+    browser,
+    (t, s) => {
+      const said = (b) => [b.textContent.trim().replace(/\s+/g, " "), b.getAttribute("aria-label"), b.getAttribute("data-tip")];
+      const found = [...document.querySelectorAll(`${s} button, ${s} [role="tab"], ${s} [role="menuitem"], ${s} a, ${s} [role="button"]`)].find(
+        (b) => b.getClientRects().length && said(b).includes(t),
+      );
+      if (!found) return false;
+      if (found.disabled) throw new Error(`"${t}" is disabled`);
+      found.click();
+      return true;
+    },
+    `no "${text}" to press in ${scope}`,
+    text,
+    scope,
+  );
+
+/** Rail space (Home, Plan, Build, Analyze) and, when given, one of its tools. */
+export async function goTo(browser, space, tool) {
+  await press(browser, space, ".app-rail");
+  if (tool) await press(browser, tool, ".app-rail");
+}
+
+/** Opens the document `relpath` from the library, as a click on its row does. */
+export async function openFromLibrary(browser, relpath) {
+  await shown(browser, `.library .file-row[data-relpath="${relpath}"]`, `the library did not list ${relpath}`);
+  await browser.execute((rel) => {
+    const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
+    row.dispatchEvent(new PointerEvent("pointerdown", { button: 0, bubbles: true, clientX: 5, clientY: 5 }));
+    window.dispatchEvent(new PointerEvent("pointerup", { button: 0, bubbles: true, clientX: 5, clientY: 5 }));
+  }, relpath);
+  await waitFor(browser, (rel) => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === rel, `${relpath} did not open`, relpath);
+}
+
+/** Opens the row menu of the document `relpath` in the library and picks `label`. */
+export async function rowAction(browser, relpath, label) {
+  await browser.execute((rel) => {
+    const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
+    if (!row) throw new Error(`no row for ${rel}`);
+    row.querySelector('[aria-label="More actions"]').click();
+  }, relpath);
+  await shown(browser, '.row-menu[role="menu"]', "the row menu did not open");
+  await press(browser, label, ".row-menu");
+}
+
+/** Types `text` into the open prompt dialog and presses its confirm button. */
+export const answerPrompt = (browser, text) =>
+  browser.execute((t) => {
+    const input = document.querySelector('[role="dialog"] .dialog-body input.input');
+    // React sees a change only through the element's own value setter and an input event.
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, t);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+    setTimeout(() => document.querySelector('[role="dialog"] .btn-primary').click(), 0);
+  }, text);
+
+/** Sets a text field found by `selector` as typing would, for fields that keystrokes reach slowly. */
+export const fill = (browser, selector, text) =>
+  browser.execute(
+    (s, t) => {
+      const input = document.querySelector(s);
+      if (!input) throw new Error(`nothing matches ${s}`);
+      const proto = input instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+      Object.getOwnPropertyDescriptor(proto, "value").set.call(input, t);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    },
+    selector,
+    text,
+  );
+
+/** A real pointer click (press and release) on the first visible element `selector` finds whose text holds `text`. */
+export async function pointerClick(browser, selector, text = "") {
+  await waitFor(
+    browser,
+    (s, t) => {
+      const el = [...document.querySelectorAll(s)].find((e) => e.getClientRects().length && e.textContent.includes(t));
+      if (!el) return false;
+      document.querySelectorAll("[data-walk-target]").forEach((e) => e.removeAttribute("data-walk-target"));
+      el.setAttribute("data-walk-target", "");
+      return true;
+    },
+    `nothing like ${selector} "${text}" to click`,
+    selector,
+    text,
+  );
+  await (await browser.$("[data-walk-target]")).click();
+}
