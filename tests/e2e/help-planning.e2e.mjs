@@ -1,0 +1,167 @@
+// The planning flows the help teaches (the inbox, features, releases, tasks, Today, the
+// dashboard, products and notifications), walked in the real window with the help's own names,
+// each to where the help says it ends: the record in the workspace's list file, the view shown.
+// One app start for the whole suite, on the tour's seeded workspace.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { waitFor, waitForDisk } from "./lib/app.mjs";
+import { fill, gone, goTo, listOnDisk, pointerClick, press, readJson, shown, startSeeded } from "./lib/walk.mjs";
+
+describe("help: planning", () => {
+  let s, browser, ws;
+  const record = (list, id) => listOnDisk(ws, list).find((r) => r.id === id);
+  const view = (name) => waitFor(browser, (v) => !!document.querySelector(`[data-view="${v}"]`), `${name} was not shown`, name);
+  /** Picks the option shown as `text` in the first select under `scope` that offers it, as a user does. */
+  const choose = async (scope, text) => {
+    await browser.execute(
+      (sc, t) => {
+        document.querySelectorAll("[data-walk-select]").forEach((e) => e.removeAttribute("data-walk-select"));
+        const select = [...document.querySelectorAll(`${sc} select`)].find((el) => [...el.options].some((o) => o.text === t));
+        if (!select) throw new Error(`no select under ${sc} offers ${t}`);
+        select.setAttribute("data-walk-select", "");
+      },
+      scope,
+      text,
+    );
+    await (await browser.$("[data-walk-select]")).selectByVisibleText(text);
+  };
+  /** Types into the field found by `selector` and presses Enter in it. */
+  const enter = async (selector, text) => {
+    await shown(browser, selector);
+    await fill(browser, selector, text);
+    await browser.execute((sel) => document.querySelector(sel).focus(), selector);
+    await browser.keys(["Enter"]);
+  };
+  /** Clicks the row under `selector` whose text holds `text` (rows are not all pointer targets). */
+  const openRow = (selector, text) =>
+    waitFor(
+      browser,
+      (sel, t) => {
+        const row = [...document.querySelectorAll(sel)].find((r) => r.textContent.includes(t));
+        row?.click();
+        return !!row;
+      },
+      `no row ${selector} with ${text}`,
+      selector,
+      text,
+    );
+
+  before(async () => {
+    s = await startSeeded("help-plan");
+    ({ browser, ws } = s);
+  });
+  after(async () => s?.stop());
+
+  it("inbox: a title typed in the capture field and Enter is captured; To feature promotes it; Archive moves an item to the archived list", async () => {
+    await goTo(browser, "Plan", "Ideas");
+    await view("IdeasView");
+    await enter('.idea-capture input[aria-label="Capture"]', "Keyboard-only capture");
+    await waitForDisk(() => listOnDisk(ws, "inbox").some((i) => i.title === "Keyboard-only capture" && !i.archived), "the capture was not written to inbox.json");
+    // The newest capture comes first.
+    await waitFor(browser, () => document.querySelector(".idea-row .idea-title-cell")?.textContent === "Keyboard-only capture", "the capture was not listed first");
+
+    await openRow(".idea-row", "Keyboard-only capture");
+    await shown(browser, '[role="dialog"]', "the item did not open");
+    await press(browser, "To feature", '[role="dialog"]');
+    await waitForDisk(() => listOnDisk(ws, "features").some((f) => f.title === "Keyboard-only capture"), "To feature made no feature");
+
+    const before = listOnDisk(ws, "inbox").filter((i) => i.archived).length;
+    await browser.execute(() => [...document.querySelectorAll(".idea-row")].find((r) => r.textContent.includes("Share a workspace read-only")).querySelector('[aria-label="Archive"]').click());
+    await waitForDisk(() => listOnDisk(ws, "inbox").filter((i) => i.archived).length === before + 1, "Archive did not archive the item");
+    await browser.execute(() => document.querySelector(".idea-archived-toggle").click());
+    await waitFor(browser, () => [...document.querySelectorAll(".idea-row.muted")].some((r) => r.textContent.includes("Share a workspace read-only")), "the archived list did not show the item");
+    await browser.execute(() => [...document.querySelectorAll(".idea-row.muted")].find((r) => r.textContent.includes("Share a workspace read-only")).querySelector('[aria-label="Restore"]').click());
+    await waitForDisk(() => record("inbox", "i-1").archived === false, "Restore did not bring the item back");
+  });
+
+  it("features: Add feature writes it with the release chosen; another release in its settings takes its tasks along to that release's page", async () => {
+    await goTo(browser, "Plan", "Features");
+    await view("FeaturesView");
+    await press(browser, "Add feature", ".tool-view");
+    const dialog = '[role="dialog"][aria-label="New feature"]';
+    await shown(browser, dialog, "Add feature opened no dialog");
+    await fill(browser, `${dialog} input`, "Offline banner");
+    await choose(dialog, "v1.2.0 · Search everywhere");
+    await press(browser, "Add feature", dialog);
+    await waitForDisk(() => listOnDisk(ws, "features").some((f) => f.title === "Offline banner" && f.releaseId === "rel-3" && f.priority === "med"), "the feature was not written with its release");
+    await gone(browser, dialog);
+
+    // The feature's page: its release changed, its task follows.
+    await goTo(browser, "Plan", "Features");
+    await press(browser, "Table", ".tool-view");
+    await openRow(".tool-view .feature-row", "Watch connected folders");
+    await view("FeatureDetail");
+    await press(browser, "Settings", '[data-view="FeatureDetail"]');
+    await choose('[data-view="FeatureDetail"]', "v1.2.0 · Search everywhere");
+    await waitForDisk(() => record("features", "f-2").releaseId === "rel-3", "the feature did not move to the release");
+    // A task belongs to a release through its feature: the release's page lists it now.
+    await goTo(browser, "Plan", "Roadmap");
+    await openRow(".release-table-row", "Search everywhere");
+    await view("ReleaseDetail");
+    await waitFor(browser, () => document.querySelector('[data-view="ReleaseDetail"]').textContent.includes("Pick a file watcher"), "the feature's task did not follow it");
+  });
+
+  it("releases: a checklist item added, then Published records the date and closes the release's bugfix", async () => {
+    await goTo(browser, "Plan", "Roadmap");
+    await view("RoadmapView");
+    await openRow(".release-table-row", "Search everywhere");
+    await view("ReleaseDetail");
+    await enter('[data-view="ReleaseDetail"] input[placeholder="Add a release item…"]', "Announce it");
+    await waitForDisk(() => record("releases", "rel-3").items.some((i) => i.text === "Announce it" && !i.done), "the checklist item was not written");
+    await choose('[data-view="ReleaseDetail"]', "Published");
+    await waitForDisk(() => record("releases", "rel-3").status === "published" && !!record("releases", "rel-3").publishedAt, "publishing recorded no date");
+    await waitForDisk(() => record("bugfixes", "bf-rel-3").status === "closed", "publishing did not close the release's bugfix");
+  });
+
+  it("tasks: a step added on the task's page is kept in its checklist", async () => {
+    await goTo(browser, "Plan", "Tasks");
+    await view("TasksView");
+    await press(browser, "Table", ".tool-view");
+    await openRow('.task-row[data-task-id="t-5"]', "");
+    await view("TaskDetail");
+    await enter('[data-view="TaskDetail"] input[aria-label="Add a step"]', "Find the owner");
+    await waitForDisk(() => record("tasks", "t-5").todos.some((t) => t.text === "Find the owner" && !t.done), "the step was not written");
+  });
+
+  it("Today: ticking a task in its bucket marks it done", async () => {
+    await goTo(browser, "Analyze", "Today");
+    await press(browser, "Mark “Draw the conflict dialog” done", ".tool-view");
+    await waitForDisk(() => record("tasks", "t-1").status === "done", "the tick did not mark the task done");
+  });
+
+  it("the dashboard only navigates: its tasks tile opens Tasks", async () => {
+    await goTo(browser, "Analyze", "Overview");
+    await shown(browser, ".tool-view .stat-tile", "the dashboard showed no tiles");
+    await pointerClick(browser, ".tool-view .stat-tile", "Open tasks");
+    await view("TasksView");
+  });
+
+  it("Settings → Product renames the product and sets its status", async () => {
+    await browser.keys(["Control", ","]);
+    const settings = '[role="dialog"][aria-label="Settings"]';
+    await shown(browser, settings);
+    await press(browser, "Product", `${settings} .settings-nav`);
+    await fill(browser, `${settings} .settings-content input`, "Atlas Cloud");
+    await choose(`${settings} .settings-content`, "Paused");
+    await press(browser, "Save", `${settings} .settings-content`);
+    const product = () => readJson(join(ws, ".vantrel", "products", "atlas", "settings.json"));
+    await waitForDisk(() => product().name === "Atlas Cloud" && product().status === "paused", "the product was not saved");
+    await browser.keys(["Escape"]);
+    await gone(browser, settings);
+  });
+
+  it("Settings → Notifications: a type switched off drops out of the Notifications view", async () => {
+    await goTo(browser, "Analyze", "Activity");
+    const inboxShown = () => browser.execute(() => [...document.querySelectorAll(".tool-view")].some((v) => v.textContent.includes("Crash when the folder is renamed")));
+    await waitFor(browser, () => document.querySelector(".tool-view")?.textContent.includes("Crash when the folder is renamed"), "the inbox item was not notified");
+    await browser.keys(["Control", ","]);
+    const settings = '[role="dialog"][aria-label="Settings"]';
+    await press(browser, "Notifications", `${settings} .settings-nav`);
+    await press(browser, "Something lands in the inbox", `${settings} .notification-settings`);
+    await browser.keys(["Escape"]);
+    await gone(browser, settings);
+    await waitFor(browser, () => !document.querySelector(".tool-view")?.textContent.includes("Crash when the folder is renamed"), "the switched-off type stayed in the list");
+    assert.equal(await inboxShown(), false);
+  });
+});
