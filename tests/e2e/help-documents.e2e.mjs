@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
-import { answerPrompt, gone, goTo, openFromLibrary, pointerClick, press, rowAction, shown, startSeeded, toastShown, toasts } from "./lib/walk.mjs";
+import { answerPrompt, gone, goTo, openFromLibrary, pointerClick, press, rowAction, shown, startSeeded, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
 
 describe("help: documents", () => {
   let s, browser, ws;
@@ -21,17 +21,6 @@ describe("help: documents", () => {
     const folder = join(ws, ".vantrel", "history", "products", "atlas", rel);
     return readdirSync(folder).map((f) => JSON.parse(readFileSync(join(folder, f), "utf8")).content);
   };
-  /** Puts the caret at the end of the open document's source and types `keys`. */
-  const typeAtEnd = async (keys) => {
-    if (!(await browser.execute(() => !!document.querySelector(".editor .cm-content")))) await press(browser, "Source", ".mode-switch");
-    await shown(browser, ".editor .cm-content", "no source editor");
-    await (await browser.$(".editor .cm-content")).click();
-    await browser.keys(["Control", "End"]);
-    await browser.keys(["Control"]);
-    // One action per key: the driver drops the second of two equal keys sent in one action.
-    for (const key of typeof keys === "string" ? keys : keys.flatMap((k) => (k.length > 1 && !/^[A-Z][a-z]+$/.test(k) ? [...k] : [k]))) await browser.keys([key]);
-  };
-
   before(async () => {
     s = await startSeeded("help-docs");
     ({ browser, ws } = s);
@@ -55,10 +44,10 @@ describe("help: documents", () => {
     assert.equal((await toasts(browser)).some((t) => /No such file|failed to write/.test(t)), false);
     assert.ok(existsSync(doc("decisions/storage/use-sqlite.md")), "the file was not written");
 
-    await typeAtEnd("Chosen for its single file.");
+    await typeAtEnd(browser, "Chosen for its single file.");
     await waitForDisk(() => text("decisions/storage/use-sqlite.md").includes("Chosen for its single file."), "typing was not saved on its own");
     const before = snapshots("decisions/storage/use-sqlite.md");
-    await typeAtEnd(" Final.");
+    await typeAtEnd(browser, " Final.");
     await browser.keys(["Control", "s"]);
     await waitForDisk(() => text("decisions/storage/use-sqlite.md").includes("Final.") && snapshots("decisions/storage/use-sqlite.md") > before, "⌘S did not save with a snapshot");
   });
@@ -86,7 +75,7 @@ describe("help: documents", () => {
   it("[[ offers the documents; the link picked is saved and the target's Links tab lists the backlink", async () => {
     await openFromLibrary(browser, "products/atlas/guides/onboarding.md");
     // The closing brackets come by themselves.
-    await typeAtEnd(["Enter", "See [[onb"]);
+    await typeAtEnd(browser, ["Enter", "See [[onb"]);
     await shown(browser, ".cm-tooltip-autocomplete li", "[[ offered no documents");
     // Picked with the pointer: the list ignores keys for a moment after it opens.
     await pointerClick(browser, ".cm-tooltip-autocomplete li", "onboarding");
@@ -102,7 +91,7 @@ describe("help: documents", () => {
   it("History → an entry → Restore this version writes the older text back and the replaced text stays in the timeline", async () => {
     await openFromLibrary(browser, "products/atlas/vision.md");
     const committed = text("vision.md").replace("- Works offline\n", "");
-    await typeAtEnd(["Enter", "Edited here."]);
+    await typeAtEnd(browser, ["Enter", "Edited here."]);
     await waitForDisk(() => text("vision.md").includes("Edited here."), "the edit was not saved");
     const saved = text("vision.md");
     await press(browser, "History", ".insp-tabs");
@@ -182,7 +171,7 @@ describe("help: documents", () => {
     await gone(browser, composer, "Copy did not close the composer");
     // Pasted into a document, the payload is each document under its path, in the order ticked.
     await openFromLibrary(browser, "products/atlas/guides/onboarding.md");
-    await typeAtEnd(["Enter"]);
+    await typeAtEnd(browser, ["Enter"]);
     await browser.keys(["Control", "v"]);
     await waitForDisk(() => /## products\/atlas\/architecture\.md\n[\s\S]*## products\/atlas\/vision\.md\n/.test(text("guides/onboarding.md")), "the copied payload was not pasted");
   });

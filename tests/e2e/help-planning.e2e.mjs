@@ -6,26 +6,12 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
-import { fill, gone, goTo, listOnDisk, pointerClick, press, readJson, shown, startSeeded } from "./lib/walk.mjs";
+import { choose, fill, gone, goTo, listOnDisk, pointerClick, press, readJson, shown, startSeeded } from "./lib/walk.mjs";
 
 describe("help: planning", () => {
   let s, browser, ws;
   const record = (list, id) => listOnDisk(ws, list).find((r) => r.id === id);
   const view = (name) => waitFor(browser, (v) => !!document.querySelector(`[data-view="${v}"]`), `${name} was not shown`, name);
-  /** Picks the option shown as `text` in the first select under `scope` that offers it, as a user does. */
-  const choose = async (scope, text) => {
-    await browser.execute(
-      (sc, t) => {
-        document.querySelectorAll("[data-walk-select]").forEach((e) => e.removeAttribute("data-walk-select"));
-        const select = [...document.querySelectorAll(`${sc} select`)].find((el) => [...el.options].some((o) => o.text === t));
-        if (!select) throw new Error(`no select under ${sc} offers ${t}`);
-        select.setAttribute("data-walk-select", "");
-      },
-      scope,
-      text,
-    );
-    await (await browser.$("[data-walk-select]")).selectByVisibleText(text);
-  };
   /** Types into the field found by `selector` and presses Enter in it. */
   const enter = async (selector, text) => {
     await shown(browser, selector);
@@ -82,7 +68,7 @@ describe("help: planning", () => {
     const dialog = '[role="dialog"][aria-label="New feature"]';
     await shown(browser, dialog, "Add feature opened no dialog");
     await fill(browser, `${dialog} input`, "Offline banner");
-    await choose(dialog, "v1.2.0 · Search everywhere");
+    await choose(browser, dialog, "v1.2.0 · Search everywhere");
     await press(browser, "Add feature", dialog);
     await waitForDisk(() => listOnDisk(ws, "features").some((f) => f.title === "Offline banner" && f.releaseId === "rel-3" && f.priority === "med"), "the feature was not written with its release");
     await gone(browser, dialog);
@@ -93,7 +79,7 @@ describe("help: planning", () => {
     await openRow(".tool-view .feature-row", "Watch connected folders");
     await view("FeatureDetail");
     await press(browser, "Settings", '[data-view="FeatureDetail"]');
-    await choose('[data-view="FeatureDetail"]', "v1.2.0 · Search everywhere");
+    await choose(browser, '[data-view="FeatureDetail"]', "v1.2.0 · Search everywhere");
     await waitForDisk(() => record("features", "f-2").releaseId === "rel-3", "the feature did not move to the release");
     // A task belongs to a release through its feature: the release's page lists it now.
     await goTo(browser, "Plan", "Roadmap");
@@ -109,7 +95,7 @@ describe("help: planning", () => {
     await view("ReleaseDetail");
     await enter('[data-view="ReleaseDetail"] input[placeholder="Add a release item…"]', "Announce it");
     await waitForDisk(() => record("releases", "rel-3").items.some((i) => i.text === "Announce it" && !i.done), "the checklist item was not written");
-    await choose('[data-view="ReleaseDetail"]', "Published");
+    await choose(browser, '[data-view="ReleaseDetail"]', "Published");
     await waitForDisk(() => record("releases", "rel-3").status === "published" && !!record("releases", "rel-3").publishedAt, "publishing recorded no date");
     await waitForDisk(() => record("bugfixes", "bf-rel-3").status === "closed", "publishing did not close the release's bugfix");
   });
@@ -143,7 +129,7 @@ describe("help: planning", () => {
     await shown(browser, settings);
     await press(browser, "Product", `${settings} .settings-nav`);
     await fill(browser, `${settings} .settings-content input`, "Atlas Cloud");
-    await choose(`${settings} .settings-content`, "Paused");
+    await choose(browser, `${settings} .settings-content`, "Paused");
     await press(browser, "Save", `${settings} .settings-content`);
     const product = () => readJson(join(ws, ".vantrel", "products", "atlas", "settings.json"));
     await waitForDisk(() => product().name === "Atlas Cloud" && product().status === "paused", "the product was not saved");

@@ -143,3 +143,38 @@ export async function pointerClick(browser, selector, text = "") {
   );
   await (await browser.$("[data-walk-target]")).click();
 }
+
+/**
+ * Puts the caret at the end of the open document's source (switching the editor to Source when
+ * it is not showing it) and types `keys`: texts are typed a character at a time, names of keys
+ * ("Enter") are pressed as they are.
+ */
+export async function typeAtEnd(browser, keys) {
+  if (!(await browser.execute(() => !!document.querySelector(".editor .cm-content")))) await press(browser, "Source", ".mode-switch");
+  await shown(browser, ".editor .cm-content", "no source editor");
+  // Focused from the page: a toast over the editor would take a pointer click.
+  await browser.execute(() => document.querySelector(".editor .cm-content").focus());
+  await browser.keys(["Control", "End"]);
+  await browser.keys(["Control"]);
+  // One action per key: the driver drops the second of two equal keys sent in one action.
+  const list = typeof keys === "string" ? [...keys] : keys.flatMap((k) => (/^[A-Z][a-z]+$/.test(k) ? [k] : [...k]));
+  for (const key of list) await browser.keys([key]);
+}
+
+/**
+ * Picks the option shown as `text` in the first select under `scope` that offers it. Set from the
+ * page as a pick does (value, then a change event): a toast over the list would take a click.
+ */
+export const choose = (browser, scope, text) =>
+  browser.execute(
+    (sc, t) => {
+      const select = [...document.querySelectorAll(`${sc} select`)].find((el) => [...el.options].some((o) => o.text === t));
+      if (!select) throw new Error(`no select under ${sc} offers ${t}`);
+      const option = [...select.options].find((o) => o.text === t);
+      if (option.disabled) throw new Error(`${t} is not offered now`);
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, option.value);
+      select.dispatchEvent(new Event("change", { bubbles: true }));
+    },
+    scope,
+    text,
+  );
