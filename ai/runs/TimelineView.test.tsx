@@ -20,10 +20,21 @@ const run = (id: string, fields: Partial<RunRecord> = {}): RunRecord => ({
 });
 
 describe("TimelineView", () => {
-  it("shows the empty state of a workspace without runs", () => {
-    render(<TimelineView runs={[]} onOpen={() => undefined} />);
+  const EMPTY = "No runs yet. Run a prompt from the board to capture its response here.";
+  it.each([
+    [false, EMPTY],
+    [true, "Loading runs…"],
+  ])("without runs (loading %s) says %s", (loading, text) => {
+    render(<TimelineView runs={[]} loading={loading} onOpen={() => undefined} />);
     expect(screen.getByText("Every prompt run lands here.")).toBeTruthy();
-    expect(screen.getByText("No runs yet. Run a prompt from the board to capture its response here.")).toBeTruthy();
+    expect(screen.getByText(text)).toBeTruthy();
+    expect(screen.queryByText(loading ? EMPTY : "Loading runs…")).toBeNull();
+  });
+
+  it("lists the runs it has even while the rest are being read", () => {
+    render(<TimelineView runs={[run("a")]} loading onOpen={() => undefined} />);
+    expect(screen.getByText("1 run")).toBeTruthy();
+    expect(screen.queryByText("Loading runs…")).toBeNull();
   });
 
   it("lists records in store order with status, model and duration, and opens a record's document", () => {

@@ -7,12 +7,15 @@ import "./timeline.css";
 export interface TimelineViewProps {
   /** `RunRecordStore.runs`, in store order. */
   runs: readonly RunRecord[];
+  /** The records are still being read: the view says so instead of its empty text. */
+  loading?: boolean;
   /** Opens a record's document by its workspace-relative path. */
   onOpen(relpath: string): void;
   now?: number;
 }
 
-export function TimelineView({ runs, onOpen, now }: TimelineViewProps) {
+export function TimelineView({ runs, loading = false, onOpen, now }: TimelineViewProps) {
+  const empty = runs.length === 0;
   return (
     <div className="tool-view" data-view="runs">
       <div className="tool-scroll">
@@ -22,13 +25,13 @@ export function TimelineView({ runs, onOpen, now }: TimelineViewProps) {
               <div className="tool-eyebrow">Analyze</div>
               <h1 className="tool-title">Runs</h1>
               <p className="tool-sub">
-                {runs.length === 0 ? "Every prompt run lands here." : `${runs.length.toLocaleString("en-US")} ${runs.length === 1 ? "run" : "runs"}`}
+                {empty ? "Every prompt run lands here." : `${runs.length.toLocaleString("en-US")} ${runs.length === 1 ? "run" : "runs"}`}
               </p>
             </div>
           </div>
-          {runs.length === 0 ? (
-            <div className="tool-empty">
-              <p>No runs yet. Run a prompt from the board to capture its response here.</p>
+          {empty ? (
+            <div className="tool-empty" role={loading ? "status" : undefined}>
+              <p>{loading ? "Loading runs…" : "No runs yet. Run a prompt from the board to capture its response here."}</p>
             </div>
           ) : (
             <div className="runs-list">

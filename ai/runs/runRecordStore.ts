@@ -4,6 +4,8 @@ import type { RunRecord } from "./runRecords";
 
 export interface RunRecordState {
   runs: RunRecord[];
+  /** False until the workspace load has set the list; false again on reset. */
+  loaded: boolean;
   setRuns(runs: RunRecord[]): void;
   /** Puts a newly saved record first. */
   add(record: RunRecord): void;
@@ -13,9 +15,10 @@ export interface RunRecordState {
 export const createRunRecordStore = () =>
   create<RunRecordState>()((set, get) => ({
     runs: [],
-    setRuns: (runs) => set({ runs }),
+    loaded: false,
+    setRuns: (runs) => set({ runs, loaded: true }),
     add: (record) => set({ runs: [record, ...get().runs] }),
-    reset: () => set({ runs: [] }),
+    reset: () => set({ runs: [], loaded: false }),
   }));
 
 export type RunRecordStore = ReturnType<typeof createRunRecordStore>;

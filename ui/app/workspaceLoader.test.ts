@@ -172,6 +172,28 @@ describe("workspace load", () => {
     expect(t.saved).toEqual({});
   });
 
+  it.each([
+    ["read", async () => [{ id: "r1", relpath: "responses/p/r1.md" }]],
+    ["unreadable", async () => Promise.reject(new Error("responses: denied"))],
+  ])("the run records end their loading when the folder is %s, keeping a run saved meanwhile", async (_case, list) => {
+    const t = setup({ hold: "runs" });
+    t.services.responses.list = async () => {
+      t.calls.push("runs");
+      await t.gates.runs.wait();
+      return list();
+    };
+    const load = t.start();
+    await t.flush();
+    t.stores.runs.getState().add({ id: "early" } as never);
+    expect(t.stores.runs.getState().loaded).toBe(false);
+    t.gates.runs.open();
+    await load.done;
+    await t.flush();
+    const runs = t.stores.runs.getState();
+    expect(runs.loaded).toBe(true);
+    expect(runs.runs.map((r) => r.id)).toContain("early");
+  });
+
   const PARALLEL = ["watch", "runs", "listTrash"];
   it.each([
     ["listDocs"],

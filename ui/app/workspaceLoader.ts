@@ -240,9 +240,12 @@ async function runLoad(
     stores.prompts.getState().setPrompts(cards);
     settle("prompts", false, () => services.prompts.savePrompts(path, cards));
   });
+  // An unreadable responses folder still ends the loading: the timeline then holds the runs of
+  // this session only, rather than saying it is loading for ever.
   void runsRead.then((read) => {
-    if (isSuperseded() || !read.ok) return;
-    stores.runs.getState().setRuns(withEarlyChanges(asRecords<RunRecord>(read.value), stores.runs.getState().runs));
+    if (isSuperseded()) return;
+    const stored = read.ok ? asRecords<RunRecord>(read.value) : [];
+    stores.runs.getState().setRuns(withEarlyChanges(stored, stores.runs.getState().runs));
   });
   void trashRead.then((read) => {
     if (isSuperseded() || !read.ok) return;

@@ -5,7 +5,7 @@ import type { Doc } from "../../../documents";
 import type { Route } from "../../stores/preferences";
 import type { PlanSegment } from "../../stores/navigation";
 import { NoProductView } from "../nav/NoProductView";
-import { usePlanSegmentStore, useRouteStore } from "../../stores";
+import { usePlanSegmentStore, useRouteStore, useRunRecordStore } from "../../stores";
 import type { DocType } from "../../../documents";
 import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import type { ConfirmOptions } from "../useDialogs";
@@ -286,7 +286,7 @@ export function RouteView(props: RouteViewProps) {
     case "runs":
       return (
         <Lazy view="TimelineView">
-          <LazyTimelineView runs={props.runs as never} onOpen={props.openDocByPath} />
+          <RunsTimeline runs={props.runs} onOpen={props.openDocByPath} />
         </Lazy>
       );
     case "dochealth":
@@ -303,4 +303,10 @@ export function RouteView(props: RouteViewProps) {
     default:
       return null;
   }
+}
+
+/** The runs timeline, told whether the workspace load has read the run records yet. */
+function RunsTimeline({ runs, onOpen }: { runs: readonly unknown[]; onOpen: (relpath: string) => void }) {
+  const loaded = useRunRecordStore((s) => s.loaded);
+  return <LazyTimelineView runs={runs as never} loading={!loaded} onOpen={onOpen} />;
 }
