@@ -173,14 +173,14 @@ describe("workspace load", () => {
   });
 
   it.each([
-    ["read", async () => [{ id: "r1", relpath: "responses/p/r1.md" }]],
+    ["read", async () => [{ id: "r1", relpath: "responses/p/r1.md" }] as never],
     ["unreadable", async () => Promise.reject(new Error("responses: denied"))],
   ])("the run records end their loading when the folder is %s, keeping a run saved meanwhile", async (_case, list) => {
     const t = setup({ hold: "runs" });
     t.services.responses.list = async () => {
       t.calls.push("runs");
       await t.gates.runs.wait();
-      return list();
+      return list() as never;
     };
     const load = t.start();
     await t.flush();
