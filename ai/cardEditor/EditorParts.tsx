@@ -7,8 +7,9 @@ import { VirtualList } from "../../ui/shell/VirtualList";
 import { filterDocs } from "../send/sendViewModel";
 import type { LibraryFile } from "../library/types";
 import { promptKinds, promptStageLabels, promptStages, promptVariables, type AttachedFile, type PromptCard } from "../prompts/cards";
-import { permissionModes } from "../senders/assistantArgs";
 import { modelChoices, targetChoices, type CardDraft } from "./cardDraft";
+import { permissionChoices } from "../senders/assistantArgs";
+import { LabelledSelect } from "../../ui/shell/LabelledSelect";
 import type { Sender } from "../senders/types";
 import { useTargetProblems } from "../senders/useTargetProblems";
 
@@ -250,54 +251,30 @@ export function EditorFoot({
         {tokens.toLocaleString("en-US")} tokens · via {draft.target}
       </span>
       <span className="spacer" />
-      <label className="foot-field">
-        <span className="foot-field-label">Model</span>
-        <select
-          className="input-select sm"
-          aria-label="Model"
-          title="Override the model for this prompt (Default = use the model from Settings)"
-          value={draft.model.trim()}
-          onChange={(e) => onChange({ model: e.target.value })}
-        >
-          {modelChoices(draft.model).map((choice) => (
-            <option key={choice.value} value={choice.value}>
-              {choice.label}
-            </option>
-          ))}
-        </select>
-      </label>
+      <LabelledSelect
+        label="Model"
+        title="Override the model for this prompt (Default = use the model from Settings)"
+        value={draft.model.trim()}
+        options={modelChoices(draft.model)}
+        onChange={(model) => onChange({ model })}
+      />
       {showPermission && (
-        <label className="foot-field">
-          <span className="foot-field-label">Permission</span>
-          <select
-            className="input-select sm"
-            aria-label="Permission mode"
-            title="Permission mode for this prompt (Default = use the mode from Settings)"
-            value={draft.permissionMode}
-            onChange={(e) => onChange({ permissionMode: e.target.value })}
-          >
-            <option value="">Default (Settings)</option>
-            {permissionModes.map((mode) => (
-              <option key={mode} value={mode}>
-                {mode}
-              </option>
-            ))}
-            {draft.permissionMode !== "" && !(permissionModes as readonly string[]).includes(draft.permissionMode) && (
-              <option value={draft.permissionMode}>{draft.permissionMode}</option>
-            )}
-          </select>
-        </label>
+        <LabelledSelect
+          label="Permission mode"
+          caption="Permission"
+          title="Permission mode for this prompt (Default = use the mode from Settings)"
+          value={draft.permissionMode}
+          options={permissionChoices(draft.permissionMode)}
+          onChange={(permissionMode) => onChange({ permissionMode })}
+        />
       )}
-      <label className="foot-field">
-        <span className="foot-field-label">Send to</span>
-        <select className="input-select sm" aria-label="Target" value={draft.target} onChange={(e) => onChange({ target: e.target.value })}>
-          {targetChoices(senders, isEnabled, draft.target, problems).map((choice) => (
-            <option key={choice.value} value={choice.value}>
-              {choice.label}
-            </option>
-          ))}
-        </select>
-      </label>
+      <LabelledSelect
+        label="Target"
+        caption="Send to"
+        value={draft.target}
+        options={targetChoices(senders, isEnabled, draft.target, problems)}
+        onChange={(target) => onChange({ target })}
+      />
       <button type="button" className="btn btn-ghost btn-icon" title="Copy assembled payload" aria-label="Copy assembled payload" disabled={!canCopy} onClick={onCopy}>
         <Icon name="copy" />
       </button>

@@ -2,6 +2,7 @@
 // count, the fit and the statistics, and send it once.
 import { useMemo, useRef, useState, type ReactNode } from "react";
 import { FilterField } from "../../ui/shell/FilterField";
+import { LabelledSelect } from "../../ui/shell/LabelledSelect";
 import type { Doc } from "../../documents/model/doc";
 import { MarkdownView } from "../../documents/editor/MarkdownView";
 import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
@@ -9,7 +10,7 @@ import { sectionText } from "../context/assemble";
 import type { ComposerStats } from "../context/stats";
 import { formatCostUsd, formatLatencyMs, formatTokens } from "../models/modelTable";
 import { resolveRunModel, isCliTarget, type RunModelSettings } from "../runs/runRecords";
-import { modelOverrideChoices, permissionModes } from "../senders/assistantArgs";
+import { modelOverrideChoices, permissionChoices } from "../senders/assistantArgs";
 import type { Sender } from "../senders/types";
 import { useTargetProblems } from "../senders/useTargetProblems";
 import type { SendFlow } from "./sendFlow";
@@ -37,37 +38,7 @@ export interface SendViewProps {
   onOpenExternal?(url: string): void;
 }
 
-const MODE_CHOICES = [{ value: "", label: "Default (Settings)" }, ...permissionModes.map((m) => ({ value: m, label: m }))];
-
-function Picker(props: {
-  label: string;
-  /** The name shown beside the select when it differs from its accessible label. */
-  caption?: string;
-  title?: string;
-  value: string;
-  options: ReadonlyArray<{ value: string; label: string }>;
-  onChange(value: string): void;
-}) {
-  // Named on screen: two of the choices read "Default (Settings)" until one is picked.
-  return (
-    <label className="foot-field">
-      <span className="foot-field-label">{props.caption ?? props.label}</span>
-      <select
-        className="input-select sm"
-        aria-label={props.label}
-        title={props.title}
-        value={props.value}
-        onChange={(e) => props.onChange(e.target.value)}
-      >
-        {props.options.map((o) => (
-          <option key={o.value} value={o.value}>
-            {o.label}
-          </option>
-        ))}
-      </select>
-    </label>
-  );
-}
+const MODE_CHOICES = permissionChoices("");
 
 function Figure({ label, value }: { label: string; value: string }) {
   return (
@@ -175,7 +146,7 @@ export function SendView(props: SendViewProps) {
               </p>
             </div>
             <div className="tool-head-actions send-actions">
-              <Picker
+              <LabelledSelect
                 label="Model"
                 title="Override the model (Default = use the target's model from Settings)"
                 value={modelOverride}
@@ -183,7 +154,7 @@ export function SendView(props: SendViewProps) {
                 onChange={setModelOverride}
               />
               {isCliTarget(target) && (
-                <Picker
+                <LabelledSelect
                   label="Permission mode"
                   caption="Permission"
                   title="Permission mode (Default = use the mode from Settings)"
@@ -192,7 +163,7 @@ export function SendView(props: SendViewProps) {
                   onChange={setModeOverride}
                 />
               )}
-              <Picker label="Target" caption="Send to" value={target} options={options} onChange={setTarget} />
+              <LabelledSelect label="Target" caption="Send to" value={target} options={options} onChange={setTarget} />
               {problems[target] && (
                 <span className="target-problem" role="note">
                   <Icon name="alert-triangle" size={12} /> {problems[target]}

@@ -11,6 +11,12 @@ export const modelOverrideChoices: ReadonlyArray<{ value: string; label: string 
   { value: "haiku", label: "Haiku" },
 ];
 
+/** "Default (Settings)" and the permission modes; a stored mode outside the list stays offered. */
+export function permissionChoices(current: string): ReadonlyArray<{ value: string; label: string }> {
+  const modes = [{ value: "", label: "Default (Settings)" }, ...permissionModes.map((m) => ({ value: m, label: m }))];
+  return modes.some((choice) => choice.value === current) ? modes : [...modes, { value: current, label: current }];
+}
+
 /** A headless run cannot answer approval questions, so the asking modes become acceptEdits. */
 export function nonInteractivePermissionMode(mode: string): string {
   return mode === "plan" || mode === "default" ? "acceptEdits" : mode;

@@ -57,7 +57,7 @@ describe("screenshot tour and style audit", () => {
       let n = 0;
       for (const stop of tourStops) {
         const file = `${String(++n).padStart(2, "0")}-${stop.name}.png`;
-        const shot = (name) => display.stableScreenshot(join(dir, name), { x: rect.x, y: rect.y, width: rect.width, height: rect.height + 40 });
+        const shot = (name) => display.stableScreenshot(join(dir, name), rect);
         try {
           await stop.run(t, browser);
           await t.settle();

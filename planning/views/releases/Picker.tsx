@@ -21,9 +21,9 @@ export interface PickerProps<T> {
 export function Picker<T>({ items, placeholder, title, row, keyOf, onPick }: PickerProps<T>) {
   const [search, setSearch] = useState("");
   return (
-    <div className="rel-picker">
+    <div className="rel-picker rel-note-picker">
       <input className="input-text" autoFocus placeholder={placeholder} value={search} onChange={(e) => setSearch(e.target.value)} />
-      <ul>
+      <ul className="rel-note-picker-list">
         {pickCandidates(items, search, title).map((item) => (
           <li key={keyOf(item)}>
             <button

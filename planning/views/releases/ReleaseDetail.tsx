@@ -264,7 +264,7 @@ function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
           <div className="rel-meta-bar">
             <label className="rel-meta">
               <span>Status</span>
-              <select value={release.status} onChange={(e) => setStatus(e.target.value as ReleaseStatus)}>
+              <select className="input-select" value={release.status} onChange={(e) => setStatus(e.target.value as ReleaseStatus)}>
                 {releaseStatuses.map((s) => (
                   <option key={s} value={s} disabled={s === "published" && openBugs > 0}>
                     {releaseStatusLabels[s]}
@@ -274,7 +274,7 @@ function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
             </label>
             <label className="rel-meta">
               <span>Name</span>
-              <input placeholder="Add a codename…" value={codename} onChange={(e) => setCodename(e.target.value)} onBlur={commitCodename} />
+              <input className="input-text" placeholder="Add a codename…" value={codename} onChange={(e) => setCodename(e.target.value)} onBlur={commitCodename} />
             </label>
             <div className="rel-meta">
               <span>Start</span>

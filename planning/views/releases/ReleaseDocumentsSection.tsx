@@ -66,14 +66,16 @@ export function ReleaseDocumentsSection({ release, productDocs, docRoot, onUpdat
     <div className="rel-detail-card rel-docs">
       <div className="rel-card-head">
         <h3>Documents</h3>
-        <button type="button" className="btn btn-ghost" onClick={() => setCreating(!creating)}>
-          <Icon name="plus" size={14} /> New document
-        </button>
-        {candidates.length > 0 && (
-          <button type="button" className="btn btn-ghost" onClick={() => setPicking(!picking)}>
-            <Icon name="book" size={14} /> Add from library
+        <span className="rel-head-actions">
+          <button type="button" className="btn btn-ghost" onClick={() => setCreating(!creating)}>
+            <Icon name="plus" size={14} /> New document
           </button>
-        )}
+          {candidates.length > 0 && (
+            <button type="button" className="btn btn-ghost" onClick={() => setPicking(!picking)}>
+              <Icon name="book" size={14} /> Add from library
+            </button>
+          )}
+        </span>
       </div>
       {creating && (
         <div className="rel-doc-create">
@@ -90,7 +92,7 @@ export function ReleaseDocumentsSection({ release, productDocs, docRoot, onUpdat
               }
             }}
           />
-          <select aria-label="Type" value={type} onChange={(e) => setType(e.target.value as DocType)}>
+          <select className="input-select" aria-label="Type" value={type} onChange={(e) => setType(e.target.value as DocType)}>
             {CREATE_TYPES.map((t) => (
               <option key={t} value={t}>
                 {docTypeLabels[t]}
@@ -119,11 +121,12 @@ export function ReleaseDocumentsSection({ release, productDocs, docRoot, onUpdat
           }}
         />
       )}
+      {linked.length === 0 && !creating && !picking && <p className="rel-section-empty tool-empty-line">No documents on this release yet.</p>}
       {linked.map((path) => {
         const doc = productDocs.find((d) => d.relpath === path);
         if (!doc) {
           return (
-            <div key={path} className="rel-linked-row is-missing">
+            <div key={path} className="rel-linked-row rel-doc-row is-missing">
               <Icon name="alert-triangle" size={12} />
               <span className="rel-linked-path">{path}</span>
               <span className="rel-missing">Missing</span>
@@ -134,7 +137,7 @@ export function ReleaseDocumentsSection({ release, productDocs, docRoot, onUpdat
           );
         }
         return (
-          <div key={path} className="rel-linked-row">
+          <div key={path} className="rel-linked-row rel-doc-row">
             {dot(doc.type)}
             <button type="button" className="rel-linked-title" onClick={() => onOpenDoc(doc)}>
               {doc.title}

@@ -81,14 +81,16 @@ export function ReleaseNotesSection({ release, productDocs, docRoot, onOpenDoc }
     <div className="rel-detail-card rel-notes">
       <div className="rel-card-head">
         <h3>Notes</h3>
-        <button type="button" className="btn btn-ghost" onClick={() => setComposing(!composing)}>
-          <Icon name="pencil" size={14} /> Write note
-        </button>
-        {candidates.length > 0 && (
-          <button type="button" className="btn btn-ghost" onClick={() => setPicking(!picking)}>
-            <Icon name="plus" size={14} /> Add from notes
+        <span className="rel-head-actions">
+          <button type="button" className="btn btn-ghost" onClick={() => setComposing(!composing)}>
+            <Icon name="pencil" size={14} /> Write note
           </button>
-        )}
+          {candidates.length > 0 && (
+            <button type="button" className="btn btn-ghost" onClick={() => setPicking(!picking)}>
+              <Icon name="plus" size={14} /> Add from notes
+            </button>
+          )}
+        </span>
       </div>
       {composing && (
         <div className="rel-note-composer">
@@ -132,8 +134,9 @@ export function ReleaseNotesSection({ release, productDocs, docRoot, onOpenDoc }
           }}
         />
       )}
+      {linked.length === 0 && !composing && !picking && <p className="rel-section-empty tool-empty-line">No notes on this release yet.</p>}
       {linked.map((n) => (
-        <div key={n.doc.relpath} className="rel-linked-row">
+        <div key={n.doc.relpath} className="rel-linked-row rel-note-item">
           <Icon name="book" size={12} />
           <button type="button" className="rel-linked-title" onClick={() => onOpenDoc(n.doc)}>
             {noteTitle(n)}

@@ -47,27 +47,30 @@ function Timeline({ listed, onOpen }: { listed: Release[]; onOpen?(id: string): 
   }, []);
   const placed = placedReleases(listed, slots);
   return (
-    <div ref={frame} className="timeline" style={{ gridTemplateColumns: `repeat(${slots}, 1fr)` }}>
-      {Array.from({ length: slots }, (_, i) => {
-        const release = placed[i];
-        if (!release) return <div key={`empty-${i}`} className="timeline-slot is-empty" aria-hidden="true" />;
-        const { percent } = releaseProgress(release, features, tasks);
-        return (
-          <button key={release.id} type="button" className={`timeline-slot timeline-node is-${release.status}`} onClick={() => onOpen?.(release.id)}>
-            <span className="muted">{label(release.date) ?? "No date"}</span>
-            <span className="timeline-rail">
-              <span />
-              <span className="timeline-dot" />
-              <span />
-            </span>
-            <strong>v{release.version}</strong>
-            {release.name ? <span>{release.name}</span> : <span className="muted">Untitled</span>}
-            <StatusPill status={release.status} />
-            <ProgressBar percent={percent} />
-            <span>{percent}%</span>
-          </button>
-        );
-      })}
+    <div ref={frame} className="rel-timeline-wrap">
+      <div className="rel-timeline">
+        {Array.from({ length: slots }, (_, i) => {
+          const release = placed[i];
+          if (!release) return <div key={`empty-${i}`} className="rel-tl-node is-empty" aria-hidden="true" />;
+          const { percent } = releaseProgress(release, features, tasks);
+          const width = Math.max(0, Math.min(100, percent));
+          return (
+            <button key={release.id} type="button" className={`rel-tl-node is-${release.status}`} onClick={() => onOpen?.(release.id)}>
+              <span className="rel-tl-date">{label(release.date) ?? "No date"}</span>
+              <span className="rel-tl-rail">
+                <span className="rel-tl-dot" />
+              </span>
+              <span className="rel-tl-code">v{release.version}</span>
+              {release.name ? <span className="rel-tl-name">{release.name}</span> : <span className="rel-tl-name muted">Untitled</span>}
+              <StatusPill status={release.status} />
+              <span className="rel-tl-bar" role="progressbar" aria-valuenow={percent} aria-valuemin={0} aria-valuemax={100}>
+                <span style={{ width: `${width}%` }} />
+              </span>
+              <span className="rel-tl-pct">{percent}%</span>
+            </button>
+          );
+        })}
+      </div>
     </div>
   );
 }

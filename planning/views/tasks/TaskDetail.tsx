@@ -130,7 +130,7 @@ export function TaskDetail(props: TaskDetailProps) {
       <div className="task-page-head">
         <TitleField task={task} onSave={(title) => save({ ...task, title })} />
         <select
-          className="input input-select"
+          className="input input-select task-status-select"
           aria-label="Status"
           value={task.status}
           style={{

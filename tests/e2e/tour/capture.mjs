@@ -11,7 +11,9 @@ import { deflateSync } from "node:zlib";
 export function startCapturedDisplay(width = 1440, height = 900) {
   const dir = mkdtempSync(join(tmpdir(), "vantrel-fb-"));
   return new Promise((ok, fail) => {
-    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", `${width}x${height}x24`, "-fbdir", dir, "-nolisten", "tcp"], {
+    // No pointer sprite: it would be drawn into the framebuffer wherever the last click left it.
+    // Hover still works, so a stop can show a tooltip.
+    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", `${width}x${height}x24`, "-fbdir", dir, "-nolisten", "tcp", "-nocursor"], {
       stdio: ["ignore", "pipe", "ignore"],
     });
     let out = "";

@@ -45,7 +45,7 @@ export function seedWorkspace(ws, now = Date.now()) {
 
   const releases = [
     { id: "rel-1", productId, version: "1.0.0", name: "First light", status: "published", date: day(now, -20), publishedAt: day(now, -20), items: [{ id: "ri-1", text: "Write the release notes", done: true }], createdAt: now - 29 * DAY, order: 0 },
-    { id: "rel-2", productId, version: "1.1.0", name: "Offline sync", status: "in-progress", startDate: day(now, -5), date: day(now, 10), description: "Two machines, one workspace.", items: [{ id: "ri-2", text: "Conflict dialog", done: false }, { id: "ri-3", text: "Docs", done: true }], docs: ["products/atlas/vision.md"], createdAt: now - 10 * DAY, order: 1 },
+    { id: "rel-2", productId, version: "1.1.0", name: "Offline sync", status: "in-progress", startDate: day(now, -5), date: day(now, 10), description: "Two machines, one workspace.", items: [{ id: "ri-2", text: "Conflict dialog", done: false }, { id: "ri-3", text: "Docs", done: true }], docs: ["products/atlas/vision.md", "products/atlas/old-plan.md"], createdAt: now - 10 * DAY, order: 1 },
     { id: "rel-3", productId, version: "1.2.0", name: "Search everywhere", status: "planned", date: day(now, 40), items: [], createdAt: now - 5 * DAY, order: 2 },
     { id: "rel-0", productId, version: "0.9.0", name: "Preview", status: "published", publishedAt: day(now, -60), items: [], archived: true, createdAt: now - 90 * DAY, order: 3 },
   ];

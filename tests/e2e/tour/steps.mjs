@@ -83,7 +83,8 @@ export const tourStops = [
       await t.escape();
       await t.go("Plan", "Roadmap");
       await t.view("RoadmapView");
-      await t.shown(".release-table-row, .rel-card");
+      await t.click("Roadmap", ".tool-view");
+      await t.shown(".release-card");
     },
   },
   { name: "roadmap-timeline", run: async (t) => (await t.click("Timeline", ".tool-view"), t.settle()) },
@@ -103,6 +104,18 @@ export const tourStops = [
       await t.escape(dialog("New release"));
       await t.ex(() => [...document.querySelectorAll(".release-table-row")].find((r) => r.textContent.includes("Offline sync")).click());
       await t.view("ReleaseDetail");
+    },
+  },
+  { name: "release-notes-files", run: async (t) => (await t.click("Notes & files", ".rel-tabs-row"), t.shown(".rel-files-grid .rel-linked-row")) },
+  {
+    // Every opener of the tab at once: the composer, both pickers and the create row.
+    name: "release-notes-files-open",
+    run: async (t) => {
+      await t.click("Write note", ".rel-notes");
+      await t.click("Add from notes", ".rel-notes");
+      await t.click("New document", ".rel-docs");
+      await t.click("Add from library", ".rel-docs");
+      await t.shown(".rel-docs .rel-picker li");
     },
   },
   {
