@@ -9,7 +9,7 @@
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run) measures only those steps after
 //   the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
-import { chmodSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { median, startXvfb, watchLoad } from "./lib/common.mjs";
@@ -42,6 +42,13 @@ const card = {
   id: CARD_ID, title: "Summarise the notes", kind: "task", body: "Summarise the notes.", variables: {}, contextPaths: [],
   target: "claude-cli", stage: "todo", order: 0, createdAt: Date.now(), running: false, output: "## Answer\n\nAn earlier answer.\n",
 };
+// Assistant-program runs work in the product's project folder: an empty one beside the notes.
+mkdirSync(join(work, "code"));
+const product = {
+  id: "scale-product", name: "notes", slug: "notes", color: "var(--sage-500)", order: 0, status: "active", createdAt: Date.now(), docRoot: "",
+  folders: [{ id: "scale-code", sourcePath: join(work, "code"), name: "code", mount: "", role: "project" }],
+};
+card.productId = product.id;
 console.log(`workspace: ${NOTES} notes, ${(generated.bytes / 1e6).toFixed(1)} MB, generated in ${Date.now() - started} ms`);
 
 // A stand-in assistant program on PATH: it answers every run with a short text.
@@ -321,6 +328,14 @@ async function graphFirstFrame(app, tag) {
   return { ms: t, alive };
 }
 
+const docsIn = (dir) => {
+  try {
+    return readdirSync(dir).filter((n) => n.endsWith(".md")).length;
+  } catch {
+    return 0;
+  }
+};
+
 /** The longest main-thread task in the seconds after a run of the card ends and after "Save as doc". */
 async function runAndSave(app, page) {
   const { browser } = app;
@@ -335,34 +350,40 @@ async function runAndSave(app, page) {
     card.dispatchEvent(new PointerEvent("pointerdown", at));
     window.dispatchEvent(new PointerEvent("pointerup", at));
   }, CARD_ID);
-  const button = (text) =>
-    browser.execute((t) => {
-      const b = [...document.querySelectorAll("[role=dialog] button, .prompt-editor-modal button")].find((x) => x.textContent.trim() === t && !x.disabled);
-      if (b) b.click();
-      return !!b;
-    }, text);
-  await until(() => button("Run"), "no Run button", 30_000);
-  // The confirmation asks once more.
-  await until(() => button("Run"), "the run was not confirmed", 30_000);
+  // `scope` tells the editor's buttons from the run question's, which also says "Run".
+  const button = (scope, text) =>
+    browser.execute(
+      (sel, t) => {
+        const b = [...document.querySelectorAll(`${sel} button`)].find((x) => x.textContent.trim() === t && !x.disabled);
+        if (b) b.click();
+        return !!b;
+      },
+      scope,
+      text,
+    );
+  await until(() => button(".prompt-editor-modal", "Run"), "no Run button", 30_000);
+  await until(() => browser.execute(() => !!document.querySelector(".dialog-scrim .dialog-panel")), "the run was not questioned", 30_000);
   // The run's end is written to prompts.json.
-  const since = Date.now() - 1000;
+  const since = Date.now();
   const ended = () => {
     try {
       const stored = JSON.parse(readFileSync(join(big, ".vantrel", "prompts.json"), "utf8")).prompts.find((c) => c.id === CARD_ID);
-      return stored && !stored.running && (stored.finishedAt ?? 0) >= since;
+      return stored && !stored.running && (stored.finishedAt ?? 0) >= since && stored.output?.includes("stand-in");
     } catch {
       return false;
     }
   };
-  await until(ended, "the run did not end", 120_000);
+  // Watched from the confirmation on, so a stall at the run's end is seen even before the file says so.
   await page.evaluate("window.__scale.watch()");
+  await until(() => button(".dialog-scrim", "Run"), "the run was not confirmed", 30_000);
+  await until(ended, "the run did not end", 120_000);
   await sleep(3000);
   const afterRun = await page.evaluate("window.__scale.stop()");
-  await until(() => button("Save as doc") || browser.execute(() => {
-    document.querySelector(`.pb-card`)?.click();
-    return false;
-  }), "no Save as doc button", 30_000);
+  const responses = () => docsIn(join(big, "responses"));
+  const before = responses();
   await page.evaluate("window.__scale.watch()");
+  await until(() => button(".prompt-editor-modal", "Save as doc"), "no Save as doc button", 30_000);
+  await until(() => responses() > before, "Save as doc wrote no document", 60_000);
   await sleep(3000);
   const afterSave = await page.evaluate("window.__scale.stop()");
   return { afterRun, afterSave };
@@ -396,6 +417,8 @@ try {
       rmSync(join(big, ".vantrel"), { recursive: true, force: true });
       mkdirSync(join(big, ".vantrel"));
       writeFileSync(join(big, ".vantrel", "prompts.json"), JSON.stringify({ prompts: [card] }));
+      mkdirSync(join(big, ".vantrel", "products", "notes"), { recursive: true });
+      writeFileSync(join(big, ".vantrel", "products", "notes", "settings.json"), JSON.stringify(product));
       const { app, page, tag } = await startMeasured(home);
       try {
         await app.browser.waitUntil(() => app.browser.execute(() => document.querySelectorAll(".proj-card").length === 1), { timeout: 15000 });
