@@ -15,7 +15,7 @@ import { join } from "node:path";
 import { median, startXvfb, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
-import { connectInspector, hotFunctions, inspectorEnv, processesWithTag, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
+import { hotFunctions, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 
 ensureSession();
 const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
@@ -59,7 +59,7 @@ chmodSync(join(work, "bin", "claude"), 0o755);
 const code = await bundleEntry("bench/entries/openWorkspace.ts");
 const x = await startXvfb();
 process.env.DISPLAY = x.display;
-const { startApp } = await import("../tests/e2e/lib/app.mjs");
+const { APP, startApp } = await import("../tests/e2e/lib/app.mjs");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const call = callBench;
@@ -112,23 +112,27 @@ function settingsFor(home, ws, launcher) {
   );
 }
 
-// The page's inspector is connected only for profiling; the rest reads the page through the
-// driver and the web process's memory from /proc.
+// The page's inspector drives the page only for profiling (see startProfiledApp); otherwise the
+// driver does, and the web process's memory is read from /proc.
 async function startMeasured(home) {
-  const inspector = await inspectorEnv();
-  const env = PROFILE ? inspector.env : { VANTREL_BENCH_TAG: inspector.tag };
-  const app = await startApp({ home, env: { ...env, PATH: `${join(work, "bin")}:${process.env.PATH}` } });
+  const env = { PATH: `${join(work, "bin")}:${process.env.PATH}` };
+  if (PROFILE) {
+    const app = await startProfiledApp({ app: APP, home, env, keys: xkeys });
+    appTag = app.tag;
+    await app.page.evaluate(PROBES);
+    return { app, page: app.page, tag: app.tag };
+  }
+  const { tag } = await inspectorEnv();
+  const app = await startApp({ home, env: { ...env, VANTREL_BENCH_TAG: tag } });
   await app.browser.setTimeout({ script: 600_000 });
-  const page = PROFILE
-    ? await connectInspector(inspector.port)
-    : {
-        evaluate: (expression) => app.browser.execute((e) => (0, eval)(e), expression),
-        gc: async () => undefined,
-        close: () => undefined,
-      };
+  const page = {
+    evaluate: (expression) => app.browser.execute((e) => (0, eval)(e), expression),
+    gc: async () => undefined,
+    close: () => undefined,
+  };
   await page.evaluate(PROBES);
-  appTag = inspector.tag;
-  return { app, page, tag: inspector.tag };
+  appTag = tag;
+  return { app, page, tag };
 }
 
 async function profiled(page, label, during) {
@@ -225,6 +229,14 @@ function xtype(text, delay = 0) {
   execFileSync("xdotool", ["windowfocus", win], { stdio: "ignore" });
   execFileSync("xdotool", ["type", "--delay", String(delay), text], { stdio: "ignore" });
   return true;
+}
+
+/** Keys through the X server, for the profiled app that no driver drives: characters typed, others by name. */
+function xkeys(list) {
+  const win = appWindow();
+  if (!win) throw new Error("no app window for the keys");
+  execFileSync("xdotool", ["windowfocus", win], { stdio: "ignore" });
+  for (const k of list) execFileSync("xdotool", k.length === 1 ? ["type", k] : ["key", k], { stdio: "ignore" });
 }
 
 let xdotoolFails = false;

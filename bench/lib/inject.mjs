@@ -28,9 +28,17 @@ export async function bundleEntry(entry) {
 
 /** Evaluates a bundled script in the app page of the session's current window. */
 export async function injectBundle(browser, code) {
-  await browser.execute((text) => {
+  // In pieces: the page's inspector drops a message of several megabytes without a word.
+  const PIECE = 32 * 1024;
+  await browser.execute(() => void (window.__benchText = []));
+  for (let i = 0; i < code.length; i += PIECE) {
+    await browser.execute((part) => void window.__benchText.push(part), code.slice(i, i + PIECE));
+  }
+  await browser.execute(() => {
+    const text = window.__benchText.join("");
+    delete window.__benchText;
     (0, eval)(text);
-  }, code);
+  });
 }
 
 /** Re-runs this script inside a private D-Bus session with the test keyring when needed. */

@@ -100,10 +100,16 @@ export async function connectInspector(port, { timeout = 20000 } = {}) {
   });
   await Promise.race([ready, new Promise((_, fail) => setTimeout(() => fail(new Error("no page target")), timeout))]);
 
-  const send = (method, params = {}) =>
+  // A command the page never answers (a dropped message, a page gone) fails instead of waiting for ever.
+  const send = (method, params = {}, timeoutMs = 600_000) =>
     new Promise((ok, fail) => {
       const id = ++innerId;
-      pending.set(id, { ok, fail, method });
+      const timer = setTimeout(() => {
+        pending.delete(id);
+        fail(new Error(`the page did not answer ${method} in ${timeoutMs / 1000} s`));
+      }, timeoutMs);
+      pending.set(id, { ok: (v) => (clearTimeout(timer), ok(v)), fail: (e) => (clearTimeout(timer), fail(e)), method });
+      if (process.env.BENCH_TRACE) console.error("inspector", method, JSON.stringify(params).slice(0, 160));
       ws.send(
         JSON.stringify({
           id: ++outerId,
@@ -124,9 +130,15 @@ export async function connectInspector(port, { timeout = 20000 } = {}) {
   return {
     send,
     on,
+    /** The expression's value; a promise is awaited in the page (the evaluation itself does not). */
     async evaluate(expression) {
-      const r = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-      if (r.wasThrown) throw new Error(`page: ${JSON.stringify(r.result)}`);
+      let r = await send("Runtime.evaluate", { expression, returnByValue: false });
+      if (!r.wasThrown && r.result.className === "Promise") {
+        r = await send("Runtime.awaitPromise", { promiseObjectId: r.result.objectId, returnByValue: true });
+      } else if (!r.wasThrown && r.result.objectId) {
+        r = await send("Runtime.callFunctionOn", { objectId: r.result.objectId, functionDeclaration: "function () { return this; }", returnByValue: true });
+      }
+      if (r.wasThrown) throw new Error(`page: ${r.result.description ?? JSON.stringify(r.result)}`);
       return r.result.value;
     },
     /** Samples the page's main thread while `during` runs; resolves its result and the samples. */
@@ -181,4 +193,65 @@ export function heapByClass(snapshot, top = 20) {
     sizes.set(cls, (sizes.get(cls) ?? 0) + nodes[i + 1]);
   }
   return [...sizes].sort((a, b) => b[1] - a[1]).slice(0, top);
+}
+
+/**
+ * Starts the app for profiling, without WebDriver: a web process serves either the driver's
+ * automation socket or the inspector's HTTP server, never both, so a driver session asked of an
+ * app started with the inspector waits for ever. The page is driven through the inspector
+ * instead; `browser` offers the few driver calls the benchmarks use (execute, executeAsync,
+ * keys through the X server, waitUntil). Resolves { browser, page, tag, stop() }.
+ */
+export async function startProfiledApp({ app, home, env = {}, keys }) {
+  const { spawn } = await import("node:child_process");
+  const { join } = await import("node:path");
+  const inspector = await inspectorEnv();
+  const child = spawn(app, [], {
+    env: {
+      ...process.env,
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_CACHE_HOME: join(home, "cache"),
+      ...env,
+      ...inspector.env,
+    },
+    stdio: ["ignore", "ignore", process.env.VANTREL_E2E_VERBOSE ? "inherit" : "ignore"],
+  });
+  const exited = new Promise((r) => child.once("exit", r));
+  let page;
+  try {
+    page = await connectInspector(inspector.port);
+    const deadline = Date.now() + 20000;
+    while (!(await page.evaluate("document.readyState === 'complete' && !!window.__vantrelIpc"))) {
+      if (Date.now() > deadline) throw new Error("the app page did not load");
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  } catch (err) {
+    child.kill("SIGKILL");
+    throw err;
+  }
+  const call = (fn, args) => `(${fn}).apply(null, ${JSON.stringify(args)})`;
+  const browser = {
+    execute: (fn, ...args) => page.evaluate(call(fn, args)),
+    executeAsync: (fn, ...args) => page.evaluate(`new Promise((done) => (${fn}).apply(null, [...${JSON.stringify(args)}, done]))`),
+    keys: async (list) => keys(Array.isArray(list) ? list : [list]),
+    setTimeout: async () => undefined,
+    async waitUntil(probe, { timeout = 15000, interval = 50, timeoutMsg = "timed out" } = {}) {
+      const deadline = Date.now() + timeout;
+      while (!(await probe())) {
+        if (Date.now() > deadline) throw new Error(timeoutMsg);
+        await new Promise((r) => setTimeout(r, interval));
+      }
+    },
+  };
+  return {
+    browser,
+    page,
+    tag: inspector.tag,
+    async stop() {
+      page.close();
+      child.kill("SIGTERM");
+      await exited;
+    },
+  };
 }
