@@ -5,7 +5,8 @@
 // ten-note workspace). Rounds: BENCH_RUNS (default 3), medians printed.
 //
 //   node bench/scale.mjs            BENCH_NOTES=6000 BENCH_RUNS=3 BENCH_KEYS=40
-//   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples).
+//   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
+//   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run) measures only those steps after
 //   the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
@@ -22,6 +23,7 @@ const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
 const KEYS = Number(process.env.BENCH_KEYS ?? 40);
 const PROFILE = !!process.env.BENCH_PROFILE;
+const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
 const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run").split(",").map((s) => s.trim()));
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
@@ -139,8 +141,12 @@ async function profiled(page, label, during) {
   if (!PROFILE) return during();
   const { result, samples } = await page.sample(during);
   const hot = hotFunctions(samples, 12);
+  // BENCH_PROFILE=<folder> keeps each step's samples there, to read whole stacks later.
+  if (PROFILE_DIR) writeFileSync(join(PROFILE_DIR, `${label.replace(/\W+/g, "-")}-${Date.now()}.json`), JSON.stringify(samples));
   console.log(`profile ${label}: ${hot.count} samples`);
   for (const [name, n] of hot.total) console.log(`  ${String(n).padStart(5)} ${name}`);
+  console.log(`  self:`);
+  for (const [name, n] of hot.self) console.log(`  ${String(n).padStart(5)} ${name}`);
   return result;
 }
 

@@ -175,7 +175,7 @@ export function hotFunctions(samples, top = 25) {
   for (const trace of traces) {
     const frames = trace.stackFrames ?? [];
     if (frames.length === 0) continue;
-    const name = (f) => `${f.name || "(anon)"} ${String(f.url || "").split("/").pop()}:${f.lineNumber}`;
+    const name = (f) => `${f.name || "(anon)"} ${String(f.url || "").split("/").pop()}:${f.line ?? f.lineNumber}:${f.column ?? f.columnNumber}`;
     self.set(name(frames[0]), (self.get(name(frames[0])) ?? 0) + 1);
     for (const n of new Set(frames.map(name))) total.set(n, (total.get(n) ?? 0) + 1);
   }
