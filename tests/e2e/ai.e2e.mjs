@@ -3,11 +3,11 @@
 // host's runner, and API keys kept in the real keyring and out of settings.json.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp } from "./lib/app.mjs";
+import { fakeLmStudio } from "./lib/peers.mjs";
 import { injectServices, ok, until } from "./entries/session.mjs";
 
 const CLAUDE = `#!/bin/sh
@@ -17,31 +17,6 @@ printf 'input: '; cat
 `;
 
 const LEGACY_KEY = "sk-ant-legacy-e2e";
-
-function fakeLmStudio() {
-  const requests = [];
-  const server = createServer((req, res) => {
-    let body = "";
-    req.on("data", (c) => (body += c));
-    req.on("end", () => {
-      requests.push({ method: req.method, url: req.url, body: body ? JSON.parse(body) : null });
-      res.setHeader("content-type", "application/json");
-      if (req.method === "GET" && req.url === "/v1/models") return res.end(JSON.stringify({ data: [{ id: "tiny-local" }] }));
-      if (req.method === "POST" && req.url === "/v1/chat/completions") {
-        const { messages } = JSON.parse(body);
-        return res.end(
-          JSON.stringify({
-            choices: [{ message: { content: "```md\nlocal says: " + messages[0].content.length + " chars\n```" } }],
-            usage: { prompt_tokens: 11, completion_tokens: 4 },
-          }),
-        );
-      }
-      res.statusCode = 404;
-      res.end(JSON.stringify({ error: "no route" }));
-    });
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok({ server, requests, port: server.address().port })));
-}
 
 describe("senders and assistant settings in the real window", () => {
   let app, s, dir, home, ws, lm;

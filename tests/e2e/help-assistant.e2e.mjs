@@ -8,6 +8,7 @@ import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathS
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
+import { fakeLmStudio } from "./lib/peers.mjs";
 import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, startSeeded, toastShown, typeAtEnd } from "./lib/walk.mjs";
 
 const MOCKUP = "<!doctype html><h1>Mock</h1>\n";
@@ -17,7 +18,7 @@ printf 'stand-in read: '; cat
 `;
 
 describe("help: prompts, integrations, settings and connected folders", () => {
-  let s, browser, ws, outside;
+  let s, browser, ws, outside, lm;
   const settings = '[role="dialog"][aria-label="Settings"]';
   const editor = ".prompt-editor-modal";
   const settingsFile = () => readJson(join(s.app.configDir, "settings.json"));
@@ -47,9 +48,11 @@ describe("help: prompts, integrations, settings and connected folders", () => {
       env: { PATH: `${join(outside, "bin")}:${process.env.PATH}`, VANTREL_AUTOMATION_PICK: join(outside, "handbook") },
     });
     ({ browser, ws } = s);
+    lm = await fakeLmStudio();
   });
   after(async () => {
     await s?.stop();
+    lm?.server.close();
     if (outside) rmSync(outside, { recursive: true, force: true });
   });
 
@@ -165,5 +168,30 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     const folder = join(ws, ".vantrel", "designs", pack.id);
     assert.equal(readFileSync(join(folder, "index.html"), "utf8"), MOCKUP);
     assert.equal(readFileSync(join(outside, "handbook", "index.html"), "utf8"), MOCKUP, "the original was touched");
+  });
+
+  it("Writing assist: LM Studio connected in Settings → AI integrations; a selection → Assist → Improve → Accept replaces it", async () => {
+    await openSettings("AI integrations");
+    await fill(browser, `${settings} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`, `http://127.0.0.1:${lm.port}/v1`);
+    await press(browser, "Connect", `${settings} .settings-content`);
+    await waitFor(browser, (sc) => [...document.querySelectorAll(`${sc} .settings-content select option`)].some((o) => o.text === "tiny-local"), "Connect listed no model", settings).catch(async (e) => {
+      const hints = await browser.execute((sc) => [...document.querySelectorAll(`${sc} [role="status"]`)].map((h) => h.textContent), settings);
+      throw new Error(`${e.message}: ${hints.join(" | ")} ${JSON.stringify(lm.requests)}`);
+    });
+    await choose(browser, `${settings} .settings-content`, "tiny-local");
+    await closeSettings();
+
+    await goTo(browser, "Build", "Documents");
+    await openFromLibrary(browser, "products/atlas/architecture.md");
+    await typeAtEnd(browser, ["Enter", "Make this better."]);
+    await browser.keys(["Shift", "Home"]);
+    await browser.keys(["Shift"]);
+    await press(browser, "Assist", ".editor-bar");
+    await press(browser, "Improve");
+    await shown(browser, ".assist-cols", "the suggestion was not shown beside the text");
+    await press(browser, "Accept");
+    const file = join(ws, "products", "atlas", "architecture.md");
+    await waitForDisk(() => /^local says: \d+ chars$/m.test(readFileSync(file, "utf8")), "Accept did not replace the selection");
+    assert.equal(readFileSync(file, "utf8").includes("Make this better."), false);
   });
 });

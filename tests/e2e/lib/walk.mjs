@@ -54,7 +54,7 @@ export const toastShown = (browser, pattern) =>
 
 /**
  * Presses the visible control under `scope` (a button, tab, menu item or link) whose text, label
- * or tooltip is `text`, waiting until there is one; a disabled one is an error.
+ * or tooltip is `text`, waiting until there is an enabled one.
  */
 export const press = (browser, text, scope = "body") =>
   waitFor(
@@ -64,12 +64,12 @@ export const press = (browser, text, scope = "body") =>
       const found = [...document.querySelectorAll(`${s} button, ${s} [role="tab"], ${s} [role="menuitem"], ${s} a, ${s} [role="button"]`)].find(
         (b) => b.getClientRects().length && said(b).includes(t),
       );
-      if (!found) return false;
-      if (found.disabled) throw new Error(`"${t}" is disabled`);
+      // A disabled one is waited on: it is enabled once what it needs has arrived.
+      if (!found || found.disabled) return false;
       found.click();
       return true;
     },
-    `no "${text}" to press in ${scope}`,
+    `no enabled "${text}" to press in ${scope}`,
     text,
     scope,
   );
