@@ -1,0 +1,60 @@
+// The workspace flows the help teaches, from the launcher: Open project… opens a folder of
+// markdown files (the native chooser answers with VANTREL_AUTOMATION_PICK, honoured only under
+// --automation), the workspace is listed among the recents, and ⇧⌘N opens a further window on
+// the launcher while the first keeps its workspace.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { startApp, waitFor, waitForPage } from "./lib/app.mjs";
+import { homeWith, press, shown } from "./lib/walk.mjs";
+
+describe("help: workspaces and windows", () => {
+  let root, home, app, ws;
+  before(async () => {
+    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-help-ws-")));
+    ws = join(root, "Handbook");
+    mkdirSync(join(ws, "guides"), { recursive: true });
+    writeFileSync(join(ws, "guides", "setup.md"), "# Setup\n");
+    home = homeWith({});
+    app = await startApp({ home, env: { VANTREL_AUTOMATION_PICK: ws } });
+  });
+  after(async () => {
+    await app?.stop();
+    if (home) rmSync(home, { recursive: true, force: true });
+    if (root) rmSync(root, { recursive: true, force: true });
+  });
+
+  it("Open project… on the launcher opens the folder picked, named in the title and the top bar", async () => {
+    const { browser } = app;
+    await shown(browser, ".launcher", "the launcher was not shown");
+    await press(browser, "Open project…", ".launcher");
+    await waitFor(browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Handbook", "the picked folder was not opened");
+    const title = await app.invoke("plugin:window|title");
+    assert.equal(title.ok, true, title.failure);
+    assert.match(title.value, /Handbook/, "the window title does not name the workspace");
+    await press(browser, "Build", ".app-rail");
+    await shown(browser, '.library .file-row[data-relpath="guides/setup.md"]', "the library did not list the folder's markdown");
+  });
+
+  it("⇧⌘N opens a new window on the launcher, which lists the workspace among the recents", async () => {
+    const { browser } = app;
+    const main = await browser.getWindowHandle();
+    const before = await browser.getWindowHandles();
+    // The window menu's accelerator: pressed on the X display, as a keyboard would, since the
+    // driver's keys go to the page and never reach the menu.
+    const pressed = spawnSync("xdotool", ["key", "--clearmodifiers", "ctrl+shift+n"], { encoding: "utf8" });
+    assert.equal(pressed.status, 0, pressed.stderr);
+    let handles = before;
+    await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 10000, timeoutMsg: "⇧⌘N opened no window" });
+    await browser.switchToWindow(handles.find((h) => !before.includes(h)));
+    await waitForPage(browser);
+    await shown(browser, ".launcher", "the new window did not show the launcher");
+    await waitFor(browser, () => document.querySelector(".launcher")?.textContent.includes("Handbook"), "the launcher did not list the workspace as recent");
+    await browser.closeWindow();
+    await browser.switchToWindow(main);
+    assert.equal(await browser.execute(() => document.querySelector(".app-shell .crumb.proj")?.textContent), "Handbook");
+  });
+});
