@@ -58,7 +58,7 @@ export async function searchCase(size: number, perKind: number) {
     let hits = 0;
     for (const q of queries) {
       const t0 = now();
-      const pending = service.query(q, edited);
+      const pending = service.query(q, edited, { limit: 18 });
       const sent = now() - t0;
       const list = await pending;
       list.slice(0, 6).forEach((h) => h.snippet);

@@ -38,6 +38,13 @@ function expectSameAnswers(got: IndexHit[], want: IndexHit[], query: string) {
   }
 }
 
+/** The evaluator of the best hits gives the library's own hits over the same index, bit for bit, cut. */
+function expectSameTop(index: ReturnType<typeof createSearchIndex>, query: string) {
+  const all = index.query(query);
+  expect(index.top(query, Infinity), query).toEqual({ hits: all, total: all.length });
+  expect(index.top(query, 3), query).toEqual({ hits: all.slice(0, 3), total: all.length });
+}
+
 describe("search index that follows changes equals a fresh build", () => {
   it.each([1, 2, 3, 4, 5, 6])("seed %i, through a run of edits", (seed) => {
     // A small vocabulary gives many equal scores, where the order of ties shows.
@@ -49,7 +56,10 @@ describe("search index that follows changes equals a fresh build", () => {
       const entries = searchEntries(docs);
       fast.index(entries);
       plain.index(entries);
-      for (const q of queries(entries.map((e) => e.text), rng)) expectSameAnswers(fast.query(q), plain.query(q), q);
+      for (const q of queries(entries.map((e) => e.text), rng)) {
+        expectSameAnswers(fast.query(q), plain.query(q), q);
+        expectSameTop(fast, q);
+      }
       docs = step === 3 ? [...docs].reverse() : editWorkspace(docs, rng, 2);
     }
   });
@@ -71,6 +81,7 @@ describe("search index that follows changes equals a fresh build", () => {
     plain.index(entries);
     for (const q of ["東京", "東京都の天気予報", "明日", "настр", "Руководство", "การตั้ง", "إعدادات", "सेटिंग्स", "οδος", "straße", "x".repeat(40), "withunderscores"]) {
       expectSameAnswers(fast.query(q), plain.query(q), q);
+      expectSameTop(fast, q);
     }
     // A term longer than the cut is found by its start and by the whole of itself.
     expect(fast.query("x".repeat(MAX_TERM_LENGTH + 20)).map((h) => h.id)).toEqual(["d5"]);
@@ -84,5 +95,6 @@ describe("search index that follows changes equals a fresh build", () => {
     expect(fast.query("x").map((h) => h.id)).toEqual(["a"]);
     fast.index([]);
     expect(fast.query("x")).toEqual([]);
+    expect(fast.top("x", 5)).toEqual({ hits: [], total: 0 });
   });
 });

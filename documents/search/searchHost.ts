@@ -15,11 +15,12 @@ export interface IndexedDoc {
 export type ToSearchHost =
   /** Removes `drop` (each as it was last put), then adds `put`, in order. */
   | { kind: "update"; seq: number; drop: IndexedDoc[]; put: IndexedDoc[] }
-  | { kind: "query"; id: number; text: string };
+  /** Asks for the best `limit` hits (all of them without one). */
+  | { kind: "query"; id: number; text: string; limit?: number };
 
 export type FromSearchHost =
-  /** Hit ids and scores, best first. */
-  | { kind: "hits"; id: number; ids: string[]; scores: number[] }
+  /** Hit ids and scores, best first, cut to the limit asked; `total` counts every hit. */
+  | { kind: "hits"; id: number; ids: string[]; scores: number[]; total: number }
   /** Every update up to `applied` (its `seq`) is in the index; `pending` steps still wait. */
   | { kind: "indexed"; documents: number; applied: number; pending: number };
 
@@ -95,8 +96,8 @@ export function createSearchHost(post: (message: FromSearchHost) => void, schedu
         return;
       }
       settle();
-      const hits = engine.query(message.text);
-      post({ kind: "hits", id: message.id, ids: hits.map((h) => h.id), scores: hits.map((h) => h.score) });
+      const { hits, total } = engine.top(message.text, message.limit ?? Infinity);
+      post({ kind: "hits", id: message.id, ids: hits.map((h) => h.id), scores: hits.map((h) => h.score), total });
     },
   };
 }

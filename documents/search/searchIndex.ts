@@ -30,6 +30,12 @@ export interface SearchIndex {
   query(text: string): IndexHit[];
 }
 
+/** The best hits of a query, and how many there are in all. */
+export interface TopHits {
+  hits: IndexHit[];
+  total: number;
+}
+
 export const MAX_TERM_LENGTH = 32;
 
 const FIELD = "text";
@@ -45,6 +51,11 @@ export function processTerm(term: string): string {
 
 const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm };
 const QUERY_OPTIONS = { prefix: true, fuzzy: 0.2 } as const;
+// The library's defaults that its scoring of these options reads.
+const MAX_FUZZY = 6;
+const PREFIX_WEIGHT = 0.375;
+const FUZZY_WEIGHT = 0.45;
+const BM25 = { k: 1.2, b: 0.7, d: 0.5 };
 
 function runQuery(search: MiniSearch<SearchEntry>, text: string): IndexHit[] {
   if (text.trim() === "") return [];
@@ -67,6 +78,8 @@ export function createPlainSearchIndex(): SearchIndex {
 // length (version 7's field names).
 interface MiniSearchState {
   _index: TermMap<Map<number, Map<number, number>>>;
+  _nextId: number;
+  _documentIds: Map<number, string>;
   _fieldLength: Map<number, number[]>;
   _avgFieldLength: number[];
   _documentCount: number;
@@ -86,6 +99,16 @@ const newPostings = () => new Map<number, Map<number, number>>();
  */
 export class SearchEngine {
   readonly #search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
+  /** Field length by short id, as of the last `settle`. */
+  #lengths = new Float64Array(0);
+  // Scratch of the evaluator, by short id: kept between queries, cleared where touched.
+  #score = new Float64Array(0);
+  #termScore = new Float64Array(0);
+  /** The query terms each document matched, as bits; 0 for a document not hit. */
+  #matched = new Int32Array(0);
+  /** The turn (one query term) in which a document was last met. */
+  #stamp = new Uint32Array(0);
+  #turn = 0;
 
   constructor() {
     (this.#search as unknown as MiniSearchState)._index = new TermMap();
@@ -142,15 +165,131 @@ export class SearchEngine {
       k += 1;
     }
     state._avgFieldLength[0] = k > 0 ? average : 0;
+    if (this.#lengths.length < state._nextId) this.#lengths = new Float64Array(Math.max(state._nextId, this.#lengths.length * 2));
+    for (const [shortId, lengths] of state._fieldLength) this.#lengths[shortId] = lengths[0];
   }
 
   query(text: string): IndexHit[] {
     return runQuery(this.#search, text);
   }
+
+  /**
+   * The first `limit` hits of `query(text)` and the number of all of them. The scores are
+   * worked out as the library does (the same terms, weights and sums, in the same order)
+   * into arrays by document, without the per-hit records and term lists it builds: on a
+   * short prefix that matches most of the workspace those cost far more than the scoring.
+   * Call `settle` after changes first.
+   */
+  top(text: string, limit: number): TopHits {
+    const state = this.#search as unknown as MiniSearchState;
+    const terms = tokenize(text, FIELD)
+      .map((t) => processTerm(t))
+      .filter((t) => !!t);
+    const bits = new Map<string, number>();
+    for (const term of terms) if (!bits.has(term)) bits.set(term, 1 << bits.size);
+    // Each document keeps its matched query terms as the bits of one 32-bit word.
+    if (bits.size > 32) return cut(runQuery(this.#search, text), limit);
+    if (this.#score.length < state._nextId) {
+      const size = Math.max(state._nextId, this.#score.length * 2);
+      this.#score = new Float64Array(size);
+      this.#termScore = new Float64Array(size);
+      this.#matched = new Int32Array(size);
+      this.#stamp = new Uint32Array(size);
+    }
+    const score = this.#score;
+    const termScore = this.#termScore;
+    const matched = this.#matched;
+    const stamp = this.#stamp;
+    const lengths = this.#lengths;
+    const count = state._documentCount;
+    const average = state._avgFieldLength[FIELD_ID];
+    const index = state._index;
+    /** Documents hit, in the order the library's result map first meets them. */
+    const hit: number[] = [];
+    let termHit: number[] = [];
+    let turn = 0;
+
+    // One derived term's postings added into the scores of the query term being matched.
+    const add = (postings: Map<number, Map<number, number>> | undefined, weight: number) => {
+      const freqs = postings?.get(FIELD_ID);
+      if (!freqs) return;
+      const matching = freqs.size;
+      const invDocFreq = Math.log(1 + (count - matching + 0.5) / (matching + 0.5));
+      for (const [shortId, termFreq] of freqs) {
+        const raw = invDocFreq * (BM25.d + (termFreq * (BM25.k + 1)) / (termFreq + BM25.k * (1 - BM25.b + (BM25.b * lengths[shortId]) / average)));
+        if (stamp[shortId] !== turn) {
+          stamp[shortId] = turn;
+          termScore[shortId] = weight * raw;
+          termHit.push(shortId);
+        } else termScore[shortId] += weight * raw;
+      }
+    };
+
+    for (const term of terms) {
+      turn = this.#nextTurn();
+      termHit = [];
+      add(index.get(term), 1);
+      const fuzzy = Math.min(MAX_FUZZY, Math.round(term.length * QUERY_OPTIONS.fuzzy));
+      const near = fuzzy ? index.fuzzyGet(term, fuzzy) : undefined;
+      for (const [derived, postings] of index.atPrefix(term)) {
+        const distance = derived.length - term.length;
+        if (!distance) continue;
+        near?.delete(derived);
+        add(postings, (PREFIX_WEIGHT * derived.length) / (derived.length + 0.3 * distance));
+      }
+      if (near) {
+        for (const [derived, [postings, distance]] of near) {
+          if (!distance) continue;
+          add(postings, (FUZZY_WEIGHT * derived.length) / (derived.length + distance));
+        }
+      }
+      // The library's OR: a document met before adds this term's sum, a new one joins last.
+      const bit = bits.get(term)!;
+      for (const shortId of termHit) {
+        if (matched[shortId] === 0) {
+          score[shortId] = termScore[shortId];
+          hit.push(shortId);
+        } else score[shortId] += termScore[shortId];
+        matched[shortId] |= bit;
+      }
+    }
+
+    const final = new Float64Array(hit.length);
+    for (let k = 0; k < hit.length; k++) {
+      const shortId = hit[k];
+      final[k] = score[shortId] * popCount(matched[shortId]);
+      matched[shortId] = 0;
+    }
+    // The library sorts every hit by score, keeping ties in the order met; only the first
+    // `limit` are wanted.
+    const order = Array.from({ length: hit.length }, (_, k) => k);
+    order.sort((x, y) => final[y] - final[x]);
+    const hits = order.slice(0, Math.max(0, limit)).map((k) => ({ id: String(state._documentIds.get(hit[k])), score: final[k] }));
+    return { hits, total: hit.length };
+  }
+
+  #nextTurn(): number {
+    this.#turn = (this.#turn + 1) >>> 0;
+    if (this.#turn === 0) {
+      this.#stamp.fill(0);
+      this.#turn = 1;
+    }
+    return this.#turn;
+  }
+}
+
+function popCount(bits: number): number {
+  let n = 0;
+  for (let b = bits >>> 0; b; b &= b - 1) n++;
+  return n;
+}
+
+function cut(hits: IndexHit[], limit: number): TopHits {
+  return { hits: hits.slice(0, limit), total: hits.length };
 }
 
 /** The index the benchmarks and tests call directly: the engine, fed the difference to the last list. */
-export function createSearchIndex(): SearchIndex {
+export function createSearchIndex(): SearchIndex & { top(text: string, limit: number): TopHits } {
   let engine = new SearchEngine();
   let current = new Map<string, string>();
   return {
@@ -168,5 +307,6 @@ export function createSearchIndex(): SearchIndex {
       current = next;
     },
     query: (text) => engine.query(text),
+    top: (text, limit) => engine.top(text, limit),
   };
 }

@@ -138,6 +138,23 @@ describe("search service", () => {
     expect(relpaths(await service.query("deployment", docs))).toEqual(["alpha.md"]);
   });
 
+  it("with a limit, answers the first hits of the whole answer, asking again when the list passed drops some", async () => {
+    const many = Array.from({ length: 40 }, (_, k) => doc(`n${String(k).padStart(2, "0")}.md`, `release ${"note ".repeat(k)}\n`));
+    const { port, sent } = countingPort();
+    const service = createSearchService(() => port);
+    service.reindex(many);
+    await service.whenIndexed();
+    const all = await service.query("release", many);
+    expect(all).toHaveLength(40);
+    expect(relpaths(await service.query("release", many, { limit: 5 }))).toEqual(relpaths(all.slice(0, 5)));
+    // The best 30 hits lie outside the list passed: the five after them are found all the same.
+    const tail = many.filter((d) => !relpaths(all.slice(0, 30)).includes(d.relpath));
+    sent.length = 0;
+    expect(relpaths(await service.query("release", tail, { limit: 5 }))).toEqual(relpaths(all.slice(30, 35)));
+    expect(sent.filter((m) => m.kind === "query").length).toBeGreaterThan(1);
+    expect(await service.query("wombat", many, { limit: 5 })).toEqual([]);
+  });
+
   it("rejects a query aborted before it reaches the index", async () => {
     const service = await ready(docs);
     const controller = new AbortController();

@@ -29,9 +29,10 @@ export interface SearchService {
   /**
    * Hits among `docs`, best first; a blank query gives []. Answered from the index as it
    * stands, which may still be taking in the last changes. A query whose `signal` aborts
-   * before it is sent to the index rejects with an AbortError.
+   * before it is sent to the index rejects with an AbortError. With a `limit`, only the
+   * first `limit` hits are worked out and sent back (the same first hits).
    */
-  query(query: string, docs: readonly Doc[], options?: { signal?: AbortSignal }): Promise<SearchHit[]>;
+  query(query: string, docs: readonly Doc[], options?: { signal?: AbortSignal; limit?: number }): Promise<SearchHit[]>;
   /** Calls `listener` whenever the index has taken in changes; returns the function that stops it. */
   subscribe(listener: (state: SearchIndexState) => void): () => void;
   state(): SearchIndexState;
@@ -143,6 +144,12 @@ export function workerSearchPort(url?: string): SearchPort | null {
 // worker stays well inside a frame; the rest follow in later tasks.
 const MESSAGE_CHARS = 1 << 20;
 
+interface Answer {
+  ids: string[];
+  scores: number[];
+  total: number;
+}
+
 function abortError(): Error {
   return new DOMException("The search was aborted.", "AbortError");
 }
@@ -162,7 +169,8 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
   interface Asked {
     id: number;
     text: string;
-    resolve: (hits: { ids: string[]; scores: number[] }) => void;
+    limit?: number;
+    resolve: (hits: Answer) => void;
     reject: (error: unknown) => void;
     signal?: AbortSignal;
   }
@@ -178,7 +186,7 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
         continue;
       }
       inFlight = asked;
-      port.post({ kind: "query", id: asked.id, text: asked.text });
+      port.post({ kind: "query", id: asked.id, text: asked.text, limit: asked.limit });
     }
   };
 
@@ -282,20 +290,25 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
       sent = next;
       if (drop.length + put.length > 0) queueDocs(drop, put);
     },
-    query(query, docs, options) {
-      if (query.trim() === "") return Promise.resolve([]);
-      return new Promise<{ ids: string[]; scores: number[] }>((resolve, reject) => {
-        waiting.push({ id: nextQuery++, text: query, resolve, reject, signal: options?.signal });
-        sendNextQuery();
-      }).then(({ ids, scores }) => {
-        const byRelpath = byRelpathOf(docs);
+    async query(query, docs, options) {
+      if (query.trim() === "") return [];
+      const limit = options?.limit;
+      const ask = (want: number | undefined) =>
+        new Promise<Answer>((resolve, reject) => {
+          waiting.push({ id: nextQuery++, text: query, limit: want, resolve, reject, signal: options?.signal });
+          sendNextQuery();
+        });
+      const byRelpath = byRelpathOf(docs);
+      // Hits outside `docs` are dropped here: when too many of the first ones were, ask for more.
+      for (let want = limit; ; want = Math.max(1, want ?? 0) * 4) {
+        const { ids, scores, total } = await ask(want);
         const hits: SearchHit[] = [];
         ids.forEach((id, k) => {
           const doc = byRelpath.get(id);
           if (doc) hits.push(new LazyHit(doc, scores[k], query));
         });
-        return hits;
-      });
+        if (limit === undefined || want === undefined || hits.length >= limit || ids.length >= total) return hits.slice(0, limit);
+      }
     },
     subscribe(listener) {
       listeners.add(listener);

@@ -209,7 +209,27 @@ function fuzzyWalk<T>(
     if (distance <= maxDistance) results.set(prefix, [at.value, distance]);
   }
   if (!at.kids) return;
-  kids: for (const kid of at.kids.values()) {
+  // Every row is filled: a longer term is more than `maxDistance` edits away.
+  if (m >= n + maxDistance) return;
+  let kids: Iterable<TermNode<T>> = at.kids.values();
+  const bandMin = Math.max(0, m - maxDistance - 1);
+  const bandMax = Math.min(n - 1, m + maxDistance);
+  if (m > maxDistance) {
+    let least = maxDistance + 1;
+    for (let j = bandMin, prev = (m - 1) * n; j <= bandMax; j++) least = Math.min(least, matrix[prev + j]);
+    // Past the reach of deletions, only a character of the query in the band can keep the
+    // next row within reach: the children starting with one are looked up, not scanned (a
+    // CJK workspace puts tens of thousands under one node).
+    if (least + 1 > maxDistance) {
+      const picked: TermNode<T>[] = [];
+      for (let j = bandMin; j < bandMax; j++) {
+        const kid = at.kids.get(query[j]);
+        if (kid && !picked.includes(kid)) picked.push(kid);
+      }
+      kids = picked;
+    }
+  }
+  kids: for (const kid of kids) {
     const key = kid.label;
     let i = m;
     for (let pos = 0; pos < key.length; ++pos, ++i) {

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNod
 import type { Doc } from "../../../documents";
 import { DocTypeSwatch, Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
-import { HIT_QUERY_MIN, paletteGroups, splitFileName, type PaletteCommand, type PaletteRow, type SearchHitLike } from "./paletteRows";
+import { FILE_ROWS, HIT_QUERY_MIN, HIT_ROWS, paletteGroups, splitFileName, type PaletteCommand, type PaletteRow, type SearchHitLike } from "./paletteRows";
 import { keyLabel } from "../keyNames";
 
 /** The state of the index behind `search`, so the palette can ask again as it fills. */
@@ -15,8 +15,8 @@ export interface PaletteSearchIndex {
 export function CommandPalette(props: {
   docs: readonly Doc[];
   commands: readonly PaletteCommand[];
-  /** Hits for a query; a query whose signal aborts may reject. */
-  search: (query: string, signal: AbortSignal) => Promise<readonly SearchHitLike[]>;
+  /** The first `limit` hits for a query; a query whose signal aborts may reject. */
+  search: (query: string, signal: AbortSignal, limit: number) => Promise<readonly SearchHitLike[]>;
   searchIndex?: PaletteSearchIndex;
   onOpenDoc: (doc: Doc) => void;
   onClose: () => void;
@@ -49,7 +49,8 @@ export function CommandPalette(props: {
       return undefined;
     }
     const controller = new AbortController();
-    search(asked, controller.signal).then(
+    // Enough hits to fill the group after dropping those already listed as files.
+    search(asked, controller.signal, FILE_ROWS + HIT_ROWS).then(
       (hits) => {
         if (!controller.signal.aborted) setAnswer({ query: asked, hits });
       },

@@ -46,6 +46,20 @@ describe("palette rows", () => {
     expect(groups.hits.every((r) => r.kind === "hit" && r.hit.doc.relpath !== "notes/n1.md")).toBe(true);
   });
 
+  it.each([
+    ["name", "zeta", ["x/zeta.md"]],
+    ["relpath", "arch/", ["arch/b.md"]],
+    ["title", "Ωmega", ["y/c.md"]],
+    ["any case", "ZETA", ["x/zeta.md"]],
+  ])("a file row matches by its %s", (_field, query, relpaths) => {
+    const few = [
+      buildDoc({ path: "/w/x/zeta.md", relpath: "x/zeta.md", raw: "# A" }),
+      buildDoc({ path: "/w/arch/b.md", relpath: "arch/b.md", raw: "# B" }),
+      buildDoc({ path: "/w/y/c.md", relpath: "y/c.md", raw: "---\ntitle: ΩMEGA\n---\n" }),
+    ];
+    expect(paletteGroups(query, [], few, () => []).files.map((r) => r.kind === "file" && r.doc.relpath)).toEqual(relpaths);
+  });
+
   it("the empty query lists every command, and a branch adds the commit command last", () => {
     expect(paletteGroups("  ", paletteCommands(actions, null), [], () => []).commands).toHaveLength(27);
     expect(titles("main").at(-1)).toBe("Commit changes…");

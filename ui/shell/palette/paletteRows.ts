@@ -18,8 +18,11 @@ export interface SearchHitLike {
 /** An empty query matches all; otherwise the query's characters occur in the text in order. */
 export function fuzzyMatch(query: string, text: string): boolean {
   if (query === "") return true;
-  const q = query.toLowerCase();
-  const t = text.toLowerCase();
+  return inOrder(query.toLowerCase(), text.toLowerCase());
+}
+
+/** `fuzzyMatch` of texts already lower-cased. */
+function inOrder(q: string, t: string): boolean {
   let at = 0;
   for (const ch of q) {
     const found = t.indexOf(ch, at);
@@ -27,6 +30,18 @@ export function fuzzyMatch(query: string, text: string): boolean {
     at = found + ch.length;
   }
   return true;
+}
+
+// Every key matches the query against each document's name, relpath and title: a list of
+// thousands is lower-cased once, not on every key.
+const loweredLists = new WeakMap<readonly Doc[], string[]>();
+function loweredOf(docs: readonly Doc[]): string[] {
+  let lowered = loweredLists.get(docs);
+  if (!lowered) {
+    lowered = docs.flatMap((doc) => [doc.name.toLowerCase(), doc.relpath.toLowerCase(), doc.title.toLowerCase()]);
+    loweredLists.set(docs, lowered);
+  }
+  return lowered;
 }
 
 export const FILE_ROWS_EMPTY = 8;
@@ -56,9 +71,10 @@ export function paletteGroups(
   const commandRows = commands.filter((c) => fuzzyMatch(query, c.title)).map((command) => ({ kind: "command" as const, command }));
   const limit = query === "" ? FILE_ROWS_EMPTY : FILE_ROWS;
   const fileDocs: Doc[] = [];
-  for (const doc of docs) {
-    if (fileDocs.length >= limit) break;
-    if (fuzzyMatch(query, doc.name) || fuzzyMatch(query, doc.relpath) || fuzzyMatch(query, doc.title)) fileDocs.push(doc);
+  const q = query.toLowerCase();
+  const lowered = query === "" ? [] : loweredOf(docs);
+  for (let k = 0; k < docs.length && fileDocs.length < limit; k++) {
+    if (query === "" || inOrder(q, lowered[3 * k]) || inOrder(q, lowered[3 * k + 1]) || inOrder(q, lowered[3 * k + 2])) fileDocs.push(docs[k]);
   }
   const listed = new Set(fileDocs.map((d) => d.relpath));
   const hits: PaletteRow[] = [];

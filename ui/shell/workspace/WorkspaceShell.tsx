@@ -429,9 +429,9 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     [nav, newWindow, regenerateFlow, openPrompts, saveNow, gitBranch],
   );
   const search = useCallback(
-    async (query: string, signal: AbortSignal): Promise<SearchHitLike[]> => {
+    async (query: string, signal: AbortSignal, limit: number): Promise<SearchHitLike[]> => {
       try {
-        return await services.search.query(query, productDocs, { signal });
+        return await services.search.query(query, productDocs, { signal, limit });
       } catch {
         return [];
       }
