@@ -122,7 +122,8 @@ export class TermMap<T> {
     const matrix = new Uint8Array(m * n).fill(maxDistance + 1);
     for (let j = 0; j < n; ++j) matrix[j] = j;
     for (let i = 1; i < m; ++i) matrix[i * n] = i;
-    fuzzyWalk(this.#root, query, maxDistance, results, matrix, 1, n, "");
+    const codes = Array.from({ length: query.length }, (_, j) => query.charCodeAt(j));
+    fuzzyWalk(this.#root, query, codes, maxDistance, results, matrix, 1, n, "");
     return results;
   }
 
@@ -197,6 +198,7 @@ function collect<T>(at: TermNode<T>, path: string, out: [string, T][]): void {
 function fuzzyWalk<T>(
   at: TermNode<T>,
   query: string,
+  codes: readonly number[],
   maxDistance: number,
   results: Map<string, [T, number]>,
   matrix: Uint8Array,
@@ -233,14 +235,15 @@ function fuzzyWalk<T>(
     const key = kid.label;
     let i = m;
     for (let pos = 0; pos < key.length; ++pos, ++i) {
-      const char = key[pos];
+      // Character codes: reading a character as a string makes a new string for most scripts.
+      const char = key.charCodeAt(pos);
       const thisRowOffset = n * i;
       const prevRowOffset = thisRowOffset - n;
       let minDistance = matrix[thisRowOffset];
       const jmin = Math.max(0, i - maxDistance - 1);
       const jmax = Math.min(n - 1, i + maxDistance);
       for (let j = jmin; j < jmax; ++j) {
-        const different = char !== query[j];
+        const different = char !== codes[j];
         const rpl = matrix[prevRowOffset + j] + +different;
         const del = matrix[prevRowOffset + j + 1] + 1;
         const ins = matrix[thisRowOffset + j] + 1;
@@ -249,6 +252,6 @@ function fuzzyWalk<T>(
       }
       if (minDistance > maxDistance) continue kids;
     }
-    fuzzyWalk(kid, query, maxDistance, results, matrix, i, n, prefix + key);
+    fuzzyWalk(kid, query, codes, maxDistance, results, matrix, i, n, prefix + key);
   }
 }

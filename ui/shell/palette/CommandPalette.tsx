@@ -1,5 +1,5 @@
 // The command palette: commands, files and full-text hits in one keyboard-driven list.
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import type { Doc } from "../../../documents";
 import { DocTypeSwatch, Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
@@ -42,22 +42,31 @@ export function CommandPalette(props: {
       setIndexTurn((n) => n + 1);
     });
   }, [searchIndex]);
-  const asked = query.trim();
-  useEffect(() => {
-    if (asked.length < HIT_QUERY_MIN) {
-      setAnswer({ query: asked, hits: [] });
-      return undefined;
-    }
-    const controller = new AbortController();
-    // Enough hits to fill the group after dropping those already listed as files.
-    search(asked, controller.signal, FILE_ROWS + HIT_ROWS).then(
-      (hits) => {
-        if (!controller.signal.aborted) setAnswer({ query: asked, hits });
-      },
-      () => {},
-    );
-    return () => controller.abort();
-  }, [asked, search, indexTurn]);
+  // A key sends its query from the input's handler, before the palette is drawn again; an
+  // answer to an earlier query is dropped.
+  const asking = useRef<{ query: string; controller: AbortController } | null>(null);
+  const ask = useCallback(
+    (asked: string) => {
+      asking.current?.controller.abort();
+      const controller = new AbortController();
+      asking.current = { query: asked, controller };
+      if (asked.length < HIT_QUERY_MIN) {
+        setAnswer({ query: asked, hits: [] });
+        return;
+      }
+      // Enough hits to fill the group after dropping those already listed as files.
+      search(asked, controller.signal, FILE_ROWS + HIT_ROWS).then(
+        (hits) => {
+          if (!controller.signal.aborted) setAnswer({ query: asked, hits });
+        },
+        () => {},
+      );
+    },
+    [search],
+  );
+  // Asks again when the index or the search changes; the first run asks the empty query.
+  useEffect(() => ask(asking.current?.query ?? ""), [ask, indexTurn]);
+  useEffect(() => () => asking.current?.controller.abort(), []);
 
   const groups = useMemo(
     () => paletteGroups(query, props.commands, props.docs, () => answer.hits),
@@ -123,8 +132,10 @@ export function CommandPalette(props: {
             placeholder="Search docs, jump to a file, run a command…"
             aria-label="Search docs, jump to a file, run a command…"
             onChange={(e) => {
-              setQuery(e.target.value);
+              const next = e.target.value;
+              setQuery(next);
               setCursor(0);
+              if (next.trim() !== asking.current?.query) ask(next.trim());
             }}
             onKeyDown={onKeyDown}
           />
