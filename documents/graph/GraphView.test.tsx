@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { buildDoc, type Doc } from "../model/doc";
 import type { GraphNode } from "../links/graph";
 
@@ -13,7 +13,7 @@ vi.mock("react-force-graph-2d", () => ({
   },
 }));
 
-import { GraphView } from "./GraphView";
+import { BIG_GRAPH, GraphView } from "./GraphView";
 
 beforeEach(() => {
   drawn.props = [];
@@ -71,5 +71,18 @@ describe("GraphView", () => {
     rerender([doc("a.md", "no links now\n"), b]);
     expect(last().graphData).not.toBe(before);
     expect((last().graphData as Data).links).toHaveLength(2);
+  });
+
+  it("draws a big workspace's nodes first and adds the links to the same nodes once worked out", async () => {
+    const many = Array.from({ length: BIG_GRAPH + 1 }, (_, i) => doc(`n${i}.md`, `[[n${(i + 1) % (BIG_GRAPH + 1)}]]`));
+    setup(many);
+    const first = last().graphData as Data;
+    expect(first.nodes).toHaveLength(BIG_GRAPH + 2);
+    expect(first.links).toEqual([]);
+    expect(screen.getByText(/· … links$/)).toBeTruthy();
+    await screen.findByText(`${(BIG_GRAPH + 1).toLocaleString("en-US")} docs · 1 prompts · ${(BIG_GRAPH + 1).toLocaleString("en-US")} links`);
+    const full = last().graphData as Data;
+    expect(full.links).toHaveLength(BIG_GRAPH + 1);
+    full.nodes.forEach((node, i) => expect(node).toBe(first.nodes[i]));
   });
 });

@@ -4,7 +4,9 @@ import ForceGraph2D from "react-force-graph-2d";
 import { docTypeColors, docTypeOrder, type Doc, type DocType } from "../model/doc";
 import {
   graphContentKey,
+  graphNodes,
   linkGraphWithPrompts,
+  linkGraphWithPromptsInSlices,
   PROMPT_NODE_PREFIX,
   type GraphLink,
   type GraphNode,
@@ -38,15 +40,13 @@ export function escapeHtml(text: string): string {
   return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;");
 }
 
-/** The library moves and annotates the objects it is given, so it gets copies of the graph. */
-function drawable(graph: LinkGraph): { nodes: GraphNode[]; links: GraphLink[] } {
-  return { nodes: graph.nodes.map((n) => ({ ...n })), links: graph.links.map((l) => ({ ...l })) };
-}
+const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 const DEFAULT_SIZE = { width: 800, height: 560 };
-// Past this many nodes the layout settles in fewer steps and names are drawn only when zoomed
-// in: thousands of labels on every frame of a running layout would hold the page.
-const BIG_GRAPH = 1500;
+// Past this many nodes the layout settles in fewer steps, names are drawn only when zoomed
+// in (thousands of labels on every frame of a running layout would hold the page), and the
+// links are worked out in slices after the nodes are drawn.
+export const BIG_GRAPH = 1500;
 const BIG_GRAPH_TICKS = 80;
 const LABEL_ZOOM = 2.5;
 
@@ -67,13 +67,30 @@ export function GraphView(props: {
   // Keyed on what the graph shows, so an autosave that changed only prose keeps
   // the same data and the layout does not start over.
   const contentKey = graphContentKey(docs, prompts);
-  const graph = useMemo(() => linkGraphWithPrompts(docs, prompts), [contentKey]);
-  const data = useMemo(() => drawable(graph), [graph]);
-  const big = data.nodes.length > BIG_GRAPH;
+  const big = docs.length + prompts.length > BIG_GRAPH;
+  const direct = useMemo(() => (big ? null : linkGraphWithPrompts(docs, prompts)), [contentKey, big]);
+  const [sliced, setSliced] = useState<{ key: string; graph: LinkGraph } | null>(null);
+  useEffect(() => {
+    if (!big) return undefined;
+    let stopped = false;
+    void linkGraphWithPromptsInSlices(docs, prompts, nextTurn, () => stopped).then((graph) => {
+      if (graph) setSliced({ key: contentKey, graph });
+    });
+    return () => {
+      stopped = true;
+    };
+    // Keyed on what the graph shows, as `direct` is.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [contentKey, big]);
+  const graph = direct ?? (sliced?.key === contentKey ? sliced.graph : null);
+  // The library moves and annotates the objects it is given, so it gets copies; the node
+  // copies stay when the links come in, so the layout goes on from where the nodes are.
+  const nodes = useMemo(() => graphNodes(docs, prompts).map((n) => ({ ...n })), [contentKey]);
+  const data = useMemo(() => ({ nodes, links: graph ? graph.links.map((l) => ({ ...l })) : [] }), [nodes, graph]);
   const counts = useMemo(() => {
-    const promptNodes = graph.nodes.filter((n) => n.kind === "prompt").length;
-    return { docs: graph.nodes.length - promptNodes, prompts: promptNodes, links: graph.links.length };
-  }, [graph]);
+    const promptNodes = nodes.filter((n) => n.kind === "prompt").length;
+    return { docs: nodes.length - promptNodes, prompts: promptNodes, links: graph ? graph.links.length : null };
+  }, [nodes, graph]);
 
   useEffect(() => {
     const el = canvasRef.current;
@@ -102,7 +119,7 @@ export function GraphView(props: {
           <Icon name="network" size={18} />
           <h2>Flow</h2>
           <span className="muted">
-            {formatCount(counts.docs)} docs · {formatCount(counts.prompts)} prompts · {formatCount(counts.links)} links
+            {formatCount(counts.docs)} docs · {formatCount(counts.prompts)} prompts · {counts.links === null ? "…" : formatCount(counts.links)} links
           </span>
           <button type="button" className="btn btn-ghost" title="Write Flow.md to the workspace" onClick={props.onGenerateFlow}>
             Generate Flow doc

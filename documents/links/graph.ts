@@ -1,6 +1,6 @@
 // The link graph of documents (and of the prompt cards that use them as context).
 import { stripMarkdownExtension, type Doc, type DocType } from "../model/doc";
-import { docWikilinks, resolvedLinksFor } from "./linkIndex";
+import { docWikilinks, linkIndexFor, resolvedLinksFor } from "./linkIndex";
 import { extractWikilinks, resolveWikilinkPlain } from "./wikilinks";
 
 /** What the graph and the map document read of a prompt card. */
@@ -50,29 +50,75 @@ export function linkGraphPlain(docs: readonly Doc[]): LinkGraph {
   return { nodes: docNodes(docs), links };
 }
 
-/** Document nodes in list order, and one link per resolved wikilink pair in text order. */
-export function linkGraph(docs: readonly Doc[]): LinkGraph {
-  const { positions } = resolvedLinksFor(docs);
+/**
+ * Collects the links of documents handed in list order: one per resolved wikilink pair in
+ * text order. A pair is one of relpaths; each relpath is numbered by its first list
+ * position, so a pair is a number instead of a joined text.
+ */
+function linkCollector(docs: readonly Doc[]) {
   const links: GraphLink[] = [];
-  // A pair is one of relpaths; each relpath is numbered by its first list position,
-  // so a pair is a number instead of a joined text.
   const number = new Map<string, number>();
   docs.forEach((doc, i) => {
     if (!number.has(doc.relpath)) number.set(doc.relpath, i);
   });
   const seen = new Set<number>();
-  docs.forEach((doc, i) => {
-    const source = number.get(doc.relpath) ?? i;
-    for (const at of positions[i]) {
-      if (at < 0 || docs[at].relpath === doc.relpath) continue;
-      const to = docs[at];
-      const pair = source * docs.length + (number.get(to.relpath) ?? at);
-      if (seen.has(pair)) continue;
-      seen.add(pair);
-      links.push({ source: doc.relpath, target: to.relpath });
-    }
-  });
-  return { nodes: docNodes(docs), links };
+  return {
+    links,
+    add(i: number, positions: readonly number[]) {
+      const doc = docs[i];
+      const source = number.get(doc.relpath) ?? i;
+      for (const at of positions) {
+        if (at < 0 || docs[at].relpath === doc.relpath) continue;
+        const to = docs[at];
+        const pair = source * docs.length + (number.get(to.relpath) ?? at);
+        if (seen.has(pair)) continue;
+        seen.add(pair);
+        links.push({ source: doc.relpath, target: to.relpath });
+      }
+    },
+  };
+}
+
+/** Document nodes in list order, and one link per resolved wikilink pair in text order. */
+export function linkGraph(docs: readonly Doc[]): LinkGraph {
+  const { positions } = resolvedLinksFor(docs);
+  const collector = linkCollector(docs);
+  docs.forEach((_, i) => collector.add(i, positions[i]));
+  return { nodes: docNodes(docs), links: collector.links };
+}
+
+/** Documents resolved between two turns of `linkGraphWithPromptsInSlices`. */
+export const GRAPH_SLICE_DOCS = 250;
+
+/**
+ * The same graph as `linkGraphWithPrompts`, worked out a slice of documents at a time with
+ * `yieldTurn` awaited between slices, so a big workspace never holds the page for the whole
+ * resolution. Resolves null once `cancelled` says the answer is no longer wanted.
+ */
+export async function linkGraphWithPromptsInSlices(
+  docs: readonly Doc[],
+  cards: readonly PromptCardRef[],
+  yieldTurn: () => Promise<void>,
+  cancelled: () => boolean = () => false,
+): Promise<LinkGraph | null> {
+  const index = linkIndexFor(docs);
+  const collector = linkCollector(docs);
+  for (let from = 0; from < docs.length; from += GRAPH_SLICE_DOCS) {
+    await yieldTurn();
+    if (cancelled()) return null;
+    const to = Math.min(docs.length, from + GRAPH_SLICE_DOCS);
+    for (let i = from; i < to; i++) collector.add(i, docWikilinks(docs[i]).map((t) => index.position(t)));
+  }
+  return withPrompts({ nodes: docNodes(docs), links: collector.links }, cards);
+}
+
+function promptNode(card: PromptCardRef): GraphNode {
+  return { kind: "prompt", id: PROMPT_NODE_PREFIX + card.id, name: card.title, stage: card.stage };
+}
+
+/** The nodes of `linkGraphWithPrompts`, in its order, without working out any link. */
+export function graphNodes(docs: readonly Doc[], cards: readonly PromptCardRef[]): GraphNode[] {
+  return [...docNodes(docs), ...cards.map(promptNode)];
 }
 
 function withPrompts(graph: LinkGraph, cards: readonly PromptCardRef[]): LinkGraph {
@@ -81,7 +127,7 @@ function withPrompts(graph: LinkGraph, cards: readonly PromptCardRef[]): LinkGra
   const links = [...graph.links];
   for (const card of cards) {
     const id = PROMPT_NODE_PREFIX + card.id;
-    nodes.push({ kind: "prompt", id, name: card.title, stage: card.stage });
+    nodes.push(promptNode(card));
     const linked = new Set<string>();
     for (const path of card.contextPaths) {
       if (!docIds.has(path) || linked.has(path)) continue;

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { buildDoc, type Doc } from "../model/doc";
 import { editWorkspace, genCards, genWorkspace, pick, seededRng } from "../testing/genWorkspace";
 import { backlinks, backlinkSnippet, backlinksPlain } from "./backlinks";
-import { linkGraphWithPrompts, linkGraphWithPromptsPlain, orphans, orphansPlain } from "./graph";
+import { GRAPH_SLICE_DOCS, linkGraphWithPrompts, linkGraphWithPromptsInSlices, linkGraphWithPromptsPlain, orphans, orphansPlain } from "./graph";
 import { resolveDocLink, resolveWikilink } from "./linkIndex";
 import { extractWikilinks, resolveDocLinkPlain, resolveWikilinkPlain } from "./wikilinks";
 
@@ -58,6 +58,19 @@ describe("indexed link resolution equals the plain scan", () => {
     // Two documents under one relpath: links, pairs and backlinks go by relpath.
     const twin = buildDoc({ path: docs[1].path, relpath: docs[1].relpath, raw: `[[${docs[2].name}]] [[${docs[1].name}]]` });
     checkWorkspace([...docs.slice(0, 3), twin, ...docs.slice(3)], seed);
+  });
+});
+
+describe("the graph worked out in slices equals the plain one", () => {
+  it.each(SEEDS.slice(0, 4))("seed %i, over several slices", async (seed) => {
+    const docs = genWorkspace({ seed, docs: GRAPH_SLICE_DOCS * 2 + 7, docChars: 200, linksPerDoc: 4, names: 60 });
+    const cards = genCards(docs, seededRng(seed + 2), 5);
+    let turns = 0;
+    const sliced = await linkGraphWithPromptsInSlices(docs, cards, async () => void turns++);
+    expect(sliced).toEqual(linkGraphWithPromptsPlain(docs, cards));
+    expect(turns).toBe(3);
+    // An answer no longer wanted stops at the next turn.
+    expect(await linkGraphWithPromptsInSlices(docs, cards, async () => undefined, () => true)).toBeNull();
   });
 });
 
