@@ -13,7 +13,7 @@ vi.mock("react-force-graph-2d", () => ({
   },
 }));
 
-import { BIG_GRAPH, GraphView } from "./GraphView";
+import { BIG_GRAPH, GraphView, paintNodesByColor } from "./GraphView";
 
 beforeEach(() => {
   drawn.props = [];
@@ -84,5 +84,21 @@ describe("GraphView", () => {
     const full = last().graphData as Data;
     expect(full.links).toHaveLength(BIG_GRAPH + 1);
     full.nodes.forEach((node, i) => expect(node).toBe(first.nodes[i]));
+  });
+
+  it("paints a big graph's dots one fill per colour, and its hover areas per node", () => {
+    const calls: string[] = [];
+    const ctx = {
+      fillStyle: "",
+      beginPath: () => calls.push("begin"),
+      moveTo: () => undefined,
+      arc: (x: number, y: number) => calls.push(`arc ${x},${y}`),
+      fill() {
+        calls.push(`fill ${this.fillStyle}`);
+      },
+    };
+    const nodes = [{ c: "red", x: 1, y: 2 }, { c: "blue" }, { c: "red", x: 3, y: 4 }];
+    paintNodesByColor(nodes, (n) => n.c, ctx);
+    expect(calls).toEqual(["begin", "arc 1,2", "arc 3,4", "fill red", "begin", "arc 0,0", "fill blue"]);
   });
 });

@@ -43,6 +43,33 @@ export function escapeHtml(text: string): string {
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 const DEFAULT_SIZE = { width: 800, height: 560 };
+// The library's radius for relative size 5 and no node value.
+const NODE_RADIUS = 5;
+
+/** Every node as a dot, one path and one fill per colour. */
+export function paintNodesByColor<N extends object>(
+  nodes: readonly N[],
+  colorOf: (node: N) => string,
+  ctx: Pick<CanvasRenderingContext2D, "beginPath" | "moveTo" | "arc" | "fill" | "fillStyle">,
+): void {
+  const byColor = new Map<string, N[]>();
+  for (const node of nodes) {
+    const color = colorOf(node);
+    const list = byColor.get(color);
+    if (list) list.push(node);
+    else byColor.set(color, [node]);
+  }
+  for (const [color, list] of byColor) {
+    ctx.beginPath();
+    // The layout writes each node's place onto it.
+    for (const { x = 0, y = 0 } of list as { x?: number; y?: number }[]) {
+      ctx.moveTo(x + NODE_RADIUS, y);
+      ctx.arc(x, y, NODE_RADIUS, 0, 2 * Math.PI);
+    }
+    ctx.fillStyle = color;
+    ctx.fill();
+  }
+}
 // Past this many nodes the layout settles in fewer steps, names are drawn only when zoomed
 // in (thousands of labels on every frame of a running layout would hold the page), and the
 // links are worked out in slices after the nodes are drawn.
@@ -87,6 +114,10 @@ export function GraphView(props: {
   // copies stay when the links come in, so the layout goes on from where the nodes are.
   const nodes = useMemo(() => graphNodes(docs, prompts).map((n) => ({ ...n })), [contentKey]);
   const data = useMemo(() => ({ nodes, links: graph ? graph.links.map((l) => ({ ...l })) : [] }), [nodes, graph]);
+  // A big graph's hover and clicks are found by painting every node and link again on a
+  // hidden canvas each frame; that waits until the layout stops moving them.
+  const [settled, setSettled] = useState(false);
+  useEffect(() => setSettled(false), [data]);
   const counts = useMemo(() => {
     const promptNodes = nodes.filter((n) => n.kind === "prompt").length;
     return { docs: nodes.length - promptNodes, prompts: promptNodes, links: graph ? graph.links.length : null };
@@ -102,6 +133,15 @@ export function GraphView(props: {
     observer.observe(el);
     return () => observer.disconnect();
   }, []);
+
+  const colorOf = (node: GraphNode) => (node.kind === "prompt" ? palette.prompt : palette.types[node.type]);
+  const drawLabel = (node: GraphNode & { x?: number; y?: number }, ctx: CanvasRenderingContext2D, scale: number) => {
+    ctx.font = `${11 / scale}px ui-sans-serif, system-ui, sans-serif`;
+    ctx.textAlign = "center";
+    ctx.textBaseline = "top";
+    ctx.fillStyle = palette.label;
+    ctx.fillText(node.name, node.x ?? 0, (node.y ?? 0) + 7);
+  };
 
   const openNode = (node: GraphNode) => {
     if (node.kind === "prompt") {
@@ -135,20 +175,23 @@ export function GraphView(props: {
             height={size.height}
             backgroundColor="rgba(0,0,0,0)"
             nodeRelSize={5}
-            {...(big ? { cooldownTicks: BIG_GRAPH_TICKS, warmupTicks: 0 } : {})}
+            {...(big ? { cooldownTicks: BIG_GRAPH_TICKS, warmupTicks: 0, enablePointerInteraction: settled, onEngineStop: () => setSettled(true) } : {})}
             linkColor={() => "rgba(128,128,128,0.35)"}
             linkWidth={1}
             nodeLabel={(node) => escapeHtml(node.name)}
-            nodeColor={(node) => (node.kind === "prompt" ? palette.prompt : palette.types[node.type])}
-            nodeCanvasObjectMode={() => "after"}
-            nodeCanvasObject={(node, ctx, scale) => {
-              if (big && scale < LABEL_ZOOM) return;
-              ctx.font = `${11 / scale}px ui-sans-serif, system-ui, sans-serif`;
-              ctx.textAlign = "center";
-              ctx.textBaseline = "top";
-              ctx.fillStyle = palette.label;
-              ctx.fillText(node.name, node.x ?? 0, (node.y ?? 0) + 7);
-            }}
+            nodeColor={colorOf}
+            {...(big
+              ? {
+                  // Nodes of one colour in one path: a fill per node costs the page more than the layout.
+                  nodeCanvasObjectMode: () => "replace" as const,
+                  nodeCanvasObject: () => undefined,
+                  nodePointerAreaPaint: (node: GraphNode, color: string, ctx: CanvasRenderingContext2D) => paintNodesByColor([node], () => color, ctx),
+                  onRenderFramePost: (ctx: CanvasRenderingContext2D, scale: number) => {
+                    paintNodesByColor(data.nodes, colorOf, ctx);
+                    if (scale >= LABEL_ZOOM) for (const node of data.nodes) drawLabel(node, ctx, scale);
+                  },
+                }
+              : { nodeCanvasObjectMode: () => "after" as const, nodeCanvasObject: drawLabel })}
             onNodeClick={(node) => openNode(node)}
           />
         </div>
