@@ -2,7 +2,7 @@
 import { useId, useMemo, useState, type ReactNode } from "react";
 import { FilterField } from "../../ui/shell/FilterField";
 import type { Doc } from "../../documents";
-import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons/Icon";
 import { VirtualList } from "../../ui/shell/VirtualList";
 import { filterDocs } from "../send/sendViewModel";
 import type { LibraryFile } from "../library/types";
@@ -10,6 +10,7 @@ import { promptKinds, promptStageLabels, promptStages, promptVariables, type Att
 import { modelChoices, targetChoices, type CardDraft } from "./cardDraft";
 import { permissionChoices } from "../senders/assistantArgs";
 import { LabelledSelect } from "../../ui/shell/LabelledSelect";
+import { DocPickRow } from "../composer/DocPickRow";
 import type { Sender } from "../senders/types";
 import { useTargetProblems } from "../senders/useTargetProblems";
 
@@ -119,15 +120,7 @@ export function ConnectedDocsSection({
             role="list"
             items={shown}
             estimate={24}
-            renderItem={(doc) => (
-              <div key={doc.relpath} role="listitem">
-                <label>
-                  <input type="checkbox" checked={ticked.has(doc.relpath)} onChange={() => onTick(doc.relpath)} />
-                  <DocTypeSwatch type={doc.type} />
-                  <span title={doc.relpath}>{doc.name}</span>
-                </label>
-              </div>
-            )}
+            renderItem={(doc) => <DocPickRow key={doc.relpath} doc={doc} on={ticked.has(doc.relpath)} onToggle={() => onTick(doc.relpath)} />}
           />
         </>
       )}
@@ -247,7 +240,7 @@ export function EditorFoot({
   const problem = problems[draft.target];
   return (
     <div className="card-editor-foot">
-      <span className="muted">
+      <span className="muted card-editor-foot-meta">
         {tokens.toLocaleString("en-US")} tokens · via {draft.target}
       </span>
       <span className="spacer" />

@@ -266,7 +266,7 @@ describe("changes and counts", () => {
     expect(countText).not.toHaveBeenCalled();
     await act(async () => rerender({ open: true }));
     expect(countText).toHaveBeenCalledTimes(2);
-    expect(screen.getByRole("checkbox", { name: "beta.md" }).getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByRole("checkbox", { name: "beta.md" })).toHaveProperty("checked", true);
   });
 });
 

@@ -2,13 +2,14 @@
 // the documents layout.
 import { useMemo, useState } from "react";
 import { FilterField } from "../../ui/shell/FilterField";
-import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { VirtualList } from "../../ui/shell/VirtualList";
 import { filterDocs } from "../send/sendViewModel";
 import { formatTokens } from "../models/modelTable";
 import { meterLabel, meterPercent } from "./composerRules";
 import { ContextStatsPanel } from "./ContextStatsPanel";
+import { DocPickRow } from "./DocPickRow";
 import type { ComposerViewProps } from "./useComposerController";
 import "./composer.css";
 
@@ -79,19 +80,9 @@ function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocToke
         className="composer-picker"
         role="list"
         items={shown}
-        renderItem={(d) => {
-          const on = picked.has(d.relpath);
-          return (
-            <div key={d.relpath} role="listitem" className={`pick-row${on ? " on" : ""}`} onClick={() => props.onToggle(d.relpath)}>
-              <span className="checkbox" role="checkbox" aria-checked={on} aria-label={d.relpath}>
-                {on && <Icon name="check" size={12} />}
-              </span>
-              <DocTypeSwatch type={d.type} />
-              <span className="pick-name">{d.name}</span>
-              <span className="pick-tokens">{formatTokens(props.perDocTokens.get(d.relpath) ?? 0)}</span>
-            </div>
-          );
-        }}
+        renderItem={(d) => (
+          <DocPickRow key={d.relpath} doc={d} on={picked.has(d.relpath)} tokens={props.perDocTokens.get(d.relpath) ?? 0} onToggle={() => props.onToggle(d.relpath)} />
+        )}
       />
     </div>
   );

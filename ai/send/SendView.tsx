@@ -3,9 +3,10 @@
 import { useMemo, useRef, useState, type ReactNode } from "react";
 import { FilterField } from "../../ui/shell/FilterField";
 import { LabelledSelect } from "../../ui/shell/LabelledSelect";
+import { DocPickRow } from "../composer/DocPickRow";
 import type { Doc } from "../../documents/model/doc";
 import { MarkdownView } from "../../documents/editor/MarkdownView";
-import { DocTypeSwatch, Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons/Icon";
 import { sectionText } from "../context/assemble";
 import type { ComposerStats } from "../context/stats";
 import { formatCostUsd, formatLatencyMs, formatTokens } from "../models/modelTable";
@@ -206,19 +207,15 @@ export function SendView(props: SendViewProps) {
                       className="send-picklist"
                       role="list"
                       items={filtered}
-                      renderItem={(d) => {
-                        const on = selection.includes(d.relpath);
-                        return (
-                          <div key={d.relpath} role="listitem">
-                            <label className={on ? "send-pick selected" : "send-pick"} title={d.relpath}>
-                              <input type="checkbox" checked={on} onChange={() => setSelection((s) => toggleOne(s, d.relpath))} />
-                              <DocTypeSwatch type={d.type} size={10} />
-                              <span className="send-pick-name">{d.name}</span>
-                              <span className="send-pick-tokens">{formatTokens(perDocTokens.get(d.relpath) ?? 0)}</span>
-                            </label>
-                          </div>
-                        );
-                      }}
+                      renderItem={(d) => (
+                        <DocPickRow
+                          key={d.relpath}
+                          doc={d}
+                          on={selection.includes(d.relpath)}
+                          tokens={perDocTokens.get(d.relpath) ?? 0}
+                          onToggle={() => setSelection((s) => toggleOne(s, d.relpath))}
+                        />
+                      )}
                     />
                   )}
                 </>

@@ -126,7 +126,7 @@ describe("planning, prompt and composer views", () => {
     const figure = () => browser.execute((c) => document.querySelector(`${c} .token-meter .figure`).textContent, composer);
     assert.equal(await figure(), "0");
     await browser.execute((c) => document.querySelector(`${c} .pick-row [aria-label="docs/vision.md"]`).closest(".pick-row").click(), composer);
-    await waitFor(browser, (c) => document.querySelector(`${c} [aria-label="docs/vision.md"]`).getAttribute("aria-checked") === "true", "the document was not selected", composer);
+    await waitFor(browser, (c) => document.querySelector(`${c} [aria-label="docs/vision.md"]`).checked === true, "the document was not selected", composer);
     await waitFor(browser, (c) => Number(document.querySelector(`${c} .token-meter .figure`).textContent.replace(/,/g, "")) > 0, "the selected document counted no tokens", composer);
     assert.match(await browser.execute((c) => document.querySelector(`${c} .token-meter-label`).textContent, composer), /· 1 doc$/);
     await browser.keys(["Escape"]);

@@ -32,14 +32,15 @@ export function startCapturedDisplay(width = 1440, height = 900) {
         },
         /**
          * The same, once the screen has stopped changing: the page may have laid out a frame
-         * that the window has not painted yet.
+         * that the window has not painted yet, or be half way through a fade. One quiet
+         * interval was seen to catch a dialog before its first paint, so it takes two in a row.
          */
         async stableScreenshot(file, rect) {
           let last = readFileSync(join(dir, "Xvfb_screen0"));
-          for (let i = 0; i < 20; i++) {
-            await new Promise((r) => setTimeout(r, 40));
+          for (let i = 0, quiet = 0; i < 40 && quiet < 2; i++) {
+            await new Promise((r) => setTimeout(r, 50));
             const now = readFileSync(join(dir, "Xvfb_screen0"));
-            if (now.equals(last)) break;
+            quiet = now.equals(last) ? quiet + 1 : 0;
             last = now;
           }
           writeFileSync(file, xwdToPng(last, rect));
