@@ -8,25 +8,15 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpath
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { click, clickButton, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
+import { answerPrompt, homeWith, readJson, rowAction, toasts } from "./lib/walk.mjs";
 
 const shown = (browser, selector, message) => waitFor(browser, (s) => !!document.querySelector(s), message, selector);
 const textOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.textContent ?? null, selector);
-const toasts = (browser) => browser.execute(() => [...document.querySelectorAll(".toast")].map((t) => t.textContent.trim()));
-const readJson = (path) => JSON.parse(readFileSync(path, "utf8"));
 /** The product records of a workspace, one `settings.json` per product folder. */
 const productsOf = (ws) => {
   const folder = join(ws, ".vantrel", "products");
   return readdirSync(folder).map((slug) => readJson(join(folder, slug, "settings.json")));
 };
-
-/** A private home whose settings hold `stores` (name -> persisted state). */
-function homeWith(stores) {
-  const home = mkdtempSync(join(tmpdir(), "vantrel-flows-home-"));
-  mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
-  const settings = Object.fromEntries(Object.entries(stores).map(([name, state]) => [name, JSON.stringify({ state, version: 0 })]));
-  writeFileSync(join(home, "config", "com.vantrel.app", "settings.json"), JSON.stringify(settings));
-  return home;
-}
 
 describe("getting started: a new project, then its storage moved", () => {
   let root, home, app;
@@ -85,29 +75,6 @@ describe("getting started: a new project, then its storage moved", () => {
   });
 });
 
-/** Opens the row menu of the document `relpath` in the library and picks `label`. */
-const rowAction = async (browser, relpath, label) => {
-  await browser.execute((rel) => {
-    const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-    if (!row) throw new Error(`no row for ${rel}`);
-    row.querySelector('[aria-label="More actions"]').click();
-  }, relpath);
-  await waitFor(browser, () => !!document.querySelector('.row-menu[role="menu"]'), "the row menu did not open");
-  await browser.execute((l) => {
-    const item = [...document.querySelectorAll('.row-menu [role="menuitem"]')].find((b) => b.textContent.trim() === l);
-    if (!item) throw new Error(`no menu item ${l}`);
-    item.click();
-  }, label);
-};
-/** Types `text` into the open prompt and presses its confirm button. */
-const answerPrompt = (browser, text) =>
-  browser.execute((t) => {
-    const input = document.querySelector('[role="dialog"] .dialog-body input.input');
-    // React sees a change only through the element's own value setter and an input event.
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, t);
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-    setTimeout(() => document.querySelector('[role="dialog"] .btn-primary').click(), 0);
-  }, text);
 const promptError = (browser) => browser.execute(() => document.querySelector('[role="dialog"] .dialog-error')?.textContent ?? null);
 
 describe("library and files: names of files and folders", () => {
@@ -136,8 +103,8 @@ describe("library and files: names of files and folders", () => {
     await answerPrompt(browser, "");
     await waitFor(browser, () => document.querySelector('[role="dialog"] .dialog-error')?.textContent === "Name is required.", "an empty name was not refused");
     await answerPrompt(browser, "plans/2027/vision");
-    await waitForDisk(() => existsSync(join(ws, "plans", "2027", "vision.md")), "the document was not moved into the new folder");
-    assert.equal(existsSync(join(ws, "docs", "vision.md")), false);
+    // The new file is written before the old one is removed: wait for both.
+    await waitForDisk(() => existsSync(join(ws, "plans", "2027", "vision.md")) && !existsSync(join(ws, "docs", "vision.md")), "the document was not moved into the new folder");
     assert.equal((await toasts(browser)).some((t) => /No such file|failed to write/.test(t)), false);
   });
 

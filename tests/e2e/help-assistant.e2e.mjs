@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { fakeLmStudio } from "./lib/peers.mjs";
-import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, startSeeded, toastShown, typeAtEnd } from "./lib/walk.mjs";
+import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, startSeeded, typeAtEnd } from "./lib/walk.mjs";
 
 const MOCKUP = "<!doctype html><h1>Mock</h1>\n";
 const CLAUDE = `#!/bin/sh
@@ -23,6 +23,8 @@ describe("help: prompts, integrations, settings and connected folders", () => {
   const editor = ".prompt-editor-modal";
   const settingsFile = () => readJson(join(s.app.configDir, "settings.json"));
   const targets = () => browser.execute((e) => [...document.querySelector(`${e} select[aria-label="Target"]`).options].map((o) => o.text), editor);
+  /** The roles of the product's connected folders, as saved. */
+  const roles = () => (readJson(join(ws, ".vantrel", "products", "atlas", "settings.json")).folders ?? []).map((f) => f.role ?? "docs");
   const openSettings = async (page) => {
     await browser.keys(["Control", ","]);
     await shown(browser, settings);
@@ -62,11 +64,13 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await press(browser, "Connect a folder…", `${settings} .settings-content`);
     const copy = join(ws, "products", "atlas", "setup.md");
     await waitForDisk(() => readFileSync(copy, "utf8").includes("Install it."), "the folder's files were not copied into the product's folder");
-    await toastShown(browser, /Connected “handbook”/);
+    await waitForDisk(() => roles().includes("docs"), "the documentation folder was not saved with the product");
+    // The section is drawn again for the saved product; the next role is chosen after that.
+    await waitFor(browser, (sc) => document.querySelector(`${sc} .settings-content`).textContent.includes("Documentation folder ·"), "the connected folder was not listed", settings);
     // The same folder as the project root: the assistant runs there.
     await choose(browser, `${settings} .settings-content`, "Project root folder");
     await press(browser, "Connect a folder…", `${settings} .settings-content`);
-    await toastShown(browser, /as the project root/);
+    await waitForDisk(() => roles().includes("project"), "the project root was not connected");
     await closeSettings();
 
     await goTo(browser, "Build", "Documents");

@@ -33,7 +33,13 @@ export async function startSeeded(name, options = {}) {
     rmSync(root, { recursive: true, force: true });
   };
   try {
-    await waitFor(app.browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace was not opened");
+    // A wait on the condition, given room for a busy machine: the first open also builds the
+    // page's caches.
+    await app.browser.waitUntil(async () => app.browser.execute(() => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas"), {
+      timeout: 60000,
+      interval: 100,
+      timeoutMsg: "the workspace was not opened",
+    });
   } catch (err) {
     await stop();
     throw err;
