@@ -177,6 +177,8 @@ describe("help: prompts, integrations, settings and connected folders", () => {
   it("Writing assist: LM Studio connected in Settings → AI integrations; a selection → Assist → Improve → Accept replaces it", async () => {
     await openSettings("AI integrations");
     await fill(browser, `${settings} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`, `http://127.0.0.1:${lm.port}/v1`);
+    // Connect asks the address the settings hold: wait until they hold the new one.
+    await waitForDisk(() => JSON.stringify(settingsFile()).includes(`127.0.0.1:${lm.port}`), "the address was not kept");
     await press(browser, "Connect", `${settings} .settings-content`);
     await waitFor(browser, (sc) => [...document.querySelectorAll(`${sc} .settings-content select option`)].some((o) => o.text === "tiny-local"), "Connect listed no model", settings).catch(async (e) => {
       const hints = await browser.execute((sc) => [...document.querySelectorAll(`${sc} [role="status"]`)].map((h) => h.textContent), settings);

@@ -51,10 +51,12 @@ describe("help: planning", () => {
     await shown(browser, '[role="dialog"]', "the item did not open");
     await press(browser, "To feature", '[role="dialog"]');
     await waitForDisk(() => listOnDisk(ws, "features").some((f) => f.title === "Keyboard-only capture"), "To feature made no feature");
+    // The promoted item is dealt with: it is archived.
+    await waitForDisk(() => listOnDisk(ws, "inbox").find((i) => i.title === "Keyboard-only capture").archived === true, "the promoted item stayed in the inbox");
+    await gone(browser, '[role="dialog"]');
 
-    const before = listOnDisk(ws, "inbox").filter((i) => i.archived).length;
     await browser.execute(() => [...document.querySelectorAll(".idea-row")].find((r) => r.textContent.includes("Share a workspace read-only")).querySelector('[aria-label="Archive"]').click());
-    await waitForDisk(() => listOnDisk(ws, "inbox").filter((i) => i.archived).length === before + 1, "Archive did not archive the item");
+    await waitForDisk(() => record("inbox", "i-1").archived === true, "Archive did not archive the item");
     await browser.execute(() => document.querySelector(".idea-archived-toggle").click());
     await waitFor(browser, () => [...document.querySelectorAll(".idea-row.muted")].some((r) => r.textContent.includes("Share a workspace read-only")), "the archived list did not show the item");
     await browser.execute(() => [...document.querySelectorAll(".idea-row.muted")].find((r) => r.textContent.includes("Share a workspace read-only")).querySelector('[aria-label="Restore"]').click());
