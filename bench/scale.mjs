@@ -80,6 +80,30 @@ async function until(probe, message, timeout = 120_000) {
   }
 }
 
+// A wait inside the page answers within PAGE_WAIT_MS, also when what it waits for never comes:
+// a driver request left open longer than the client's own limit (two minutes) ends the whole
+// run with a bare time-out that names no step.
+const PAGE_WAIT_MS = 90_000;
+async function waitInPage(browser, what, fn, ...args) {
+  const r = await browser.executeAsync(
+    (src, a, label, limit, done) => {
+      let settled = false;
+      const finish = (v) => {
+        if (settled) return;
+        settled = true;
+        done(v);
+      };
+      setTimeout(() => finish({ failure: `${label}: nothing after ${limit / 1000} s` }), limit);
+      (0, eval)(`(${src})`)(...a, finish);
+    },
+    String(fn),
+    args,
+    what,
+    PAGE_WAIT_MS,
+  );
+  return check(r);
+}
+
 // Page-side probes, installed once per app: per-key time (the key's event to the end of the
 // frame after it) and the longest main-thread task, read as the longest gap between timer turns.
 const PROBES = `(() => {
@@ -186,15 +210,14 @@ async function openInSource(app, relpath) {
       }, relpath),
     `the library never drew ${relpath}`,
   );
-  const opened = await browser.executeAsync((rel, done) => {
+  const opened = await waitInPage(browser, `opening ${relpath}`, (rel, done) => {
     const wait = () => {
       if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - window.__openT0));
       else setTimeout(wait, 5);
     };
     wait();
   }, relpath);
-  check(opened);
-  const split = await browser.executeAsync((done) => {
+  const split = await waitInPage(browser, "Split", (done) => {
     const t0 = performance.now();
     [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Split"))?.click();
     const wait = () => (document.querySelector(".editor-split .cm-content") ? requestAnimationFrame(() => done(performance.now() - t0)) : setTimeout(wait, 5));
@@ -289,7 +312,7 @@ async function searchKeys(app, page, query) {
   await page.evaluate("window.__scale.watch()");
   for (const ch of query) {
     // The palette's list says which query its rows answer.
-    const t = await browser.executeAsync((c, done) => {
+    const t = await waitInPage(browser, `the palette's answer to ${ch}`, (c, done) => {
       const input = document.activeElement;
       const t0 = performance.now();
       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
@@ -311,8 +334,7 @@ async function searchKeys(app, page, query) {
 
 async function graphFirstFrame(app, tag) {
   const { browser } = app;
-  const t = await browser.executeAsync((done) => {
-    const t0 = performance.now();
+  const t = await waitInPage(browser, "the graph's first frame", (done) => {
     document.querySelector(".search-trigger")?.click();
     const run = () => {
       const input = document.querySelector(".pal-input input");
@@ -339,7 +361,6 @@ async function graphFirstFrame(app, tag) {
     };
     run();
   });
-  check(t);
   await sleep(3000);
   const alive = webProcessAlive(tag) && (await browser.execute(() => !!document.querySelector(".graph-canvas canvas")));
   await browser.keys(["Escape"]);
@@ -410,7 +431,17 @@ async function runAndSave(app, page) {
 const rounds = [];
 try {
   for (let round = 0; round < ROUNDS; round++) {
-    const r = {};
+    const r = { failed: {} };
+    // A step that fails is reported and left out of the medians; the round and the run go on.
+    const step = async (name, fn) => {
+      try {
+        return await fn();
+      } catch (e) {
+        r.failed[name] = String(e?.message ?? e).split("\n")[0];
+        console.log(`round ${round + 1}: ${name} not measured: ${r.failed[name]}`);
+        return undefined;
+      }
+    };
     // Baseline typing: the same steps in a ten-note workspace.
     if (STEPS.has("typing")) {
       const home = join(work, `home-small-${round}`);
@@ -421,8 +452,10 @@ try {
           await app.browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
           return (await libraryCount(app.browser)) === "10";
         }, "the small library did not list its notes");
-        await openInSource(app, "note-0.md");
-        r.smallKeys = await typeKeys(app, page, KEYS);
+        r.smallKeys = await step("typing", async () => {
+          await openInSource(app, "note-0.md");
+          return typeKeys(app, page, KEYS);
+        });
       } finally {
         page.close();
         await app.stop();
@@ -465,20 +498,21 @@ try {
         await sleep(1000);
         r.pssIdle = webProcessPss(tag);
 
-        if (STEPS.has("typing")) {
-          const note = typed;
-          const opened = await profiled(page, "open a note and Split", () => openInSource(app, note.path));
-          r.openDoc = opened.open;
-          r.split = opened.split;
-          r.bigKeys = await profiled(page, "typing", () => typeKeys(app, page, KEYS));
-          r.burst = await burst(app, big, note.path);
+        if (STEPS.has("typing") && r.smallKeys) {
+          await step("typing", async () => {
+            const opened = await profiled(page, "open a note and Split", () => openInSource(app, typed.path));
+            r.openDoc = opened.open;
+            r.split = opened.split;
+            r.bigKeys = await profiled(page, "typing", () => typeKeys(app, page, KEYS));
+            r.burst = await burst(app, big, typed.path);
+          });
         }
         if (STEPS.has("search")) {
           const word = (generated.notes.find((n) => n.lang === "zh-cn")?.title ?? "note").slice(0, 3);
-          r.search = await profiled(page, "palette search", () => searchKeys(app, page, word));
+          r.search = await step("search", () => profiled(page, "palette search", () => searchKeys(app, page, word)));
         }
-        if (STEPS.has("graph")) r.graph = await profiled(page, "graph", () => graphFirstFrame(app, tag));
-        if (STEPS.has("run")) r.run = await profiled(page, "run and Save as doc", () => runAndSave(app, page).catch((e) => ({ failure: String(e.message ?? e) })));
+        if (STEPS.has("graph")) r.graph = await step("graph", () => profiled(page, "graph", () => graphFirstFrame(app, tag)));
+        if (STEPS.has("run")) r.run = await step("run", () => profiled(page, "run and Save as doc", () => runAndSave(app, page)));
       } finally {
         page.close();
         await app.stop();
@@ -487,8 +521,8 @@ try {
     rounds.push(r);
     const mb = (b) => (b / 1e6).toFixed(0);
     const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB`];
-    if (r.bigKeys) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
-    if (r.run) parts.push(`after run ${r.run.failure ?? r.run.afterRun?.toFixed(0)} / Save as doc ${r.run.afterSave?.toFixed(0)} ms`);
+    if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
+    if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms)`);
     if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
     console.log(`round ${round + 1}: ${parts.join(", ")}`);
@@ -498,26 +532,36 @@ try {
   rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
-const m = (f) => median(rounds.map(f));
+// Medians over the rounds that measured the figure; NaN when none did.
+const m = (f, has = () => true) => {
+  const list = rounds.filter(has);
+  return list.length ? median(list.map(f)) : NaN;
+};
+const notMeasured = (name) => {
+  const why = rounds.map((r) => r.failed[name]).find(Boolean);
+  const count = rounds.filter((r) => r.failed[name]).length;
+  return count ? `; not measured in ${count} of ${rounds.length} rounds: ${why}` : "";
+};
 const openRatio = m((r) => r.open / r.listing);
 const memoryRatio = m((r) => (r.pssIdle - r.pssEmpty) / generated.bytes);
 console.log(`notes: ${NOTES}, text bytes: ${generated.bytes}, rounds: ${rounds.length}, keys per round: ${KEYS}, steps: open, memory, ${[...STEPS].join(", ")}`);
-if (STEPS.has("typing")) console.log(`open a note ms: ${m((r) => r.openDoc).toFixed(0)}, Split ms: ${m((r) => r.split).toFixed(0)}, 200-key burst to the file ms: ${m((r) => r.burst).toFixed(0)}`);
-const searchP95 = STEPS.has("search") ? m((r) => p95(r.search.times)) : NaN;
-const searchLongest = STEPS.has("search") ? m((r) => r.search.longest) : NaN;
+const typed3 = (r) => r.burst !== undefined;
+if (STEPS.has("typing")) console.log(`open a note ms: ${m((r) => r.openDoc, typed3).toFixed(0)}, Split ms: ${m((r) => r.split, typed3).toFixed(0)}, 200-key burst to the file ms: ${m((r) => r.burst, typed3).toFixed(0)}`);
+const searched = (r) => !!r.search;
+const searchP95 = m((r) => p95(r.search.times), searched);
+const searchLongest = m((r) => r.search.longest, searched);
 if (STEPS.has("search")) console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
 load.report();
 console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.5`);
 console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=6`);
-if (STEPS.has("typing")) console.log(`scale-typing: ratio=${m((r) => p95(r.bigKeys) / p95(r.smallKeys)).toFixed(2)} goal<=1.2`);
-if (STEPS.has("search")) console.log(`scale-search: ratio=${(searchP95 / 100).toFixed(2)} goal<=1 (p95 ${searchP95.toFixed(0)} ms against 100 ms; longest task ${searchLongest.toFixed(0)} ms against 50 ms)`);
+if (STEPS.has("typing")) console.log(`scale-typing: ratio=${m((r) => p95(r.bigKeys) / p95(r.smallKeys), typed3).toFixed(2)} goal<=1.2${notMeasured("typing")}`);
+if (STEPS.has("search")) console.log(`scale-search: ratio=${(searchP95 / 100).toFixed(2)} goal<=1 (p95 ${searchP95.toFixed(0)} ms against 100 ms; longest task ${searchLongest.toFixed(0)} ms against 50 ms${notMeasured("search")})`);
 if (STEPS.has("run")) {
-  const runDone = rounds.filter((r) => !r.run.failure);
-  const runLongest = runDone.length ? median(runDone.map((r) => Math.max(r.run.afterRun, r.run.afterSave))) : NaN;
-  console.log(`scale-run: ratio=${(runLongest / 100).toFixed(2)} goal<=1 (longest task ${runLongest.toFixed(0)} ms against 100 ms${runDone.length ? "" : `; not measured: ${rounds[0]?.run.failure}`})`);
+  const runLongest = m((r) => Math.max(r.run.afterRun, r.run.afterSave), (r) => !!r.run);
+  console.log(`scale-run: ratio=${(runLongest / 100).toFixed(2)} goal<=1 (longest task ${runLongest.toFixed(0)} ms against 100 ms${notMeasured("run")})`);
 }
 if (STEPS.has("graph")) {
-  const graphMs = m((r) => r.graph.ms);
-  const alive = rounds.every((r) => r.graph.alive);
-  console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"})`);
+  const graphMs = m((r) => r.graph.ms, (r) => !!r.graph);
+  const alive = rounds.every((r) => !r.graph || r.graph.alive);
+  console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"}${notMeasured("graph")})`);
 }
