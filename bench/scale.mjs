@@ -38,6 +38,19 @@ generateSmallWorkspace({ root: small, count: 10 });
 // Typing goes into the same text in both workspaces, so only the workspace around it differs.
 const typed = generated.notes.find((n) => n.bytes > 4000 && n.bytes < 7000 && n.lang === "en") ?? generated.notes[0];
 writeFileSync(join(small, "note-0.md"), readFileSync(join(big, typed.path)));
+// Each round starts from the generated notes: the run and "Save as doc" add documents and the
+// typing adds text, which the next round would otherwise list and open as well.
+const generatedPaths = new Set(generated.notes.map((n) => n.path));
+const typedText = readFileSync(join(big, typed.path));
+function restoreNotes() {
+  for (const entry of readdirSync(big, { recursive: true, withFileTypes: true })) {
+    const path = join(entry.parentPath ?? entry.path, entry.name);
+    const rel = path.slice(big.length + 1);
+    if (entry.isFile() && rel.endsWith(".md") && !rel.startsWith(".vantrel/") && !generatedPaths.has(rel)) rmSync(path);
+  }
+  if (![...generatedPaths].some((p) => p.startsWith("responses/"))) rmSync(join(big, "responses"), { recursive: true, force: true });
+  writeFileSync(join(big, typed.path), typedText);
+}
 // A prompt card with an answer (for "Save as doc") that the stand-in program runs again.
 const CARD_ID = "scale-card";
 const card = {
@@ -466,6 +479,7 @@ try {
       const home = join(work, `home-big-${round}`);
       settingsFor(home, big, true);
       rmSync(join(big, ".vantrel"), { recursive: true, force: true });
+      restoreNotes();
       mkdirSync(join(big, ".vantrel"));
       writeFileSync(join(big, ".vantrel", "prompts.json"), JSON.stringify({ prompts: [card] }));
       mkdirSync(join(big, ".vantrel", "products", "notes"), { recursive: true });
@@ -529,7 +543,12 @@ try {
   }
 } finally {
   x.stop();
-  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  try {
+    rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (e) {
+    // A web process still ending can write its caches meanwhile; the figures matter more.
+    console.log(`left ${work}: ${e.message}`);
+  }
 }
 
 // Medians over the rounds that measured the figure; NaN when none did.
