@@ -311,7 +311,11 @@ async function typeKeys(app, page, count) {
 async function burst(app, ws, relpath) {
   const text = Array.from({ length: 40 }, (_, i) => `z${i % 10}x`).join("").slice(0, 199) + ".";
   const t0 = Date.now();
-  if (xdotoolFails || !xtype(text, 2)) await app.browser.keys(text.split(""));
+  if (xdotoolFails || !xtype(text, 2)) {
+    // A few keys per request: the page takes each key in turn, and a request of all 200 could
+    // outlast the driver client's two-minute limit.
+    for (let i = 0; i < text.length; i += 10) await app.browser.keys(text.slice(i, i + 10).split(""));
+  }
   await until(() => readFileSync(join(ws, relpath), "utf8").includes(text), "the burst did not reach the file whole", 180_000);
   return Date.now() - t0;
 }
