@@ -491,7 +491,7 @@ try {
       const { app, page, tag } = await startMeasured(home);
       try {
         await app.browser.waitUntil(() => app.browser.execute(() => document.querySelectorAll(".proj-card").length === 1), { timeout: 15000 });
-        await injectBundle(app.browser, code);
+        await injectBundle(app.browser, code, PROFILE ? { piece: 32 * 1024 } : {});
         const warm = check(await call(app, "listMs", big, 1));
         if (warm.count !== NOTES) throw new Error(`listed ${warm.count} of ${NOTES} notes`);
         await page.gc();

@@ -27,12 +27,17 @@ export async function bundleEntry(entry) {
 }
 
 /** Evaluates a bundled script in the app page of the session's current window. */
-export async function injectBundle(browser, code) {
-  // In pieces: the page's inspector drops a message of several megabytes without a word.
-  const PIECE = 32 * 1024;
+export async function injectBundle(browser, code, { piece = Infinity } = {}) {
+  if (piece >= code.length) {
+    await browser.execute((text) => {
+      (0, eval)(text);
+    }, code);
+    return;
+  }
+  // In pieces, for the page's inspector, which drops a message of several megabytes without a word.
   await browser.execute(() => void (window.__benchText = []));
-  for (let i = 0; i < code.length; i += PIECE) {
-    await browser.execute((part) => void window.__benchText.push(part), code.slice(i, i + PIECE));
+  for (let i = 0; i < code.length; i += piece) {
+    await browser.execute((part) => void window.__benchText.push(part), code.slice(i, i + piece));
   }
   await browser.execute(() => {
     const text = window.__benchText.join("");
