@@ -3,7 +3,7 @@
 // come in another order, and a sum of several matched terms may differ in its last bits.
 import { describe, expect, it } from "vitest";
 import { editWorkspace, genWorkspace, pick, seededRng, type Rng } from "../testing/genWorkspace";
-import { createPlainSearchIndex, createSearchIndex, MAX_TERM_LENGTH, type IndexHit } from "./searchIndex";
+import { createPlainSearchIndex, createSearchIndex, MAX_TERM_LENGTH, Postings, type IndexHit } from "./searchIndex";
 import { searchEntries } from "./searchService";
 
 function queries(texts: readonly string[], rng: Rng): string[] {
@@ -96,5 +96,28 @@ describe("search index that follows changes equals a fresh build", () => {
     fast.index([]);
     expect(fast.query("x")).toEqual([]);
     expect(fast.top("x", 5)).toEqual({ hits: [], total: 0 });
+  });
+});
+
+describe("postings", () => {
+  it.each([1, 2, 3])("seed %i: answer as a map through sets and deletes, in id order", (seed) => {
+    const rng = seededRng(seed);
+    const ours = new Postings();
+    const map = new Map<number, number>();
+    for (let step = 0; step < 400; step++) {
+      const id = Math.floor(rng() * 40);
+      if (rng() < 0.3) expect(ours.delete(id)).toBe(map.delete(id));
+      else {
+        const count = 1 + Math.floor(rng() * 5);
+        ours.set(id, count);
+        map.set(id, count);
+      }
+      expect(ours.get(id)).toBe(map.get(id));
+      expect(ours.has(id + 1)).toBe(map.has(id + 1));
+    }
+    const sorted = [...map].sort(([a], [b]) => a - b);
+    expect([...ours]).toEqual(sorted);
+    expect([...ours.keys()]).toEqual(sorted.map(([id]) => id));
+    expect(ours.size).toBe(map.size);
   });
 });

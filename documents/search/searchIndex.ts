@@ -77,7 +77,7 @@ export function createPlainSearchIndex(): SearchIndex {
 // The parts of MiniSearch's state this file reaches: its term store and the per-field mean
 // length (version 7's field names).
 interface MiniSearchState {
-  _index: TermMap<Map<number, Map<number, number>>>;
+  _index: TermMap<TermFields>;
   _nextId: number;
   _documentIds: Map<number, string>;
   _fieldLength: Map<number, number[]>;
@@ -89,7 +89,95 @@ interface MiniSearchState {
 
 const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getDefault("tokenize");
 const FIELD_ID = 0;
-const newPostings = () => new Map<number, Map<number, number>>();
+
+/**
+ * One term's postings: short ids ascending, each followed by the term's count in that
+ * document, in one array. Short ids only grow, so adding a document appends, and the order
+ * is the order of the library's own map. Most terms of a large workspace are in one or two
+ * documents, and a map per term costs several times the pairs it holds.
+ */
+export class Postings {
+  readonly pairs: number[] = [];
+
+  get size(): number {
+    return this.pairs.length >> 1;
+  }
+
+  /** The index of `id` among the ids, or the bitwise complement of where it would go. */
+  #find(id: number): number {
+    const pairs = this.pairs;
+    let low = 0;
+    let high = (pairs.length >> 1) - 1;
+    if (high >= 0 && pairs[2 * high] < id) return ~(high + 1);
+    while (low <= high) {
+      const mid = (low + high) >> 1;
+      const at = pairs[2 * mid];
+      if (at === id) return mid;
+      if (at < id) low = mid + 1;
+      else high = mid - 1;
+    }
+    return ~low;
+  }
+
+  has(id: number): boolean {
+    return this.#find(id) >= 0;
+  }
+
+  get(id: number): number | undefined {
+    const k = this.#find(id);
+    return k >= 0 ? this.pairs[2 * k + 1] : undefined;
+  }
+
+  set(id: number, count: number): this {
+    const k = this.#find(id);
+    if (k >= 0) this.pairs[2 * k + 1] = count;
+    else if (~k === this.size) this.pairs.push(id, count);
+    else this.pairs.splice(2 * ~k, 0, id, count);
+    return this;
+  }
+
+  delete(id: number): boolean {
+    const k = this.#find(id);
+    if (k < 0) return false;
+    this.pairs.splice(2 * k, 2);
+    return true;
+  }
+
+  *keys(): IterableIterator<number> {
+    for (let k = 0; k < this.pairs.length; k += 2) yield this.pairs[k];
+  }
+
+  *[Symbol.iterator](): IterableIterator<[number, number]> {
+    for (let k = 0; k < this.pairs.length; k += 2) yield [this.pairs[k], this.pairs[k + 1]];
+  }
+}
+
+/** A term's postings in the shape the library reads: a map of fields, here the one field. */
+class TermFields {
+  postings: Postings | undefined = undefined;
+
+  get size(): number {
+    return this.postings ? 1 : 0;
+  }
+
+  get(fieldId: number): Postings | undefined {
+    return fieldId === FIELD_ID ? this.postings : undefined;
+  }
+
+  set(fieldId: number, postings: Postings): this {
+    if (fieldId !== FIELD_ID) throw new Error(`The search index has one field, not ${fieldId}`);
+    this.postings = postings;
+    return this;
+  }
+
+  delete(fieldId: number): boolean {
+    if (fieldId !== FIELD_ID || !this.postings) return false;
+    this.postings = undefined;
+    return true;
+  }
+}
+
+const newFields = () => new TermFields();
 
 /**
  * One MiniSearch kept up to date entry by entry. `remove` must be given the text the
@@ -139,10 +227,8 @@ export class SearchEngine {
     const shortId = state.addDocumentId(entry.id);
     state.addFieldLength(shortId, FIELD_ID, state._documentCount - 1, tokens.size);
     for (const [term, n] of terms) {
-      const fields = state._index.fetch(term, newPostings);
-      let postings = fields.get(FIELD_ID);
-      if (!postings) fields.set(FIELD_ID, (postings = new Map()));
-      postings.set(shortId, n);
+      const fields = state._index.fetch(term, newFields);
+      (fields.postings ??= new Postings()).set(shortId, n);
     }
   }
 
@@ -210,12 +296,15 @@ export class SearchEngine {
     let turn = 0;
 
     // One derived term's postings added into the scores of the query term being matched.
-    const add = (postings: Map<number, Map<number, number>> | undefined, weight: number) => {
-      const freqs = postings?.get(FIELD_ID);
+    const add = (fields: TermFields | undefined, weight: number) => {
+      const freqs = fields?.postings;
       if (!freqs) return;
       const matching = freqs.size;
       const invDocFreq = Math.log(1 + (count - matching + 0.5) / (matching + 0.5));
-      for (const [shortId, termFreq] of freqs) {
+      const pairs = freqs.pairs;
+      for (let k = 0; k < pairs.length; k += 2) {
+        const shortId = pairs[k];
+        const termFreq = pairs[k + 1];
         const raw = invDocFreq * (BM25.d + (termFreq * (BM25.k + 1)) / (termFreq + BM25.k * (1 - BM25.b + (BM25.b * lengths[shortId]) / average)));
         if (stamp[shortId] !== turn) {
           stamp[shortId] = turn;
