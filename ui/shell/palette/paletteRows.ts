@@ -18,13 +18,14 @@ export interface SearchHitLike {
 /** An empty query matches all; otherwise the query's characters occur in the text in order. */
 export function fuzzyMatch(query: string, text: string): boolean {
   if (query === "") return true;
-  return inOrder(query.toLowerCase(), text.toLowerCase());
+  return inOrder([...query.toLowerCase()], text.toLowerCase());
 }
 
-/** `fuzzyMatch` of texts already lower-cased. */
-function inOrder(q: string, t: string): boolean {
+/** `fuzzyMatch` of a lower-cased text and the lower-cased query's characters (split once for a whole list). */
+function inOrder(q: readonly string[], t: string): boolean {
   let at = 0;
-  for (const ch of q) {
+  for (let k = 0; k < q.length; k++) {
+    const ch = q[k];
     const found = t.indexOf(ch, at);
     if (found < 0) return false;
     at = found + ch.length;
@@ -71,7 +72,7 @@ export function paletteGroups(
   const commandRows = commands.filter((c) => fuzzyMatch(query, c.title)).map((command) => ({ kind: "command" as const, command }));
   const limit = query === "" ? FILE_ROWS_EMPTY : FILE_ROWS;
   const fileDocs: Doc[] = [];
-  const q = query.toLowerCase();
+  const q = [...query.toLowerCase()];
   const lowered = query === "" ? [] : loweredOf(docs);
   for (let k = 0; k < docs.length && fileDocs.length < limit; k++) {
     if (query === "" || inOrder(q, lowered[3 * k]) || inOrder(q, lowered[3 * k + 1]) || inOrder(q, lowered[3 * k + 2])) fileDocs.push(docs[k]);
