@@ -8,6 +8,7 @@
 // exactly as the plain finder does, so the reports are equal value for value.
 import type { Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
+import { ShingleIds } from "./shingleIds";
 
 export interface DuplicateOptions {
   shingleSize: number;
@@ -129,14 +130,32 @@ interface Candidate extends DuplicateOccurrence {
   doc: number;
   /** The shingles as texts; filled for the plain finder only. */
   shingles: Set<string>;
-  /** The shingles as ascending distinct integers; filled for the indexed finder only. */
+  /** The shingles as distinct integers, in no set order; filled for the indexed finder only. */
   ids: Int32Array;
 }
 
-interface Pair {
-  i: number;
-  j: number;
-  similarity: number;
+/** Pairs of candidates (by index) with their similarities, in growing typed arrays. */
+class PairList {
+  first = new Int32Array(1 << 10);
+  second = new Int32Array(1 << 10);
+  similarity = new Float64Array(1 << 10);
+  length = 0;
+
+  push(i: number, j: number, similarity: number): void {
+    if (this.length === this.first.length) {
+      const first = new Int32Array(this.length * 2);
+      const second = new Int32Array(this.length * 2);
+      const similarities = new Float64Array(this.length * 2);
+      first.set(this.first);
+      second.set(this.second);
+      similarities.set(this.similarity);
+      Object.assign(this, { first, second, similarity: similarities });
+    }
+    this.first[this.length] = i;
+    this.second[this.length] = j;
+    this.similarity[this.length] = similarity;
+    this.length += 1;
+  }
 }
 
 interface RawBlock extends TextBlock {
@@ -146,91 +165,6 @@ interface RawBlock extends TextBlock {
 
 const NO_IDS = new Int32Array(0);
 const NO_SHINGLES: Set<string> = new Set();
-// Ids are int32; the table doubles from 2^16 slots and stays under half full.
-const ID_LIMIT = 2 ** 30;
-
-/** An exact map from pairs of small integers to integers, open addressing over typed arrays. */
-class PairTable {
-  #keys = new Int32Array(2 << 16).fill(-1);
-  #values = new Int32Array(1 << 16);
-  #size = 0;
-
-  /** The value of (a, b), or `make()` stored as it. */
-  fetch(a: number, b: number, make: () => number): number {
-    const mask = this.#values.length - 1;
-    let slot = (Math.imul(a, 0x9e3779b1) ^ Math.imul(b, 0x85ebca6b)) & mask;
-    for (;;) {
-      const k = this.#keys[2 * slot];
-      if (k === -1) break;
-      if (k === a && this.#keys[2 * slot + 1] === b) return this.#values[slot];
-      slot = (slot + 1) & mask;
-    }
-    const value = make();
-    this.#keys[2 * slot] = a;
-    this.#keys[2 * slot + 1] = b;
-    this.#values[slot] = value;
-    if (++this.#size * 2 > this.#values.length) this.#grow();
-    return value;
-  }
-
-  #grow(): void {
-    const keys = this.#keys;
-    const values = this.#values;
-    this.#keys = new Int32Array(keys.length * 2).fill(-1);
-    this.#values = new Int32Array(values.length * 2);
-    this.#size = 0;
-    for (let slot = 0; slot < values.length; slot++) {
-      if (keys[2 * slot] !== -1) {
-        const v = values[slot];
-        this.fetch(keys[2 * slot], keys[2 * slot + 1], () => v);
-      }
-    }
-  }
-}
-
-/**
- * Shingles as integers, without making their texts: every word gets a number, and a run of
- * words the number of its last word after the run before it (a trie of numbers). Two runs get
- * one number exactly when their words are the same, which is when their texts are the same.
- */
-class ShingleIds {
-  readonly #words = new Map<string, number>();
-  readonly #runs = new PairTable();
-  #next = 1;
-  readonly #take = () => {
-    if (this.#next >= ID_LIMIT) throw new Error("Too much text to compare for duplicates.");
-    return this.#next++;
-  };
-
-  #word(w: string): number {
-    let id = this.#words.get(w);
-    if (id === undefined) this.#words.set(w, (id = this.#take()));
-    return id;
-  }
-
-  /** True while far from the id limit; past half of it the finder starts afresh. */
-  get roomy(): boolean {
-    return this.#next < ID_LIMIT / 2;
-  }
-
-  /** The ascending distinct ids of `wordShingles(text, size)`. */
-  of(list: readonly string[], size: number): Int32Array {
-    if (list.length === 0) return NO_IDS;
-    const words = list.map((w) => this.#word(w));
-    const runs = list.length < size ? [this.#chain(words, 0, words.length)] : [];
-    for (let i = 0; i + size <= words.length; i++) runs.push(this.#chain(words, i, i + size));
-    const ids = Int32Array.from(runs).sort();
-    let k = 0;
-    for (let i = 0; i < ids.length; i++) if (i === 0 || ids[i] !== ids[i - 1]) ids[k++] = ids[i];
-    return ids.slice(0, k);
-  }
-
-  #chain(words: readonly number[], from: number, to: number): number {
-    let id = 0;
-    for (let i = from; i < to; i++) id = this.#runs.fetch(id, words[i], this.#take);
-    return id;
-  }
-}
 
 function blocksOfRaw(raw: string, options: DuplicateOptions): TextBlock[] {
   return splitBlocks(parseFrontmatter(raw).body).filter((b) => b.words >= options.minWords);
@@ -249,27 +183,32 @@ function candidatesOf(docs: readonly Doc[], blocksOf: (raw: string) => RawBlock[
 
 // Blocks and shingle ids of a text do not depend on its document, so repeated runs (the
 // duplicates view open while a document is saved) only split texts they have not met. Ids are
-// stable across runs; the table starts afresh (with the blocks) once it is far larger than
-// what is live, or full.
-const cache = { key: "", byRaw: new Map<string, RawBlock[]>(), ids: new ShingleIds() };
+// stable across runs; the table starts afresh (with the blocks) once edits have left it holding
+// far more shingles than the documents have, or it is near full.
+const cache = { key: "", byRaw: new Map<string, RawBlock[]>(), ids: new ShingleIds(0), live: 0 };
 
 function cachedCandidates(docs: readonly Doc[], options: DuplicateOptions, progress?: DuplicateProgress): Candidate[] {
   const key = `${options.shingleSize}:${options.minWords}`;
-  if (cache.key !== key || !cache.ids.roomy) Object.assign(cache, { key, byRaw: new Map(), ids: new ShingleIds() });
+  const { ids } = cache;
+  if (cache.key !== key || !ids.roomy || ids.count > 2 * cache.live + (1 << 16)) {
+    Object.assign(cache, { key, byRaw: new Map(), ids: new ShingleIds(options.shingleSize) });
+  }
   const next = new Map<string, RawBlock[]>();
+  let live = 0;
   const list = candidatesOf(
     docs,
     (raw) => {
-      let blocks = next.get(raw) ?? cache.byRaw.get(raw);
-      if (!blocks) {
-        blocks = blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: NO_SHINGLES, ids: cache.ids.of(words(b.text), options.shingleSize) }));
-      }
+      let blocks = next.get(raw);
+      if (blocks) return blocks;
+      blocks = cache.byRaw.get(raw) ?? blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: NO_SHINGLES, ids: cache.ids.of(b.text) }));
+      for (const b of blocks) live += b.ids.length;
       next.set(raw, blocks);
       return blocks;
     },
     progress,
   );
   cache.byRaw = next;
+  cache.live = live;
   return list;
 }
 
@@ -277,28 +216,72 @@ function plainCandidates(docs: readonly Doc[], options: DuplicateOptions): Candi
   return candidatesOf(docs, (raw) => blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: wordShingles(b.text, options.shingleSize), ids: NO_IDS })));
 }
 
-function allPairs(list: readonly Candidate[], threshold: number): Pair[] {
-  const pairs: Pair[] = [];
+function allPairs(list: readonly Candidate[], threshold: number): PairList {
+  const pairs = new PairList();
   for (let i = 0; i < list.length; i++) {
     for (let j = i + 1; j < list.length; j++) {
       if (list[i].doc === list[j].doc) continue;
       const similarity = jaccardSimilarity(list[i].shingles, list[j].shingles);
-      if (similarity >= threshold) pairs.push({ i, j, similarity });
+      if (similarity >= threshold) pairs.push(i, j, similarity);
     }
   }
   return pairs;
 }
 
+/** Sorts `values[from..to)` in place. */
+function sortRange(values: Int32Array, from: number, to: number): void {
+  if (to - from > 48) {
+    values.subarray(from, to).sort();
+    return;
+  }
+  for (let i = from + 1; i < to; i++) {
+    const v = values[i];
+    let k = i - 1;
+    for (; k >= from && values[k] > v; k--) values[k + 1] = values[k];
+    values[k + 1] = v;
+  }
+}
+
+/** Every candidate's shingles, mapped through `rank` when given, ascending, one candidate after another. */
+function flatShingles(list: readonly Candidate[], rank?: Int32Array): { start: Int32Array; values: Int32Array } {
+  const start = new Int32Array(list.length + 1);
+  for (let c = 0; c < list.length; c++) start[c + 1] = start[c] + list[c].ids.length;
+  const values = new Int32Array(start[list.length]);
+  for (let c = 0; c < list.length; c++) {
+    const ids = list[c].ids;
+    const at = start[c];
+    for (let k = 0; k < ids.length; k++) values[at + k] = rank ? rank[ids[k]] : ids[k];
+    sortRange(values, at, at + ids.length);
+  }
+  return { start, values };
+}
+
+/** The number of values in both ascending ranges `values[a..aEnd)` and `values[b..bEnd)`. */
+function sortedIntersection(values: Int32Array, a: number, aEnd: number, b: number, bEnd: number): number {
+  let inter = 0;
+  while (a < aEnd && b < bEnd) {
+    const x = values[a];
+    const y = values[b];
+    if (x === y) {
+      inter += 1;
+      a += 1;
+      b += 1;
+    } else if (x < y) a += 1;
+    else b += 1;
+  }
+  return inter;
+}
+
 /** `allPairs` over the ids: the same counts, so the same similarities. */
-function allPairsOfIds(list: readonly Candidate[], threshold: number): Pair[] {
-  const pairs: Pair[] = [];
+function allPairsOfIds(list: readonly Candidate[], threshold: number): PairList {
+  const { start, values } = flatShingles(list);
+  const pairs = new PairList();
   for (let i = 0; i < list.length; i++) {
     for (let j = i + 1; j < list.length; j++) {
       if (list[i].doc === list[j].doc) continue;
-      const a = list[i].ids;
-      const b = list[j].ids;
-      const similarity = jaccardFromCounts(sortedIntersection(a, b), a.length, b.length);
-      if (similarity >= threshold) pairs.push({ i, j, similarity });
+      const inter = sortedIntersection(values, start[i], start[i + 1], start[j], start[j + 1]);
+      const similarity = jaccardFromCounts(inter, start[i + 1] - start[i], start[j + 1] - start[j]);
+      if (similarity >= threshold) pairs.push(i, j, similarity);
     }
   }
   return pairs;
@@ -308,66 +291,94 @@ function allPairsOfIds(list: readonly Candidate[], threshold: number): Pair[] {
 // for sets of realistic size, far below one shingle.
 const BOUND_SLACK = 1e-9;
 
-function sortedIntersection(a: Int32Array, b: Int32Array): number {
-  let inter = 0;
-  for (let x = 0, y = 0; x < a.length && y < b.length; ) {
-    if (a[x] === b[y]) {
-      inter += 1;
-      x += 1;
-      y += 1;
-    } else if (a[x] < b[y]) x += 1;
-    else y += 1;
-  }
-  return inter;
-}
-
 /**
  * Pairs at or above a positive threshold, through an inverted index. If
  * fl(I/U) >= t then I >= (t - tiny)·max(|A|,|B|), so each set must share one of
  * its first |X| - ceil(t·|X|) + 1 shingles in a fixed global order with the other
  * (prefix filter), and fl(min/max) >= fl(I/U) >= t (size filter). Survivors get
  * the exact test, with the same integers and the same division as the plain one.
+ * Pairs come out in the plain finder's order: by first candidate, then second.
  */
-const NO_POSTINGS: readonly number[] = [];
-
-function indexedPairs(list: readonly Candidate[], threshold: number, progress?: DuplicateProgress): Pair[] {
+function indexedPairs(list: readonly Candidate[], threshold: number, progress?: DuplicateProgress): PairList {
+  const n = list.length;
   // Rarest first keeps the prefixes' posting lists short; ties by id. Counting
   // sort, since frequencies are small integers.
   let table = 0;
-  for (const c of list) for (const id of c.ids) table = Math.max(table, id + 1);
+  for (let c = 0; c < n; c++) {
+    const ids = list[c].ids;
+    for (let k = 0; k < ids.length; k++) if (ids[k] >= table) table = ids[k] + 1;
+  }
   const frequency = new Int32Array(table);
-  for (const c of list) for (const id of c.ids) frequency[id] += 1;
-  const starts = new Int32Array(list.length + 2);
-  for (const n of frequency) if (n > 0) starts[n + 1] += 1;
-  for (let n = 1; n < starts.length; n++) starts[n] += starts[n - 1];
+  for (let c = 0; c < n; c++) {
+    const ids = list[c].ids;
+    for (let k = 0; k < ids.length; k++) frequency[ids[k]] += 1;
+  }
+  const byCount = new Int32Array(n + 2);
+  for (let id = 0; id < table; id++) if (frequency[id] > 0) byCount[frequency[id] + 1] += 1;
+  for (let k = 1; k < byCount.length; k++) byCount[k] += byCount[k - 1];
   const rank = new Int32Array(table);
-  frequency.forEach((n, id) => {
-    if (n > 0) rank[id] = starts[n]++;
-  });
+  for (let id = 0; id < table; id++) if (frequency[id] > 0) rank[id] = byCount[frequency[id]]++;
+  const { start, values: ranks } = flatShingles(list, rank);
 
-  const ordered = list.map((c) => c.ids.map((id) => rank[id]).sort());
-  const postings: (number[] | undefined)[] = new Array(table);
-  const lastSeen = new Int32Array(list.length).fill(-1);
-  const pairs: Pair[] = [];
-  ordered.forEach((mine, i) => {
-    const size = mine.length;
+  // The postings of every prefix, as one array in candidate order per shingle.
+  const prefixEnd = new Int32Array(n);
+  const postStart = new Int32Array(table + 1);
+  for (let c = 0; c < n; c++) {
+    const size = start[c + 1] - start[c];
     const overlap = Math.max(1, Math.ceil(threshold * size - BOUND_SLACK));
-    const prefix = mine.subarray(0, Math.max(0, size - overlap + 1));
-    for (const token of prefix) {
-      for (const j of postings[token] ?? NO_POSTINGS) {
+    prefixEnd[c] = start[c] + Math.max(0, size - overlap + 1);
+    for (let k = start[c]; k < prefixEnd[c]; k++) postStart[ranks[k] + 1] += 1;
+  }
+  for (let t = 1; t <= table; t++) postStart[t] += postStart[t - 1];
+  const postings = new Int32Array(postStart[table]);
+  const filled = postStart.slice(0, table);
+  for (let c = 0; c < n; c++) for (let k = start[c]; k < prefixEnd[c]; k++) postings[filled[ranks[k]]++] = c;
+
+  const docOf = Int32Array.from(list, (c) => c.doc);
+  const lastSeen = new Int32Array(n).fill(-1);
+  const found = new PairList();
+  for (let i = 0; i < n; i++) {
+    const size = start[i + 1] - start[i];
+    for (let k = start[i]; k < prefixEnd[i]; k++) {
+      const token = ranks[k];
+      for (let p = postStart[token]; p < postStart[token + 1]; p++) {
+        const j = postings[p];
+        if (j >= i) break;
         if (lastSeen[j] === i) continue;
         lastSeen[j] = i;
-        if (list[j].doc === list[i].doc) continue;
-        const theirs = ordered[j];
-        if (!(Math.min(size, theirs.length) / Math.max(size, theirs.length) >= threshold)) continue;
-        const similarity = jaccardFromCounts(sortedIntersection(theirs, mine), theirs.length, size);
-        if (similarity >= threshold) pairs.push({ i: j, j: i, similarity });
+        if (docOf[j] === docOf[i]) continue;
+        const theirs = start[j + 1] - start[j];
+        if (!(Math.min(size, theirs) / Math.max(size, theirs) >= threshold)) continue;
+        const inter = sortedIntersection(ranks, start[j], start[j + 1], start[i], start[i + 1]);
+        const similarity = jaccardFromCounts(inter, theirs, size);
+        if (similarity >= threshold) found.push(j, i, similarity);
       }
     }
-    for (const token of prefix) (postings[token] ??= []).push(i);
-    progress?.("comparing", i + 1, list.length);
-  });
-  return pairs.sort((a, b) => a.i - b.i || a.j - b.j);
+    progress?.("comparing", i + 1, n);
+  }
+  return byFirst(found, n);
+}
+
+/**
+ * The pairs ordered by first candidate, then second, for pairs found in order of their
+ * second: a stable counting sort by the first keeps each first's seconds ascending.
+ */
+function byFirst(pairs: PairList, n: number): PairList {
+  const at = new Int32Array(n + 1);
+  for (let p = 0; p < pairs.length; p++) at[pairs.first[p] + 1] += 1;
+  for (let k = 1; k <= n; k++) at[k] += at[k - 1];
+  const sorted = new PairList();
+  sorted.first = new Int32Array(pairs.length);
+  sorted.second = new Int32Array(pairs.length);
+  sorted.similarity = new Float64Array(pairs.length);
+  sorted.length = pairs.length;
+  for (let p = 0; p < pairs.length; p++) {
+    const to = at[pairs.first[p]]++;
+    sorted.first[to] = pairs.first[p];
+    sorted.second[to] = pairs.second[p];
+    sorted.similarity[to] = pairs.similarity[p];
+  }
+  return sorted;
 }
 
 function find(parent: Int32Array, x: number): number {
@@ -379,11 +390,12 @@ function find(parent: Int32Array, x: number): number {
 }
 
 /** Union-find over the pairs (kept in i, j order), then groups as the report orders them. */
-function report(list: readonly Candidate[], pairs: readonly Pair[], comparedDocs: number): DuplicateReport {
-  const parent = new Int32Array(list.length).map((_, k) => k);
-  for (const { i, j } of pairs) {
-    const ri = find(parent, i);
-    const rj = find(parent, j);
+function report(list: readonly Candidate[], pairs: PairList, comparedDocs: number): DuplicateReport {
+  const parent = new Int32Array(list.length);
+  for (let k = 0; k < list.length; k++) parent[k] = k;
+  for (let p = 0; p < pairs.length; p++) {
+    const ri = find(parent, pairs.first[p]);
+    const rj = find(parent, pairs.second[p]);
     if (ri !== rj) parent[ri] = rj;
   }
   const sets = new Map<number, number[]>();
@@ -393,13 +405,13 @@ function report(list: readonly Candidate[], pairs: readonly Pair[], comparedDocs
     if (members) members.push(k);
     else sets.set(root, [k]);
   });
-  const sums = new Map<number, { total: number; count: number }>();
-  for (const { i, similarity } of pairs) {
-    const root = find(parent, i);
-    const s = sums.get(root) ?? { total: 0, count: 0 };
-    s.total += similarity;
-    s.count += 1;
-    sums.set(root, s);
+  // Summed in pair order, as the plain finder sums, so the means are equal to the last bit.
+  const totals = new Float64Array(list.length);
+  const counts = new Int32Array(list.length);
+  for (let p = 0; p < pairs.length; p++) {
+    const root = find(parent, pairs.first[p]);
+    totals[root] += pairs.similarity[p];
+    counts[root] += 1;
   }
   const groups: Omit<DuplicateGroup, "id">[] = [];
   for (const [root, members] of sets) {
@@ -408,10 +420,9 @@ function report(list: readonly Candidate[], pairs: readonly Pair[], comparedDocs
       .map((k) => list[k])
       .sort((a, b) => b.words - a.words)
       .map(({ relpath, title, heading, text, words: n }) => ({ relpath, title, heading, text, words: n }));
-    const s = sums.get(root);
     const total = occurrences.reduce((n, o) => n + o.words, 0);
     groups.push({
-      similarity: s && s.count > 0 ? s.total / s.count : 1,
+      similarity: counts[root] > 0 ? totals[root] / counts[root] : 1,
       occurrences,
       redundantWords: total - occurrences[0].words,
     });
