@@ -10,6 +10,10 @@ const size = Number(process.env.BENCH_SIZE ?? 5000);
 const out = await runEntryInApp("bench/entries/duplicates.ts", "duplicatesCase", [size], 900_000);
 console.log(`duplicates ${out.size}: split into blocks and ${out.shingles} shingles ${out.splitMs.toFixed(0)} ms`);
 console.log(
+  `duplicates ${out.size}: split as the finder splits (blocks, shingles as hashed word runs) ${out.ownSplitMs.toFixed(0)} ms; ` +
+    `finder / that split ${(out.findMs / out.ownSplitMs).toFixed(2)}`,
+);
+console.log(
   `duplicates ${out.size}: finder ${out.findMs.toFixed(0)} ms in the worker (${out.groups} groups, ${out.progressUpdates} progress updates), ` +
     `again over the same texts ${out.againMs.toFixed(0)} ms; the page's thread held at most ${out.longestMs.toFixed(0)} ms`,
 );

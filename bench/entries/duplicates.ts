@@ -3,7 +3,8 @@
 // with the longest stretch the page's thread was held while the finder worked.
 import { genWorkspace } from "../../documents/testing/genWorkspace";
 import { parseFrontmatter } from "../../documents/model/frontmatter";
-import { DEFAULT_DUPLICATE_OPTIONS, findDuplicates, splitBlocks, wordShingles } from "../../documents/duplicates/duplicates";
+import { DEFAULT_DUPLICATE_OPTIONS, findDuplicates, readCandidateBlocks, splitBlocks, wordShingles } from "../../documents/duplicates/duplicates";
+import { ShingleReader } from "../../documents/duplicates/blockShingles";
 import { createDuplicateFinder } from "../../documents/duplicates/duplicatesRun";
 import { appScriptUrl } from "./appScripts";
 
@@ -18,6 +19,14 @@ function splitAll(docs: ReturnType<typeof genWorkspace>): number {
     }
   }
   return shingles;
+}
+
+/** Splits every text as the finder itself does: blocks, and shingles as hashed runs of word numbers. */
+function splitAsFinder(docs: ReturnType<typeof genWorkspace>): number {
+  const reader = new ShingleReader(DEFAULT_DUPLICATE_OPTIONS.shingleSize);
+  let runs = 0;
+  for (const d of docs) for (const b of readCandidateBlocks(d.raw, reader, DEFAULT_DUPLICATE_OPTIONS)) runs += b.hashed.hashes.length;
+  return runs;
 }
 
 /** The longest gap between turns of the page's event loop while `work` runs. */
@@ -46,6 +55,9 @@ export async function duplicatesCase(size: number) {
   let t = now();
   const shingles = splitAll(docs);
   const splitMs = now() - t;
+  t = now();
+  splitAsFinder(docs);
+  const ownSplitMs = now() - t;
   const finder = createDuplicateFinder(findDuplicates, await appScriptUrl("duplicatesWorker"));
   if (!finder.inWorker) throw new Error("no Web Worker in this page");
   const updates: string[] = [];
@@ -57,5 +69,5 @@ export async function duplicatesCase(size: number) {
   await finder.find(docs, () => {});
   const againMs = now() - t;
   finder.close();
-  return { size, shingles, splitMs, findMs, againMs, longestMs, groups: report.groups.length, progressUpdates: updates.length };
+  return { size, shingles, splitMs, ownSplitMs, findMs, againMs, longestMs, groups: report.groups.length, progressUpdates: updates.length };
 }

@@ -8,7 +8,7 @@
 // exactly as the plain finder does, so the reports are equal value for value.
 import type { Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
-import { ShingleIds } from "./shingleIds";
+import { sameRun, ShingleReader, type BlockShingles } from "./blockShingles";
 
 export interface DuplicateOptions {
   shingleSize: number;
@@ -130,8 +130,8 @@ interface Candidate extends DuplicateOccurrence {
   doc: number;
   /** The shingles as texts; filled for the plain finder only. */
   shingles: Set<string>;
-  /** The shingles as distinct integers, in no set order; filled for the indexed finder only. */
-  ids: Int32Array;
+  /** The shingles as runs of word numbers with their hashes; filled for the indexed finder only. */
+  hashed: BlockShingles;
 }
 
 /** Pairs of candidates (by index) with their similarities, in growing typed arrays. */
@@ -160,60 +160,57 @@ class PairList {
 
 interface RawBlock extends TextBlock {
   shingles: Set<string>;
-  ids: Int32Array;
+  hashed: BlockShingles;
 }
 
-const NO_IDS = new Int32Array(0);
 const NO_SHINGLES: Set<string> = new Set();
+const NOT_HASHED: BlockShingles = { words: new Int32Array(0), hashes: new Int32Array(0) };
 
 function blocksOfRaw(raw: string, options: DuplicateOptions): TextBlock[] {
   return splitBlocks(parseFrontmatter(raw).body).filter((b) => b.words >= options.minWords);
+}
+
+/** The candidate blocks of one document's text with their shingles, as the indexed finder reads them. */
+export function readCandidateBlocks(raw: string, reader: ShingleReader, options: DuplicateOptions): RawBlock[] {
+  return blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: NO_SHINGLES, hashed: reader.read(b.text) }));
 }
 
 function candidatesOf(docs: readonly Doc[], blocksOf: (raw: string) => RawBlock[], progress?: DuplicateProgress): Candidate[] {
   const list: Candidate[] = [];
   docs.forEach((doc, d) => {
     for (const b of blocksOf(doc.raw)) {
-      list.push({ relpath: doc.relpath, title: doc.title, heading: b.heading, text: b.text, words: b.words, doc: d, shingles: b.shingles, ids: b.ids });
+      list.push({ relpath: doc.relpath, title: doc.title, heading: b.heading, text: b.text, words: b.words, doc: d, shingles: b.shingles, hashed: b.hashed });
     }
     progress?.("reading", d + 1, docs.length);
   });
   return list;
 }
 
-// Blocks and shingle ids of a text do not depend on its document, so repeated runs (the
-// duplicates view open while a document is saved) only split texts they have not met. Ids are
-// stable across runs; the table starts afresh (with the blocks) once edits have left it holding
-// far more shingles than the documents have, or it is near full.
-const cache = { key: "", byRaw: new Map<string, RawBlock[]>(), ids: new ShingleIds(0), live: 0 };
+// Blocks and shingles of a text do not depend on its document, so repeated runs (the
+// duplicates view open while a document is saved) only split texts they have not met. Word
+// numbers are stable across runs; the reader starts afresh (with the blocks) once edits have
+// brought it near its limit of words.
+const cache = { key: "", byRaw: new Map<string, RawBlock[]>(), reader: new ShingleReader(0) };
 
 function cachedCandidates(docs: readonly Doc[], options: DuplicateOptions, progress?: DuplicateProgress): Candidate[] {
   const key = `${options.shingleSize}:${options.minWords}`;
-  const { ids } = cache;
-  if (cache.key !== key || !ids.roomy || ids.count > 2 * cache.live + (1 << 16)) {
-    Object.assign(cache, { key, byRaw: new Map(), ids: new ShingleIds(options.shingleSize) });
-  }
+  if (cache.key !== key || !cache.reader.roomy) Object.assign(cache, { key, byRaw: new Map(), reader: new ShingleReader(options.shingleSize) });
   const next = new Map<string, RawBlock[]>();
-  let live = 0;
   const list = candidatesOf(
     docs,
     (raw) => {
       let blocks = next.get(raw);
-      if (blocks) return blocks;
-      blocks = cache.byRaw.get(raw) ?? blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: NO_SHINGLES, ids: cache.ids.of(b.text) }));
-      for (const b of blocks) live += b.ids.length;
-      next.set(raw, blocks);
+      if (!blocks) next.set(raw, (blocks = cache.byRaw.get(raw) ?? readCandidateBlocks(raw, cache.reader, options)));
       return blocks;
     },
     progress,
   );
   cache.byRaw = next;
-  cache.live = live;
   return list;
 }
 
 function plainCandidates(docs: readonly Doc[], options: DuplicateOptions): Candidate[] {
-  return candidatesOf(docs, (raw) => blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: wordShingles(b.text, options.shingleSize), ids: NO_IDS })));
+  return candidatesOf(docs, (raw) => blocksOfRaw(raw, options).map((b) => ({ ...b, shingles: wordShingles(b.text, options.shingleSize), hashed: NOT_HASHED })));
 }
 
 function allPairs(list: readonly Candidate[], threshold: number): PairList {
@@ -242,18 +239,120 @@ function sortRange(values: Int32Array, from: number, to: number): void {
   }
 }
 
-/** Every candidate's shingles, mapped through `rank` when given, ascending, one candidate after another. */
-function flatShingles(list: readonly Candidate[], rank?: Int32Array): { start: Int32Array; values: Int32Array } {
-  const start = new Int32Array(list.length + 1);
-  for (let c = 0; c < list.length; c++) start[c + 1] = start[c] + list[c].ids.length;
-  const values = new Int32Array(start[list.length]);
-  for (let c = 0; c < list.length; c++) {
-    const ids = list[c].ids;
-    const at = start[c];
-    for (let k = 0; k < ids.length; k++) values[at + k] = rank ? rank[ids[k]] : ids[k];
-    sortRange(values, at, at + ids.length);
+/**
+ * Every run of every candidate numbered so that two runs get one number exactly when their
+ * words, and so their texts, are the same; numbers go 0, 1, 2, ... Runs are dealt by the top
+ * bits of their hash into parts small enough for a table that stays in the cache, and a run
+ * whose hash is in the table is compared word by word with the runs there.
+ */
+function numberRuns(list: readonly Candidate[], size: number): { runStart: Int32Array; ids: Int32Array; count: number } {
+  const n = list.length;
+  const runStart = new Int32Array(n + 1);
+  for (let c = 0; c < n; c++) runStart[c + 1] = runStart[c] + list[c].hashed.hashes.length;
+  const total = runStart[n];
+  const PART_BITS = 8;
+  const shift = 32 - PART_BITS;
+  const partStart = new Int32Array((1 << PART_BITS) + 1);
+  for (let c = 0; c < n; c++) {
+    const { hashes } = list[c].hashed;
+    for (let r = 0; r < hashes.length; r++) partStart[(hashes[r] >>> shift) + 1] += 1;
   }
-  return { start, values };
+  let largest = 0;
+  for (let p = 1; p < partStart.length; p++) {
+    largest = Math.max(largest, partStart[p]);
+    partStart[p] += partStart[p - 1];
+  }
+  const partHash = new Int32Array(total);
+  const partRun = new Int32Array(total);
+  const filled = partStart.slice(0, 1 << PART_BITS);
+  for (let c = 0; c < n; c++) {
+    const { hashes } = list[c].hashed;
+    const base = runStart[c];
+    for (let r = 0; r < hashes.length; r++) {
+      const at = filled[hashes[r] >>> shift]++;
+      partHash[at] = hashes[r];
+      partRun[at] = base + r;
+    }
+  }
+  const owner = (run: number) => {
+    let lo = 0;
+    let hi = n - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (runStart[mid] <= run) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo;
+  };
+  const same = (a: number, b: number) => {
+    const x = owner(a);
+    const y = owner(b);
+    return sameRun(list[x].hashed.words, a - runStart[x], list[y].hashed.words, b - runStart[y], size);
+  };
+  const ids = new Int32Array(total);
+  let slots = new Int32Array(1 << 10);
+  while (slots.length < 2 * largest) slots = new Int32Array(slots.length * 2);
+  const mask = slots.length - 1;
+  let count = 0;
+  for (let p = 0; p < 1 << PART_BITS; p++) {
+    // Slots hold an entry of this part + 1; 0 is free.
+    slots.fill(0);
+    for (let e = partStart[p]; e < partStart[p + 1]; e++) {
+      const hash = partHash[e];
+      let slot = hash & mask;
+      for (;;) {
+        const held = slots[slot] - 1;
+        if (held < 0) {
+          slots[slot] = e + 1;
+          ids[partRun[e]] = count++;
+          break;
+        }
+        if (partHash[held] === hash && same(partRun[held], partRun[e])) {
+          ids[partRun[e]] = ids[partRun[held]];
+          break;
+        }
+        slot = (slot + 1) & mask;
+      }
+    }
+  }
+  return { runStart, ids, count };
+}
+
+/**
+ * Every candidate's distinct shingles, one candidate after another
+ * (`values[start[c]..start[c + 1])`, ascending), as exact numbers mapped through `order` when
+ * it is given; and how many numbers there are.
+ */
+function numberShingles(list: readonly Candidate[], size: number, order?: (frequency: Int32Array) => Int32Array): { start: Int32Array; values: Int32Array; count: number } {
+  const n = list.length;
+  const { runStart, ids, count } = numberRuns(list, size);
+  if (order) {
+    const frequency = new Int32Array(count);
+    for (let r = 0; r < ids.length; r++) frequency[ids[r]] += 1;
+    const rank = order(frequency);
+    for (let r = 0; r < ids.length; r++) ids[r] = rank[ids[r]];
+  }
+  // A candidate's repeated shingles count once.
+  const start = new Int32Array(n + 1);
+  for (let c = 0; c < n; c++) {
+    sortRange(ids, runStart[c], runStart[c + 1]);
+    let k = start[c];
+    for (let r = runStart[c]; r < runStart[c + 1]; r++) if (r === runStart[c] || ids[r] !== ids[r - 1]) ids[k++] = ids[r];
+    start[c + 1] = k;
+  }
+  return { start, values: ids.subarray(0, start[n]), count };
+}
+
+/** Ranks of numbers by how often they occur, rarest first, ties by number (a counting sort). */
+function rarestFirst(frequency: Int32Array): Int32Array {
+  let most = 0;
+  for (let id = 0; id < frequency.length; id++) most = Math.max(most, frequency[id]);
+  const byCount = new Int32Array(most + 2);
+  for (let id = 0; id < frequency.length; id++) byCount[frequency[id] + 1] += 1;
+  for (let k = 1; k < byCount.length; k++) byCount[k] += byCount[k - 1];
+  const rank = new Int32Array(frequency.length);
+  for (let id = 0; id < frequency.length; id++) rank[id] = byCount[frequency[id]]++;
+  return rank;
 }
 
 /** The number of values in both ascending ranges `values[a..aEnd)` and `values[b..bEnd)`. */
@@ -272,9 +371,9 @@ function sortedIntersection(values: Int32Array, a: number, aEnd: number, b: numb
   return inter;
 }
 
-/** `allPairs` over the ids: the same counts, so the same similarities. */
-function allPairsOfIds(list: readonly Candidate[], threshold: number): PairList {
-  const { start, values } = flatShingles(list);
+/** `allPairs` over the numbered shingles: the same counts, so the same similarities. */
+function allPairsOfNumbers(list: readonly Candidate[], size: number, threshold: number): PairList {
+  const { start, values } = numberShingles(list, size);
   const pairs = new PairList();
   for (let i = 0; i < list.length; i++) {
     for (let j = i + 1; j < list.length; j++) {
@@ -299,34 +398,20 @@ const BOUND_SLACK = 1e-9;
  * the exact test, with the same integers and the same division as the plain one.
  * Pairs come out in the plain finder's order: by first candidate, then second.
  */
-function indexedPairs(list: readonly Candidate[], threshold: number, progress?: DuplicateProgress): PairList {
+function indexedPairs(list: readonly Candidate[], size: number, threshold: number, progress?: DuplicateProgress): PairList {
   const n = list.length;
-  // Rarest first keeps the prefixes' posting lists short; ties by id. Counting
-  // sort, since frequencies are small integers.
-  let table = 0;
-  for (let c = 0; c < n; c++) {
-    const ids = list[c].ids;
-    for (let k = 0; k < ids.length; k++) if (ids[k] >= table) table = ids[k] + 1;
-  }
-  const frequency = new Int32Array(table);
-  for (let c = 0; c < n; c++) {
-    const ids = list[c].ids;
-    for (let k = 0; k < ids.length; k++) frequency[ids[k]] += 1;
-  }
-  const byCount = new Int32Array(n + 2);
-  for (let id = 0; id < table; id++) if (frequency[id] > 0) byCount[frequency[id] + 1] += 1;
-  for (let k = 1; k < byCount.length; k++) byCount[k] += byCount[k - 1];
-  const rank = new Int32Array(table);
-  for (let id = 0; id < table; id++) if (frequency[id] > 0) rank[id] = byCount[frequency[id]]++;
-  const { start, values: ranks } = flatShingles(list, rank);
+  // Rarest first keeps the prefixes' posting lists short. A shingle repeated within a
+  // candidate counts more than once here: that only moves it in the order, and any fixed
+  // order finds the same pairs.
+  const { start, values: ranks, count: table } = numberShingles(list, size, rarestFirst);
 
   // The postings of every prefix, as one array in candidate order per shingle.
   const prefixEnd = new Int32Array(n);
   const postStart = new Int32Array(table + 1);
   for (let c = 0; c < n; c++) {
-    const size = start[c + 1] - start[c];
-    const overlap = Math.max(1, Math.ceil(threshold * size - BOUND_SLACK));
-    prefixEnd[c] = start[c] + Math.max(0, size - overlap + 1);
+    const length = start[c + 1] - start[c];
+    const overlap = Math.max(1, Math.ceil(threshold * length - BOUND_SLACK));
+    prefixEnd[c] = start[c] + Math.max(0, length - overlap + 1);
     for (let k = start[c]; k < prefixEnd[c]; k++) postStart[ranks[k] + 1] += 1;
   }
   for (let t = 1; t <= table; t++) postStart[t] += postStart[t - 1];
@@ -338,7 +423,7 @@ function indexedPairs(list: readonly Candidate[], threshold: number, progress?: 
   const lastSeen = new Int32Array(n).fill(-1);
   const found = new PairList();
   for (let i = 0; i < n; i++) {
-    const size = start[i + 1] - start[i];
+    const length = start[i + 1] - start[i];
     for (let k = start[i]; k < prefixEnd[i]; k++) {
       const token = ranks[k];
       for (let p = postStart[token]; p < postStart[token + 1]; p++) {
@@ -348,9 +433,9 @@ function indexedPairs(list: readonly Candidate[], threshold: number, progress?: 
         lastSeen[j] = i;
         if (docOf[j] === docOf[i]) continue;
         const theirs = start[j + 1] - start[j];
-        if (!(Math.min(size, theirs) / Math.max(size, theirs) >= threshold)) continue;
+        if (!(Math.min(length, theirs) / Math.max(length, theirs) >= threshold)) continue;
         const inter = sortedIntersection(ranks, start[j], start[j + 1], start[i], start[i + 1]);
-        const similarity = jaccardFromCounts(inter, theirs, size);
+        const similarity = jaccardFromCounts(inter, theirs, length);
         if (similarity >= threshold) found.push(j, i, similarity);
       }
     }
@@ -455,7 +540,8 @@ export type DuplicateProgress = (phase: "reading" | "comparing", done: number, t
 export function findDuplicates(docs: readonly Doc[], options?: Partial<DuplicateOptions>, progress?: DuplicateProgress): DuplicateReport {
   const opts = withDefaults(options);
   const list = cachedCandidates(docs, opts, progress);
+  const { size } = cache.reader;
   // At a threshold of 0 or below every pair qualifies, shared shingles or not; only the full comparison finds them.
-  const pairs = opts.threshold > 0 ? indexedPairs(list, opts.threshold, progress) : allPairsOfIds(list, opts.threshold);
+  const pairs = opts.threshold > 0 ? indexedPairs(list, size, opts.threshold, progress) : allPairsOfNumbers(list, size, opts.threshold);
   return report(list, pairs, docs.length);
 }
