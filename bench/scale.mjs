@@ -510,11 +510,24 @@ try {
         });
         r.open = Date.now() - t0;
 
-        // Idle: two quiet seconds, a collection, then the web process's share of memory.
-        await sleep(4000);
-        await page.gc();
-        await sleep(1000);
-        r.pssIdle = webProcessPss(tag);
+        // Idle: the search worker may still be indexing once every note is listed, so the web
+        // process's share of memory is followed until five readings two seconds apart lie within
+        // 2% of each other (at most five minutes); the steps after it start from that idle app.
+        {
+          const idleFrom = Date.now();
+          const readings = [];
+          for (;;) {
+            await sleep(2000);
+            readings.push(webProcessPss(tag));
+            const last = readings.slice(-5);
+            if (last.length === 5 && Math.max(...last) <= Math.min(...last) * 1.02) break;
+            if (Date.now() - idleFrom > 300_000) break;
+          }
+          await page.gc();
+          await sleep(1000);
+          r.pssIdle = webProcessPss(tag);
+          r.settleMs = Date.now() - idleFrom;
+        }
 
         if (STEPS.has("typing") && r.smallKeys) {
           await step("typing", async () => {
@@ -538,7 +551,7 @@ try {
     }
     rounds.push(r);
     const mb = (b) => (b / 1e6).toFixed(0);
-    const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB`];
+    const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms)`);
