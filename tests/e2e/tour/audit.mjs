@@ -69,6 +69,8 @@ export function styleAudit(platform) {
     const tag = el.tagName.toLowerCase();
     const isText = tag === "textarea" || (tag === "input" && textTypes.has(el.type));
     if ((tag === "select" || isText) && appearance && appearance !== "none") fault("native look", el, `appearance ${appearance}`);
+    // The browser's tick box is drawn white on every theme: a dark page shows bright squares.
+    if (tag === "input" && (el.type === "checkbox" || el.type === "radio") && appearance && appearance !== "none") fault("native look", el, `the browser's own ${el.type}`);
     if (tag === "button" && appearance && appearance !== "none" && appearance !== "auto" && s.backgroundColor === "rgb(239, 239, 239)") {
       fault("native look", el, "the browser's grey button");
     }
