@@ -516,9 +516,22 @@ Responder ShellApp::make_responder(WebKitScriptMessageReply* reply, JSCContext* 
     Pending& operator=(const Pending&) = delete;
     WebKitScriptMessageReply* reply;
     JSCContext* ctx;
+    // The last holder of a responder may be a reader or job thread; WebKit's objects are let go
+    // on the main thread only (freeing them elsewhere corrupts the script engine's state).
     ~Pending() {
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(ctx);
+      struct Refs {
+        WebKitScriptMessageReply* reply;
+        JSCContext* ctx;
+      };
+      g_main_context_invoke_full(
+          nullptr, G_PRIORITY_DEFAULT,
+          [](gpointer data) -> gboolean {
+            auto* refs = static_cast<Refs*>(data);
+            webkit_script_message_reply_unref(refs->reply);
+            g_object_unref(refs->ctx);
+            return G_SOURCE_REMOVE;
+          },
+          new Refs{reply, ctx}, [](gpointer data) { delete static_cast<Refs*>(data); });
     }
   };
   auto pending = std::make_shared<Pending>(reply, ctx);
