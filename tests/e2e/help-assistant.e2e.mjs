@@ -2,14 +2,14 @@
 // teaches, walked in the real window with the help's own names, each to where the help says it
 // ends. The assistant program is a stand-in `claude` first on PATH; the native folder chooser
 // answers with VANTREL_AUTOMATION_PICK (honoured only under --automation). One app start.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { fakeLmStudio } from "./lib/peers.mjs";
-import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, startSeeded, typeAtEnd } from "./lib/walk.mjs";
+import { useApp } from "./lib/suite.mjs";
+import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, typeAtEnd } from "./lib/walk.mjs";
 
 const MOCKUP = "<!doctype html><h1>Mock</h1>\n";
 const CLAUDE = `#!/bin/sh
@@ -18,7 +18,18 @@ printf 'stand-in read: '; cat
 `;
 
 describe("help: prompts, integrations, settings and connected folders", () => {
-  let s, browser, ws, outside, lm;
+  let browser, ws, outside, lm;
+  // The stand-in program and a documentation folder outside the workspace. The one folder the
+  // chooser answers with serves as the documentation folder, the project root and a design
+  // pack's source.
+  const s = useApp("help-ai", {
+    seeded: true,
+    programs: { claude: CLAUDE },
+    files: { "handbook/setup.md": "# Setup\n\nInstall it.\n", "handbook/index.html": MOCKUP },
+    env: (c) => ({ VANTREL_AUTOMATION_PICK: join(c.root, "handbook") }),
+    peers: { lm: fakeLmStudio },
+    ready: (c) => ({ browser, ws, root: outside, peers: { lm } } = c),
+  });
   const settings = '[role="dialog"][aria-label="Settings"]';
   const editor = ".prompt-editor-modal";
   const settingsFile = () => readJson(join(s.app.configDir, "settings.json"));
@@ -34,29 +45,6 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await press(browser, "Close", settings);
     await gone(browser, settings);
   };
-
-  before(async () => {
-    // The stand-in program and a documentation folder outside the workspace, made before the start.
-    outside = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-help-outside-")));
-    mkdirSync(join(outside, "bin"));
-    writeFileSync(join(outside, "bin", "claude"), CLAUDE);
-    chmodSync(join(outside, "bin", "claude"), 0o755);
-    mkdirSync(join(outside, "handbook"));
-    writeFileSync(join(outside, "handbook", "setup.md"), "# Setup\n\nInstall it.\n");
-    // The one folder the chooser answers with serves as the documentation folder, the project
-    // root and a design pack's source.
-    writeFileSync(join(outside, "handbook", "index.html"), MOCKUP);
-    s = await startSeeded("help-ai", {
-      env: { PATH: `${join(outside, "bin")}:${process.env.PATH}`, VANTREL_AUTOMATION_PICK: join(outside, "handbook") },
-    });
-    ({ browser, ws } = s);
-    lm = await fakeLmStudio();
-  });
-  after(async () => {
-    await s?.stop();
-    lm?.server.close();
-    if (outside) rmSync(outside, { recursive: true, force: true });
-  });
 
   it("Settings → Product → Connect a folder…: a documentation folder's files are copied in, Sync all writes an edit back; the project root is connected too", async () => {
     await openSettings("Product");

@@ -2,15 +2,24 @@
 // and the graph, version history, search and the palette, the keyboard shortcuts, the composer),
 // walked in the real window with the help's own button names, each to where the help says it
 // ends: the file on disk, the view changed, the text shown. One app start for the whole suite.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
-import { answerPrompt, gone, goTo, openFromLibrary, pointerClick, press, rowAction, shown, startSeeded, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
+import { useApp } from "./lib/suite.mjs";
+import { answerPrompt, gone, goTo, openFromLibrary, pointerClick, press, rowAction, shown, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
 
 describe("help: documents", () => {
-  let s, browser, ws;
+  let browser, ws;
+  useApp("help-docs", {
+    seeded: true,
+    async ready(c) {
+      ({ browser, ws } = c);
+      await goTo(browser, "Build", "Documents");
+      await shown(browser, '.library .file-row[data-relpath="products/atlas/vision.md"]', "the library did not list the documents");
+    },
+  });
   const doc = (rel) => join(ws, "products", "atlas", rel);
   const text = (rel) => readFileSync(doc(rel), "utf8");
   const snapshots = (rel) => {
@@ -21,14 +30,6 @@ describe("help: documents", () => {
     const folder = join(ws, ".vantrel", "history", "products", "atlas", rel);
     return readdirSync(folder).map((f) => JSON.parse(readFileSync(join(folder, f), "utf8")).content);
   };
-  before(async () => {
-    s = await startSeeded("help-docs");
-    ({ browser, ws } = s);
-    await goTo(browser, "Build", "Documents");
-    await shown(browser, '.library .file-row[data-relpath="products/atlas/vision.md"]', "the library did not list the documents");
-  });
-  after(async () => s?.stop());
-
   it("⌘N → a template → a name in new folders → Create opens the file; typing saves it, ⌘S adds a snapshot", async () => {
     await browser.keys(["Control", "n"]);
     await shown(browser, '[role="dialog"][aria-label="Create new document"]', "⌘N did not open the template picker");

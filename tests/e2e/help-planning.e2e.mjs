@@ -2,14 +2,16 @@
 // dashboard, products and notifications), walked in the real window with the help's own names,
 // each to where the help says it ends: the record in the workspace's list file, the view shown.
 // One app start for the whole suite, on the tour's seeded workspace.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
-import { choose, fill, gone, goTo, listOnDisk, pointerClick, press, readJson, shown, startSeeded } from "./lib/walk.mjs";
+import { useApp } from "./lib/suite.mjs";
+import { choose, fill, gone, goTo, listOnDisk, pointerClick, press, readJson, shown } from "./lib/walk.mjs";
 
 describe("help: planning", () => {
-  let s, browser, ws;
+  let browser, ws;
+  useApp("help-plan", { seeded: true, ready: (c) => ({ browser, ws } = c) });
   const record = (list, id) => listOnDisk(ws, list).find((r) => r.id === id);
   const view = (name) => waitFor(browser, (v) => !!document.querySelector(`[data-view="${v}"]`), `${name} was not shown`, name);
   /** Types into the field found by `selector` and presses Enter in it. */
@@ -32,12 +34,6 @@ describe("help: planning", () => {
       selector,
       text,
     );
-
-  before(async () => {
-    s = await startSeeded("help-plan");
-    ({ browser, ws } = s);
-  });
-  after(async () => s?.stop());
 
   it("inbox: a title typed in the capture field and Enter is captured; To feature promotes it; Archive moves an item to the archived list", async () => {
     await goTo(browser, "Plan", "Ideas");

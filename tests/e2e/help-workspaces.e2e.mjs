@@ -2,33 +2,22 @@
 // markdown files (the native chooser answers with VANTREL_AUTOMATION_PICK, honoured only under
 // --automation), the workspace is listed among the recents, and ⇧⌘N opens a further window on
 // the launcher while the first keeps its workspace.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startApp, waitFor, waitForPage } from "./lib/app.mjs";
-import { homeWith, press, shown } from "./lib/walk.mjs";
+import { waitFor, waitForPage } from "./lib/app.mjs";
+import { useApp } from "./lib/suite.mjs";
+import { press, shown } from "./lib/walk.mjs";
 
 describe("help: workspaces and windows", () => {
-  let root, home, app, ws;
-  before(async () => {
-    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-help-ws-")));
-    ws = join(root, "Handbook");
-    mkdirSync(join(ws, "guides"), { recursive: true });
-    writeFileSync(join(ws, "guides", "setup.md"), "# Setup\n");
-    home = homeWith({});
-    app = await startApp({ home, env: { VANTREL_AUTOMATION_PICK: ws } });
-  });
-  after(async () => {
-    await app?.stop();
-    if (home) rmSync(home, { recursive: true, force: true });
-    if (root) rmSync(root, { recursive: true, force: true });
+  const s = useApp("help-ws", {
+    files: { "Handbook/guides/setup.md": "# Setup\n" },
+    env: (c) => ({ VANTREL_AUTOMATION_PICK: join(c.root, "Handbook") }),
   });
 
   it("Open project… on the launcher opens the folder picked, named in the title and the top bar", async () => {
-    const { browser } = app;
+    const { app, browser } = s;
     await shown(browser, ".launcher", "the launcher was not shown");
     await press(browser, "Open project…", ".launcher");
     await waitFor(browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Handbook", "the picked folder was not opened");
@@ -40,7 +29,7 @@ describe("help: workspaces and windows", () => {
   });
 
   it("⇧⌘N opens a new window on the launcher, which lists the workspace among the recents", async () => {
-    const { browser } = app;
+    const { app, browser } = s;
     const main = await browser.getWindowHandle();
     const before = await browser.getWindowHandles();
     // The window menu's accelerator: pressed on the X display, as a keyboard would, since the

@@ -1,50 +1,17 @@
 // Steps a user takes in the real window, shared by the suites that walk the help's flows: each
 // finds its control by the words on screen (a button's text, a menu item's label) where it can,
 // so a renamed button fails the walk the way it would confuse a reader of the help.
-import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { seedWorkspace } from "../tour/seed.mjs";
-import { startApp, waitFor } from "./app.mjs";
+import { waitFor } from "./app.mjs";
 
-/** A private home whose settings hold `stores` (name -> persisted state). */
-export function homeWith(stores) {
-  const home = mkdtempSync(join(tmpdir(), "vantrel-walk-home-"));
-  mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
+/** A private home (`folder`, else a new temporary one) whose settings hold `stores` (name -> persisted state). */
+export function homeWith(stores, folder = mkdtempSync(join(tmpdir(), "vantrel-walk-home-"))) {
+  mkdirSync(join(folder, "config", "com.vantrel.app"), { recursive: true });
   const settings = Object.fromEntries(Object.entries(stores).map(([name, state]) => [name, JSON.stringify({ state, version: 0 })]));
-  writeFileSync(join(home, "config", "com.vantrel.app", "settings.json"), JSON.stringify(settings));
-  return home;
-}
-
-/**
- * Starts the app on a fresh copy of the tour's workspace (one product "Atlas" with documents
- * under git, releases, features, tasks, ideas, prompt cards and a design pack), opened at start.
- * Resolves { app, browser, root, ws, ids, stop() }; `options` go to startApp.
- */
-export async function startSeeded(name, options = {}) {
-  const root = realpathSync(mkdtempSync(join(tmpdir(), `vantrel-${name}-`)));
-  const ws = join(root, "Atlas");
-  const ids = seedWorkspace(ws);
-  const home = homeWith({ "vantrel-workspace": { recents: [], lastPath: ws }, ...options.stores });
-  const app = await startApp({ ...options, home });
-  const stop = async () => {
-    await app.stop();
-    rmSync(home, { recursive: true, force: true });
-    rmSync(root, { recursive: true, force: true });
-  };
-  try {
-    // A wait on the condition, given room for a busy machine: the first open also builds the
-    // page's caches.
-    await app.browser.waitUntil(async () => app.browser.execute(() => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas"), {
-      timeout: 60000,
-      interval: 100,
-      timeoutMsg: "the workspace was not opened",
-    });
-  } catch (err) {
-    await stop();
-    throw err;
-  }
-  return { app, browser: app.browser, root, ws, ids, home, stop };
+  writeFileSync(join(folder, "config", "com.vantrel.app", "settings.json"), JSON.stringify(settings));
+  return folder;
 }
 
 export const readJson = (path) => JSON.parse(readFileSync(path, "utf8"));

@@ -1,0 +1,79 @@
+// One app start for a whole suite: the before and after hooks every suite needs, written
+// once, so a suite states only what it starts from (a seeded workspace, files, stand-in
+// programs, peers, settings) and what it does first.
+import { after, before } from "node:test";
+import { chmodSync, mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { seedWorkspace } from "../tour/seed.mjs";
+import { startApp } from "./app.mjs";
+import { homeWith } from "./walk.mjs";
+
+// A wait on the condition, given room for a busy machine: the first open also builds the
+// page's caches.
+const OPEN_TIMEOUT = 60000;
+
+/** Waits until the window's top bar names the open workspace `name`. */
+export const workspaceShown = (browser, name, timeout = OPEN_TIMEOUT) =>
+  browser.waitUntil(async () => browser.execute((n) => document.querySelector(".app-shell .crumb.proj")?.textContent === n, name), {
+    timeout,
+    interval: 100,
+    timeoutMsg: `the workspace ${name} was not opened`,
+  });
+
+/**
+ * Registers the suite's before and after hooks and returns its context, filled in by the time
+ * the first test runs: { root, home, app, browser, ws, ids, peers }. Everything lives under
+ * `root`, a fresh folder removed with the app's stop, whatever failed on the way.
+ *
+ * Options:
+ * - `seeded`: a fresh copy of the tour's workspace "Atlas" at root/Atlas (`ws`), opened at the
+ *   start; `ids` are the seed's.
+ * - `files`: { relpath: text } written under root before the start.
+ * - `programs`: { name: script } stand-in programs in root/bin, put first on PATH.
+ * - `stores`: the home's settings (store name -> state), over the seeded workspace's.
+ * - `peers`: { name: () => Promise<{ server }> } stand-in servers, started before the app.
+ * - `env`: extra variables for the app, or a function of the context giving them.
+ * - `args`: extra arguments for the app.
+ * - `ready(context)`: the suite's first steps once the app is up (and the workspace open).
+ */
+export function useApp(name, options = {}) {
+  const context = { root: null, home: null, app: null, browser: null, ws: null, ids: null, peers: {} };
+  before(async () => {
+    const root = realpathSync(mkdtempSync(join(tmpdir(), `vantrel-${name}-`)));
+    context.root = root;
+    for (const [rel, text] of Object.entries(options.files ?? {})) {
+      mkdirSync(dirname(join(root, rel)), { recursive: true });
+      writeFileSync(join(root, rel), text);
+    }
+    const env = {};
+    if (options.programs) {
+      mkdirSync(join(root, "bin"));
+      for (const [program, script] of Object.entries(options.programs)) {
+        writeFileSync(join(root, "bin", program), script);
+        chmodSync(join(root, "bin", program), 0o755);
+      }
+      env.PATH = `${join(root, "bin")}:${process.env.PATH}`;
+    }
+    const stores = {};
+    if (options.seeded) {
+      context.ws = join(root, "Atlas");
+      context.ids = seedWorkspace(context.ws);
+      stores["vantrel-workspace"] = { recents: [], lastPath: context.ws };
+    }
+    context.home = join(root, "home");
+    homeWith({ ...stores, ...options.stores }, context.home);
+    for (const [peer, start] of Object.entries(options.peers ?? {})) context.peers[peer] = await start();
+    Object.assign(env, typeof options.env === "function" ? options.env(context) : options.env);
+    context.app = await startApp({ home: context.home, env, args: options.args });
+    context.browser = context.app.browser;
+    if (options.seeded) await workspaceShown(context.browser, "Atlas");
+    await options.ready?.(context);
+  });
+  after(async () => {
+    await context.app?.stop();
+    for (const peer of Object.values(context.peers)) peer.server?.close();
+    if (context.root) rmSync(context.root, { recursive: true, force: true });
+  });
+  return context;
+}
