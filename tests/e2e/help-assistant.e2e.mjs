@@ -4,17 +4,37 @@
 // answers with VANTREL_AUTOMATION_PICK (honoured only under --automation). One app start.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync } from "node:fs";
+import { readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { fakeLmStudio } from "./lib/peers.mjs";
 import { useApp } from "./lib/suite.mjs";
-import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, typeAtEnd } from "./lib/walk.mjs";
+import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
+import { dragOnto } from "./lib/walks2-drag.mjs";
 
 const MOCKUP = "<!doctype html><h1>Mock</h1>\n";
+/**
+ * The stand-in assistant program. Started from a terminal's launch script it writes where it runs
+ * and its arguments and ends; headless it answers with what it read, after a long wait for a
+ * prompt that says "Take it slowly" (its pid kept so a walk can see it end). $WALK_ROOT is the
+ * suite's folder.
+ */
 const CLAUDE = `#!/bin/sh
 if [ "$1" = --version ]; then echo "stand-in 1.0"; exit 0; fi
-printf 'stand-in read: '; cat
+if [ -n "$WALK_TERMINAL_RUN" ]; then { pwd; for a in "$@"; do printf '%s\\n--\\n' "$a"; done; } > "$WALK_TERMINAL_RUN"; exit 0; fi
+input=$(cat)
+case "$input" in *"Take it slowly"*) echo $$ > "$WALK_ROOT/slow.pid"; sleep 60;; esac
+printf 'stand-in read: %s\\n' "$input"
+`;
+/**
+ * The stand-in terminal the host's terminal setting names: it keeps its arguments and runs the
+ * launch script it was given (as `-e <script>`), or fails at once, as one with no display does,
+ * while the file terminal-fails exists.
+ */
+const TERMINAL = `#!/bin/sh
+if [ -e "$WALK_ROOT/terminal-fails" ]; then echo "cannot open display" >&2; exit 1; fi
+printf '%s\\n' "$@" > "$WALK_ROOT/terminal-args"
+WALK_TERMINAL_RUN="$WALK_ROOT/terminal-run" sh "$2" </dev/null >/dev/null 2>&1
 `;
 
 describe("help: prompts, integrations, settings and connected folders", () => {
@@ -24,9 +44,9 @@ describe("help: prompts, integrations, settings and connected folders", () => {
   // pack's source.
   const s = useApp("help-ai", {
     seeded: true,
-    programs: { claude: CLAUDE },
+    programs: { claude: CLAUDE, "walk-terminal": TERMINAL },
     files: { "handbook/setup.md": "# Setup\n\nInstall it.\n", "handbook/index.html": MOCKUP },
-    env: (c) => ({ VANTREL_AUTOMATION_PICK: join(c.root, "handbook") }),
+    env: (c) => ({ VANTREL_AUTOMATION_PICK: join(c.root, "handbook"), TERMINAL: join(c.root, "bin", "walk-terminal"), WALK_ROOT: c.root }),
     peers: { lm: fakeLmStudio },
     ready: (c) => ({ browser, ws, root: outside, peers: { lm } } = c),
   });
@@ -187,5 +207,166 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     const file = join(ws, "products", "atlas", "architecture.md");
     await waitForDisk(() => /^local says: \d+ chars$/m.test(readFileSync(file, "utf8")), "Accept did not replace the selection");
     assert.equal(readFileSync(file, "utf8").includes("Make this better."), false);
+  });
+
+  it("the composer's Hand off to agent opens the terminal in the project folder with the payload as Claude's prompt; a terminal that fails says so", async () => {
+    await goTo(browser, "Build", "Documents");
+    const composer = '[role="dialog"][aria-label="Compose context"]';
+    await press(browser, "Compose context", ".topbar");
+    await shown(browser, `${composer} .pick-row`, "the composer listed no documents");
+    await browser.execute((c) => document.querySelector(`${c} [aria-label="products/atlas/vision.md"]`).closest(".pick-row").click(), composer);
+    await press(browser, "Hand off to agent", composer);
+    await toastShown(browser, /Handed \d[\d,]* tokens to the agent/);
+    await gone(browser, composer, "the composer stayed open after the hand-off");
+    // The terminal was given the launch script, which ran the program in the project folder.
+    const args = readFileSync(join(outside, "terminal-args"), "utf8").trimEnd().split("\n");
+    assert.equal(args[0], "-e");
+    assert.match(args[1], /\/vantrel-term-\d+-\d+[^/]*\/run\.command$/);
+    await waitForDisk(() => readFileSync(join(outside, "terminal-run"), "utf8").includes("--"), "the launch script did not start the program");
+    const [folder, ...rest] = readFileSync(join(outside, "terminal-run"), "utf8").split("\n");
+    const argv = rest.join("\n").split("\n--\n").slice(0, -1);
+    assert.equal(folder, join(outside, "handbook"), "Claude did not start in the project folder");
+    assert.equal(argv[0], "--permission-mode");
+    assert.match(argv.at(-1), /## products\/atlas\/vision\.md[\s\S]*A workspace that keeps planning/, "the payload was not the prompt");
+
+    // A terminal that ends at once with an error is a failure, and the composer stays open.
+    writeFileSync(join(outside, "terminal-fails"), "");
+    try {
+      await press(browser, "Compose context", ".topbar");
+      await shown(browser, `${composer} .pick-row`);
+      // Ticked again when the hand-off cleared the pick.
+      await browser.execute((c) => {
+        const box = document.querySelector(`${c} [aria-label="products/atlas/vision.md"]`);
+        if (!box.checked) box.closest(".pick-row").click();
+      }, composer);
+      await press(browser, "Hand off to agent", composer);
+      await toastShown(browser, /Terminal could not be opened\./);
+      await shown(browser, composer, "the composer closed on a failed hand-off");
+    } finally {
+      rmSync(join(outside, "terminal-fails"), { force: true });
+    }
+    await press(browser, "Close", composer);
+    await gone(browser, composer);
+  });
+
+  it("the jobs popover: Stop ends a long Claude CLI run, which is shown as Stopped", async () => {
+    await goTo(browser, "Build", "Prompts");
+    await press(browser, "Board", ".prompts-view");
+    await press(browser, "New prompt", ".prompts-view");
+    await shown(browser, `${editor} textarea`, "the card editor did not open");
+    await fill(browser, `${editor} input[aria-label="Title"]`, "Slow review");
+    await fill(browser, `${editor} textarea`, "Take it slowly.");
+    await choose(browser, editor, "Claude CLI");
+    await press(browser, "Run", editor);
+    await press(browser, "Run", '[aria-label="Run 1 prompt?"]');
+    await waitForDisk(() => readFileSync(join(outside, "slow.pid"), "utf8").trim() !== "", "the long run did not start");
+    const pid = Number(readFileSync(join(outside, "slow.pid"), "utf8"));
+    await browser.keys(["Escape"]);
+    await gone(browser, editor);
+
+    const popover = '[role="dialog"][aria-label="Background jobs"]';
+    await press(browser, "Background jobs", ".topstrip");
+    await shown(browser, popover, "the jobs popover did not open");
+    await waitFor(browser, (p) => [...document.querySelectorAll(`${p} .jobs-running`)].some((r) => r.textContent.includes("Slow review")), "the run was not listed as running", popover);
+    await press(browser, "Stop", `${popover} .jobs-running`);
+    const row = () => browser.execute((p) => [...document.querySelectorAll(`${p} .jobs-row`)].find((r) => r.textContent.includes("Slow review"))?.textContent, popover);
+    await waitFor(browser, (p) => [...document.querySelectorAll(`${p} .jobs-done.is-stopped`)].some((r) => r.textContent.includes("Slow review") && r.textContent.includes("Stopped")), "the job was not shown as Stopped", popover);
+    // The program is ended, not left running behind the popover.
+    await waitForDisk(() => {
+      try {
+        process.kill(pid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    }, "the stopped program is still running");
+    // Once the run has returned, the card and the job still read as stopped, not as a failure.
+    await waitForDisk(() => listOnDisk(ws, "prompts", "prompts").some((c) => c.title === "Slow review" && !c.running && c.stopped), "the card was not kept as stopped");
+    const shownRow = await row();
+    assert.match(shownRow, /Stopped/);
+    assert.doesNotMatch(shownRow, /exited with code|Failed/);
+    assert.equal((await toasts(browser)).some((t) => /finished with an error/.test(t)), false, "a stopped run was reported as failed");
+    await browser.keys(["Escape"]);
+    await gone(browser, popover);
+  });
+
+  it("the Library tab: a built-in picked, Save a copy keeps it as your own, Use prompt copies it onto the board", async () => {
+    await goTo(browser, "Build", "Prompts");
+    await press(browser, "Library", ".prompts-view");
+    await fill(browser, '.prompts-view input[placeholder="Search the library…"]', "refactor");
+    await pointerClick(browser, ".prompts-view .library-row", "Refactor");
+    const pane = ".prompts-view .prompts-detail";
+    await waitFor(browser, (d) => document.querySelector(d)?.textContent.includes("Built-in · edits save as your own copy"), "the built-in did not open in the editor", pane);
+    await fill(browser, `${pane} input[placeholder="Name"]`, "Refactor carefully");
+    await press(browser, "Save a copy", pane);
+    const templates = () => readJson(join(s.app.configDir, "templates.json")).prompts ?? [];
+    await waitForDisk(() => templates().some((t) => t.name === "Refactor carefully" && !t.builtin), "the copy was not saved to the library");
+    const copy = templates().find((t) => t.name === "Refactor carefully");
+    assert.match(copy.body, /\{\{target\}\}/, "the copy lost the instruction");
+    // The saved copy is shown now: your own, saved under its own id.
+    await waitFor(browser, (d) => document.querySelector(d)?.textContent.includes("Your library prompt"), "the pane did not show the saved copy", pane);
+    await press(browser, "Use prompt", pane);
+    await waitForDisk(() => listOnDisk(ws, "prompts", "prompts").some((c) => c.title === "Refactor carefully"), "Use prompt made no card");
+    assert.equal(listOnDisk(ws, "prompts", "prompts").find((c) => c.title === "Refactor carefully").templateId, copy.id);
+    await shown(browser, `${editor} textarea`, "the new card did not open in the card editor");
+    await browser.keys(["Escape"]);
+    await gone(browser, editor);
+  });
+
+  it("the prompt board: a card dragged to another column is saved in that stage", async () => {
+    await goTo(browser, "Build", "Prompts");
+    await press(browser, "Board", ".prompts-view");
+    await dragOnto(browser, '.pb-card[data-card-id="pc-2"] .pb-card-title', 'section.pb-col[data-stage="idea"]');
+    await waitForDisk(() => listOnDisk(ws, "prompts", "prompts").find((c) => c.id === "pc-2").stage === "idea", "the dragged card kept its stage");
+    assert.equal(await browser.execute((e) => !!document.querySelector(e), editor), false, "the drag opened the card");
+  });
+
+  it("Design → a pack's Files tab: a file changed and saved is written to the pack folder, and the preview shows the change", async () => {
+    await goTo(browser, "Build", "Design");
+    await pointerClick(browser, ".design-card", "Landing page");
+    await press(browser, "Files", ".design-detail");
+    await shown(browser, ".design-detail .design-code-editor .cm-content", "the Files tab opened no file");
+    await browser.execute(() => document.querySelector(".design-detail .design-code-editor .cm-content").focus());
+    await browser.keys(["Control", "End"]);
+    await browser.keys(["Control"]);
+    for (const key of "Edited here") await browser.keys([key]);
+    await shown(browser, ".design-detail .design-files-unsaved", "the edit was not marked unsaved");
+    await press(browser, "Save", ".design-detail .design-files-bar");
+    const file = join(ws, ".vantrel", "designs", "d-1", "index.html");
+    await waitForDisk(() => readFileSync(file, "utf8").endsWith("Edited here"), "Save did not write the file");
+    await gone(browser, ".design-detail .design-files-unsaved", "the file stayed marked unsaved");
+    assert.equal(listOnDisk(ws, "designs").find((p) => p.id === "d-1").files.length, 2, "the pack's files changed");
+
+    await press(browser, "Preview", ".design-detail");
+    await shown(browser, ".design-detail iframe", "the preview showed no frame");
+    await browser.switchToFrame(await browser.$(".design-detail iframe"));
+    try {
+      await browser.waitUntil(() => browser.execute(() => document.body?.textContent.includes("Edited here")), { timeout: 15000, interval: 100, timeoutMsg: "the preview did not show the change" });
+    } finally {
+      await browser.switchToParentFrame();
+    }
+  });
+
+  it("Add design from a folder with no design files adds a pack with no files, whose preview says it has no entry file", async () => {
+    // The chooser answers with the handbook folder: its one design file is set aside meanwhile.
+    const page = join(outside, "handbook", "index.html");
+    renameSync(page, `${page}.aside`);
+    try {
+      const before = listOnDisk(ws, "designs").length;
+      await goTo(browser, "Build", "Design");
+      await press(browser, "Add design", ".tool-view");
+      const dialog = '[role="dialog"][aria-label="Add design"]';
+      await shown(browser, dialog);
+      await fill(browser, `${dialog} input`, "Notes only");
+      await press(browser, "Continue", dialog);
+      await pointerClick(browser, `${dialog} button`, "Pick folder");
+      await waitForDisk(() => listOnDisk(ws, "designs").length === before + 1, "no pack was added");
+      assert.deepEqual(listOnDisk(ws, "designs").at(-1).files, []);
+      await gone(browser, dialog);
+    } finally {
+      renameSync(`${page}.aside`, page);
+    }
+    await pointerClick(browser, ".design-card", "Notes only");
+    await waitFor(browser, () => document.querySelector(".design-detail .design-preview-error")?.textContent === "No HTML entry file found in pack", "the empty pack's preview did not say why it is empty");
   });
 });

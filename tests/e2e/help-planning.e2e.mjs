@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { useApp } from "./lib/suite.mjs";
 import { choose, fill, gone, goTo, listOnDisk, pointerClick, press, readJson, shown } from "./lib/walk.mjs";
+import { dragOnto } from "./lib/walks2-drag.mjs";
 
 describe("help: planning", () => {
   let browser, ws;
@@ -106,6 +107,28 @@ describe("help: planning", () => {
     await view("TaskDetail");
     await enter('[data-view="TaskDetail"] input[aria-label="Add a step"]', "Find the owner");
     await waitForDisk(() => record("tasks", "t-5").todos.some((t) => t.text === "Find the owner" && !t.done), "the step was not written");
+  });
+
+  it("boards: a card dragged to another column is written with that column's status or stage, after the column's cards", async () => {
+    const byOrder = (list, key, value) => listOnDisk(ws, list).filter((r) => r[key] === value).sort((a, b) => a.order - b.order).map((r) => r.id);
+    await goTo(browser, "Plan", "Tasks");
+    await view("TasksView");
+    await press(browser, "Board", ".tool-view");
+    // Dropped on the column's head: no card under the pointer, so it goes to the column's end.
+    await dragOnto(browser, '.task-card[data-card-id="t-2"] .task-title', '.task-column[data-status="review"]');
+    await waitForDisk(() => record("tasks", "t-2").status === "review", "the dragged task kept its status");
+    assert.deepEqual(byOrder("tasks", "status", "review"), ["t-3", "t-2"]);
+    await waitFor(browser, () => !!document.querySelector('.task-column[data-status="review"] .task-card[data-card-id="t-2"]'), "the board did not show the task in its new column");
+
+    await goTo(browser, "Plan", "Features");
+    await view("FeaturesView");
+    await press(browser, "Board", ".tool-view");
+    // A feature card is taken by its chips: its title is a field and the rest are buttons.
+    await dragOnto(browser, '.feature-card[data-card-id="f-3"] .feature-chips', '.feature-col[data-stage="planned"]');
+    await waitForDisk(() => record("features", "f-3").stage === "planned", "the dragged feature kept its stage");
+    assert.deepEqual(byOrder("features", "stage", "planned"), ["f-2", "f-3"]);
+    // A drag never opens the card.
+    assert.equal(await browser.execute(() => !!document.querySelector('[data-view="FeatureDetail"]')), false, "the drag opened the feature");
   });
 
   it("Today: ticking a task in its bucket marks it done", async () => {
