@@ -16,14 +16,14 @@ const MOCKUP = "<!doctype html><h1>Mock</h1>\n";
 /**
  * The stand-in assistant program. Started from a terminal's launch script it writes where it runs
  * and its arguments and ends; headless it answers with what it read, after a long wait for a
- * prompt that says "Take it slowly" (its pid kept so a walk can see it end). $WALK_ROOT is the
- * suite's folder.
+ * prompt that says "Take it slowly" (a first line written, its pid kept so a walk can see it
+ * end). $WALK_ROOT is the suite's folder.
  */
 const CLAUDE = `#!/bin/sh
 if [ "$1" = --version ]; then echo "stand-in 1.0"; exit 0; fi
 if [ -n "$WALK_TERMINAL_RUN" ]; then { pwd; for a in "$@"; do printf '%s\\n--\\n' "$a"; done; } > "$WALK_TERMINAL_RUN"; exit 0; fi
 input=$(cat)
-case "$input" in *"Take it slowly"*) echo $$ > "$WALK_ROOT/slow.pid"; sleep 60;; esac
+case "$input" in *"Take it slowly"*) printf 'Started on it.\\n'; echo $$ > "$WALK_ROOT/slow.pid"; sleep 60;; esac
 printf 'stand-in read: %s\\n' "$input"
 `;
 /**
@@ -281,13 +281,21 @@ describe("help: prompts, integrations, settings and connected folders", () => {
       }
     }, "the stopped program is still running");
     // Once the run has returned, the card and the job still read as stopped, not as a failure.
-    await waitForDisk(() => listOnDisk(ws, "prompts", "prompts").some((c) => c.title === "Slow review" && !c.running && c.stopped), "the card was not kept as stopped");
+    await waitForDisk(() => listOnDisk(ws, "prompts", "prompts").some((c) => c.title === "Slow review" && !c.running && c.stopped && c.output?.includes("Started on it.")), "the card was not kept as stopped with what the program wrote");
     const shownRow = await row();
     assert.match(shownRow, /Stopped/);
     assert.doesNotMatch(shownRow, /exited with code|Failed/);
     assert.equal((await toasts(browser)).some((t) => /finished with an error/.test(t)), false, "a stopped run was reported as failed");
+    // The run is recorded, as stopped.
+    await waitForDisk(() => listOnDisk(ws, "runs", "runs").some((r) => r.promptTitle === "Slow review" && r.stopped), "no stopped run was recorded");
     await browser.keys(["Escape"]);
     await gone(browser, popover);
+    // The card's editor heads what the program wrote before the stop "Stopped", not "Error".
+    const id = listOnDisk(ws, "prompts", "prompts").find((c) => c.title === "Slow review").id;
+    await pointerClick(browser, `.pb-card[data-card-id="${id}"] .pb-card-title`);
+    await waitFor(browser, (e) => /Stopped/.test(document.querySelector(e)?.textContent ?? "") && !/\bError\b/.test(document.querySelector(e).textContent), "the card editor did not show the run as Stopped", editor);
+    await browser.keys(["Escape"]);
+    await gone(browser, editor);
   });
 
   it("the Library tab: a built-in picked, Save a copy keeps it as your own, Use prompt copies it onto the board", async () => {
@@ -309,6 +317,9 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await waitForDisk(() => listOnDisk(ws, "prompts", "prompts").some((c) => c.title === "Refactor carefully"), "Use prompt made no card");
     assert.equal(listOnDisk(ws, "prompts", "prompts").find((c) => c.title === "Refactor carefully").templateId, copy.id);
     await shown(browser, `${editor} textarea`, "the new card did not open in the card editor");
+    assert.match(await browser.execute((e) => document.querySelector(`${e} textarea`).value, editor), /^Refactor \{\{target\}\}/);
+    await shown(browser, ".prompts-view .pb-col", "Use prompt did not go back to the board");
+    await browser.execute((e) => document.querySelector(`${e} textarea`).focus(), editor);
     await browser.keys(["Escape"]);
     await gone(browser, editor);
   });
