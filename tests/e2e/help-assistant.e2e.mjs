@@ -75,8 +75,21 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await waitForDisk(() => roles().includes("docs"), "the documentation folder was not saved with the product");
     // The section is drawn again for the saved product; the next role is chosen after that.
     await waitFor(browser, (sc) => document.querySelector(`${sc} .settings-content`).textContent.includes("Documentation folder ·"), "the connected folder was not listed", settings);
-    // The same folder as the project root: the assistant runs there.
-    await choose(browser, `${settings} .settings-content`, "Project root folder");
+    // The same folder as the project root: the assistant runs there. The role is chosen once
+    // the first connect has ended (the choice is locked while it runs), again until it holds.
+    await waitFor(
+      browser,
+      (r) => {
+        const select = document.querySelector(r);
+        if (!select || select.disabled) return false;
+        if (select.value === "project") return true;
+        Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, "project");
+        select.dispatchEvent(new Event("change", { bubbles: true }));
+        return false;
+      },
+      "the role Project root folder could not be chosen",
+      `${settings} select[aria-label="Role for the next connected folder"]`,
+    );
     await press(browser, "Connect a folder…", `${settings} .settings-content`);
     await waitForDisk(() => roles().includes("project"), "the project root was not connected");
     await closeSettings();
@@ -186,7 +199,10 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await openSettings("AI integrations");
     await fill(browser, `${settings} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`, `http://127.0.0.1:${lm.port}/v1`);
     // Connect asks the address the settings hold: wait until they hold the new one.
-    await waitForDisk(() => JSON.stringify(settingsFile()).includes(`127.0.0.1:${lm.port}`), "the address was not kept");
+    await waitForDisk(() => JSON.stringify(settingsFile()).includes(`127.0.0.1:${lm.port}`), "the address was not kept").catch(async (e) => {
+      const field = await browser.execute((sc) => document.querySelector(`${sc} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`)?.value, settings);
+      throw new Error(`${e.message} (the field reads ${field})`);
+    });
     await press(browser, "Connect", `${settings} .settings-content`);
     await waitFor(browser, (sc) => [...document.querySelectorAll(`${sc} .settings-content select option`)].some((o) => o.text === "tiny-local"), "Connect listed no model", settings).catch(async (e) => {
       const hints = await browser.execute((sc) => [...document.querySelectorAll(`${sc} [role="status"]`)].map((h) => h.textContent), settings);
