@@ -120,6 +120,13 @@ describe("help: planning", () => {
     assert.deepEqual(byOrder("tasks", "status", "review"), ["t-3", "t-2"]);
     await waitFor(browser, () => !!document.querySelector('.task-column[data-status="review"] .task-card[data-card-id="t-2"]'), "the board did not show the task in its new column");
 
+    // Bugs, under the Bugs segment, move the same way.
+    await press(browser, "Bugs", ".plan-segment");
+    await press(browser, "Board", ".tool-view");
+    await dragOnto(browser, '.bug-card[data-card-id="b-1"] .bug-title', '.bug-col[data-status="in-progress"]');
+    await waitForDisk(() => record("tasks", "b-1").status === "in-progress", "the dragged bug kept its status");
+    await press(browser, "Tasks", ".plan-segment");
+
     await goTo(browser, "Plan", "Features");
     await view("FeaturesView");
     await press(browser, "Board", ".tool-view");
