@@ -61,6 +61,20 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await shown(browser, settings);
     await press(browser, page, `${settings} .settings-nav`);
   };
+  /** Design → Add design named `name` → Continue → Pick folder; resolves the pack written to designs.json. */
+  const addDesignFromFolder = async (name) => {
+    const before = listOnDisk(ws, "designs").length;
+    await goTo(browser, "Build", "Design");
+    await press(browser, "Add design", ".tool-view");
+    const dialog = '[role="dialog"][aria-label="Add design"]';
+    await shown(browser, dialog);
+    await fill(browser, `${dialog} input`, name);
+    await press(browser, "Continue", dialog);
+    await pointerClick(browser, `${dialog} button`, "Pick folder");
+    await waitForDisk(() => listOnDisk(ws, "designs").length === before + 1, "no pack was added to designs.json");
+    await gone(browser, dialog, "the dialog stayed open after the import");
+    return listOnDisk(ws, "designs").at(-1);
+  };
   const closeSettings = async () => {
     await press(browser, "Close", settings);
     await gone(browser, settings);
@@ -178,16 +192,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
   });
 
   it("Design → Add design from a folder copies the pack's files into .vantrel/designs", async () => {
-    const before = listOnDisk(ws, "designs").length;
-    await goTo(browser, "Build", "Design");
-    await press(browser, "Add design", ".tool-view");
-    const dialog = '[role="dialog"][aria-label="Add design"]';
-    await shown(browser, dialog);
-    await fill(browser, `${dialog} input`, "Mockup");
-    await press(browser, "Continue", dialog);
-    await pointerClick(browser, `${dialog} button`, "Pick folder");
-    await waitForDisk(() => listOnDisk(ws, "designs").length === before + 1, "no pack was added to designs.json");
-    const pack = listOnDisk(ws, "designs").at(-1);
+    const pack = await addDesignFromFolder("Mockup");
     assert.equal(pack.name, "Mockup");
     assert.deepEqual(pack.files.map((f) => f.name), ["index.html"], "only the design files are imported");
     const folder = join(ws, ".vantrel", "designs", pack.id);
@@ -379,17 +384,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     const page = join(outside, "handbook", "index.html");
     renameSync(page, `${page}.aside`);
     try {
-      const before = listOnDisk(ws, "designs").length;
-      await goTo(browser, "Build", "Design");
-      await press(browser, "Add design", ".tool-view");
-      const dialog = '[role="dialog"][aria-label="Add design"]';
-      await shown(browser, dialog);
-      await fill(browser, `${dialog} input`, "Notes only");
-      await press(browser, "Continue", dialog);
-      await pointerClick(browser, `${dialog} button`, "Pick folder");
-      await waitForDisk(() => listOnDisk(ws, "designs").length === before + 1, "no pack was added");
-      assert.deepEqual(listOnDisk(ws, "designs").at(-1).files, []);
-      await gone(browser, dialog);
+      assert.deepEqual((await addDesignFromFolder("Notes only")).files, []);
     } finally {
       renameSync(`${page}.aside`, page);
     }

@@ -110,32 +110,29 @@ describe("help: planning", () => {
   });
 
   it("boards: a card dragged to another column is written with that column's status or stage, after the column's cards", async () => {
-    const byOrder = (list, key, value) => listOnDisk(ws, list).filter((r) => r[key] === value).sort((a, b) => a.order - b.order).map((r) => r.id);
+    /** The ids of one board's column, by order: tasks and bugs share tasks.json but not a board. */
+    const byOrder = (b) => listOnDisk(ws, b.list).filter((r) => r[b.field] === b.to && (b.list !== "tasks" || !!r.bugfixId === (b.segment === "Bugs"))).sort((x, y) => x.order - y.order).map((r) => r.id);
+    // Each card is dropped on its new column's head: no card under the pointer, so it goes to
+    // the column's end. A feature card is taken by its chips (its title is a field, the rest
+    // are buttons); bugs sit under the Tasks tool's Bugs segment.
+    const boards = [
+      { tool: "Tasks", segment: "Tasks", card: '.task-card[data-card-id="t-2"] .task-title', column: '.task-column[data-status="review"]', list: "tasks", field: "status", id: "t-2", to: "review", after: ["t-3", "t-2"] },
+      { tool: "Tasks", segment: "Bugs", card: '.bug-card[data-card-id="b-1"] .bug-title', column: '.bug-col[data-status="in-progress"]', list: "tasks", field: "status", id: "b-1", to: "in-progress", after: ["b-1"] },
+      { tool: "Features", card: '.feature-card[data-card-id="f-3"] .feature-chips', column: '.feature-col[data-stage="planned"]', list: "features", field: "stage", id: "f-3", to: "planned", after: ["f-2", "f-3"] },
+    ];
+    for (const b of boards) {
+      await goTo(browser, "Plan", b.tool);
+      if (b.segment) await press(browser, b.segment, ".plan-segment");
+      await press(browser, "Board", ".tool-view");
+      await dragOnto(browser, b.card, b.column);
+      await waitForDisk(() => record(b.list, b.id)[b.field] === b.to, `the dragged ${b.id} kept its ${b.field}`);
+      assert.deepEqual(byOrder(b), b.after);
+      await waitFor(browser, (c, id) => !!document.querySelector(`${c} [data-card-id="${id}"]`), `the board did not show ${b.id} in its new column`, b.column, b.id);
+      // A drag never opens the card.
+      assert.equal(await browser.execute(() => !!document.querySelector('[data-view="TaskDetail"], [data-view="FeatureDetail"]')), false, `the drag opened ${b.id}`);
+    }
     await goTo(browser, "Plan", "Tasks");
-    await view("TasksView");
-    await press(browser, "Board", ".tool-view");
-    // Dropped on the column's head: no card under the pointer, so it goes to the column's end.
-    await dragOnto(browser, '.task-card[data-card-id="t-2"] .task-title', '.task-column[data-status="review"]');
-    await waitForDisk(() => record("tasks", "t-2").status === "review", "the dragged task kept its status");
-    assert.deepEqual(byOrder("tasks", "status", "review"), ["t-3", "t-2"]);
-    await waitFor(browser, () => !!document.querySelector('.task-column[data-status="review"] .task-card[data-card-id="t-2"]'), "the board did not show the task in its new column");
-
-    // Bugs, under the Bugs segment, move the same way.
-    await press(browser, "Bugs", ".plan-segment");
-    await press(browser, "Board", ".tool-view");
-    await dragOnto(browser, '.bug-card[data-card-id="b-1"] .bug-title', '.bug-col[data-status="in-progress"]');
-    await waitForDisk(() => record("tasks", "b-1").status === "in-progress", "the dragged bug kept its status");
     await press(browser, "Tasks", ".plan-segment");
-
-    await goTo(browser, "Plan", "Features");
-    await view("FeaturesView");
-    await press(browser, "Board", ".tool-view");
-    // A feature card is taken by its chips: its title is a field and the rest are buttons.
-    await dragOnto(browser, '.feature-card[data-card-id="f-3"] .feature-chips', '.feature-col[data-stage="planned"]');
-    await waitForDisk(() => record("features", "f-3").stage === "planned", "the dragged feature kept its stage");
-    assert.deepEqual(byOrder("features", "stage", "planned"), ["f-2", "f-3"]);
-    // A drag never opens the card.
-    assert.equal(await browser.execute(() => !!document.querySelector('[data-view="FeatureDetail"]')), false, "the drag opened the feature");
   });
 
   it("Today: ticking a task in its bucket marks it done", async () => {
