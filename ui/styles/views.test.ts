@@ -35,6 +35,12 @@ describe("view stylesheet", () => {
     expect([...used].filter((p) => !defined.has(p))).toEqual([]);
   });
 
+  it("declares none of the properties the appearance code writes on the root, so none is reset below it", () => {
+    const written = [...read("ui/styles/theme.ts").matchAll(/setProperty\("(--(?:doc-scale|editor-[\w-]+))"/g)].map((m) => m[1]);
+    expect(written.length).toBeGreaterThan(3);
+    expect(written.filter((p) => new RegExp(`${p}\\s*:`).test(allSheets))).toEqual([]);
+  });
+
   it.each([
     "documents/templates/DocTemplatePicker.tsx",
     "documents/templates/DocTemplateEditor.tsx",
