@@ -4,16 +4,19 @@
 // ends: the file on disk, the view changed, the text shown. One app start for the whole suite.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { useApp } from "./lib/suite.mjs";
-import { answerPrompt, gone, goTo, openFromLibrary, pointerClick, press, rowAction, shown, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
+import { answerPrompt, choose, fill, gone, goTo, openFromLibrary, pointerClick, press, rowAction, shown, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
 
 describe("help: documents", () => {
   let browser, ws;
-  useApp("help-docs", {
+  const s = useApp("help-docs", {
     seeded: true,
+    // Commits need an author, whatever the machine's own git settings.
+    env: { GIT_AUTHOR_NAME: "Walker", GIT_AUTHOR_EMAIL: "walker@example.invalid", GIT_COMMITTER_NAME: "Walker", GIT_COMMITTER_EMAIL: "walker@example.invalid" },
     async ready(c) {
       ({ browser, ws } = c);
       await goTo(browser, "Build", "Documents");
@@ -176,4 +179,209 @@ describe("help: documents", () => {
     await browser.keys(["Control", "v"]);
     await waitForDisk(() => /## products\/atlas\/architecture\.md\n[\s\S]*## products\/atlas\/vision\.md\n/.test(text("guides/onboarding.md")), "the copied payload was not pasted");
   });
+
+  it("Filter by release narrows the library to a release's documents or to those in none; All releases lists them all again", async () => {
+    await goTo(browser, "Build", "Documents");
+    const listed = (want, not) =>
+      waitFor(
+        browser,
+        (w, n) => {
+          const rows = new Set([...document.querySelectorAll(".library .file-row")].map((r) => r.dataset.relpath));
+          return w.every((r) => rows.has(r)) && n.every((r) => !rows.has(r));
+        },
+        `the library did not list ${want.join(", ")} without ${not.join(", ")}`,
+        want,
+        not,
+      );
+    const [vision, architecture] = ["products/atlas/vision.md", "products/atlas/architecture.md"];
+    // The release 1.1.0 lists the vision among its documents.
+    await choose(browser, ".library .lib-release-bar", "1.1.0 — Offline sync");
+    await listed([vision], [architecture]);
+    await choose(browser, ".library .lib-release-bar", "Unassigned");
+    await listed([architecture], [vision]);
+    await choose(browser, ".library .lib-release-bar", "All releases");
+    await listed([vision, architecture], []);
+  });
+
+  it("the frontmatter strip shows status, type, release and save state; a type or a release chosen there is written to the frontmatter", async () => {
+    await openFromLibrary(browser, "products/atlas/changelog.md");
+    await press(browser, "Preview", ".mode-switch");
+    await shown(browser, ".editor .frontmatter", "the strip was not shown above the rendered text");
+    const strip = () => browser.execute(() => document.querySelector(".editor .frontmatter").textContent);
+    assert.match(await strip(), /Draft/);
+    assert.match(await strip(), /Saved/);
+    await choose(browser, ".editor .frontmatter", "Plans");
+    await waitForDisk(() => /^---\ntype: plans\n---\n/.test(text("changelog.md")) && text("changelog.md").includes("# Changelog"), "the type was not written to the frontmatter");
+    await choose(browser, ".editor .frontmatter", "1.2.0 — Search everywhere");
+    await waitForDisk(() => /^release: 1\.2\.0$/m.test(text("changelog.md")) && /^type: plans$/m.test(text("changelog.md")), "the release was not written beside the type");
+    await waitFor(browser, () => document.querySelector('.editor .frontmatter select[aria-label="Primary release"]').selectedOptions[0]?.text === "1.2.0 — Search everywhere", "the strip did not show the release chosen");
+    // "No release" removes the key again.
+    await choose(browser, ".editor .frontmatter", "No release");
+    await waitForDisk(() => !/^release:/m.test(text("changelog.md")), "No release left the key in the frontmatter");
+  });
+
+  it("Settings → Appearance → Editor font size sizes the source editor; ⌘+, ⌘− and ⌘0 scale the document text", async () => {
+    const fontSize = () => browser.execute(() => parseFloat(getComputedStyle(document.querySelector(".editor .cm-scroller")).fontSize));
+    const paragraph = () => browser.execute(() => parseFloat(getComputedStyle(document.querySelector(".editor .md p")).fontSize));
+    const appearance = () => {
+      const stored = JSON.parse(readFileSync(join(s.app.configDir, "settings.json"), "utf8"))["vantrel-theme"];
+      return JSON.parse(stored).state;
+    };
+    const settings = '[role="dialog"][aria-label="Settings"]';
+    /** The button named `name` in the settings field labelled `label`. */
+    const fieldButton = (label, name) =>
+      browser.execute(
+        (sc, l, n) => {
+          const field = [...document.querySelectorAll(`${sc} .settings-field`)].find((f) => f.querySelector(".settings-label")?.textContent === l);
+          const button = [...(field?.querySelectorAll("button") ?? [])].find((b) => b.getAttribute("aria-label") === n || b.textContent.trim() === n);
+          if (!button) throw new Error(`no ${n} in ${l}`);
+          button.click();
+        },
+        settings,
+        label,
+        name,
+      );
+    await openFromLibrary(browser, "products/atlas/architecture.md");
+    await press(browser, "Split", ".mode-switch");
+    await shown(browser, ".editor .cm-scroller", "Split showed no source");
+    await shown(browser, ".editor .md p", "Split showed no rendered text");
+    assert.equal(await fontSize(), 13.5);
+    const plainParagraph = await paragraph();
+
+    await browser.keys(["Control", ","]);
+    await shown(browser, settings);
+    await press(browser, "Appearance", `${settings} .settings-nav`);
+    await fieldButton("Editor font size", "Bigger");
+    await waitFor(browser, (sc) => document.querySelector(sc).textContent.includes("14.5px"), "the size shown did not become 14.5px", settings);
+    await waitFor(browser, () => getComputedStyle(document.querySelector(".editor .cm-scroller")).fontSize === "14.5px", "the source editor did not take the size");
+    await waitForDisk(() => appearance().editorFontSize === 14.5, "the size was not kept");
+    await fieldButton("Editor font size", "Reset");
+    await waitForDisk(() => appearance().editorFontSize === 13.5, "Reset did not return to 13.5 px");
+    await press(browser, "Close", settings);
+    await gone(browser, settings);
+
+    // The document zoom: the source and the rendered text together ("=" is the + key unshifted).
+    const sized = (px, message) =>
+      waitFor(browser, (p) => Math.abs(parseFloat(getComputedStyle(document.querySelector(".editor .cm-scroller")).fontSize) - p) < 0.01, message, px);
+    await browser.keys(["Control", "="]);
+    await browser.keys(["Control", "+"]);
+    await sized(13.5 * 1.2, "⌘+ twice did not scale the source by 1.2");
+    assert.ok(Math.abs((await paragraph()) - plainParagraph * 1.2) < 0.01, "⌘+ did not scale the rendered text with the source");
+    await browser.keys(["Control", "-"]);
+    await sized(13.5 * 1.1, "⌘− did not take one step back");
+    await browser.keys(["Control", "0"]);
+    await sized(13.5, "⌘0 did not reset the document text");
+    await waitForDisk(() => appearance().docScale === 1, "the reset scale was not kept");
+  });
+
+  it("the graph: a click on a document's dot opens the document and closes the graph", async () => {
+    await goTo(browser, "Analyze", "Doc health");
+    await pointerClick(browser, ".tool-view button", "Wikilink graph");
+    await shown(browser, '[role="dialog"] .graph-canvas canvas', "the graph did not open");
+    const { dots, corner } = await stillDots(browser, "--t-arch");
+    const tip = () => browser.execute(() => document.querySelector(".float-tooltip-kap")?.textContent ?? "");
+    const pointAt = (spot) => browser.action("pointer").move({ x: spot.x, y: spot.y, origin: "viewport" }).perform();
+    // Architecture dots are the architecture and the research notes: the tooltip tells them apart.
+    let target = null;
+    for (const dot of dots) {
+      await pointAt(corner);
+      await waitFor(browser, () => !document.querySelector(".float-tooltip-kap")?.textContent, "the tooltip stayed over an empty spot");
+      await pointAt(dot);
+      await waitFor(browser, () => !!document.querySelector(".float-tooltip-kap")?.textContent, "the dot under the pointer was not named");
+      if ((await tip()) === "architecture") {
+        target = dot;
+        break;
+      }
+    }
+    assert.ok(target, `no dot was named architecture among ${dots.length}`);
+    await browser.action("pointer").move({ x: target.x, y: target.y, origin: "viewport" }).down().up().perform();
+    await gone(browser, '[role="dialog"] .graph-canvas', "the click left the graph open");
+    await goTo(browser, "Build", "Documents");
+    await waitFor(browser, () => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === "products/atlas/architecture.md", "the click did not open the document");
+  });
+
+  it("the status line's changes open Commit changes: the files ticked and a message are committed with git", async () => {
+    const git = (...args) => execFileSync("git", ["-C", ws, ...args], { encoding: "utf8" });
+    const changesButton = () =>
+      browser.execute(() => [...document.querySelectorAll(".statusline button")].find((b) => /uncommitted change/.test(b.textContent))?.textContent.trim() ?? null);
+    await waitFor(browser, () => [...document.querySelectorAll(".statusline button")].some((b) => /uncommitted change/.test(b.textContent)), "the status line showed no changes");
+    const before = await changesButton();
+    await browser.execute(() => [...document.querySelectorAll(".statusline button")].find((b) => /uncommitted change/.test(b.textContent)).click());
+    const dialog = '[role="dialog"][aria-label="Commit changes"]';
+    await shown(browser, `${dialog} .commit-row`, "the commit dialog listed no files");
+    const rows = await browser.execute((d) => [...document.querySelectorAll(`${d} .commit-row`)].map((r) => [r.querySelector(".cr-name").textContent, r.getAttribute("aria-checked")]), dialog);
+    assert.ok(rows.length > 1, `too few changes to pick from: ${JSON.stringify(rows)}`);
+    assert.ok(rows.every(([, on]) => on === "true"), "not every file started ticked");
+    // Untracked since the seed, and changed since by the strip.
+    const chosen = "products/atlas/changelog.md";
+    assert.ok(rows.some(([name]) => name === chosen), `${chosen} was not among the changes`);
+    // Untick all but one.
+    for (const [name] of rows) if (name !== chosen) await browser.execute((d, n) => [...document.querySelectorAll(`${d} .commit-row`)].find((r) => r.querySelector(".cr-name").textContent === n).click(), dialog, name);
+    await waitFor(browser, (d, n) => document.querySelector(d).textContent.includes(`1 of ${n}`), "the count did not follow the ticks", dialog, rows.length);
+    await fill(browser, `${dialog} textarea[aria-label="Commit message"]`, "  Record the changelog  ");
+    await press(browser, "Commit", dialog);
+    await toastShown(browser, /Committed 1 file · [0-9a-f]{7,}/).catch(async (e) => {
+      throw new Error(`${e.message}: ${(await toasts(browser)).join(" | ")}`);
+    });
+    await gone(browser, dialog, "the dialog stayed open after the commit");
+    assert.equal(git("log", "-1", "--format=%s"), "Record the changelog\n");
+    assert.equal(git("show", "--name-only", "--format=", "HEAD"), `${chosen}\n`);
+    await waitFor(browser, (b) => ![...document.querySelectorAll(".statusline button")].some((x) => x.textContent.trim() === b), "the status line's count did not change", before);
+  });
 });
+
+/**
+ * The dots of the colour `variable` on the graph's canvas, in viewport pixels, once the layout
+ * has all but stopped moving them (under 3 pixels between two readings), and an empty
+ * spot in the canvas's corner: the canvas is read as a user's eye would find the dots.
+ */
+async function stillDots(browser, variable) {
+  let seen = null;
+  let last = null;
+  await browser.waitUntil(
+    async () => {
+      seen = await browser.execute((v) => {
+        const canvas = document.querySelector('[role="dialog"] .graph-canvas canvas');
+        const probe = document.createElement("canvas").getContext("2d");
+        probe.fillStyle = getComputedStyle(document.documentElement).getPropertyValue(v).trim();
+        probe.fillRect(0, 0, 1, 1);
+        const [r, g, b] = probe.getImageData(0, 0, 1, 1).data;
+        const { data, width, height } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+        // Each run of touching pixels of that colour is one dot.
+        const on = (p) => data[p * 4 + 3] === 255 && data[p * 4] === r && data[p * 4 + 1] === g && data[p * 4 + 2] === b;
+        const taken = new Uint8Array(width * height);
+        const dots = [];
+        for (let start = 0; start < width * height; start++) {
+          if (taken[start] || !on(start)) continue;
+          const dot = { sx: 0, sy: 0, n: 0 };
+          const todo = [start];
+          taken[start] = 1;
+          while (todo.length) {
+            const p = todo.pop();
+            const [x, y] = [p % width, Math.floor(p / width)];
+            dot.sx += x;
+            dot.sy += y;
+            dot.n += 1;
+            for (const q of [x > 0 && p - 1, x < width - 1 && p + 1, y > 0 && p - width, y < height - 1 && p + width]) {
+              if (q !== false && !taken[q] && on(q)) {
+                taken[q] = 1;
+                todo.push(q);
+              }
+            }
+          }
+          // Specks left where a line or a name crosses a dot are not dots.
+          if (dot.n >= 12) dots.push(dot);
+        }
+        const rect = canvas.getBoundingClientRect();
+        const place = (x, y) => ({ x: Math.round(rect.left + (x * rect.width) / width), y: Math.round(rect.top + (y * rect.height) / height) });
+        return { dots: dots.map((d) => ({ ...place(d.sx / d.n, d.sy / d.n), cx: d.sx / d.n, cy: d.sy / d.n })), corner: place(3, 3) };
+      }, variable);
+      const still =
+        seen.dots.length > 0 && last?.length === seen.dots.length && seen.dots.every((d) => last.some((l) => Math.hypot(d.cx - l.cx, d.cy - l.cy) < 3));
+      last = seen.dots;
+      return still;
+    },
+    { timeout: 30000, interval: 250, timeoutMsg: `no still dot of ${variable} on the graph` },
+  );
+  return seen;
+}

@@ -56,6 +56,8 @@ export async function goTo(browser, space, tool) {
 /** Opens the document `relpath` from the library, as a click on its row does. */
 export async function openFromLibrary(browser, relpath) {
   await shown(browser, `.library .file-row[data-relpath="${relpath}"]`, `the library did not list ${relpath}`);
+  // As a reader waits for the edit before to be saved: until then the open asks whether to discard it.
+  await waitFor(browser, () => !document.querySelector(".statusline")?.textContent.includes("Unsaved changes"), "the open document's edits were not saved");
   await browser.execute((rel) => {
     const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
     row.dispatchEvent(new PointerEvent("pointerdown", { button: 0, bubbles: true, clientX: 5, clientY: 5 }));
