@@ -274,31 +274,53 @@ describe("help: documents", () => {
     await waitForDisk(() => appearance().docScale === 1, "the reset scale was not kept");
   });
 
-  it("the graph: a click on a document's dot opens the document and closes the graph", async () => {
-    await goTo(browser, "Analyze", "Doc health");
-    await pointerClick(browser, ".tool-view button", "Wikilink graph");
-    await shown(browser, '[role="dialog"] .graph-canvas canvas', "the graph did not open");
-    const { dots, corner } = await stillDots(browser, "--t-arch");
-    const tip = () => browser.execute(() => document.querySelector(".float-tooltip-kap")?.textContent ?? "");
-    const pointAt = (spot) => browser.action("pointer").move({ x: spot.x, y: spot.y, origin: "viewport" }).perform();
-    // Architecture dots are the architecture and the research notes: the tooltip tells them apart.
-    let target = null;
-    for (const dot of dots) {
-      await pointAt(corner);
-      await waitFor(browser, () => !document.querySelector(".float-tooltip-kap")?.textContent, "the tooltip stayed over an empty spot");
-      await pointAt(dot);
-      await waitFor(browser, () => !!document.querySelector(".float-tooltip-kap")?.textContent, "the dot under the pointer was not named");
-      if ((await tip()) === "architecture") {
-        target = dot;
-        break;
+  const dotClicks = [
+    {
+      what: "a document's dot opens the document",
+      colour: "--t-arch",
+      // The architecture dots are the architecture and the research notes.
+      name: "architecture",
+      async opened() {
+        await goTo(browser, "Build", "Documents");
+        await waitFor(browser, () => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === "products/atlas/architecture.md", "the document was not opened");
+      },
+    },
+    {
+      what: "a prompt card's dot opens the card in Prompts",
+      colour: "--composer",
+      name: "Review the plan",
+      async opened() {
+        await waitFor(browser, () => document.querySelector('.prompt-editor-modal input[aria-label="Title"]')?.value === "Review the plan", "the card was not opened");
+        await browser.keys(["Escape"]);
+        await gone(browser, ".prompt-editor-modal");
+      },
+    },
+  ];
+  for (const { what, colour, name, opened } of dotClicks) {
+    it(`the graph: a click on ${what} and closes the graph`, async () => {
+      await goTo(browser, "Analyze", "Doc health");
+      await pointerClick(browser, ".tool-view button", "Wikilink graph");
+      await shown(browser, '[role="dialog"] .graph-canvas canvas', "the graph did not open");
+      const { dots, corner } = await stillDots(browser, colour);
+      const pointAt = (spot) => browser.action("pointer").move({ x: spot.x, y: spot.y, origin: "viewport" }).perform();
+      // Dots of one colour are told apart by the name the canvas shows for the dot under the pointer.
+      let target = null;
+      for (const dot of dots) {
+        await pointAt(corner);
+        await waitFor(browser, () => !document.querySelector(".float-tooltip-kap")?.textContent, "the tooltip stayed over an empty spot");
+        await pointAt(dot);
+        await waitFor(browser, () => !!document.querySelector(".float-tooltip-kap")?.textContent, "the dot under the pointer was not named");
+        if ((await browser.execute(() => document.querySelector(".float-tooltip-kap").textContent)) === name) {
+          target = dot;
+          break;
+        }
       }
-    }
-    assert.ok(target, `no dot was named architecture among ${dots.length}`);
-    await browser.action("pointer").move({ x: target.x, y: target.y, origin: "viewport" }).down().up().perform();
-    await gone(browser, '[role="dialog"] .graph-canvas', "the click left the graph open");
-    await goTo(browser, "Build", "Documents");
-    await waitFor(browser, () => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === "products/atlas/architecture.md", "the click did not open the document");
-  });
+      assert.ok(target, `no dot was named ${name} among ${dots.length}`);
+      await browser.action("pointer").move({ x: target.x, y: target.y, origin: "viewport" }).down().up().perform();
+      await gone(browser, '[role="dialog"] .graph-canvas', "the click left the graph open");
+      await opened();
+    });
+  }
 
   it("the status line's changes open Commit changes: the files ticked and a message are committed with git", async () => {
     const git = (...args) => execFileSync("git", ["-C", ws, ...args], { encoding: "utf8" });
