@@ -3,7 +3,7 @@
 // come in another order, and a sum of several matched terms may differ in its last bits.
 import { describe, expect, it } from "vitest";
 import { editWorkspace, genWorkspace, pick, seededRng, type Rng } from "../testing/genWorkspace";
-import { createPlainSearchIndex, createSearchIndex, MAX_TERM_LENGTH, Postings, type IndexHit } from "./searchIndex";
+import { createPlainSearchIndex, createSearchIndex, MAX_TERM_LENGTH, SearchEngine, type IndexHit, type SearchEntry, type TopHits } from "./searchIndex";
 import { searchEntries } from "./searchService";
 
 function queries(texts: readonly string[], rng: Rng): string[] {
@@ -38,11 +38,15 @@ function expectSameAnswers(got: IndexHit[], want: IndexHit[], query: string) {
   }
 }
 
-/** The evaluator of the best hits gives the library's own hits over the same index, bit for bit, cut. */
-function expectSameTop(index: ReturnType<typeof createSearchIndex>, query: string) {
-  const all = index.query(query);
-  expect(index.top(query, Infinity), query).toEqual({ hits: all, total: all.length });
-  expect(index.top(query, 3), query).toEqual({ hits: all.slice(0, 3), total: all.length });
+/** The first `limit` hits: the same scores, each id one of the ids with that score, and the same total. */
+function expectSameFirst(got: TopHits, want: IndexHit[], limit: number, query: string) {
+  expect(got.total, query).toBe(want.length);
+  expect(got.hits.length, query).toBe(Math.min(limit, want.length));
+  got.hits.forEach((hit, k) => {
+    expect(close(hit.score, want[k].score), `${query}: score ${k}`).toBe(true);
+    const tied = want.filter((w) => close(w.score, want[k].score)).map((w) => w.id);
+    expect(tied, `${query}: hit ${k}`).toContain(hit.id);
+  });
 }
 
 describe("search index that follows changes equals a fresh build", () => {
@@ -57,8 +61,9 @@ describe("search index that follows changes equals a fresh build", () => {
       fast.index(entries);
       plain.index(entries);
       for (const q of queries(entries.map((e) => e.text), rng)) {
-        expectSameAnswers(fast.query(q), plain.query(q), q);
-        expectSameTop(fast, q);
+        const want = plain.query(q);
+        expectSameAnswers(fast.query(q), want, q);
+        expectSameFirst(fast.top(q, 3), want, 3, q);
       }
       docs = step === 3 ? [...docs].reverse() : editWorkspace(docs, rng, 2);
     }
@@ -80,8 +85,9 @@ describe("search index that follows changes equals a fresh build", () => {
     fast.index(entries);
     plain.index(entries);
     for (const q of ["東京", "東京都の天気予報", "明日", "настр", "Руководство", "การตั้ง", "إعدادات", "सेटिंग्स", "οδος", "straße", "x".repeat(40), "withunderscores"]) {
-      expectSameAnswers(fast.query(q), plain.query(q), q);
-      expectSameTop(fast, q);
+      const want = plain.query(q);
+      expectSameAnswers(fast.query(q), want, q);
+      expectSameFirst(fast.top(q, 3), want, 3, q);
     }
     // A term longer than the cut is found by its start and by the whole of itself.
     expect(fast.query("x".repeat(MAX_TERM_LENGTH + 20)).map((h) => h.id)).toEqual(["d5"]);
@@ -99,25 +105,100 @@ describe("search index that follows changes equals a fresh build", () => {
   });
 });
 
-describe("postings", () => {
-  it.each([1, 2, 3])("seed %i: answer as a map through sets and deletes, in id order", (seed) => {
-    const rng = seededRng(seed);
-    const ours = new Postings();
-    const map = new Map<number, number>();
-    for (let step = 0; step < 400; step++) {
-      const id = Math.floor(rng() * 40);
-      if (rng() < 0.3) expect(ours.delete(id)).toBe(map.delete(id));
-      else {
-        const count = 1 + Math.floor(rng() * 5);
-        ours.set(id, count);
-        map.set(id, count);
-      }
-      expect(ours.get(id)).toBe(map.get(id));
-      expect(ours.has(id + 1)).toBe(map.has(id + 1));
+// Words of several scripts, with capitals, a final sigma, a dotted capital I, marks, a
+// surrogate pair and long runs without spaces, so terms share prefixes across documents.
+const WORDS = [
+  "東京都の天気予報", "東京", "天気", "大阪府も同じ", "明日は晴れ", "Настройки", "настройка", "синхронизации", "Руководство",
+  "การตั้งค่า", "การซิงค์ข้อมูล", "คู่มือผู้ใช้", "إعدادات", "المزامنة", "دليل", "सेटिंग्स", "उपयोगकर्ता", "ΟΔΟΣ", "Σοφία", "İstanbul",
+  "Straße", "café", "cafe", "caffè", "sync", "syncing", "synced", "Sync", "settings", "setting", "set", "😀smile", "a", "ab", "abc",
+  "x".repeat(MAX_TERM_LENGTH + 5), "x".repeat(MAX_TERM_LENGTH - 1),
+];
+const GLUE = [" ", " ", "、", "。", ", ", "'", "\n", ""];
+
+function text(rng: Rng): string {
+  let out = "";
+  for (let n = 2 + Math.floor(rng() * 12); n > 0; n--) out += pick(rng, WORDS) + pick(rng, GLUE);
+  return out;
+}
+
+function wordQueries(rng: Rng): string[] {
+  return Array.from({ length: 12 }, () => {
+    const word = pick(rng, WORDS).toLowerCase();
+    const cut = [...word].slice(0, 1 + Math.floor(rng() * 5)).join("");
+    switch (Math.floor(rng() * 4)) {
+      case 0:
+        return cut;
+      case 1:
+        return word.slice(0, -1) + "ы";
+      case 2:
+        return `${cut} ${pick(rng, WORDS)} ${cut}`;
+      default:
+        return word;
     }
-    const sorted = [...map].sort(([a], [b]) => a - b);
-    expect([...ours]).toEqual(sorted);
-    expect([...ours.keys()]).toEqual(sorted.map(([id]) => id));
-    expect(ours.size).toBe(map.size);
+  });
+}
+
+describe("the engine through adds, removals and merges equals a fresh build", () => {
+  it.each([1, 2, 3, 4, 5, 6, 7, 8])("seed %i", (seed) => {
+    const rng = seededRng(seed * 101);
+    const engine = new SearchEngine();
+    const current = new Map<string, string>();
+    let next = 0;
+    for (let step = 0; step < 40; step++) {
+      const roll = rng();
+      const ids = [...current.keys()];
+      if (roll < 0.5 || ids.length < 3) {
+        const entry: SearchEntry = { id: `d${next++}`, text: text(rng) };
+        engine.add(entry);
+        current.set(entry.id, entry.text);
+      } else if (roll < 0.8) {
+        // An edit: the old text out, the new one in under the same id.
+        const id = pick(rng, ids);
+        engine.remove({ id, text: current.get(id)! });
+        const changed = rng() < 0.5 ? current.get(id)! + " " + text(rng) : text(rng);
+        engine.add({ id, text: changed });
+        current.set(id, changed);
+      } else {
+        const id = pick(rng, ids);
+        engine.remove({ id, text: current.get(id)! });
+        current.delete(id);
+      }
+      if (rng() < 0.2) engine.merge();
+      if (step % 5 !== 4) continue;
+      engine.settle();
+      const plain = createPlainSearchIndex();
+      plain.index([...current].map(([id, text]) => ({ id, text })));
+      expect(engine.size).toBe(current.size);
+      for (const q of wordQueries(rng)) {
+        const want = plain.query(q);
+        expectSameAnswers(engine.query(q), want, q);
+        expectSameFirst(engine.top(q, 2), want, 2, q);
+      }
+    }
+  });
+
+  it("keeps counts of 255 and more through a merge", () => {
+    const engine = new SearchEngine();
+    const many = (word: string, n: number) => Array.from({ length: n }, () => word).join(" ");
+    const entries = [
+      { id: "a", text: many("sync", 300) + " " + many("set", 254) },
+      { id: "b", text: many("sync", 255) + " " + many("set", 70000) },
+      { id: "c", text: "sync set" },
+    ];
+    const plain = createPlainSearchIndex();
+    plain.index(entries);
+    for (const e of entries) engine.add(e);
+    for (const merge of [false, true]) {
+      if (merge) engine.merge();
+      engine.settle();
+      for (const q of ["sync", "set", "se"]) expectSameAnswers(engine.query(q), plain.query(q), q);
+    }
+  });
+
+  it("refuses a repeated id and the removal of an id it does not hold", () => {
+    const engine = new SearchEngine();
+    engine.add({ id: "a", text: "x" });
+    expect(() => engine.add({ id: "a", text: "y" })).toThrow(/duplicate ID a/);
+    expect(() => engine.remove({ id: "b", text: "x" })).toThrow(/not in the index/);
   });
 });

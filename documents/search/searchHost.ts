@@ -36,16 +36,20 @@ type Step = { drop: IndexedDoc } | { put: IndexedDoc } | { applied: number };
 
 export function createSearchHost(post: (message: FromSearchHost) => void, schedule: (run: () => void) => void) {
   const engine = new SearchEngine();
-  let queue: Step[] = [];
+  // Each step is let go of once applied: the texts in it are not kept until the queue ends.
+  let queue: (Step | undefined)[] = [];
   let at = 0;
   let scheduled = false;
   let unsettled = false;
   let lastReport = 0;
   let applied = 0;
+  let report = false;
 
   const apply = (step: Step) => {
     if ("applied" in step) {
       applied = step.applied;
+      // The page sends the next update once this one is in.
+      report = true;
       return;
     }
     if ("drop" in step) {
@@ -65,19 +69,30 @@ export function createSearchHost(post: (message: FromSearchHost) => void, schedu
   const work = () => {
     scheduled = false;
     const start = performance.now();
-    while (at < queue.length && performance.now() - start < SLICE_MS) apply(queue[at++]);
+    // A merge takes a slice of its own.
+    if (engine.wantsMerge(at === queue.length)) {
+      engine.merge();
+      unsettled = true;
+    } else {
+      while (at < queue.length && performance.now() - start < SLICE_MS) {
+        const step = queue[at]!;
+        queue[at++] = undefined;
+        apply(step);
+      }
+    }
     const pending = queue.length - at;
     if (pending === 0) {
       queue = [];
       at = 0;
     }
     const now = performance.now();
-    if (pending === 0 || now - lastReport >= PROGRESS_MS) {
+    if (report || pending === 0 || now - lastReport >= PROGRESS_MS) {
       settle();
       lastReport = now;
+      report = false;
       post({ kind: "indexed", documents: engine.size, applied, pending });
     }
-    if (pending > 0) wake();
+    if (pending > 0 || engine.wantsMerge(true)) wake();
   };
 
   const wake = () => {

@@ -1,17 +1,19 @@
-// The full-text index over the documents: MiniSearch with one field, the library's
-// tokeniser and lower-casing, prefix and fuzzy matching.
+// The full-text index over the documents: the answers of MiniSearch with one field, the
+// library's tokeniser and lower-casing, prefix and fuzzy matching, from an index of our own.
 //
-// Two things keep it fast on a large workspace with the same answers:
-// - The term store is our `TermMap` rather than the library's radix tree, whose nodes are
-//   scanned child by child: a CJK workspace puts thousands of children under its root and
-//   every token added pays for scanning them.
-// - The index follows the change: a changed document is removed with the text it was
-//   added with and added again, instead of the whole index being built anew.
+// A large workspace has a few hundred thousand terms, most of them in a single document,
+// and the library's index (a tree of Maps, a Map of postings per term) costs hundreds of
+// bytes a term. `SearchEngine` keeps the same data in typed arrays:
+// - the merged part: every term sorted in one array of characters (termMap.ts), and each
+//   term's postings (short ids ascending, counts) in one pool with an offset per term;
+// - the recent part: the terms and postings of documents added since the last merge, in a
+//   hashed dictionary and lists per term, merged into a new sorted part once they grow.
+// A removed document's postings stay in the merged part, passed over, until a merge.
 // A term is cut to `MAX_TERM_LENGTH` characters (on both sides, so a longer query word
 // still finds it): words in spaced scripts are far shorter, while CJK and Thai text
 // without spaces would otherwise put whole clauses into the index as single terms.
 import MiniSearch, { type Options } from "minisearch";
-import { TermMap } from "./termMap";
+import { grown, SortedTerms, TermDictionary } from "./termMap";
 
 export interface SearchEntry {
   id: string;
@@ -74,166 +76,135 @@ export function createPlainSearchIndex(): SearchIndex {
   };
 }
 
-// The parts of MiniSearch's state this file reaches: its term store and the per-field mean
-// length (version 7's field names).
-interface MiniSearchState {
-  _index: TermMap<TermFields>;
-  _nextId: number;
-  _documentIds: Map<number, string>;
-  _fieldLength: Map<number, number[]>;
-  _avgFieldLength: number[];
-  _documentCount: number;
-  addDocumentId(id: string): number;
-  addFieldLength(shortId: number, fieldId: number, count: number, length: number): void;
-}
-
 const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getDefault("tokenize");
-const FIELD_ID = 0;
 
 /**
- * One term's postings: short ids ascending, each followed by the term's count in that
- * document, in one array. Short ids only grow, so adding a document appends, and the order
- * is the order of the library's own map. Most terms of a large workspace are in one or two
- * documents, and a map per term costs several times the pairs it holds.
+ * What the library's `add` reads of a text: its terms with their counts, and its field
+ * length, the number of distinct tokens before lower-casing (an empty token included).
  */
-export class Postings {
-  readonly pairs: number[] = [];
-
-  get size(): number {
-    return this.pairs.length >> 1;
+function readTerms(text: string): { length: number; terms: Map<string, number> } {
+  const tokens = new Map<string, number>();
+  for (const token of tokenize(text, FIELD)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
+  const terms = new Map<string, number>();
+  for (const [token, n] of tokens) {
+    const term = processTerm(token);
+    if (term) terms.set(term, (terms.get(term) ?? 0) + n);
   }
-
-  /** The index of `id` among the ids, or the bitwise complement of where it would go. */
-  #find(id: number): number {
-    const pairs = this.pairs;
-    let low = 0;
-    let high = (pairs.length >> 1) - 1;
-    if (high >= 0 && pairs[2 * high] < id) return ~(high + 1);
-    while (low <= high) {
-      const mid = (low + high) >> 1;
-      const at = pairs[2 * mid];
-      if (at === id) return mid;
-      if (at < id) low = mid + 1;
-      else high = mid - 1;
-    }
-    return ~low;
-  }
-
-  has(id: number): boolean {
-    return this.#find(id) >= 0;
-  }
-
-  get(id: number): number | undefined {
-    const k = this.#find(id);
-    return k >= 0 ? this.pairs[2 * k + 1] : undefined;
-  }
-
-  set(id: number, count: number): this {
-    const k = this.#find(id);
-    if (k >= 0) this.pairs[2 * k + 1] = count;
-    else if (~k === this.size) this.pairs.push(id, count);
-    else this.pairs.splice(2 * ~k, 0, id, count);
-    return this;
-  }
-
-  delete(id: number): boolean {
-    const k = this.#find(id);
-    if (k < 0) return false;
-    this.pairs.splice(2 * k, 2);
-    return true;
-  }
-
-  *keys(): IterableIterator<number> {
-    for (let k = 0; k < this.pairs.length; k += 2) yield this.pairs[k];
-  }
-
-  *[Symbol.iterator](): IterableIterator<[number, number]> {
-    for (let k = 0; k < this.pairs.length; k += 2) yield [this.pairs[k], this.pairs[k + 1]];
-  }
+  return { length: tokens.size, terms };
 }
 
-/** A term's postings in the shape the library reads: a map of fields, here the one field. */
-class TermFields {
-  postings: Postings | undefined = undefined;
-
-  get size(): number {
-    return this.postings ? 1 : 0;
-  }
-
-  get(fieldId: number): Postings | undefined {
-    return fieldId === FIELD_ID ? this.postings : undefined;
-  }
-
-  set(fieldId: number, postings: Postings): this {
-    if (fieldId !== FIELD_ID) throw new Error(`The search index has one field, not ${fieldId}`);
-    this.postings = postings;
-    return this;
-  }
-
-  delete(fieldId: number): boolean {
-    if (fieldId !== FIELD_ID || !this.postings) return false;
-    this.postings = undefined;
-    return true;
-  }
+function queryTerms(text: string): string[] {
+  return tokenize(text, FIELD)
+    .map((t) => processTerm(t))
+    .filter((t) => !!t);
 }
 
-const newFields = () => new TermFields();
+/** A posting's count is one byte; a count of this or more is kept aside, by posting. */
+const BIG_COUNT = 255;
+/** Recent postings merged at once while changes arrive, at the least. */
+const MERGE_POSTINGS = 1 << 16;
+/** Recent postings merged once the changes have all been taken in. */
+const IDLE_MERGE_POSTINGS = 1 << 13;
 
 /**
- * One MiniSearch kept up to date entry by entry. `remove` must be given the text the
- * entry was added with. Hits and scores equal those of a fresh build over the same
- * entries; hits of equal score may come in another order, and sums of three or more
- * matched terms may differ in their last bits, as they are added in another order.
+ * The index kept up to date entry by entry. `remove` must be given the text the entry
+ * was added with. Hits and scores equal those of a fresh MiniSearch build over the same
+ * entries; hits of equal score may come in another order, and sums of several matched
+ * terms may differ in their last bits, as they are added in another order.
  */
 export class SearchEngine {
-  readonly #search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
-  /** Field length by short id, as of the last `settle`. */
-  #lengths = new Float64Array(0);
+  // Documents by short id, given in the order of adding; a merge numbers the documents
+  // left 0, 1, 2, ... in the same order.
+  #ids: (string | undefined)[] = [];
+  #shortIds = new Map<string, number>();
+  /** Field length by short id. */
+  #lengths = new Uint32Array(16);
+  #alive = new Uint8Array(16);
+  #count = 0;
+  /** The mean field length as of the last `settle`. */
+  #average = 0;
+
+  // The merged part. Its postings' ids are below `#mergedDocs`.
+  #terms = SortedTerms.empty;
+  #postStart = new Uint32Array(1);
+  #postDocs: Uint16Array | Uint32Array = new Uint16Array(0);
+  #postCounts = new Uint8Array(0);
+  #bigCounts = new Map<number, number>();
+  #mergedDocs = 0;
+  /** By merged term: how many of its postings belong to removed documents. */
+  #removed: Int32Array | null = null;
+  #removedPostings = 0;
+
+  // The recent part: a list of postings per term, linked in the order of adding.
+  #recent = new TermDictionary();
+  /** By recent term: the same term's index in the merged part, or -1. */
+  #recentMerged = new Int32Array(16);
+  /** Merged term -> the same term's number in the recent part. */
+  #recentOf = new Map<number, number>();
+  #head = new Int32Array(16);
+  #tail = new Int32Array(16);
+  /** By recent term: its postings of documents not removed. */
+  #recentLive = new Int32Array(16);
+  #postingDoc = new Uint32Array(256);
+  #postingCount = new Uint32Array(256);
+  #postingNext = new Int32Array(256);
+  #recentPostings = 0;
+
   // Scratch of the evaluator, by short id: kept between queries, cleared where touched.
   #score = new Float64Array(0);
   #termScore = new Float64Array(0);
-  /** The query terms each document matched, as bits; 0 for a document not hit. */
+  /** How many distinct query terms a document matched; 0 for a document not hit. */
   #matched = new Int32Array(0);
   /** The turn (one query term) in which a document was last met. */
   #stamp = new Uint32Array(0);
   #turn = 0;
 
-  constructor() {
-    (this.#search as unknown as MiniSearchState)._index = new TermMap();
-  }
-
   get size(): number {
-    return this.#search.documentCount;
+    return this.#count;
   }
 
   has(id: string): boolean {
-    return this.#search.has(id);
+    return this.#shortIds.has(id);
   }
 
-  /**
-   * What the library's `add` does for one field, with each distinct token lower-cased
-   * and each distinct term's posting written once instead of once per occurrence.
-   */
   add(entry: SearchEntry): void {
-    if (this.#search.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
-    const state = this.#search as unknown as MiniSearchState;
-    const tokens = new Map<string, number>();
-    for (const token of tokenize(entry.text, FIELD)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
-    const terms = new Map<string, number>();
-    for (const [token, n] of tokens) {
-      const term = processTerm(token);
-      if (term) terms.set(term, (terms.get(term) ?? 0) + n);
+    if (this.#shortIds.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
+    const { length, terms } = readTerms(entry.text);
+    const shortId = this.#ids.length;
+    this.#ids.push(entry.id);
+    this.#shortIds.set(entry.id, shortId);
+    if (shortId >= this.#lengths.length) {
+      this.#lengths = grown(this.#lengths, shortId + 1);
+      this.#alive = grown(this.#alive, shortId + 1);
     }
-    const shortId = state.addDocumentId(entry.id);
-    state.addFieldLength(shortId, FIELD_ID, state._documentCount - 1, tokens.size);
-    for (const [term, n] of terms) {
-      const fields = state._index.fetch(term, newFields);
-      (fields.postings ??= new Postings()).set(shortId, n);
-    }
+    this.#lengths[shortId] = length;
+    this.#alive[shortId] = 1;
+    this.#count += 1;
+    for (const [term, n] of terms) this.#addPosting(term, shortId, n);
   }
 
   remove(entry: SearchEntry): void {
-    this.#search.remove(entry);
+    const shortId = this.#shortIds.get(entry.id);
+    if (shortId === undefined) throw new Error(`MiniSearch: cannot remove document with ID ${entry.id}: it is not in the index`);
+    const { terms } = readTerms(entry.text);
+    if (shortId < this.#mergedDocs) {
+      const removed = (this.#removed ??= new Int32Array(this.#terms.size));
+      for (const term of terms.keys()) {
+        const k = this.#terms.find(term);
+        if (k < 0) continue;
+        removed[k] += 1;
+        this.#removedPostings += 1;
+      }
+    } else {
+      for (const term of terms.keys()) {
+        const r = this.#recent.idOf(term);
+        if (r >= 0) this.#recentLive[r] -= 1;
+      }
+    }
+    this.#ids[shortId] = undefined;
+    this.#shortIds.delete(entry.id);
+    this.#alive[shortId] = 0;
+    this.#count -= 1;
   }
 
   /**
@@ -242,119 +213,321 @@ export class SearchEngine {
    * would drift over thousands of autosaves.
    */
   settle(): void {
-    const state = this.#search as unknown as MiniSearchState;
-    if (state._avgFieldLength.length === 0) return;
     let average = 0;
     let k = 0;
-    for (const lengths of state._fieldLength.values()) {
-      average = ((average || 0) * k + lengths[0]) / (k + 1);
+    for (let shortId = 0; shortId < this.#ids.length; shortId++) {
+      if (!this.#alive[shortId]) continue;
+      average = (average * k + this.#lengths[shortId]) / (k + 1);
       k += 1;
     }
-    state._avgFieldLength[0] = k > 0 ? average : 0;
-    if (this.#lengths.length < state._nextId) this.#lengths = new Float64Array(Math.max(state._nextId, this.#lengths.length * 2));
-    for (const [shortId, lengths] of state._fieldLength) this.#lengths[shortId] = lengths[0];
-  }
-
-  query(text: string): IndexHit[] {
-    return runQuery(this.#search, text);
+    this.#average = average;
   }
 
   /**
-   * The first `limit` hits of `query(text)` and the number of all of them. The scores are
-   * worked out as the library does (the same terms, weights and sums, in the same order)
-   * into arrays by document, without the per-hit records and term lists it builds: on a
-   * short prefix that matches most of the workspace those cost far more than the scoring.
-   * Call `settle` after changes first.
+   * Whether the recent part (or the removed documents' postings) has grown enough to be
+   * merged: while changes arrive, once it holds half as many postings as the merged part,
+   * so that each posting is merged a few times at most; when `idle`, once it is no longer
+   * small, so that queries walk the sorted terms alone.
+   */
+  wantsMerge(idle: boolean): boolean {
+    const merged = this.#postDocs.length;
+    const recent = this.#recentPostings;
+    const removed = this.#removedPostings;
+    if (recent >= Math.max(MERGE_POSTINGS, merged >> 1) || removed >= Math.max(MERGE_POSTINGS, merged >> 2)) return true;
+    return idle && (recent >= IDLE_MERGE_POSTINGS || removed >= IDLE_MERGE_POSTINGS);
+  }
+
+  /** Merges the recent part into a new sorted part, leaving out removed documents and terms left with no postings. */
+  merge(): void {
+    const alive = this.#alive;
+    const oldIds = this.#ids;
+    const renumber = new Int32Array(oldIds.length);
+    let live = 0;
+    for (let shortId = 0; shortId < oldIds.length; shortId++) renumber[shortId] = alive[shortId] ? live++ : -1;
+
+    const recent = this.#recent;
+    const fresh: number[] = [];
+    for (let r = 0; r < recent.size; r++) if (this.#recentMerged[r] < 0 && this.#recentLive[r] > 0) fresh.push(r);
+    const freshSorted = Int32Array.from(fresh).sort((a, b) => recent.compare(a, b));
+
+    // The new order: merged term k as k, fresh recent term r as ~r; then each one's live postings.
+    const terms = this.#terms;
+    const order = new Int32Array(terms.size + freshSorted.length);
+    const liveCount = new Int32Array(order.length);
+    let kept = 0;
+    let chars = 0;
+    let postings = 0;
+    for (let k = 0, f = 0; k < terms.size || f < freshSorted.length; ) {
+      const takeFresh = k >= terms.size || (f < freshSorted.length && recent.compareWith(freshSorted[f], terms, k) < 0);
+      const ref = takeFresh ? ~freshSorted[f++] : k++;
+      const n = this.#livePostings(ref);
+      if (n === 0) continue;
+      order[kept] = ref;
+      liveCount[kept] = n;
+      kept += 1;
+      chars += ref >= 0 ? terms.length(ref) : recent.length(~ref);
+      postings += n;
+    }
+
+    const newChars = new Uint16Array(chars);
+    const newStart = new Uint32Array(kept + 1);
+    const newPostStart = new Uint32Array(kept + 1);
+    const newDocs = live <= 0x10000 ? new Uint16Array(postings) : new Uint32Array(postings);
+    const newCounts = new Uint8Array(postings);
+    const newBig = new Map<number, number>();
+    let c = 0;
+    let p = 0;
+    const put = (shortId: number, count: number) => {
+      newDocs[p] = renumber[shortId];
+      newCounts[p] = Math.min(count, BIG_COUNT);
+      if (count >= BIG_COUNT) newBig.set(p, count);
+      p += 1;
+    };
+    for (let t = 0; t < kept; t++) {
+      const ref = order[t];
+      newStart[t] = c;
+      newPostStart[t] = p;
+      let r = -1;
+      if (ref >= 0) {
+        newChars.set(terms.chars.subarray(terms.start[ref], terms.start[ref + 1]), c);
+        c += terms.length(ref);
+        for (let q = this.#postStart[ref]; q < this.#postStart[ref + 1]; q++) {
+          const shortId = this.#postDocs[q];
+          if (alive[shortId]) put(shortId, this.#mergedCount(q));
+        }
+        r = this.#recentOf.get(ref) ?? -1;
+      } else {
+        r = ~ref;
+        recent.copyTo(r, newChars, c);
+        c += recent.length(r);
+      }
+      for (let q = r >= 0 ? this.#head[r] : -1; q >= 0; q = this.#postingNext[q]) {
+        const shortId = this.#postingDoc[q];
+        if (alive[shortId]) put(shortId, this.#postingCount[q]);
+      }
+    }
+    newStart[kept] = c;
+    newPostStart[kept] = p;
+
+    this.#terms = new SortedTerms(newChars, newStart);
+    this.#postStart = newPostStart;
+    this.#postDocs = newDocs;
+    this.#postCounts = newCounts;
+    this.#bigCounts = newBig;
+    this.#removed = null;
+    this.#removedPostings = 0;
+
+    const ids: string[] = [];
+    const lengths = new Uint32Array(Math.max(16, live));
+    for (let shortId = 0; shortId < oldIds.length; shortId++) {
+      if (renumber[shortId] < 0) continue;
+      lengths[renumber[shortId]] = this.#lengths[shortId];
+      ids.push(oldIds[shortId]!);
+    }
+    this.#ids = ids;
+    this.#shortIds = new Map(ids.map((id, shortId) => [id, shortId]));
+    this.#lengths = lengths;
+    this.#alive = new Uint8Array(lengths.length).fill(1, 0, live);
+    this.#mergedDocs = live;
+
+    this.#recent = new TermDictionary();
+    this.#recentMerged = new Int32Array(16);
+    this.#recentOf = new Map();
+    this.#head = new Int32Array(16);
+    this.#tail = new Int32Array(16);
+    this.#recentLive = new Int32Array(16);
+    this.#postingDoc = new Uint32Array(256);
+    this.#postingCount = new Uint32Array(256);
+    this.#postingNext = new Int32Array(256);
+    this.#recentPostings = 0;
+  }
+
+  query(text: string): IndexHit[] {
+    if (text.trim() === "") return [];
+    return this.top(text, Infinity).hits;
+  }
+
+  /**
+   * The first `limit` hits of the library's search for `text` and the number of all of
+   * them, scored as the library does (the same terms, weights and sums) into arrays by
+   * document, without the per-hit records and term lists it builds: on a short prefix
+   * that matches most of the workspace those cost far more than the scoring. Call
+   * `settle` after changes first.
    */
   top(text: string, limit: number): TopHits {
-    const state = this.#search as unknown as MiniSearchState;
-    const terms = tokenize(text, FIELD)
-      .map((t) => processTerm(t))
-      .filter((t) => !!t);
-    const bits = new Map<string, number>();
-    for (const term of terms) if (!bits.has(term)) bits.set(term, 1 << bits.size);
-    // Each document keeps its matched query terms as the bits of one 32-bit word.
-    if (bits.size > 32) return cut(runQuery(this.#search, text), limit);
-    if (this.#score.length < state._nextId) {
-      const size = Math.max(state._nextId, this.#score.length * 2);
-      this.#score = new Float64Array(size);
-      this.#termScore = new Float64Array(size);
-      this.#matched = new Int32Array(size);
-      this.#stamp = new Uint32Array(size);
+    const terms = queryTerms(text);
+    const size = this.#ids.length;
+    if (this.#score.length < size) {
+      const room = Math.max(size, this.#score.length * 2);
+      this.#score = new Float64Array(room);
+      this.#termScore = new Float64Array(room);
+      this.#matched = new Int32Array(room);
+      this.#stamp = new Uint32Array(room);
     }
     const score = this.#score;
     const termScore = this.#termScore;
     const matched = this.#matched;
     const stamp = this.#stamp;
     const lengths = this.#lengths;
-    const count = state._documentCount;
-    const average = state._avgFieldLength[FIELD_ID];
-    const index = state._index;
+    const alive = this.#alive;
+    const count = this.#count;
+    const average = this.#average;
+    const sorted = this.#terms;
+    const postStart = this.#postStart;
+    const postDocs = this.#postDocs;
+    const recent = this.#recent;
+    const recentMerged = this.#recentMerged;
+    const recentOf = this.#recentOf;
+    const removed = this.#removed;
     /** Documents hit, in the order the library's result map first meets them. */
     const hit: number[] = [];
     let termHit: number[] = [];
     let turn = 0;
 
-    // One derived term's postings added into the scores of the query term being matched.
-    const add = (fields: TermFields | undefined, weight: number) => {
-      const freqs = fields?.postings;
-      if (!freqs) return;
-      const matching = freqs.size;
-      const invDocFreq = Math.log(1 + (count - matching + 0.5) / (matching + 0.5));
-      const pairs = freqs.pairs;
-      for (let k = 0; k < pairs.length; k += 2) {
-        const shortId = pairs[k];
-        const termFreq = pairs[k + 1];
-        const raw = invDocFreq * (BM25.d + (termFreq * (BM25.k + 1)) / (termFreq + BM25.k * (1 - BM25.b + (BM25.b * lengths[shortId]) / average)));
-        if (stamp[shortId] !== turn) {
-          stamp[shortId] = turn;
-          termScore[shortId] = weight * raw;
-          termHit.push(shortId);
-        } else termScore[shortId] += weight * raw;
-      }
+    const scoreOne = (shortId: number, termFreq: number, weight: number, invDocFreq: number) => {
+      const raw = invDocFreq * (BM25.d + (termFreq * (BM25.k + 1)) / (termFreq + BM25.k * (1 - BM25.b + (BM25.b * lengths[shortId]) / average)));
+      if (stamp[shortId] !== turn) {
+        stamp[shortId] = turn;
+        termScore[shortId] = weight * raw;
+        termHit.push(shortId);
+      } else termScore[shortId] += weight * raw;
     };
 
+    // One derived term's postings added into the scores of the query term being matched:
+    // merged term `k` and recent term `r` (either -1) are the same term.
+    const add = (k: number, r: number, weight: number) => {
+      let matching = 0;
+      if (k >= 0) matching += postStart[k + 1] - postStart[k] - (removed ? removed[k] : 0);
+      if (r >= 0) matching += this.#recentLive[r];
+      if (matching <= 0) return;
+      const invDocFreq = Math.log(1 + (count - matching + 0.5) / (matching + 0.5));
+      if (k >= 0) {
+        const counts = this.#postCounts;
+        for (let p = postStart[k], end = postStart[k + 1]; p < end; p++) {
+          const shortId = postDocs[p];
+          if (!alive[shortId]) continue;
+          const c = counts[p];
+          scoreOne(shortId, c === BIG_COUNT ? this.#bigCounts.get(p)! : c, weight, invDocFreq);
+        }
+      }
+      for (let p = r >= 0 ? this.#head[r] : -1; p >= 0; p = this.#postingNext[p]) {
+        const shortId = this.#postingDoc[p];
+        if (alive[shortId]) scoreOne(shortId, this.#postingCount[p], weight, invDocFreq);
+      }
+    };
+    const recentPartner = (k: number) => (recentOf.size === 0 ? -1 : (recentOf.get(k) ?? -1));
+    const prefixWeight = (length: number, queryLength: number) => (PREFIX_WEIGHT * length) / (length + 0.3 * (length - queryLength));
+
+    const seen = new Set<string>();
     for (const term of terms) {
       turn = this.#nextTurn();
       termHit = [];
-      add(index.get(term), 1);
+      const k = sorted.find(term);
+      if (k >= 0) add(k, recentPartner(k), 1);
+      else add(-1, recent.idOf(term), 1);
+      // Every longer term that starts with this one, then the near ones that do not.
+      const { lo, hi } = sorted.prefixRange(term);
+      for (let j = lo; j < hi; j++) {
+        const length = sorted.length(j);
+        if (length !== term.length) add(j, recentPartner(j), prefixWeight(length, term.length));
+      }
+      for (let r = 0; r < recent.size; r++) {
+        if (recentMerged[r] >= 0 || recent.length(r) === term.length || !recent.startsWith(r, term)) continue;
+        add(-1, r, prefixWeight(recent.length(r), term.length));
+      }
       const fuzzy = Math.min(MAX_FUZZY, Math.round(term.length * QUERY_OPTIONS.fuzzy));
-      const near = fuzzy ? index.fuzzyGet(term, fuzzy) : undefined;
-      for (const [derived, postings] of index.atPrefix(term)) {
-        const distance = derived.length - term.length;
-        if (!distance) continue;
-        near?.delete(derived);
-        add(postings, (PREFIX_WEIGHT * derived.length) / (derived.length + 0.3 * distance));
+      if (fuzzy) {
+        sorted.fuzzy(term, fuzzy, (j, distance) => {
+          if (distance === 0 || (j >= lo && j < hi)) return;
+          const length = sorted.length(j);
+          add(j, recentPartner(j), (FUZZY_WEIGHT * length) / (length + distance));
+        });
+        recent.fuzzy(term, fuzzy, (r, distance) => {
+          if (distance === 0 || recentMerged[r] >= 0 || recent.startsWith(r, term)) return;
+          const length = recent.length(r);
+          add(-1, r, (FUZZY_WEIGHT * length) / (length + distance));
+        });
       }
-      if (near) {
-        for (const [derived, [postings, distance]] of near) {
-          if (!distance) continue;
-          add(postings, (FUZZY_WEIGHT * derived.length) / (derived.length + distance));
-        }
-      }
-      // The library's OR: a document met before adds this term's sum, a new one joins last.
-      const bit = bits.get(term)!;
+      // The library's OR: a document met before adds this term's sum, a new one joins
+      // last. A repeated query term hits the same documents and adds to their sums again;
+      // the score's factor counts distinct terms.
+      const first = !seen.has(term);
+      seen.add(term);
       for (const shortId of termHit) {
         if (matched[shortId] === 0) {
           score[shortId] = termScore[shortId];
           hit.push(shortId);
         } else score[shortId] += termScore[shortId];
-        matched[shortId] |= bit;
+        if (first) matched[shortId] += 1;
       }
     }
 
     const final = new Float64Array(hit.length);
-    for (let k = 0; k < hit.length; k++) {
-      const shortId = hit[k];
-      final[k] = score[shortId] * popCount(matched[shortId]);
+    for (let j = 0; j < hit.length; j++) {
+      const shortId = hit[j];
+      final[j] = score[shortId] * matched[shortId];
       matched[shortId] = 0;
     }
     // The library sorts every hit by score, keeping ties in the order met; only the first
     // `limit` are wanted.
-    const order = Array.from({ length: hit.length }, (_, k) => k);
+    const order = Array.from({ length: hit.length }, (_, j) => j);
     order.sort((x, y) => final[y] - final[x]);
-    const hits = order.slice(0, Math.max(0, limit)).map((k) => ({ id: String(state._documentIds.get(hit[k])), score: final[k] }));
+    const hits = order.slice(0, Math.max(0, limit)).map((j) => ({ id: this.#ids[hit[j]]!, score: final[j] }));
     return { hits, total: hit.length };
+  }
+
+  #addPosting(term: string, shortId: number, n: number): void {
+    const recent = this.#recent;
+    const before = recent.size;
+    const r = recent.add(term);
+    if (r === before) {
+      if (r >= this.#head.length) {
+        this.#head = grown(this.#head, r + 1);
+        this.#tail = grown(this.#tail, r + 1);
+        this.#recentLive = grown(this.#recentLive, r + 1);
+        this.#recentMerged = grown(this.#recentMerged, r + 1);
+      }
+      const k = this.#terms.find(term);
+      this.#recentMerged[r] = k;
+      if (k >= 0) this.#recentOf.set(k, r);
+      this.#head[r] = -1;
+      this.#tail[r] = -1;
+      this.#recentLive[r] = 0;
+    }
+    const p = this.#recentPostings++;
+    if (p >= this.#postingDoc.length) {
+      this.#postingDoc = grown(this.#postingDoc, p + 1);
+      this.#postingCount = grown(this.#postingCount, p + 1);
+      this.#postingNext = grown(this.#postingNext, p + 1);
+    }
+    this.#postingDoc[p] = shortId;
+    this.#postingCount[p] = n;
+    this.#postingNext[p] = -1;
+    if (this.#tail[r] >= 0) this.#postingNext[this.#tail[r]] = p;
+    else this.#head[r] = p;
+    this.#tail[r] = p;
+    this.#recentLive[r] += 1;
+  }
+
+  /** The postings of documents not removed of a term of the new order (merged `k`, or recent `~r`). */
+  #livePostings(ref: number): number {
+    const alive = this.#alive;
+    let n = 0;
+    let r = ref;
+    if (ref >= 0) {
+      const from = this.#postStart[ref];
+      const to = this.#postStart[ref + 1];
+      if (this.#removed === null) n = to - from;
+      else for (let q = from; q < to; q++) n += alive[this.#postDocs[q]];
+      r = ~(this.#recentOf.get(ref) ?? -1);
+    }
+    for (let q = r < 0 ? this.#head[~r] : -1; q >= 0; q = this.#postingNext[q]) n += alive[this.#postingDoc[q]];
+    return n;
+  }
+
+  #mergedCount(p: number): number {
+    const c = this.#postCounts[p];
+    return c === BIG_COUNT ? this.#bigCounts.get(p)! : c;
   }
 
   #nextTurn(): number {
@@ -365,16 +538,6 @@ export class SearchEngine {
     }
     return this.#turn;
   }
-}
-
-function popCount(bits: number): number {
-  let n = 0;
-  for (let b = bits >>> 0; b; b &= b - 1) n++;
-  return n;
-}
-
-function cut(hits: IndexHit[], limit: number): TopHits {
-  return { hits: hits.slice(0, limit), total: hits.length };
 }
 
 /** The index the benchmarks and tests call directly: the engine, fed the difference to the last list. */
@@ -392,6 +555,7 @@ export function createSearchIndex(): SearchIndex & { top(text: string, limit: nu
       if (![...next.keys()].some((id) => current.get(id) === next.get(id))) engine = new SearchEngine();
       for (const [id, text] of current) if (engine.has(id) && next.get(id) !== text) engine.remove({ id, text });
       for (const e of entries) if (!engine.has(e.id)) engine.add(e);
+      if (engine.wantsMerge(true)) engine.merge();
       engine.settle();
       current = next;
     },

@@ -127,6 +127,31 @@ describe("search service", () => {
     expect(relpaths(await service.query("word4", big))[0]).toBe("big4.md");
   });
 
+  it("sends the next update only once the index has taken in all but one of those sent", async () => {
+    const inner = pageSearchPort();
+    let applied = 0;
+    const ahead: number[] = [];
+    const port: SearchPort = {
+      runsIn: "worker",
+      post(message) {
+        if (message.kind === "update") ahead.push(message.seq - applied);
+        inner.post(message);
+      },
+      listen(receive, fail) {
+        inner.listen((message) => {
+          if (message.kind === "indexed") applied = message.applied;
+          receive(message);
+        }, fail);
+      },
+    };
+    const service = createSearchService(() => port);
+    service.reindex(Array.from({ length: 8 }, (_, k) => doc(`big${k}.md`, `word${k} ` + "filler ".repeat(200_000))));
+    await service.whenIndexed();
+    expect(ahead.length).toBe(8);
+    expect(Math.max(...ahead)).toBe(2);
+    expect(service.state().documents).toBe(8);
+  });
+
   it("carries on in the page with everything sent when the worker fails", async () => {
     const { port, fail } = countingPort();
     const service = createSearchService(() => port);

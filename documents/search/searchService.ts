@@ -141,8 +141,11 @@ export function workerSearchPort(url?: string): SearchPort | null {
 }
 
 // A message carries at most this many characters of text, so copying it into the
-// worker stays well inside a frame; the rest follow in later tasks.
+// worker stays well inside a frame; the rest follow once the index has taken it in.
 const MESSAGE_CHARS = 1 << 20;
+// Updates sent and not yet in the index, at most: the worker holds the texts of these
+// alone, not a queued copy of the whole workspace while it indexes.
+const UPDATES_IN_FLIGHT = 2;
 
 interface Answer {
   ids: string[];
@@ -158,8 +161,9 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
   let port: SearchPort;
   /** What the index has been sent, by relpath. */
   let sent = new Map<string, Doc>();
-  let outbox: ToSearchHost[] = [];
-  let flushing = false;
+  let outbox: Extract<ToSearchHost, { kind: "update" }>[] = [];
+  /** The seqs of updates sent and not yet reported applied. */
+  let unapplied: number[] = [];
   let state: SearchIndexState = { documents: 0, building: false, runsIn: "page" };
   let lastSeq = 0;
   let applied = 0;
@@ -208,6 +212,7 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
       return;
     }
     applied = Math.max(applied, message.applied);
+    feed();
     state = { documents: message.documents, building: applied < lastSeq, runsIn: port.runsIn };
     for (const l of listeners) l(state);
     settleIdle();
@@ -222,6 +227,7 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
       state = { ...state, runsIn: port.runsIn };
       port.listen(receive, () => {});
       outbox = [];
+      unapplied = [];
       queueDocs([], [...sent.values()]);
       if (inFlight) {
         waiting.unshift(inFlight);
@@ -233,14 +239,13 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
 
   const indexed = (doc: Doc): IndexedDoc => ({ id: doc.relpath, title: doc.title, raw: doc.raw });
 
-  const flush = () => {
-    const message = outbox.shift();
-    if (!message) {
-      flushing = false;
-      return;
+  const feed = () => {
+    unapplied = unapplied.filter((seq) => seq > applied);
+    while (outbox.length > 0 && unapplied.length < UPDATES_IN_FLIGHT) {
+      const message = outbox.shift()!;
+      port.post(message);
+      unapplied.push(message.seq);
     }
-    port.post(message);
-    setTimeout(flush, 0);
   };
 
   // Splits one update into messages of bounded text; the index applies them in order.
@@ -262,10 +267,7 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
     if (message.drop.length + message.put.length > 0) outbox.push(message);
     else lastSeq -= 1;
     state = { ...state, building: applied < lastSeq };
-    if (!flushing) {
-      flushing = true;
-      flush();
-    }
+    feed();
   };
 
   connect();

@@ -1,257 +1,368 @@
-// The term store of the search index, in place of the library's own radix tree.
+// The term stores of the search index, in place of the library's radix tree of Maps.
 //
-// The library's tree keeps each node's children in a Map that it scans key by key to
-// find the child for the next character. Text in Latin letters gives a root of a few
-// dozen children; CJK text gives one child per distinct first character (thousands),
-// and every token of every document then pays a scan of them while it is added. This
-// store answers the same operations with the same results: an exact-term Map for the
-// lookups that adding and removing make per token, and a radix tree whose children are
-// found by their first character for prefix and fuzzy matches. Only the order in which
-// matching terms are listed differs from the library's tree.
+// A large workspace has a few hundred thousand terms, most of them in one document (CJK
+// and Thai runs without spaces make a term of nearly every clause). A tree node, its Map
+// and a string per term cost hundreds of bytes each; here the characters of every term
+// lie in one array of UTF-16 units with an offset per term:
+// - `SortedTerms`: the terms in code unit order (the order of `<` on strings). A prefix is a
+//   range found by binary search; the fuzzy look-up walks that order as the library walks
+//   its tree, finding each node's children by binary search over the next character.
+// - `TermDictionary`: terms in the order they were met, found by hashing, for the terms of
+//   recent changes until they are merged into a sorted store.
+// Both answer the library's prefix and fuzzy look-ups with the same terms and distances.
 
-interface TermNode<T> {
-  /** The edge into this node: the characters between its parent and itself. */
-  label: string;
-  /** The value of the term that ends here, if one does. */
-  value: T | undefined;
-  /** Children by the first character of their label. */
-  kids: Map<string, TermNode<T>> | null;
+const EMPTY_CHARS = new Uint16Array(0);
+const ONE_OFFSET = new Uint32Array(1);
+
+/** Code units of `text` from `from`, compared with `chars[at..at+length)`: negative when the stored run sorts first. */
+function compareRun(chars: Uint16Array, at: number, length: number, text: string, from: number, textLength: number): number {
+  const n = Math.min(length, textLength);
+  for (let i = 0; i < n; i++) {
+    const d = chars[at + i] - text.charCodeAt(from + i);
+    if (d !== 0) return d;
+  }
+  return length - textLength;
 }
 
-const node = <T>(label: string, value: T | undefined): TermNode<T> => ({ label, value, kids: null });
+/**
+ * The library's banded edit-distance table for one query: row `i` holds the distances of
+ * the query's prefixes to a term's first `i` characters, only within `maxDistance` of the
+ * diagonal; cells outside the band keep `maxDistance + 1`.
+ */
+class EditRows {
+  readonly n: number;
+  readonly maxDistance: number;
+  readonly codes: Uint16Array;
+  readonly matrix: Uint8Array;
 
-// A token is a slice of its document's text, and a slice shares the text's storage: a
-// term kept as a key would keep the whole document alive. New terms are copied out.
-const own = (term: string): string => (term + " ").slice(0, -1);
-
-function commonLength(a: string, aFrom: number, b: string): number {
-  const n = Math.min(a.length - aFrom, b.length);
-  let k = 0;
-  while (k < n && a.charCodeAt(aFrom + k) === b.charCodeAt(k)) k++;
-  return k;
-}
-
-/** A Map from terms to values with the prefix and fuzzy look-ups the search index asks of its term store. */
-export class TermMap<T> {
-  readonly #terms = new Map<string, T>();
-  readonly #root: TermNode<T> = node<T>("", undefined);
-
-  get size(): number {
-    return this.#terms.size;
+  constructor(query: string, maxDistance: number) {
+    const n = query.length + 1;
+    this.n = n;
+    this.maxDistance = maxDistance;
+    this.codes = new Uint16Array(query.length);
+    for (let j = 0; j < query.length; j++) this.codes[j] = query.charCodeAt(j);
+    this.matrix = new Uint8Array((n + maxDistance) * n).fill(maxDistance + 1);
+    for (let j = 0; j < n; ++j) this.matrix[j] = j;
+    for (let i = 1; i < n + maxDistance; ++i) this.matrix[i * n] = i;
   }
 
-  get(term: string): T | undefined {
-    return this.#terms.get(term);
-  }
-
-  has(term: string): boolean {
-    return this.#terms.has(term);
-  }
-
-  /** The value of `term`, made by `initial` and stored first when there is none. */
-  fetch(term: string, initial: () => T): T {
-    let value = this.#terms.get(term);
-    if (value === undefined) {
-      value = initial();
-      this.set(term, value);
-    }
-    return value;
-  }
-
-  set(term: string, value: T): this {
-    const key = this.#terms.has(term) ? term : own(term);
-    this.#terms.set(key, value);
-    this.#insert(key, value);
-    return this;
-  }
-
-  delete(term: string): boolean {
-    if (!this.#terms.delete(term)) return false;
-    this.#remove(term);
-    return true;
-  }
-
-  clear(): void {
-    this.#terms.clear();
-    this.#root.kids = null;
-    this.#root.value = undefined;
-  }
-
-  entries(): IterableIterator<[string, T]> {
-    return this.#terms.entries();
-  }
-
-  [Symbol.iterator](): IterableIterator<[string, T]> {
-    return this.#terms.entries();
-  }
-
-  /** Every term that starts with `prefix`, `prefix` itself included, with its value. */
-  atPrefix(prefix: string): Iterable<[string, T]> {
-    let at = this.#root;
-    let pos = 0;
-    let path = "";
-    while (pos < prefix.length) {
-      const child = at.kids?.get(prefix[pos]);
-      if (!child) return [];
-      const k = commonLength(prefix, pos, child.label);
-      // The prefix ends inside the child's label: the whole subtree below it matches.
-      if (pos + k === prefix.length) {
-        path += child.label;
-        at = child;
-        break;
-      }
-      if (k < child.label.length) return [];
-      path += child.label;
-      pos += k;
-      at = child;
-    }
-    const out: [string, T][] = [];
-    collect(at, path, out);
-    return out;
+  /** The distance of the whole query to a term of `i` characters whose rows are filled. */
+  distance(i: number): number {
+    return this.matrix[i * this.n + this.n - 1];
   }
 
   /**
-   * Terms within `maxDistance` edits of `query`, each with its value and distance. The
-   * distances are the library's: the same banded Levenshtein table, filled one row per
-   * character of the term, so a term matches here exactly when it matches there.
+   * Fills row `i` for a term of `length` characters whose `i`th character is `char`:
+   * `DEAD` when no cell is within reach (nor for any term that starts with these `i`
+   * characters), `FAR` when this term cannot end within reach (each cell's distance plus
+   * the difference between what is left of the term and of the query is too much), `NEAR`
+   * otherwise. The cells are the library's, filled as its walk fills them.
    */
-  fuzzyGet(query: string, maxDistance: number): Map<string, [T, number]> {
-    const results = new Map<string, [T, number]>();
-    const n = query.length + 1;
-    const m = n + maxDistance;
-    const matrix = new Uint8Array(m * n).fill(maxDistance + 1);
-    for (let j = 0; j < n; ++j) matrix[j] = j;
-    for (let i = 1; i < m; ++i) matrix[i * n] = i;
-    const codes = Array.from({ length: query.length }, (_, j) => query.charCodeAt(j));
-    fuzzyWalk(this.#root, query, codes, maxDistance, results, matrix, 1, n, "");
-    return results;
-  }
-
-  #insert(term: string, value: T): void {
-    let at = this.#root;
-    let pos = 0;
-    for (;;) {
-      if (pos === term.length) {
-        at.value = value;
-        return;
-      }
-      const first = term[pos];
-      const child = at.kids?.get(first);
-      if (!child) {
-        (at.kids ??= new Map()).set(first, node(term.slice(pos), value));
-        return;
-      }
-      const k = commonLength(term, pos, child.label);
-      if (k < child.label.length) {
-        // Split the edge where the term leaves it.
-        const middle = node<T>(child.label.slice(0, k), undefined);
-        child.label = child.label.slice(k);
-        middle.kids = new Map([[child.label[0], child]]);
-        at.kids!.set(first, middle);
-        at = middle;
-      } else {
-        at = child;
-      }
-      pos += k;
+  fillToward(i: number, char: number, length: number): number {
+    const { n, maxDistance, codes, matrix } = this;
+    const thisRow = n * i;
+    const prevRow = thisRow - n;
+    let minDistance = matrix[thisRow];
+    const left = length - i - (n - 1);
+    const jmin = Math.max(0, i - maxDistance - 1);
+    const jmax = Math.min(n - 1, i + maxDistance);
+    let least = jmin === 0 ? minDistance + Math.abs(left) : maxDistance + 1;
+    for (let j = jmin; j < jmax; ++j) {
+      const rpl = matrix[prevRow + j] + (char !== codes[j] ? 1 : 0);
+      const del = matrix[prevRow + j + 1] + 1;
+      const ins = matrix[thisRow + j] + 1;
+      const dist = (matrix[thisRow + j + 1] = Math.min(rpl, del, ins));
+      if (dist < minDistance) minDistance = dist;
+      const bound = dist + Math.abs(left + j + 1);
+      if (bound < least) least = bound;
     }
-  }
-
-  #remove(term: string): void {
-    const path: TermNode<T>[] = [this.#root];
-    let at = this.#root;
-    let pos = 0;
-    while (pos < term.length) {
-      const child = at.kids?.get(term[pos]);
-      if (!child) return;
-      pos += child.label.length;
-      at = child;
-      path.push(at);
-    }
-    at.value = undefined;
-    // Drop the emptied leaf, then fold a node left with one child and no value into that child.
-    for (let d = path.length - 1; d > 0; d--) {
-      const here = path[d];
-      const parent = path[d - 1];
-      if (here.value !== undefined) break;
-      const count = here.kids?.size ?? 0;
-      if (count === 0) {
-        parent.kids!.delete(here.label[0]);
-        if (parent.kids!.size === 0) parent.kids = null;
-        continue;
-      }
-      if (count === 1) {
-        const only = here.kids!.values().next().value as TermNode<T>;
-        only.label = here.label + only.label;
-        parent.kids!.set(only.label[0], only);
-      }
-      break;
-    }
+    return minDistance > maxDistance ? DEAD : least > maxDistance ? FAR : NEAR;
   }
 }
 
-function collect<T>(at: TermNode<T>, path: string, out: [string, T][]): void {
-  if (at.value !== undefined) out.push([path, at.value]);
-  if (at.kids) for (const kid of at.kids.values()) collect(kid, path + kid.label, out);
+const DEAD = 0;
+const FAR = 1;
+const NEAR = 2;
+
+/** Terms in code unit order, in one array of characters with an offset per term; built once, never changed. */
+export class SortedTerms {
+  static readonly empty = new SortedTerms(EMPTY_CHARS, ONE_OFFSET);
+
+  /** `start[k]` is where term `k` begins in `chars`; `start[size]` is the end of the last. */
+  constructor(
+    readonly chars: Uint16Array,
+    readonly start: Uint32Array,
+  ) {}
+
+  /** The distinct terms of `terms`, sorted. */
+  static from(terms: Iterable<string>): SortedTerms {
+    const sorted = [...new Set(terms)].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+    const start = new Uint32Array(sorted.length + 1);
+    let used = 0;
+    sorted.forEach((term, k) => {
+      start[k] = used;
+      used += term.length;
+    });
+    start[sorted.length] = used;
+    const chars = new Uint16Array(used);
+    sorted.forEach((term, k) => {
+      for (let i = 0; i < term.length; i++) chars[start[k] + i] = term.charCodeAt(i);
+    });
+    return new SortedTerms(chars, start);
+  }
+
+  get size(): number {
+    return this.start.length - 1;
+  }
+
+  length(k: number): number {
+    return this.start[k + 1] - this.start[k];
+  }
+
+  term(k: number): string {
+    return String.fromCharCode(...this.chars.subarray(this.start[k], this.start[k + 1]));
+  }
+
+  /** The index of `term`, or -1. */
+  find(term: string): number {
+    const k = this.#lowerBound(term, term.length, 0);
+    return k < this.size && this.#compare(k, term, term.length, 0) === 0 ? k : -1;
+  }
+
+  /** The terms that start with `prefix`, `prefix` itself included: indexes `lo` to `hi - 1`. */
+  prefixRange(prefix: string): { lo: number; hi: number } {
+    const lo = this.#lowerBound(prefix, prefix.length, 0);
+    const hi = this.#lowerBound(prefix, prefix.length, 1);
+    return { lo, hi };
+  }
+
+  /**
+   * Calls `found` with each term within `maxDistance` edits of `query` and its distance,
+   * the library's table filled as its walk of the tree fills it. Only the terms whose
+   * length is within `maxDistance` of the query's can match; they are walked length by
+   * length, in order, each reusing the rows of the characters it shares with the term
+   * before it, and passing over every term that starts with a prefix from which no term
+   * of that length can end within reach.
+   */
+  fuzzy(query: string, maxDistance: number, found: (k: number, distance: number) => void): void {
+    const { chars, start } = this;
+    const { order, lengthStart, lcp } = this.#byLength();
+    const rows = new EditRows(query, maxDistance);
+    const shortest = Math.max(1, query.length - maxDistance);
+    const longest = Math.min(lengthStart.length - 2, query.length + maxDistance);
+    for (let length = shortest; length <= longest; length++) {
+      const end = lengthStart[length + 1];
+      /** Rows 1 to `valid` are filled for the first `valid` characters of the term at hand. */
+      let valid = 0;
+      for (let at = lengthStart[length]; at < end; at++) {
+        const shared = lcp[at];
+        if (shared < valid) valid = shared;
+        const from = start[order[at]];
+        let reach = NEAR;
+        while (valid < length && reach === NEAR) {
+          reach = rows.fillToward(valid + 1, chars[from + valid], length);
+          valid += 1;
+        }
+        if (reach === NEAR) {
+          const distance = rows.distance(length);
+          if (distance <= maxDistance) found(order[at], distance);
+          continue;
+        }
+        // Every term of this length after it that shares the prefix ends out of reach too.
+        while (at + 1 < end && lcp[at + 1] >= valid) at++;
+      }
+    }
+  }
+
+  #lengths: { order: Uint32Array; lengthStart: Uint32Array; lcp: Uint8Array } | null = null;
+
+  /**
+   * The terms by length, and in order within a length: `order[lengthStart[n]]` to
+   * `order[lengthStart[n + 1] - 1]` are the terms of `n` characters; `lcp[at]` is how many
+   * characters `order[at]` shares with the term before it of the same length.
+   */
+  #byLength(): { order: Uint32Array; lengthStart: Uint32Array; lcp: Uint8Array } {
+    if (this.#lengths) return this.#lengths;
+    const { chars, start } = this;
+    const size = this.size;
+    let longest = 0;
+    for (let k = 0; k < size; k++) longest = Math.max(longest, start[k + 1] - start[k]);
+    const lengthStart = new Uint32Array(longest + 2);
+    for (let k = 0; k < size; k++) lengthStart[start[k + 1] - start[k] + 1] += 1;
+    for (let n = 1; n < lengthStart.length; n++) lengthStart[n] += lengthStart[n - 1];
+    const order = new Uint32Array(size);
+    const next = lengthStart.slice();
+    for (let k = 0; k < size; k++) order[next[start[k + 1] - start[k]]++] = k;
+    const lcp = new Uint8Array(size);
+    for (let n = 1; n <= longest; n++) {
+      for (let at = lengthStart[n] + 1; at < lengthStart[n + 1]; at++) {
+        const a = start[order[at - 1]];
+        const b = start[order[at]];
+        const most = Math.min(n, 255);
+        let i = 0;
+        while (i < most && chars[a + i] === chars[b + i]) i++;
+        lcp[at] = i;
+      }
+    }
+    return (this.#lengths = { order, lengthStart, lcp });
+  }
+
+  /** Term `k` against `text[from..from+length)`. */
+  #compare(k: number, text: string, length: number, from: number): number {
+    return compareRun(this.chars, this.start[k], this.start[k + 1] - this.start[k], text, from, length);
+  }
+
+  /** The first term not below `text` (`past` 0), or the first that sorts after every term starting with it (`past` 1). */
+  #lowerBound(text: string, length: number, past: 0 | 1): number {
+    const { chars, start } = this;
+    let lo = 0;
+    let hi = this.size;
+    while (lo < hi) {
+      const mid = (lo + hi) >>> 1;
+      const termLength = start[mid + 1] - start[mid];
+      let d = compareRun(chars, start[mid], past ? Math.min(termLength, length) : termLength, text, 0, length);
+      if (past && d === 0) d = -1;
+      if (d < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
 }
 
-// The library's banded edit-distance walk, over this tree.
-function fuzzyWalk<T>(
-  at: TermNode<T>,
-  query: string,
-  codes: readonly number[],
-  maxDistance: number,
-  results: Map<string, [T, number]>,
-  matrix: Uint8Array,
-  m: number,
-  n: number,
-  prefix: string,
-): void {
-  if (at.value !== undefined) {
-    const distance = matrix[m * n - 1];
-    if (distance <= maxDistance) results.set(prefix, [at.value, distance]);
+function hashText(text: string): number {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
+  return h >>> 0;
+}
+
+/** Terms numbered in the order they were added, found by their hash; for the few terms of recent changes. */
+export class TermDictionary {
+  #chars = new Uint16Array(256);
+  #start = new Uint32Array(33);
+  #hashes = new Uint32Array(32);
+  /** Open addressing: a term's number plus one, 0 for an empty slot. */
+  #slots = new Int32Array(64);
+  #size = 0;
+
+  get size(): number {
+    return this.#size;
   }
-  if (!at.kids) return;
-  // Every row is filled: a longer term is more than `maxDistance` edits away.
-  if (m >= n + maxDistance) return;
-  let kids: Iterable<TermNode<T>> = at.kids.values();
-  const bandMin = Math.max(0, m - maxDistance - 1);
-  const bandMax = Math.min(n - 1, m + maxDistance);
-  if (m > maxDistance) {
-    let least = maxDistance + 1;
-    for (let j = bandMin, prev = (m - 1) * n; j <= bandMax; j++) least = Math.min(least, matrix[prev + j]);
-    // Past the reach of deletions, only a character of the query in the band can keep the
-    // next row within reach: the children starting with one are looked up, not scanned (a
-    // CJK workspace puts tens of thousands under one node).
-    if (least + 1 > maxDistance) {
-      const picked: TermNode<T>[] = [];
-      for (let j = bandMin; j < bandMax; j++) {
-        const kid = at.kids.get(query[j]);
-        if (kid && !picked.includes(kid)) picked.push(kid);
-      }
-      kids = picked;
+
+  length(id: number): number {
+    return this.#start[id + 1] - this.#start[id];
+  }
+
+  term(id: number): string {
+    return String.fromCharCode(...this.#chars.subarray(this.#start[id], this.#start[id + 1]));
+  }
+
+  /** The number of `term`, or -1. */
+  idOf(term: string): number {
+    const mask = this.#slots.length - 1;
+    for (let slot = hashText(term) & mask; ; slot = (slot + 1) & mask) {
+      const id = this.#slots[slot] - 1;
+      if (id < 0) return -1;
+      if (this.#equals(id, term)) return id;
     }
   }
-  kids: for (const kid of kids) {
-    const key = kid.label;
-    let i = m;
-    for (let pos = 0; pos < key.length; ++pos, ++i) {
-      // Character codes: reading a character as a string makes a new string for most scripts.
-      const char = key.charCodeAt(pos);
-      const thisRowOffset = n * i;
-      const prevRowOffset = thisRowOffset - n;
-      let minDistance = matrix[thisRowOffset];
-      const jmin = Math.max(0, i - maxDistance - 1);
-      const jmax = Math.min(n - 1, i + maxDistance);
-      for (let j = jmin; j < jmax; ++j) {
-        const different = char !== codes[j];
-        const rpl = matrix[prevRowOffset + j] + +different;
-        const del = matrix[prevRowOffset + j + 1] + 1;
-        const ins = matrix[thisRowOffset + j] + 1;
-        const dist = (matrix[thisRowOffset + j + 1] = Math.min(rpl, del, ins));
-        if (dist < minDistance) minDistance = dist;
-      }
-      if (minDistance > maxDistance) continue kids;
+
+  /** The number of `term`, added last when it is new. */
+  add(term: string): number {
+    const hash = hashText(term);
+    let mask = this.#slots.length - 1;
+    let slot = hash & mask;
+    for (; ; slot = (slot + 1) & mask) {
+      const id = this.#slots[slot] - 1;
+      if (id < 0) break;
+      if (this.#hashes[id] === hash && this.#equals(id, term)) return id;
     }
-    fuzzyWalk(kid, query, codes, maxDistance, results, matrix, i, n, prefix + key);
+    const id = this.#size++;
+    if (id + 1 >= this.#start.length) this.#start = grown(this.#start, id + 2);
+    if (id >= this.#hashes.length) this.#hashes = grown(this.#hashes, id + 1);
+    const at = this.#start[id];
+    if (at + term.length > this.#chars.length) this.#chars = grown(this.#chars, at + term.length);
+    for (let i = 0; i < term.length; i++) this.#chars[at + i] = term.charCodeAt(i);
+    this.#start[id + 1] = at + term.length;
+    this.#hashes[id] = hash;
+    if (2 * this.#size > this.#slots.length) {
+      this.#slots = new Int32Array(this.#slots.length * 2);
+      mask = this.#slots.length - 1;
+      for (let k = 0; k < this.#size; k++) {
+        let s = this.#hashes[k] & mask;
+        while (this.#slots[s] !== 0) s = (s + 1) & mask;
+        this.#slots[s] = k + 1;
+      }
+    } else this.#slots[slot] = id + 1;
+    return id;
   }
+
+  startsWith(id: number, prefix: string): boolean {
+    const length = this.length(id);
+    return length >= prefix.length && compareRun(this.#chars, this.#start[id], prefix.length, prefix, 0, prefix.length) === 0;
+  }
+
+  /** Term `a` against term `b`, in code unit order. */
+  compare(a: number, b: number): number {
+    const chars = this.#chars;
+    const start = this.#start;
+    const la = start[a + 1] - start[a];
+    const lb = start[b + 1] - start[b];
+    const n = Math.min(la, lb);
+    for (let i = 0; i < n; i++) {
+      const d = chars[start[a] + i] - chars[start[b] + i];
+      if (d !== 0) return d;
+    }
+    return la - lb;
+  }
+
+  /** Term `id` against term `k` of `sorted`, in code unit order. */
+  compareWith(id: number, sorted: SortedTerms, k: number): number {
+    const chars = this.#chars;
+    const at = this.#start[id];
+    const length = this.length(id);
+    const other = sorted.chars;
+    const otherAt = sorted.start[k];
+    const otherLength = sorted.start[k + 1] - otherAt;
+    const n = Math.min(length, otherLength);
+    for (let i = 0; i < n; i++) {
+      const d = chars[at + i] - other[otherAt + i];
+      if (d !== 0) return d;
+    }
+    return length - otherLength;
+  }
+
+  /** Copies term `id` into `into` at `at`. */
+  copyTo(id: number, into: Uint16Array, at: number): void {
+    into.set(this.#chars.subarray(this.#start[id], this.#start[id + 1]), at);
+  }
+
+  /** Calls `found` with each term within `maxDistance` edits of `query` and its distance. */
+  fuzzy(query: string, maxDistance: number, found: (id: number, distance: number) => void): void {
+    if (this.#size === 0) return;
+    const rows = new EditRows(query, maxDistance);
+    const chars = this.#chars;
+    const start = this.#start;
+    for (let id = 0; id < this.#size; id++) {
+      const from = start[id];
+      const length = start[id + 1] - from;
+      if (Math.abs(length - query.length) > maxDistance) continue;
+      let reach = NEAR;
+      for (let i = 0; i < length && reach === NEAR; i++) reach = rows.fillToward(i + 1, chars[from + i], length);
+      const distance = rows.distance(length);
+      if (reach === NEAR && distance <= maxDistance) found(id, distance);
+    }
+  }
+
+  #equals(id: number, term: string): boolean {
+    return this.length(id) === term.length && compareRun(this.#chars, this.#start[id], term.length, term, 0, term.length) === 0;
+  }
+}
+
+/** A copy of `array` with room for at least `need` items, doubling. */
+export function grown<T extends Uint8Array | Uint16Array | Uint32Array | Int32Array | Float64Array>(array: T, need: number): T {
+  let size = Math.max(array.length, 16);
+  while (size < need) size *= 2;
+  const next = new (array.constructor as new (n: number) => T)(size);
+  next.set(array);
+  return next;
 }
