@@ -3,7 +3,7 @@
 // come in another order, and a sum of several matched terms may differ in its last bits.
 import { describe, expect, it } from "vitest";
 import { editWorkspace, genWorkspace, pick, seededRng, type Rng } from "../testing/genWorkspace";
-import { createPlainSearchIndex, createSearchIndex, MAX_TERM_LENGTH, SearchEngine, type IndexHit, type SearchEntry, type TopHits } from "./searchIndex";
+import { createPlainSearchIndex, createSearchIndex, firstByScore, MAX_TERM_LENGTH, SearchEngine, type IndexHit, type SearchEntry, type TopHits } from "./searchIndex";
 import { searchEntries } from "./searchService";
 
 function queries(texts: readonly string[], rng: Rng): string[] {
@@ -200,5 +200,17 @@ describe("the engine through adds, removals and merges equals a fresh build", ()
     engine.add({ id: "a", text: "x" });
     expect(() => engine.add({ id: "a", text: "y" })).toThrow(/duplicate ID a/);
     expect(() => engine.remove({ id: "b", text: "x" })).toThrow(/not in the index/);
+  });
+});
+
+describe("the first hits by score", () => {
+  it.each([0, 1, 3, 18, 50, 400])("limit %i: as a stable sort of every score, cut", (limit) => {
+    const rng = seededRng(limit + 7);
+    for (const n of [0, 1, 5, 200, 1000]) {
+      // Few distinct values make many ties, whose order is the order met.
+      const scores = Float64Array.from({ length: n }, () => Math.floor(rng() * 6) / 2);
+      const sorted = Array.from({ length: n }, (_, j) => j).sort((x, y) => scores[y] - scores[x]);
+      expect(firstByScore(scores, limit), `${n} scores`).toEqual(sorted.slice(0, limit));
+    }
   });
 });

@@ -468,11 +468,7 @@ export class SearchEngine {
       final[j] = score[shortId] * matched[shortId];
       matched[shortId] = 0;
     }
-    // The library sorts every hit by score, keeping ties in the order met; only the first
-    // `limit` are wanted.
-    const order = Array.from({ length: hit.length }, (_, j) => j);
-    order.sort((x, y) => final[y] - final[x]);
-    const hits = order.slice(0, Math.max(0, limit)).map((j) => ({ id: this.#ids[hit[j]]!, score: final[j] }));
+    const hits = firstByScore(final, limit).map((j) => ({ id: this.#ids[hit[j]]!, score: final[j] }));
     return { hits, total: hit.length };
   }
 
@@ -538,6 +534,30 @@ export class SearchEngine {
     }
     return this.#turn;
   }
+}
+
+/**
+ * The positions of the first `limit` scores in the library's order: by score, best first,
+ * ties in the order met. A short list is kept in that order while the scores are read
+ * once: a later score joins only above a lower one.
+ */
+export function firstByScore(scores: Float64Array, limit: number): number[] {
+  const n = scores.length;
+  if (limit >= n / 8) {
+    const order = Array.from({ length: n }, (_, j) => j);
+    order.sort((x, y) => scores[y] - scores[x]);
+    return order.slice(0, Math.max(0, limit));
+  }
+  const best: number[] = [];
+  for (let j = 0; j < n && limit > 0; j++) {
+    const score = scores[j];
+    if (best.length === limit && !(score > scores[best[limit - 1]])) continue;
+    let at = best.length;
+    while (at > 0 && score > scores[best[at - 1]]) at--;
+    if (best.length === limit) best.pop();
+    best.splice(at, 0, j);
+  }
+  return best;
 }
 
 /** The index the benchmarks and tests call directly: the engine, fed the difference to the last list. */
