@@ -207,6 +207,28 @@ describe("saving and the watch", () => {
     await service.saveDoc(WS, "a.md", "two");
     expect((await snapshots.list(WS, "a.md")).map((s) => s.content)).toEqual(versions);
   });
+
+  it("asks git once per workspace, and again after a failure or a change under .git", async () => {
+    const { host, service, snapshots, git } = await granted(
+      { "/ws/a.md": "A0", "/ws/b.md": "B0", "/ws/c.md": "C0", "/ws/d.md": "D0" },
+      { git: true },
+    );
+    const asked = vi.spyOn(git!, "isRepo");
+    await service.watch(WS, () => undefined);
+    git!.failing = true;
+    await service.saveDoc(WS, "a.md", "A1");
+    git!.failing = false;
+    await Promise.all([service.saveDoc(WS, "b.md", "B1"), service.saveDoc(WS, "c.md", "C1")]);
+    expect(asked).toHaveBeenCalledTimes(2);
+    expect((await snapshots.list(WS, "b.md")).map((s) => s.content)).toEqual(["B1"]);
+    // `.git` removed by hand: the next first save keeps its original again.
+    git!.repo = false;
+    host.outsideRemove("/ws/.git/HEAD");
+    await vi.advanceTimersByTimeAsync(300);
+    await service.saveDoc(WS, "d.md", "D1");
+    expect(asked).toHaveBeenCalledTimes(3);
+    expect((await snapshots.list(WS, "d.md")).map((s) => s.content)).toEqual(["D1", "D0"]);
+  });
 });
 
 describe("a watcher report", () => {

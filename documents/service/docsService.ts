@@ -14,7 +14,7 @@ import {
 } from "./basketFiles";
 import { contentHash } from "./contentHash";
 import { errorText } from "./errorText";
-import type { DocsFs, DocsServiceDeps, GitStatusEntry, StopWatch } from "./ports";
+import type { DocsFs, DocsGit, DocsServiceDeps, GitStatusEntry, StopWatch } from "./ports";
 import { pruneEmptyTree, scanTree, SKIPPED_FOLDER_NAMES, walkWorkspace, type TreeItem } from "./walk";
 
 /** Reads kept in flight while listing or reading a watch report: enough to hide the host round trip, few enough to stay polite. */
@@ -101,6 +101,8 @@ export class DocsService {
   private trashCounter = 0;
   /** Documents whose text from before the app's first write is kept (or needs no keeping). */
   private readonly originals = new Set<string>();
+  /** Per workspace, whether it is a git repository: asked once, again after its `.git` changes. */
+  private readonly repoAnswers = new Map<string, Promise<boolean>>();
 
   constructor(private readonly deps: DocsServiceDeps) {
     this.fs = deps.fs;
@@ -116,6 +118,30 @@ export class DocsService {
 
   private forget(path: string): void {
     this.echo.delete(pathKey(path));
+  }
+
+  /**
+   * Whether the workspace is a repository: the kept answer, or a `fresh` one that is kept for
+   * the next caller. A failed question is not kept.
+   */
+  private isRepo(git: DocsGit, workspacePath: string, fresh = false): Promise<boolean> {
+    const key = pathKey(trimSeparators(workspacePath));
+    const kept = this.repoAnswers.get(key);
+    if (kept && !fresh) return kept;
+    const answer = git.isRepo(workspacePath);
+    this.repoAnswers.set(key, answer);
+    answer.catch(() => {
+      if (this.repoAnswers.get(key) === answer) this.repoAnswers.delete(key);
+    });
+    return answer;
+  }
+
+  /** A report that touches the workspace's `.git` (made, removed, a commit) may change the answer. */
+  private noteGitChange(workspacePath: string, paths: readonly string[]): void {
+    const gitFolder = pathKey(joinPath(workspacePath, ".git"));
+    if (paths.some((path) => pathKey(path) === gitFolder || pathKey(path).startsWith(gitFolder + "/"))) {
+      this.repoAnswers.delete(pathKey(trimSeparators(workspacePath)));
+    }
   }
 
   private forgetBelow(folderPath: string): void {
@@ -239,7 +265,7 @@ export class DocsService {
     if (!snapshots?.keepOriginal || this.originals.has(key)) return;
     try {
       const git = this.deps.git;
-      if (git && (await git.isRepo(workspacePath).catch(() => false))) {
+      if (git && (await this.isRepo(git, workspacePath).catch(() => false))) {
         this.originals.add(key);
         return;
       }
@@ -313,6 +339,7 @@ export class DocsService {
     let queue = Promise.resolve();
     const stop = await watcher.watch(workspacePath, ({ paths }) => {
       const batch = [...paths];
+      this.noteGitChange(workspacePath, batch);
       queue = queue.then(async () => {
         if (stopped) return;
         const events = await this.reportEvents(workspacePath, batch);
@@ -613,7 +640,7 @@ export class DocsService {
     const git = this.deps.git;
     if (git) {
       try {
-        if (await git.isRepo(workspacePath)) {
+        if (await this.isRepo(git, workspacePath, true)) {
           commits = await git.log(workspacePath, { file: relpath, limit: HISTORY_COMMIT_LIMIT });
         }
       } catch {
@@ -640,7 +667,7 @@ export class DocsService {
     const git = this.deps.git;
     if (!git) return [];
     try {
-      return (await git.isRepo(workspacePath)) ? await git.status(workspacePath) : [];
+      return (await this.isRepo(git, workspacePath, true)) ? await git.status(workspacePath) : [];
     } catch {
       return [];
     }
