@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { buildDoc, type Doc } from "../model/doc";
-import { DuplicatesView, GROUPS_PER_PAGE, passagePreview } from "./DuplicatesView";
+import { DuplicatesView, duplicateRows, passagePreview } from "./DuplicatesView";
 
 afterEach(cleanup);
 
@@ -38,21 +38,42 @@ describe("DuplicatesView", () => {
     expect(onClose).toHaveBeenCalled();
   });
 
-  it("draws the first groups of a long report and more on request, and finds again when the list changes", async () => {
+  it("draws only the rows in view of a long report, follows the scroll, and finds again when the list changes", async () => {
     const passage = (k: number) => Array.from({ length: 10 }, (_, i) => `p${k}w${i}`).join(" ");
-    const count = GROUPS_PER_PAGE + 5;
-    const docs = Array.from({ length: 2 }, (_, d) =>
+    const count = 400;
+    // Three documents, so each group has a full row of places and a last row of one.
+    const docs = Array.from({ length: 3 }, (_, d) =>
       doc(`d${d}.md`, Array.from({ length: count }, (_, k) => passage(k)).join("\n\n") + "\n"),
     );
     const { rerender } = render(<DuplicatesView docs={docs} onOpenDoc={vi.fn()} onClose={vi.fn()} />);
     // The runs go through timers; a loaded machine may take a while.
-    expect(await screen.findByText(`${count} duplicated passages · ~${count * 10} redundant words`, {}, { timeout: 10_000 })).toBeTruthy();
-    expect(document.querySelectorAll(".dup-group")).toHaveLength(GROUPS_PER_PAGE);
-    fireEvent.click(screen.getByText("Show more"));
-    expect(document.querySelectorAll(".dup-group")).toHaveLength(count);
-    expect(screen.queryByText("Show more")).toBeNull();
+    expect(await screen.findByText(`${count} duplicated passages · ~${(count * 20).toLocaleString("en-US")} redundant words`, {}, { timeout: 10_000 })).toBeTruthy();
+    const heads = () => [...document.querySelectorAll(".dup-group .dup-passage")].map((el) => el.textContent);
+    const first = heads();
+    expect(first[0]).toBe(passage(0));
+    expect(first.length).toBeGreaterThan(5);
+    expect(first.length).toBeLessThan(count / 4);
+    expect(document.querySelectorAll(".dup-loc").length).toBe(first.length * 3);
+    const body = document.querySelector(".dup-body") as HTMLElement;
+    Object.defineProperty(body, "scrollTop", { value: 40_000, configurable: true });
+    fireEvent.scroll(body);
+    expect(heads()).not.toContain(passage(0));
+    expect(heads().length).toBeGreaterThan(5);
     rerender(<DuplicatesView docs={[docs[0], doc("d1.md", "nothing shared\n")]} onOpenDoc={vi.fn()} onClose={vi.fn()} />);
     expect(await screen.findByText("2 docs compared", {}, { timeout: 10_000 })).toBeTruthy();
+  });
+
+  it.each([
+    [2, ["head", "places-last"]],
+    [3, ["head", "places", "places-last"]],
+    [4, ["head", "places", "places-last"]],
+    [5, ["head", "places", "places", "places-last"]],
+  ])("flattens a group of %i places into a head and rows of two", (places, kinds) => {
+    const occurrence = { relpath: "a.md", title: "A", heading: null, text: "t", words: 8 };
+    const group = { id: "dup-1", similarity: 1, redundantWords: 8, occurrences: Array.from({ length: places }, () => occurrence) };
+    const rows = duplicateRows([group, { ...group, id: "dup-2" }]);
+    expect(rows.map((row) => row.kind)).toEqual([...kinds, ...kinds]);
+    expect(rows.flatMap((row) => ("from" in row ? [row.from] : []))).toEqual([...Array(kinds.length - 1).keys(), ...Array(kinds.length - 1).keys()].map((k) => k * 2));
   });
 
   it("cuts a long passage at 240 characters", () => {

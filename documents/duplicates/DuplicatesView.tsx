@@ -1,5 +1,6 @@
 // The "Duplicate content" modal: recurring passages and the places they stand.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { VirtualList } from "../../ui/shell/VirtualList";
 import type { Doc } from "../model/doc";
 import { findDuplicates, type DuplicateGroup, type DuplicateReport } from "./duplicates";
 import { createDuplicateFinder, type DuplicateFinder, type DuplicateRunProgress } from "./duplicatesRun";
@@ -12,9 +13,6 @@ export function passagePreview(text: string): string {
   const flat = text.replace(/\s+/g, " ").trim();
   return flat.length > PASSAGE_LIMIT ? flat.slice(0, PASSAGE_LIMIT).trimEnd() + "…" : flat;
 }
-
-/** Groups drawn at first and added each time the list is scrolled to its end. */
-export const GROUPS_PER_PAGE = 40;
 
 type Finding = { report: DuplicateReport } | { progress: DuplicateRunProgress | null } | { failed: string };
 
@@ -88,21 +86,44 @@ export function DuplicatesView(props: { docs: readonly Doc[]; onOpenDoc: (doc: D
   return <DuplicateGroups report={finding.report} onOpen={open} onClose={onClose} />;
 }
 
+/** Places drawn side by side in one row of a group; each cut to its share of the width. */
+export const PLACES_PER_ROW = 2;
+
+/**
+ * One drawn row. A group is flattened into its head (badge, line and passage) and rows of
+ * places, each of one fixed height per kind, so the list draws only what is in view even
+ * when one passage recurs in thousands of documents.
+ */
+type Row = { kind: "head"; group: DuplicateGroup } | PlacesRow;
+type PlacesRow = { kind: "places" | "places-last"; group: DuplicateGroup; from: number };
+
+export function duplicateRows(groups: readonly DuplicateGroup[]): Row[] {
+  const rows: Row[] = [];
+  for (const group of groups) {
+    rows.push({ kind: "head", group });
+    const count = group.occurrences.length;
+    for (let from = 0; from < count; from += PLACES_PER_ROW) {
+      rows.push({ kind: from + PLACES_PER_ROW >= count ? "places-last" : "places", group, from });
+    }
+  }
+  return rows;
+}
+
+const rowKind = (row: Row) => row.kind;
+
 function DuplicateGroups(props: { report: DuplicateReport; onOpen: (relpath: string) => void; onClose: () => void }) {
   const { report, onClose, onOpen: open } = props;
   const { groups } = report;
-  const [shown, setShown] = useState(GROUPS_PER_PAGE);
-  const end = useRef<HTMLDivElement>(null);
-  useEffect(() => setShown(GROUPS_PER_PAGE), [report]);
-  useEffect(() => {
-    const at = end.current;
-    if (!at || shown >= groups.length || typeof IntersectionObserver === "undefined") return undefined;
-    const observer = new IntersectionObserver((seen) => {
-      if (seen.some((e) => e.isIntersecting)) setShown((n) => n + GROUPS_PER_PAGE);
-    });
-    observer.observe(at);
-    return () => observer.disconnect();
-  }, [shown, groups.length]);
+  const rows = useMemo(() => duplicateRows(groups), [groups]);
+  const drawRow = useCallback(
+    (row: Row) =>
+      row.kind === "head" ? (
+        <GroupHead key={row.group.id} group={row.group} />
+      ) : (
+        <GroupPlaces key={`${row.group.id}:${row.from}`} row={row} onOpen={open} />
+      ),
+    [open],
+  );
 
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
@@ -119,8 +140,8 @@ function DuplicateGroups(props: { report: DuplicateReport; onOpen: (relpath: str
             Close
           </button>
         </div>
-        <div className="dup-body">
-          {groups.length === 0 ? (
+        {groups.length === 0 ? (
+          <div className="dup-body">
             <div className="dup-empty">
               <Icon name="copy" size={28} />
               <p>No duplicated passages found across {formatCount(report.comparedDocs)} documents.</p>
@@ -128,27 +149,17 @@ function DuplicateGroups(props: { report: DuplicateReport; onOpen: (relpath: str
                 Vantrel compares every paragraph against the others and flags text that recurs, near-verbatim, in more than one document.
               </p>
             </div>
-          ) : (
-            <>
-              {groups.slice(0, shown).map((group) => (
-                <GroupCard key={group.id} group={group} onOpen={open} />
-              ))}
-              {shown < groups.length && (
-                <div className="dup-more" ref={end}>
-                  <button type="button" className="btn btn-ghost" onClick={() => setShown((n) => n + GROUPS_PER_PAGE)}>
-                    Show more
-                  </button>
-                </div>
-              )}
-            </>
-          )}
-        </div>
+          </div>
+        ) : (
+          // The list is its own scroll box: it must be in place when the list first measures.
+          <VirtualList items={rows} renderItem={drawRow} kindOf={rowKind} estimate={44} className="dup-body dup-rows" />
+        )}
       </div>
     </div>
   );
 }
 
-function GroupCard(props: { group: DuplicateGroup; onOpen: (relpath: string) => void }) {
+function GroupHead(props: { group: DuplicateGroup }) {
   const { group } = props;
   const docCount = new Set(group.occurrences.map((o) => o.relpath)).size;
   return (
@@ -160,15 +171,22 @@ function GroupCard(props: { group: DuplicateGroup; onOpen: (relpath: string) => 
         </span>
       </div>
       <div className="dup-passage">{passagePreview(group.occurrences[0].text)}</div>
-      <div className="dup-where">
-        {group.occurrences.map((o, k) => (
-          <button type="button" key={k} className="dup-loc" title="Open this document" onClick={() => props.onOpen(o.relpath)}>
-            <Icon name="file-text" />
-            <span className="dup-loc-title">{o.title || o.relpath}</span>
-            {o.heading && <span className="dup-loc-heading">› {o.heading}</span>}
-          </button>
-        ))}
-      </div>
+    </div>
+  );
+}
+
+function GroupPlaces(props: { row: PlacesRow; onOpen: (relpath: string) => void }) {
+  const { row } = props;
+  const places = row.group.occurrences.slice(row.from, row.from + PLACES_PER_ROW);
+  return (
+    <div className={row.kind === "places-last" ? "dup-where last" : "dup-where"}>
+      {places.map((o, k) => (
+        <button type="button" key={row.from + k} className="dup-loc" title="Open this document" onClick={() => props.onOpen(o.relpath)}>
+          <Icon name="file-text" />
+          <span className="dup-loc-title">{o.title || o.relpath}</span>
+          {o.heading && <span className="dup-loc-heading">› {o.heading}</span>}
+        </button>
+      ))}
     </div>
   );
 }

@@ -6,14 +6,17 @@ import type { GraphNode } from "../links/graph";
 
 // The canvas library cannot draw in jsdom; the stand-in records what it was handed.
 const drawn = vi.hoisted(() => ({ props: [] as Record<string, unknown>[] }));
-vi.mock("react-force-graph-2d", () => ({
-  default: (props: Record<string, unknown>) => {
-    drawn.props.push(props);
-    return null;
-  },
-}));
+vi.mock("react-force-graph-2d", async () => {
+  const { forwardRef } = await vi.importActual<typeof import("react")>("react");
+  return {
+    default: forwardRef((props: Record<string, unknown>, _ref) => {
+      drawn.props.push(props);
+      return null;
+    }),
+  };
+});
 
-import { BIG_GRAPH, GraphView, paintNodesByColor } from "./GraphView";
+import { BIG_GRAPH, fitView, GraphView, paintNodesByColor } from "./GraphView";
 
 beforeEach(() => {
   drawn.props = [];
@@ -100,5 +103,15 @@ describe("GraphView", () => {
     const nodes = [{ c: "red", x: 1, y: 2 }, { c: "blue" }, { c: "red", x: 3, y: 4 }];
     paintNodesByColor(nodes, (n) => n.c, ctx);
     expect(calls).toEqual(["begin", "arc 1,2", "arc 3,4", "fill red", "begin", "arc 0,0", "fill blue"]);
+  });
+
+  it.each([
+    ["in sight already", { x: [-100, 100], y: [-50, 50] }, { x: 0, y: 0, zoom: 2 }, null],
+    ["off to one side: centred, never brought closer", { x: [400, 440], y: [0, 10] }, { x: 0, y: 0, zoom: 1 }, { x: 420, y: 5, zoom: 1 }],
+    ["too wide: zoomed out to its width", { x: [-808, 864], y: [-100, 100] }, { x: 0, y: 0, zoom: 1 }, { x: 28, y: 0, zoom: 0.5 }],
+    ["too tall at the first zoom", { x: [0, 10], y: [-590, 518] }, { x: 5, y: -36, zoom: 2 }, { x: 5, y: -36, zoom: 0.4 }],
+  ] as const)("frames a laid-out graph: %s", (_name, bbox, now, view) => {
+    const box = { x: [...bbox.x] as [number, number], y: [...bbox.y] as [number, number] };
+    expect(fitView(box, { width: 872, height: 472 }, now, 36)).toEqual(view);
   });
 });

@@ -1,6 +1,6 @@
 // The link-graph modal: documents and prompt cards on a force-directed canvas.
 import { useEffect, useMemo, useRef, useState } from "react";
-import ForceGraph2D from "react-force-graph-2d";
+import ForceGraph2D, { type ForceGraphMethods } from "react-force-graph-2d";
 import { docTypeColors, docTypeOrder, type Doc, type DocType } from "../model/doc";
 import {
   graphContentKey,
@@ -76,6 +76,31 @@ export function paintNodesByColor<N extends object>(
 export const BIG_GRAPH = 1500;
 const BIG_GRAPH_TICKS = 80;
 const LABEL_ZOOM = 2.5;
+// A small graph is laid out before its first frame (a few milliseconds), so it opens spread out
+// instead of bursting from one point, and looks the same whenever it is seen.
+const SMALL_GRAPH = 300;
+const SMALL_GRAPH_WARMUP_TICKS = 120;
+/** Room kept around a fitted graph for the names under the dots and the legend. */
+const FIT_PADDING = 72;
+
+/**
+ * The view that shows every node of a laid-out graph, from the view it has now: null when all
+ * of it is in sight already, else its centre and the zoom that fits it (never closer than now).
+ */
+export function fitView(
+  bbox: { x: [number, number]; y: [number, number] },
+  size: { width: number; height: number },
+  now: { x: number; y: number; zoom: number },
+  padding = FIT_PADDING,
+): { x: number; y: number; zoom: number } | null {
+  const [x0, x1] = bbox.x;
+  const [y0, y1] = bbox.y;
+  const halfWidth = (size.width / 2 - padding) / now.zoom;
+  const halfHeight = (size.height / 2 - padding) / now.zoom;
+  if (x0 >= now.x - halfWidth && x1 <= now.x + halfWidth && y0 >= now.y - halfHeight && y1 <= now.y + halfHeight) return null;
+  const fit = Math.min(size.width / (x1 - x0 + 2 * padding), size.height / (y1 - y0 + 2 * padding));
+  return { x: (x0 + x1) / 2, y: (y0 + y1) / 2, zoom: Math.min(fit, now.zoom) };
+}
 
 export function GraphView(props: {
   docs: readonly Doc[];
@@ -90,6 +115,8 @@ export function GraphView(props: {
   const [palette] = useState(readPalette);
   const [size, setSize] = useState(DEFAULT_SIZE);
   const canvasRef = useRef<HTMLDivElement>(null);
+  const graphRef = useRef<ForceGraphMethods<GraphNode, GraphLink>>();
+  const fitted = useRef(false);
 
   // Keyed on what the graph shows, so an autosave that changed only prose keeps
   // the same data and the layout does not start over.
@@ -117,7 +144,22 @@ export function GraphView(props: {
   // A big graph's hover and clicks are found by painting every node and link again on a
   // hidden canvas each frame; that waits until the layout stops moving them.
   const [settled, setSettled] = useState(false);
-  useEffect(() => setSettled(false), [data]);
+  useEffect(() => {
+    setSettled(false);
+    fitted.current = false;
+  }, [data]);
+  const small = nodes.length <= SMALL_GRAPH;
+  // Once, on the first frame of a laid-out small graph: show all of it.
+  const fitOnce = () => {
+    const fg = graphRef.current;
+    if (fitted.current || !fg || nodes.length === 0 || size === DEFAULT_SIZE) return;
+    fitted.current = true;
+    const view = fitView(fg.getGraphBbox(), size, { ...fg.centerAt(), zoom: fg.zoom() });
+    if (view) {
+      fg.zoom(view.zoom);
+      fg.centerAt(view.x, view.y);
+    }
+  };
   const counts = useMemo(() => {
     const promptNodes = nodes.filter((n) => n.kind === "prompt").length;
     return { docs: nodes.length - promptNodes, prompts: promptNodes, links: graph ? graph.links.length : null };
@@ -170,12 +212,14 @@ export function GraphView(props: {
         </div>
         <div className="graph-canvas" ref={canvasRef}>
           <ForceGraph2D<GraphNode, GraphLink>
+            ref={graphRef}
             graphData={data}
             width={size.width}
             height={size.height}
             backgroundColor="rgba(0,0,0,0)"
             nodeRelSize={5}
             {...(big ? { cooldownTicks: BIG_GRAPH_TICKS, warmupTicks: 0, enablePointerInteraction: settled, onEngineStop: () => setSettled(true) } : {})}
+            {...(small ? { warmupTicks: SMALL_GRAPH_WARMUP_TICKS, onEngineTick: fitOnce } : {})}
             linkColor={() => "rgba(128,128,128,0.35)"}
             linkWidth={1}
             nodeLabel={(node) => escapeHtml(node.name)}

@@ -174,12 +174,13 @@ export function LibrarySettingsSection({ service, lists, toast }: LibrarySetting
           <h3>Prompts</h3>
           <p className="settings-hint">Reusable prompts available in every workspace.</p>
         </div>
-        <span className="spacer" />
-        {button("Import", "folder", "Import prompts from a folder of markdown files", doImport, busy)}
-        {button("Export", "external", "Export custom prompts to a folder", doExport, busy)}
-        {button("Categories", "tag", "Rename or remove prompt categories", () => setManaging(true))}
-        {button("Restore", "history", "Bring back built-in prompts you've removed", doRestore)}
-        {button("New", "plus", "Create a new library prompt", () => setEditing({ template: null }))}
+        <div className="settings-head-actions">
+          {button("Import", "folder", "Import prompts from a folder of markdown files", doImport, busy)}
+          {button("Export", "external", "Export custom prompts to a folder", doExport, busy)}
+          {button("Categories", "tag", "Rename or remove prompt categories", () => setManaging(true))}
+          {button("Restore", "history", "Bring back built-in prompts you've removed", doRestore)}
+          {button("New", "plus", "Create a new library prompt", () => setEditing({ template: null }))}
+        </div>
       </div>
 
       {templates.length === 0 && <p className="settings-hint">No library prompts yet.</p>}
@@ -225,8 +226,7 @@ export function LibrarySettingsSection({ service, lists, toast }: LibrarySetting
           <h3>Files</h3>
           <p className="settings-hint">Global files (e.g. a password list) attachable to library prompts as context.</p>
         </div>
-        <span className="spacer" />
-        {button("Add file", "plus", "Add file", () => setFileEditing({ file: null }))}
+        <div className="settings-head-actions">{button("Add file", "plus", "Add file", () => setFileEditing({ file: null }))}</div>
       </div>
       {files.length === 0 && <p className="settings-hint">No files yet.</p>}
       {files.map((f) => (
