@@ -2,13 +2,13 @@
 // is the click or key the help names, and each ends where the help says it ends (on screen and
 // on disk). The native folder chooser cannot be driven here, so a test that picks a folder names
 // it in VANTREL_AUTOMATION_PICK, which the app honours only under --automation.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { click, clickButton, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
-import { answerPrompt, homeWith, readJson, rowAction, toasts } from "./lib/walk.mjs";
+import { click, clickButton, waitFor, waitForDisk } from "./lib/app.mjs";
+import { useApp } from "./lib/suite.mjs";
+import { answerPrompt, readJson, rowAction, toasts } from "./lib/walk.mjs";
 
 const shown = (browser, selector, message) => waitFor(browser, (s) => !!document.querySelector(s), message, selector);
 const textOf = (browser, selector) => browser.execute((s) => document.querySelector(s)?.textContent ?? null, selector);
@@ -19,22 +19,15 @@ const productsOf = (ws) => {
 };
 
 describe("getting started: a new project, then its storage moved", () => {
-  let root, home, app;
-  before(async () => {
-    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-flows-")));
-    // Neither the storage base nor the project folder exists yet: the wizard makes both.
-    home = homeWith({ "vantrel-settings": { defaultStorageBase: join(root, "Storage") } });
-    mkdirSync(join(root, "Elsewhere"));
-    app = await startApp({ home, env: { VANTREL_AUTOMATION_PICK: join(root, "Elsewhere") } });
-  });
-  after(async () => {
-    await app?.stop();
-    if (home) rmSync(home, { recursive: true, force: true });
-    if (root) rmSync(root, { recursive: true, force: true });
+  // Neither the storage base nor the project folder exists yet: the wizard makes both.
+  const s = useApp("flows", {
+    folders: ["Elsewhere"],
+    stores: (c) => ({ "vantrel-settings": { defaultStorageBase: join(c.root, "Storage") } }),
+    env: (c) => ({ VANTREL_AUTOMATION_PICK: join(c.root, "Elsewhere") }),
   });
 
   it("New project → name → Next → Next → Start opens the new workspace with its plan and product", async () => {
-    const { browser } = app;
+    const { browser, root } = s;
     await shown(browser, ".launcher-action.btn-primary", "the launcher was not shown");
     await click(browser, ".launcher-action.btn-primary");
     const wizard = '[role="dialog"][aria-label="Create project"]';
@@ -51,7 +44,7 @@ describe("getting started: a new project, then its storage moved", () => {
   });
 
   it("Settings → Product → Danger zone → Move… copies the storage and reopens it there", async () => {
-    const { browser } = app;
+    const { browser, root } = s;
     const from = join(root, "Storage", "nebula-project");
     await click(browser, '.app-rail [aria-label="Settings"]');
     const settings = '[role="dialog"][aria-label="Settings"]';
@@ -78,26 +71,17 @@ describe("getting started: a new project, then its storage moved", () => {
 const promptError = (browser) => browser.execute(() => document.querySelector('[role="dialog"] .dialog-error')?.textContent ?? null);
 
 describe("library and files: names of files and folders", () => {
-  let root, home, app, ws;
-  before(async () => {
-    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-flows-files-")));
-    ws = join(root, "Atlas");
-    mkdirSync(join(ws, "docs"), { recursive: true });
-    writeFileSync(join(ws, "docs", "vision.md"), "# Vision\n");
-    home = homeWith({ "vantrel-workspace": { recents: [], lastPath: ws } });
-    app = await startApp({ home });
-    await waitFor(app.browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace was not opened");
-    await click(app.browser, '.app-rail [aria-label="Build"]');
-    await shown(app.browser, '.library .file-row[data-relpath="docs/vision.md"]', "the library did not list the document");
-  });
-  after(async () => {
-    await app?.stop();
-    if (home) rmSync(home, { recursive: true, force: true });
-    if (root) rmSync(root, { recursive: true, force: true });
+  const s = useApp("flows-files", {
+    open: "Atlas",
+    files: { "Atlas/docs/vision.md": "# Vision\n" },
+    async ready({ browser }) {
+      await click(browser, '.app-rail [aria-label="Build"]');
+      await shown(browser, '.library .file-row[data-relpath="docs/vision.md"]', "the library did not list the document");
+    },
   });
 
   it("Rename… says an empty name is required, and a name in a new folder makes the folder", async () => {
-    const { browser } = app;
+    const { browser, ws } = s;
     await rowAction(browser, "docs/vision.md", "Rename…");
     await shown(browser, '[role="dialog"] .dialog-body input.input', "the rename prompt did not open");
     await answerPrompt(browser, "");
@@ -109,7 +93,7 @@ describe("library and files: names of files and folders", () => {
   });
 
   it("New folder answers ../escape with the real problem", async () => {
-    const { browser } = app;
+    const { browser, root } = s;
     await click(browser, '.library [aria-label="New folder"]');
     await shown(browser, '[role="dialog"] .dialog-body input.input', "the New folder prompt did not open");
     await answerPrompt(browser, "../escape");
@@ -121,25 +105,13 @@ describe("library and files: names of files and folders", () => {
 });
 
 describe("products: a product file that cannot be read", () => {
-  let root, home, app;
-  before(async () => {
-    root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-flows-unreadable-")));
-    const ws = join(root, "Atlas");
-    mkdirSync(join(ws, ".vantrel", "products", "main"), { recursive: true });
-    writeFileSync(join(ws, ".vantrel", "products", "main", "settings.json"), "{ not json");
-    writeFileSync(join(ws, ".vantrel", "tasks.json"), "[ broken");
-    home = homeWith({ "vantrel-workspace": { recents: [], lastPath: ws } });
-    app = await startApp({ home });
-  });
-  after(async () => {
-    await app?.stop();
-    if (home) rmSync(home, { recursive: true, force: true });
-    if (root) rmSync(root, { recursive: true, force: true });
+  const s = useApp("flows-unreadable", {
+    open: "Atlas",
+    files: { "Atlas/.vantrel/products/main/settings.json": "{ not json", "Atlas/.vantrel/tasks.json": "[ broken" },
   });
 
   it("every notice names its file by its workspace path, and the planning views say what to fix", async () => {
-    const { browser } = app;
-    await waitFor(browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace was not opened");
+    const { browser } = s;
     await waitFor(
       browser,
       () => {

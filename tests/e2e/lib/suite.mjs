@@ -4,7 +4,7 @@
 import { after, before } from "node:test";
 import { chmodSync, mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { basename, dirname, join } from "node:path";
 import { seedWorkspace } from "../tour/seed.mjs";
 import { startApp } from "./app.mjs";
 import { homeWith } from "./walk.mjs";
@@ -27,11 +27,14 @@ export const workspaceShown = (browser, name, timeout = OPEN_TIMEOUT) =>
  * `root`, a fresh folder removed with the app's stop, whatever failed on the way.
  *
  * Options:
- * - `seeded`: a fresh copy of the tour's workspace "Atlas" at root/Atlas (`ws`), opened at the
- *   start; `ids` are the seed's.
- * - `files`: { relpath: text } written under root before the start.
+ * - `open`: the folder under root (`ws`) that the app reopens at the start, as the last
+ *   workspace; the start waits until it is open.
+ * - `seeded`: a fresh copy of the tour's workspace "Atlas" at root/Atlas, opened at the start;
+ *   `ids` are the seed's.
+ * - `files`: { relpath: text } written under root before the start; `folders`: empty folders.
  * - `programs`: { name: script } stand-in programs in root/bin, put first on PATH.
- * - `stores`: the home's settings (store name -> state), over the seeded workspace's.
+ * - `stores`: the home's settings (store name -> state), over the opened workspace's; or a
+ *   function of the context giving them.
  * - `peers`: { name: () => Promise<{ server }> } stand-in servers, started before the app.
  * - `env`: extra variables for the app, or a function of the context giving them.
  * - `args`: extra arguments for the app.
@@ -42,6 +45,7 @@ export function useApp(name, options = {}) {
   before(async () => {
     const root = realpathSync(mkdtempSync(join(tmpdir(), `vantrel-${name}-`)));
     context.root = root;
+    for (const rel of options.folders ?? []) mkdirSync(join(root, rel), { recursive: true });
     for (const [rel, text] of Object.entries(options.files ?? {})) {
       mkdirSync(dirname(join(root, rel)), { recursive: true });
       writeFileSync(join(root, rel), text);
@@ -56,18 +60,19 @@ export function useApp(name, options = {}) {
       env.PATH = `${join(root, "bin")}:${process.env.PATH}`;
     }
     const stores = {};
-    if (options.seeded) {
-      context.ws = join(root, "Atlas");
-      context.ids = seedWorkspace(context.ws);
+    const open = options.seeded ? "Atlas" : options.open;
+    if (open) {
+      context.ws = join(root, open);
+      if (options.seeded) context.ids = seedWorkspace(context.ws);
       stores["vantrel-workspace"] = { recents: [], lastPath: context.ws };
     }
     context.home = join(root, "home");
-    homeWith({ ...stores, ...options.stores }, context.home);
+    homeWith({ ...stores, ...(typeof options.stores === "function" ? options.stores(context) : options.stores) }, context.home);
     for (const [peer, start] of Object.entries(options.peers ?? {})) context.peers[peer] = await start();
     Object.assign(env, typeof options.env === "function" ? options.env(context) : options.env);
     context.app = await startApp({ home: context.home, env, args: options.args });
     context.browser = context.app.browser;
-    if (options.seeded) await workspaceShown(context.browser, "Atlas");
+    if (open) await workspaceShown(context.browser, basename(context.ws));
     await options.ready?.(context);
   });
   after(async () => {
