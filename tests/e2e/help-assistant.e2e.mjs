@@ -243,6 +243,10 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     const args = readFileSync(join(outside, "terminal-args"), "utf8").trimEnd().split("\n");
     assert.equal(args[0], "-e");
     assert.match(args[1], /\/vantrel-term-\d+-\d+[^/]*\/run\.command$/);
+    const script = readFileSync(args[1], "utf8").split("\n");
+    assert.equal(script[2], `cd '${join(outside, "handbook")}' || exit 1`);
+    // Found on PATH by its version probe only, the program is named bare.
+    assert.ok(script[3].startsWith(`'claude' '--permission-mode' `), script[3]);
     await waitForDisk(() => readFileSync(join(outside, "terminal-run"), "utf8").includes("--"), "the launch script did not start the program");
     const [folder, ...rest] = readFileSync(join(outside, "terminal-run"), "utf8").split("\n");
     const argv = rest.join("\n").split("\n--\n").slice(0, -1);
