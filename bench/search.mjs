@@ -2,12 +2,167 @@
 // index in the app's Web Worker: the page's own time per query (sending it; taking the answer,
 // the hits and the six snippets shown) against a frame's 16 ms, with the full round trip and the
 // index build beside it.
-import { watchLoad } from "./lib/common.mjs";
-import { ensureSession, runEntryInApp } from "./lib/inject.mjs";
+//
+// Beside it, on the generated multilingual notes folder (BENCH_NOTES notes, 6,000 by default;
+// 0 leaves these out): the index in node (its heap, and its time per query), and the app's own
+// search worker with that folder open, timed inside the worker through the page's inspector.
+import { mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync, mkdirSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { setFlagsFromString } from "node:v8";
+import { runInNewContext } from "node:vm";
+import { build } from "vite";
+import { startXvfb, watchLoad } from "./lib/common.mjs";
+import { ensureSession, ROOT, runEntryInApp } from "./lib/inject.mjs";
+import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
+import { startProfiledApp } from "./lib/page-inspector.mjs";
+import { APP } from "../tests/e2e/lib/app.mjs";
 
 ensureSession();
 const load = watchLoad();
 const size = Number(process.env.BENCH_SIZE ?? 5000);
+const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * q))];
+const line = (what, times) =>
+  `${what}: p50 ${quantile(times, 0.5).toFixed(2)} ms, p95 ${quantile(times, 0.95).toFixed(2)} ms, max ${Math.max(...times).toFixed(2)} ms (${times.length} queries)`;
+
+/** Queries of each kind from the notes' titles, in eight scripts. */
+function notesQueries(notes) {
+  const words = [];
+  for (const lang of ["en", "ru", "zh-cn", "ja", "th", "ar", "hi", "ko"]) {
+    for (const note of notes.filter((n) => n.lang === lang).slice(0, 6)) words.push([...note.title.split(/\s+/)[0]].slice(0, 12).join(""));
+  }
+  return {
+    prefix: words.map((w) => [...w].slice(0, 3).join("")),
+    "one word": words,
+    fuzzy: words.map((w) => w.slice(0, -1) + (w.endsWith("a") ? "e" : "a")),
+    "two words": words.map((w, i) => `${w} ${words[(i * 7 + 3) % words.length]}`),
+  };
+}
+
+async function inNode(ws, kinds) {
+  setFlagsFromString("--expose-gc");
+  const gc = runInNewContext("gc");
+  const out = await build({
+    configFile: false,
+    root: ROOT,
+    logLevel: "error",
+    build: { write: false, minify: false, target: "es2022", lib: { entry: join(ROOT, "bench/entries/searchNotes.ts"), formats: ["es"], fileName: () => "notes.js" } },
+  });
+  const file = join(ws.work, "notes-index.mjs");
+  writeFileSync(file, (Array.isArray(out) ? out : [out])[0].output[0].code);
+  const { buildNotesIndex } = await import(file);
+  const files = ws.notes.map((n) => ({ relpath: n.path, raw: readFileSync(join(ws.root, n.path), "utf8") }));
+  gc();
+  const before = process.memoryUsage();
+  const index = await buildNotesIndex(files);
+  // The texts stay read, as before: what grew is the index.
+  gc();
+  const after = process.memoryUsage();
+  files.length = 0;
+  const heap = after.heapUsed - before.heapUsed + after.arrayBuffers - before.arrayBuffers;
+  console.log(`search notes ${index.documents} in node: index built in ${index.buildMs.toFixed(0)} ms, holds ${(heap / 1e6).toFixed(1)} MB (${(heap / ws.bytes).toFixed(2)} bytes a byte of text)`);
+  for (const [kind, queries] of Object.entries(kinds)) {
+    queries.forEach((q) => index.time(q, 1));
+    console.log(line(`search notes ${index.documents} in node, ${kind}`, queries.map((q) => index.time(q))));
+  }
+}
+
+/** The app with the notes folder open, once the search worker has indexed it and gone quiet; the worker timed from inside. */
+async function inAppWorker(ws, kinds) {
+  const home = join(ws.work, "home");
+  mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
+  writeFileSync(
+    join(home, "config", "com.vantrel.app", "settings.json"),
+    JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents: [{ path: ws.root, name: "notes", lastOpenedAt: Date.now() }], lastPath: null }, version: 0 }) }),
+  );
+  const x = await startXvfb();
+  process.env.DISPLAY = x.display;
+  const app = await startProfiledApp({ app: APP, home, env: { GTK_A11Y: "none", NO_AT_BRIDGE: "1" }, keys: async () => undefined });
+  const { page, browser } = app;
+  try {
+    await browser.waitUntil(() => browser.execute(() => document.querySelectorAll(".proj-card").length === 1), { timeout: 30000 });
+    const t0 = Date.now();
+    await browser.execute(() => document.querySelector(".proj-card")?.click());
+    const global = join(ws.root, ".vantrel", "global.json");
+    await browser.waitUntil(() => {
+      try {
+        return statSync(global).mtimeMs >= t0 - 1000;
+      } catch {
+        return false;
+      }
+    }, { timeout: 300_000, timeoutMsg: "the workspace did not load" });
+    await browser.execute(() => document.querySelector(".search-trigger")?.click());
+    await browser.waitUntil(() => browser.execute(() => document.querySelector(".pal-list")?.getAttribute("data-index") === "ready"), {
+      timeout: 300_000,
+      timeoutMsg: "the search index was not built",
+    });
+    const builtMs = Date.now() - t0;
+
+    const workers = [];
+    const pending = new Map();
+    let id = 0;
+    page.on("Worker.workerCreated", (w) => workers.push(w));
+    page.on("Worker.dispatchMessageFromWorker", ({ message }) => {
+      const m = JSON.parse(message);
+      const p = m.id !== undefined && pending.get(m.id);
+      if (!p) return;
+      pending.delete(m.id);
+      if (m.error) p.fail(new Error(m.error.message));
+      else p.ok(m.result);
+    });
+    await page.send("Worker.enable");
+    await browser.waitUntil(async () => workers.length > 0, { timeout: 10000, timeoutMsg: "no worker listed" });
+    const evaluate = (workerId, expression) =>
+      new Promise((ok, fail) => {
+        const n = ++id;
+        pending.set(n, { ok, fail });
+        page.send("Worker.sendMessageToWorker", { workerId, message: JSON.stringify({ id: n, method: "Runtime.evaluate", params: { expression, returnByValue: true } }) }).catch(fail);
+      });
+    // Each query as the page sends it, straight to the worker's handler; its answer goes to a
+    // page that asked nothing. Timed five times over: the worker's clock counts whole milliseconds.
+    const timing = (queries) => `(() => {
+      if (self.name !== "search") return null;
+      return ${JSON.stringify(queries)}.map((text) => {
+        const t = performance.now();
+        for (let k = 0; k < 5; k++) self.onmessage({ data: { kind: "query", id: -1, text, limit: 18 } });
+        return (performance.now() - t) / 5;
+      });
+    })()`;
+    let found = false;
+    for (const w of workers) {
+      // A first round lets the engine compile the walk, and the index finish an idle merge.
+      if ((await evaluate(w.workerId, timing(kinds.prefix))).result.value === null) continue;
+      found = true;
+      await sleep(1000);
+      console.log(`search notes ${NOTES} in the app's worker: palette ready ${builtMs} ms after the open`);
+      for (const [kind, queries] of Object.entries(kinds)) {
+        const times = (await evaluate(w.workerId, timing(queries))).result.value;
+        console.log(line(`search notes ${NOTES} in the app's worker, ${kind}`, times));
+      }
+    }
+    if (!found) console.log("search notes: the app's search worker was not found");
+  } finally {
+    await app.stop();
+    x.stop();
+  }
+}
+
+if (NOTES > 0) {
+  const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-search-")));
+  try {
+    const generated = generateNotesWorkspace({ root: join(work, "notes"), count: NOTES, seed: 1 });
+    const ws = { ...generated, work };
+    console.log(`search notes: ${NOTES} notes, ${(generated.bytes / 1e6).toFixed(1)} MB of text`);
+    const kinds = notesQueries(generated.notes);
+    await inNode(ws, kinds);
+    await inAppWorker(ws, kinds);
+  } finally {
+    rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}
+
 const out = await runEntryInApp("bench/entries/search.ts", "searchCase", [size, 100], 600_000);
 console.log(
   `search ${out.size}: first index ${out.buildMs.toFixed(0)} ms in the worker (${out.reindexCallMs.toFixed(1)} ms on the page's thread), ` +

@@ -103,8 +103,8 @@ function queryTerms(text: string): string[] {
 const BIG_COUNT = 255;
 /** Recent postings merged at once while changes arrive, at the least. */
 const MERGE_POSTINGS = 1 << 16;
-/** Recent postings merged once the changes have all been taken in. */
-const IDLE_MERGE_POSTINGS = 1 << 13;
+/** Recent postings merged once the changes have all been taken in: some tens of autosaves, as a merge rewrites the whole index. */
+const IDLE_MERGE_POSTINGS = 1 << 15;
 
 /**
  * The index kept up to date entry by entry. `remove` must be given the text the entry
@@ -225,7 +225,7 @@ export class SearchEngine {
 
   /**
    * Whether the recent part (or the removed documents' postings) has grown enough to be
-   * merged: while changes arrive, once it holds half as many postings as the merged part,
+   * merged: while changes arrive, once it holds as many postings as the merged part,
    * so that each posting is merged a few times at most; when `idle`, once it is no longer
    * small, so that queries walk the sorted terms alone.
    */
@@ -233,7 +233,7 @@ export class SearchEngine {
     const merged = this.#postDocs.length;
     const recent = this.#recentPostings;
     const removed = this.#removedPostings;
-    if (recent >= Math.max(MERGE_POSTINGS, merged >> 1) || removed >= Math.max(MERGE_POSTINGS, merged >> 2)) return true;
+    if (recent >= Math.max(MERGE_POSTINGS, merged) || removed >= Math.max(MERGE_POSTINGS, merged >> 2)) return true;
     return idle && (recent >= IDLE_MERGE_POSTINGS || removed >= IDLE_MERGE_POSTINGS);
   }
 

@@ -92,7 +92,10 @@ export class SortedTerms {
   constructor(
     readonly chars: Uint16Array,
     readonly start: Uint32Array,
-  ) {}
+  ) {
+    // Worked out with the store, so that the first query after a merge does not wait for it.
+    this.#lengths = this.#byLength();
+  }
 
   /** The distinct terms of `terms`, sorted. */
   static from(terms: Iterable<string>): SortedTerms {
@@ -146,7 +149,7 @@ export class SortedTerms {
    */
   fuzzy(query: string, maxDistance: number, found: (k: number, distance: number) => void): void {
     const { chars, start } = this;
-    const { order, lengthStart, lcp } = this.#byLength();
+    const { order, lengthStart, lcp } = this.#lengths;
     const rows = new EditRows(query, maxDistance);
     const shortest = Math.max(1, query.length - maxDistance);
     const longest = Math.min(lengthStart.length - 2, query.length + maxDistance);
@@ -174,7 +177,7 @@ export class SortedTerms {
     }
   }
 
-  #lengths: { order: Uint32Array; lengthStart: Uint32Array; lcp: Uint8Array } | null = null;
+  readonly #lengths: { order: Uint32Array; lengthStart: Uint32Array; lcp: Uint8Array };
 
   /**
    * The terms by length, and in order within a length: `order[lengthStart[n]]` to
@@ -182,7 +185,6 @@ export class SortedTerms {
    * characters `order[at]` shares with the term before it of the same length.
    */
   #byLength(): { order: Uint32Array; lengthStart: Uint32Array; lcp: Uint8Array } {
-    if (this.#lengths) return this.#lengths;
     const { chars, start } = this;
     const size = this.size;
     let longest = 0;
@@ -204,7 +206,7 @@ export class SortedTerms {
         lcp[at] = i;
       }
     }
-    return (this.#lengths = { order, lengthStart, lcp });
+    return { order, lengthStart, lcp };
   }
 
   /** Term `k` against `text[from..from+length)`. */
