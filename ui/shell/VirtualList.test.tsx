@@ -37,4 +37,13 @@ describe("VirtualList", () => {
     expect(later).toContain("row 2500");
     expect(later).not.toContain("row 0");
   });
+
+  it("draws no more than the window shows while its scroll box still grows to its whole content", () => {
+    const { container, rerender } = list(rows(5000));
+    const box = container.firstElementChild as HTMLElement;
+    // A box with no height of its own yet (its stylesheet not applied) is as tall as all its rows.
+    Object.defineProperty(box, "clientHeight", { value: 100_000, configurable: true });
+    rerender(<VirtualList items={rows(5001)} estimate={20} renderItem={(item) => <div key={item} data-row>{item}</div>} />);
+    expect(drawn(container).length).toBeLessThan((window.innerHeight + 1600) / 20 + 2);
+  });
 });

@@ -62,11 +62,16 @@ export function VirtualList<T>(props: VirtualListProps<T>) {
     const list = listRef.current;
     const scroller = scrollRef?.current ?? list;
     if (!list || !scroller) return { start: 0, end: Math.min(items.length, 60) };
-    const view = scroller.clientHeight || window.innerHeight;
-    // Where the list starts inside the scrolled content.
-    const listTop = list === scroller ? 0 : list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    const top = scroller.scrollTop - listTop - OVERSCAN_PX;
-    const bottom = scroller.scrollTop - listTop + view + OVERSCAN_PX;
+    // What can be seen is the scroll box's part inside the window. A box whose stylesheet is not
+    // applied yet grows to its whole content, and drawing all of it then costs seconds of layout
+    // on a big list.
+    const box = scroller.getBoundingClientRect();
+    const seenTop = Math.max(box.top, 0);
+    const seenBottom = Math.min(box.top + (scroller.clientHeight || window.innerHeight), window.innerHeight);
+    // The list's top in window coordinates; a list that is its own scroll box moves its rows by its scrolling.
+    const listTop = list === scroller ? box.top - scroller.scrollTop : list.getBoundingClientRect().top;
+    const top = seenTop - listTop - OVERSCAN_PX;
+    const bottom = Math.max(seenBottom, seenTop) - listTop + OVERSCAN_PX;
     const start = indexAt(offsets, Math.max(0, top));
     const end = Math.min(items.length, indexAt(offsets, Math.max(0, bottom)) + 1);
     return { start, end };
