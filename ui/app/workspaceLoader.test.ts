@@ -194,6 +194,20 @@ describe("workspace load", () => {
     expect(runs.runs.map((r) => r.id)).toContain("early");
   });
 
+  it("reads the folders and every store's file while the documents are still being listed, and starts no watch before them", async () => {
+    const t = setup({ hold: "listDocs" });
+    const load = t.start();
+    await t.flush();
+    expect(t.calls.sort()).toEqual(
+      ["listDocs", "listFolders", "listTrash", "load bugfixes", "load designs", "load features", "load inbox", "load products", "load releases", "load tasks", "loadPrompts", "runs"].sort(),
+    );
+    expect(t.stores.prompts.getState().loaded).toBe(true);
+    t.gates.listDocs.open();
+    await load.done;
+    expect(t.calls).toContain("watch");
+    expect(t.stores.docs.getState()).toMatchObject({ loading: false, folders: ["docs"] });
+  });
+
   const PARALLEL = ["watch", "runs", "listTrash"];
   it.each([
     ["listDocs"],

@@ -1,7 +1,7 @@
 // `WorkspaceLoader`: empties the stores of the previous workspace and fills them from the new one.
 // Each load owns a superseded flag; after every awaited step it checks the flag, so a load that a
 // newer workspace value (or the app root going away) overtook touches no store, shows no toast
-// and writes nothing further. The documents and every store's file are read side by side, and
+// and writes nothing further. The documents, the folders and every store's file are read side by side, and
 // nothing waits for the recursive watch, which can take long to set up on a big workspace.
 // Writes that views ask for before a file is in memory wait in the load gate; the load puts the
 // early changes on top of what it read and writes that once.
@@ -213,6 +213,8 @@ async function runLoad(
     ["designs", stores.designs],
   ] as const;
   const docsRead = settled(() => services.docs.listDocs(path));
+  // The folders are a second walk of the tree; beside the listing it costs the open nothing.
+  const foldersRead = settled(() => services.docs.listFolders(path));
   const promptsRead = settled(() => services.prompts.loadPrompts(path));
   const runsRead = settled(() => services.responses.list(path));
   const trashRead = settled(() => services.docs.listTrash(path));
@@ -263,13 +265,9 @@ async function runLoad(
   stores.docs.getState().setDocs(docs);
 
   // The folders, then the loading flag is cleared.
-  try {
-    const folders = await services.docs.listFolders(path);
-    if (isSuperseded()) return;
-    stores.docs.getState().setFolders(folders);
-  } catch {
-    if (isSuperseded()) return;
-  }
+  const folders = await foldersRead;
+  if (isSuperseded()) return;
+  if (folders.ok) stores.docs.getState().setFolders(folders.value);
   stores.docs.getState().setLoading(false);
 
   // The watch, not waited for.
