@@ -5,7 +5,7 @@
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { useApp } from "./lib/suite.mjs";
@@ -218,6 +218,9 @@ describe("help: documents", () => {
     // "No release" removes the key again.
     await choose(browser, ".editor .frontmatter", "No release");
     await waitForDisk(() => !/^release:/m.test(text("changelog.md")), "No release left the key in the frontmatter");
+    // Tags are set in the frontmatter itself, here by another program; the strip shows them.
+    writeFileSync(doc("changelog.md"), text("changelog.md").replace("type: plans\n", "type: plans\ntags: [release, process]\n"));
+    await waitFor(browser, () => /#release\s*#process/.test(document.querySelector(".editor .frontmatter")?.textContent ?? ""), "the strip did not show the tags");
   });
 
   it("Settings → Appearance → Editor font size sizes the source editor; ⌘+, ⌘− and ⌘0 scale the document text", async () => {
