@@ -14,6 +14,7 @@
 // without spaces would otherwise put whole clauses into the index as single terms.
 import MiniSearch, { type Options } from "minisearch";
 import { grown, SortedTerms, TermDictionary } from "./termMap";
+import { TermReader } from "./termReader";
 
 export interface SearchEntry {
   id: string;
@@ -81,8 +82,9 @@ const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getD
 /**
  * What the library's `add` reads of a text: its terms with their counts, and its field
  * length, the number of distinct tokens before lower-casing (an empty token included).
+ * Adding reads the same from the characters (`TermReader`); removing, rarer, reads it so.
  */
-function readTerms(text: string): { length: number; terms: Map<string, number> } {
+export function readTerms(text: string): { length: number; terms: Map<string, number> } {
   const tokens = new Map<string, number>();
   for (const token of tokenize(text, FIELD)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
   const terms = new Map<string, number>();
@@ -92,6 +94,9 @@ function readTerms(text: string): { length: number; terms: Map<string, number> }
   }
   return { length: tokens.size, terms };
 }
+
+// Its tables are built on the first text read, not where the page merely loads this module.
+let reader: TermReader | null = null;
 
 function queryTerms(text: string): string[] {
   return tokenize(text, FIELD)
@@ -149,6 +154,9 @@ export class SearchEngine {
   #postingCount = new Uint32Array(256);
   #postingNext = new Int32Array(256);
   #recentPostings = 0;
+  /** By recent term: its count in the text being added; the terms with one, in `#touched`. */
+  #docCount = new Int32Array(16);
+  #touched: number[] = [];
 
   // Scratch of the evaluator, by short id: kept between queries, cleared where touched.
   #score = new Float64Array(0);
@@ -169,7 +177,13 @@ export class SearchEngine {
 
   add(entry: SearchEntry): void {
     if (this.#shortIds.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
-    const { length, terms } = readTerms(entry.text);
+    const touched = this.#touched;
+    touched.length = 0;
+    const length = (reader ??= new TermReader(MAX_TERM_LENGTH, processTerm)).read(entry.text, (units, n, count) => {
+      const r = this.#recentTerm(units, n);
+      if (this.#docCount[r] === 0) touched.push(r);
+      this.#docCount[r] += count;
+    });
     const shortId = this.#ids.length;
     this.#ids.push(entry.id);
     this.#shortIds.set(entry.id, shortId);
@@ -180,7 +194,10 @@ export class SearchEngine {
     this.#lengths[shortId] = length;
     this.#alive[shortId] = 1;
     this.#count += 1;
-    for (const [term, n] of terms) this.#addPosting(term, shortId, n);
+    for (const r of touched) {
+      this.#addPosting(r, shortId, this.#docCount[r]);
+      this.#docCount[r] = 0;
+    }
   }
 
   remove(entry: SearchEntry): void {
@@ -336,6 +353,7 @@ export class SearchEngine {
     this.#head = new Int32Array(16);
     this.#tail = new Int32Array(16);
     this.#recentLive = new Int32Array(16);
+    this.#docCount = new Int32Array(16);
     this.#postingDoc = new Uint32Array(256);
     this.#postingCount = new Uint32Array(256);
     this.#postingNext = new Int32Array(256);
@@ -472,24 +490,30 @@ export class SearchEngine {
     return { hits, total: hit.length };
   }
 
-  #addPosting(term: string, shortId: number, n: number): void {
+  /** The recent part's number for a term, made with its link to the merged part when new. */
+  #recentTerm(units: Uint16Array, length: number): number {
     const recent = this.#recent;
     const before = recent.size;
-    const r = recent.add(term);
+    const r = recent.addUnits(units, length);
     if (r === before) {
       if (r >= this.#head.length) {
         this.#head = grown(this.#head, r + 1);
         this.#tail = grown(this.#tail, r + 1);
         this.#recentLive = grown(this.#recentLive, r + 1);
         this.#recentMerged = grown(this.#recentMerged, r + 1);
+        this.#docCount = grown(this.#docCount, r + 1);
       }
-      const k = this.#terms.find(term);
+      const k = this.#terms.size > 0 ? this.#terms.find(recent.term(r)) : -1;
       this.#recentMerged[r] = k;
       if (k >= 0) this.#recentOf.set(k, r);
       this.#head[r] = -1;
       this.#tail[r] = -1;
       this.#recentLive[r] = 0;
     }
+    return r;
+  }
+
+  #addPosting(r: number, shortId: number, n: number): void {
     const p = this.#recentPostings++;
     if (p >= this.#postingDoc.length) {
       this.#postingDoc = grown(this.#postingDoc, p + 1);

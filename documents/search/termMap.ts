@@ -245,6 +245,7 @@ export class TermDictionary {
   /** Open addressing: a term's number plus one, 0 for an empty slot. */
   #slots = new Int32Array(64);
   #size = 0;
+  #scratch = new Uint16Array(64);
 
   get size(): number {
     return this.#size;
@@ -270,21 +271,30 @@ export class TermDictionary {
 
   /** The number of `term`, added last when it is new. */
   add(term: string): number {
-    const hash = hashText(term);
+    if (term.length > this.#scratch.length) this.#scratch = new Uint16Array(term.length);
+    for (let i = 0; i < term.length; i++) this.#scratch[i] = term.charCodeAt(i);
+    return this.addUnits(this.#scratch, term.length);
+  }
+
+  /** The number of the term in `units[0..length)`, added last when it is new. */
+  addUnits(units: Uint16Array, length: number): number {
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < length; i++) hash = Math.imul(hash ^ units[i], 0x01000193);
+    hash >>>= 0;
     let mask = this.#slots.length - 1;
     let slot = hash & mask;
     for (; ; slot = (slot + 1) & mask) {
       const id = this.#slots[slot] - 1;
       if (id < 0) break;
-      if (this.#hashes[id] === hash && this.#equals(id, term)) return id;
+      if (this.#hashes[id] === hash && this.#equalsUnits(id, units, length)) return id;
     }
     const id = this.#size++;
     if (id + 1 >= this.#start.length) this.#start = grown(this.#start, id + 2);
     if (id >= this.#hashes.length) this.#hashes = grown(this.#hashes, id + 1);
     const at = this.#start[id];
-    if (at + term.length > this.#chars.length) this.#chars = grown(this.#chars, at + term.length);
-    for (let i = 0; i < term.length; i++) this.#chars[at + i] = term.charCodeAt(i);
-    this.#start[id + 1] = at + term.length;
+    if (at + length > this.#chars.length) this.#chars = grown(this.#chars, at + length);
+    this.#chars.set(units.subarray(0, length), at);
+    this.#start[id + 1] = at + length;
     this.#hashes[id] = hash;
     if (2 * this.#size > this.#slots.length) {
       this.#slots = new Int32Array(this.#slots.length * 2);
@@ -353,6 +363,13 @@ export class TermDictionary {
       const distance = rows.distance(length);
       if (reach === NEAR && distance <= maxDistance) found(id, distance);
     }
+  }
+
+  #equalsUnits(id: number, units: Uint16Array, length: number): boolean {
+    if (this.length(id) !== length) return false;
+    const at = this.#start[id];
+    for (let i = 0; i < length; i++) if (this.#chars[at + i] !== units[i]) return false;
+    return true;
   }
 
   #equals(id: number, term: string): boolean {
