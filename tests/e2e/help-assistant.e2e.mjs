@@ -274,6 +274,29 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await gone(browser, composer);
   });
 
+  it("a card with the Claude (Terminal) target: Run opens Claude in a terminal in the project folder with the card's prompt", async () => {
+    rmSync(join(outside, "terminal-run"), { force: true });
+    await goTo(browser, "Build", "Prompts");
+    await press(browser, "Board", ".prompts-view");
+    await press(browser, "New prompt", ".prompts-view");
+    await shown(browser, `${editor} textarea`, "the card editor did not open");
+    await fill(browser, `${editor} input[aria-label="Title"]`, "Pair on it");
+    await fill(browser, `${editor} textarea`, "Walk me through the plan.");
+    await choose(browser, editor, "Claude (Terminal)");
+    await press(browser, "Run", editor);
+    await waitForDisk(() => readFileSync(join(outside, "terminal-run"), "utf8").includes("Walk me through the plan."), "the terminal did not run Claude with the card's prompt");
+    assert.equal(readFileSync(join(outside, "terminal-run"), "utf8").split("\n")[0], join(outside, "handbook"), "Claude did not start in the project folder");
+    await waitForDisk(
+      () => listOnDisk(ws, "prompts", "prompts").some((c) => c.title === "Pair on it" && !c.running && c.output === "Opened in Terminal — Claude is running there."),
+      "the card did not say the terminal was opened",
+    );
+    await browser.keys(["Escape"]);
+    await gone(browser, editor);
+    // The run ends after the card's answer (the connected folders are pulled): until then the
+    // board offers Stop, and a Run starts nothing.
+    await waitFor(browser, () => ![...document.querySelectorAll(".prompts-view button")].some((b) => b.getAttribute("data-tip") === "Stop running"), "the run did not end");
+  });
+
   it("the jobs popover: Stop ends a long Claude CLI run, which is shown as Stopped", async () => {
     await goTo(browser, "Build", "Prompts");
     await press(browser, "Board", ".prompts-view");
