@@ -61,6 +61,36 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await shown(browser, settings);
     await press(browser, page, `${settings} .settings-nav`);
   };
+  /**
+   * Prompts → Board → New prompt with `title`, `instruction` and the target shown as `target`,
+   * then the editor's Run. The fields are set again until the editor holds them both.
+   */
+  const runNewCard = async (title, instruction, target) => {
+    await goTo(browser, "Build", "Prompts");
+    await press(browser, "Board", ".prompts-view");
+    await press(browser, "New prompt", ".prompts-view");
+    await shown(browser, `${editor} textarea`, "the card editor did not open");
+    const fields = [
+      [`${editor} input[aria-label="Title"]`, title],
+      [`${editor} textarea`, instruction],
+    ];
+    await waitFor(
+      browser,
+      (list) =>
+        list.every(([selector, text]) => {
+          const field = document.querySelector(selector);
+          if (field.value === text) return true;
+          const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+          Object.getOwnPropertyDescriptor(proto, "value").set.call(field, text);
+          field.dispatchEvent(new Event("input", { bubbles: true }));
+          return false;
+        }),
+      "the card editor did not keep the title and instruction",
+      fields,
+    );
+    await choose(browser, editor, target);
+    await press(browser, "Run", editor);
+  };
   /** Design → Add design named `name` → Continue → Pick folder; resolves the pack written to designs.json. */
   const addDesignFromFolder = async (name) => {
     const before = listOnDisk(ws, "designs").length;
@@ -276,14 +306,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
 
   it("a card with the Claude (Terminal) target: Run opens Claude in a terminal in the project folder with the card's prompt", async () => {
     rmSync(join(outside, "terminal-run"), { force: true });
-    await goTo(browser, "Build", "Prompts");
-    await press(browser, "Board", ".prompts-view");
-    await press(browser, "New prompt", ".prompts-view");
-    await shown(browser, `${editor} textarea`, "the card editor did not open");
-    await fill(browser, `${editor} input[aria-label="Title"]`, "Pair on it");
-    await fill(browser, `${editor} textarea`, "Walk me through the plan.");
-    await choose(browser, editor, "Claude (Terminal)");
-    await press(browser, "Run", editor);
+    await runNewCard("Pair on it", "Walk me through the plan.", "Claude (Terminal)");
     await waitForDisk(() => readFileSync(join(outside, "terminal-run"), "utf8").includes("Walk me through the plan."), "the terminal did not run Claude with the card's prompt");
     assert.equal(readFileSync(join(outside, "terminal-run"), "utf8").split("\n")[0], join(outside, "handbook"), "Claude did not start in the project folder");
     await waitForDisk(
@@ -298,14 +321,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
   });
 
   it("the jobs popover: Stop ends a long Claude CLI run, which is shown as Stopped", async () => {
-    await goTo(browser, "Build", "Prompts");
-    await press(browser, "Board", ".prompts-view");
-    await press(browser, "New prompt", ".prompts-view");
-    await shown(browser, `${editor} textarea`, "the card editor did not open");
-    await fill(browser, `${editor} input[aria-label="Title"]`, "Slow review");
-    await fill(browser, `${editor} textarea`, "Take it slowly.");
-    await choose(browser, editor, "Claude CLI");
-    await press(browser, "Run", editor);
+    await runNewCard("Slow review", "Take it slowly.", "Claude CLI");
     await press(browser, "Run", '[aria-label="Run 1 prompt?"]');
     await waitForDisk(() => readFileSync(join(outside, "slow.pid"), "utf8").trim() !== "", "the long run did not start");
     const pid = Number(readFileSync(join(outside, "slow.pid"), "utf8"));
@@ -315,7 +331,9 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     const popover = '[role="dialog"][aria-label="Background jobs"]';
     await press(browser, "Background jobs", ".topstrip");
     await shown(browser, popover, "the jobs popover did not open");
-    await waitFor(browser, (p) => [...document.querySelectorAll(`${p} .jobs-running`)].some((r) => r.textContent.includes("Slow review")), "the run was not listed as running", popover);
+    await waitFor(browser, (p) => [...document.querySelectorAll(`${p} .jobs-running`)].some((r) => r.textContent.includes("Slow review")), "the run was not listed as running", popover).catch(async (e) => {
+      throw new Error(`${e.message}: ${await browser.execute((p) => document.querySelector(p)?.textContent, popover)}`);
+    });
     await press(browser, "Stop", `${popover} .jobs-running`);
     const row = () => browser.execute((p) => [...document.querySelectorAll(`${p} .jobs-row`)].find((r) => r.textContent.includes("Slow review"))?.textContent, popover);
     await waitFor(browser, (p) => [...document.querySelectorAll(`${p} .jobs-done.is-stopped`)].some((r) => r.textContent.includes("Slow review") && r.textContent.includes("Stopped")), "the job was not shown as Stopped", popover);
