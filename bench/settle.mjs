@@ -30,8 +30,6 @@ const load = watchLoad();
 const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-settle-")));
 const ws = join(work, "notes");
 const generated = generateNotesWorkspace({ root: ws, count: NOTES, seed: 2 });
-const typed = generated.notes.find((n) => n.bytes > 4000 && n.bytes < 7000 && n.lang === "en") ?? generated.notes[0];
-const typedText = readFileSync(join(ws, typed.path));
 console.log(`workspace: ${NOTES} notes, ${(generated.bytes / 1e6).toFixed(1)} MB`);
 
 const x = await startXvfb();
@@ -112,22 +110,20 @@ const docCount = (page) =>
     return head ? Number(head.querySelector(".count")?.textContent.replace(/,/g, "")) : -1;
   })()`);
 
-async function openInSource(page, relpath) {
+/** Opens the first note the library draws in Source mode, the cursor at its end; resolves its relpath. */
+async function openInSource(page) {
   await page.evaluate(`document.querySelector('.app-rail [aria-label="Build"]')?.click()`);
-  await until(
+  // The first drawn note, so no time goes into scrolling the list while the workspace settles.
+  const relpath = await until(
     () =>
       page.evaluate(`(() => {
-        const row = document.querySelector('.library .file-row[data-relpath="${relpath}"]');
-        if (row) {
-          row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          return true;
-        }
-        const box = document.querySelector(".library .lib-scroll");
-        if (box) box.scrollTop += box.clientHeight / 2;
-        return false;
+        const row = document.querySelector('.library .file-row[data-relpath$=".md"]');
+        if (!row) return null;
+        row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+        window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+        return row.dataset.relpath;
       })()`),
-    `the library never drew ${relpath}`,
+    "the library drew no note",
   );
   await until(() => page.evaluate(`!!document.querySelector('.editor[data-relpath="${relpath}"]')`), "the note did not open");
   await page.evaluate(`[...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Source"))?.click()`);
@@ -139,9 +135,11 @@ async function openInSource(page, relpath) {
     sel.selectAllChildren(content);
     sel.collapseToEnd();
   })()`);
+  return relpath;
 }
 
 const rounds = [];
+let typedText = null;
 try {
   for (let round = 0; round < ROUNDS; round++) {
     rmSync(join(ws, ".vantrel"), { recursive: true, force: true });
@@ -164,7 +162,8 @@ try {
         return (await docCount(page)) === NOTES;
       }, "the library did not list every note", 180_000);
       const listedAt = Date.now();
-      await openInSource(page, typed.path);
+      const typedPath = await openInSource(page);
+      typedText ??= { path: typedPath, text: readFileSync(join(ws, typedPath)) };
       r.settleKeys = await sampled(page, "typing while settling", () => typeKeys(page, 1000, listedAt + SETTLE_MS));
       await sleep(IDLE_AFTER_MS);
       r.idleKeys = await sampled(page, "typing when idle", () => typeKeys(page, KEYS));
@@ -175,7 +174,7 @@ try {
       for (let k = 0; k < 3; k++) {
         await page.evaluate("window.__settle.watch()");
         const longest = await sampled(page, `a new document joins (${k + 1})`, async () => {
-          writeFileSync(join(ws, "joined", `new-${round}-${k}.md`), `# Joined ${k}\n\nA new note that links to [[${typed.name}]].\n`);
+          writeFileSync(join(ws, "joined", `new-${round}-${k}.md`), `# Joined ${k}\n\nA new note that links to [[${typedPath.replace(/^.*\//, "").replace(/\.md$/, "")}]].\n`);
           await until(async () => (await docCount(page)) === NOTES + k + 1, "the new note was not listed", 30_000);
           await sleep(1500);
           return page.evaluate("window.__settle.stop()");
@@ -191,7 +190,7 @@ try {
         `${r.idleKeys.length} idle p95 ${p95(r.idleKeys).toFixed(0)} ms; a new document: longest task ${r.joins.map((t) => t.toFixed(0)).join(" / ")} ms`,
     );
     // The typed note now holds the keys; the next round types into its first text again.
-    writeFileSync(join(ws, typed.path), typedText);
+    if (typedText) writeFileSync(join(ws, typedText.path), typedText.text);
   }
 } finally {
   x.stop();

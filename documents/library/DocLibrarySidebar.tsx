@@ -113,6 +113,7 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   // Relpaths that left the product's documents leave the selection.
   useEffect(() => {
     setSelection((sel) => {
+      if (sel.size === 0) return sel;
       const keep = new Set(lists.productDocs.map((d) => d.relpath));
       const next = new Set([...sel].filter((p) => keep.has(p)));
       return next.size === sel.size ? sel : next;

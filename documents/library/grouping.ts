@@ -4,11 +4,95 @@ import { docInRelease, isOwnedPath, productDocFilter, sortReleases, type Product
 import { docTypeOrder, type Doc, type DocType } from "../model/doc";
 
 const collator = new Intl.Collator(undefined);
-const byName = (a: { name: string }, b: { name: string }) => collator.compare(a.name, b.name);
 
-/** A copy sorted by name; equal names keep their order. */
-export function sortDocsByName(docs: readonly Doc[]): Doc[] {
-  return [...docs].sort(byName);
+/**
+ * Every name met so far in the user's collation order, each with a rank (names the collation
+ * finds equal share one), so sorting thousands of documents again after one joined compares
+ * numbers. A name not met before is placed by a binary search with the collation and ranked
+ * between its neighbours; the ranks are numbered afresh only when no number is left between.
+ */
+const nameOrder: { sorted: string[]; ranks: number[]; rank: Map<string, number> } = { sorted: [], ranks: [], rank: new Map() };
+/** Past this many names the order starts over, so a long session of workspaces does not keep every name. */
+const NAME_ORDER_LIMIT = 200_000;
+
+function renumber(sorted: readonly string[], sameAsPrevious: (k: number) => boolean): void {
+  const ranks: number[] = new Array(sorted.length);
+  const rank = new Map<string, number>();
+  let r = 0;
+  sorted.forEach((name, k) => {
+    if (k > 0 && !sameAsPrevious(k)) r += 1;
+    ranks[k] = r;
+    rank.set(name, r);
+  });
+  nameOrder.sorted = sorted as string[];
+  nameOrder.ranks = ranks;
+  nameOrder.rank = rank;
+}
+
+function rankNames(names: readonly string[]): Map<string, number> {
+  let fresh = names.filter((name) => !nameOrder.rank.has(name));
+  if (fresh.length === 0) return nameOrder.rank;
+  if (nameOrder.sorted.length + fresh.length > NAME_ORDER_LIMIT) {
+    renumber([], () => false);
+    fresh = [...names];
+  }
+  fresh = [...new Set(fresh)];
+  const { sorted } = nameOrder;
+  if (fresh.length * Math.log2(sorted.length + 2) >= sorted.length) {
+    // Many: sorted among themselves and merged in.
+    fresh.sort(collator.compare);
+    const merged: string[] = [];
+    let i = 0;
+    let j = 0;
+    while (i < sorted.length || j < fresh.length) {
+      if (j >= fresh.length || (i < sorted.length && collator.compare(sorted[i], fresh[j]) <= 0)) merged.push(sorted[i++]);
+      else merged.push(fresh[j++]);
+    }
+    renumber(merged, (k) => collator.compare(merged[k - 1], merged[k]) === 0);
+    return nameOrder.rank;
+  }
+  for (const name of fresh) {
+    // The first place whose name does not come before this one.
+    let lo = 0;
+    let hi = nameOrder.sorted.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (collator.compare(nameOrder.sorted[mid], name) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    const equal = lo < nameOrder.sorted.length && collator.compare(nameOrder.sorted[lo], name) === 0;
+    let r = rankBetween(lo, equal);
+    if (r === null) {
+      // No number left between the neighbours: every name is ranked again, in the same order.
+      const { sorted, ranks } = nameOrder;
+      renumber(sorted, (k) => ranks[k - 1] === ranks[k]);
+      r = rankBetween(lo, equal)!;
+    }
+    nameOrder.sorted.splice(lo, 0, name);
+    nameOrder.ranks.splice(lo, 0, r);
+    nameOrder.rank.set(name, r);
+  }
+  return nameOrder.rank;
+}
+
+/** The rank for a name placed at `at`: its equal's, or one between its neighbours'; null when none is left. */
+function rankBetween(at: number, equal: boolean): number | null {
+  const { ranks } = nameOrder;
+  if (equal) return ranks[at];
+  if (ranks.length === 0) return 0;
+  if (at === 0) return ranks[0] - 1;
+  if (at === ranks.length) return ranks[at - 1] + 1;
+  const r = (ranks[at - 1] + ranks[at]) / 2;
+  return r > ranks[at - 1] && r < ranks[at] ? r : null;
+}
+
+/** A copy sorted by name in the user's collation; equal names keep their order. */
+export function sortDocsByName<T extends { name: string }>(docs: readonly T[]): T[] {
+  const rank = rankNames(docs.map((d) => d.name));
+  const ranks = Float64Array.from(docs, (d) => rank.get(d.name)!);
+  // Places compared by their ranks, equal ones by place, so the order is that of a stable sort.
+  const order = Array.from(docs, (_, i) => i).sort((a, b) => ranks[a] - ranks[b] || a - b);
+  return order.map((i) => docs[i]);
 }
 
 export function pinnedDocs(docs: readonly Doc[]): Doc[] {
@@ -44,7 +128,7 @@ export function buildFolderTree(docs: readonly Doc[], folders: readonly string[]
   for (const folder of folders) nodeAt(segmentsOf(folder));
   for (const doc of docs) nodeAt(segmentsOf(doc.relpath).slice(0, -1)).files.push(doc);
   const sortNode = (node: FolderTree) => {
-    node.folders.sort(byName);
+    node.folders = sortDocsByName(node.folders);
     node.files = sortDocsByName(node.files);
     node.folders.forEach((f) => sortNode(f.tree));
   };

@@ -102,16 +102,23 @@ export function removalState(data: DocsData, relpath: string): Partial<DocsData>
  */
 export function externalBatchState(data: DocsData, events: readonly DocWatchEvent[]): Partial<DocsData> {
   const docs: (Doc | null)[] = [...data.docs];
-  // Every place of a relpath, the first one being where an upsert lands.
+  // Every place of a relpath the report names, the first one being where an upsert lands;
+  // only those are looked up, so a report of one file makes no entry per listed document.
+  const named = new Set(events.map((event) => event.relpath));
   const places = new Map<string, number[]>();
   docs.forEach((doc, i) => {
-    if (doc) places.set(doc.relpath, [...(places.get(doc.relpath) ?? []), i]);
+    if (!doc || !named.has(doc.relpath)) return;
+    const at = places.get(doc.relpath);
+    if (at) at.push(i);
+    else places.set(doc.relpath, [i]);
   });
   let { activeRelpath, buffer } = data;
+  let removed = false;
   for (const event of events) {
     const at = places.get(event.relpath);
     if (event.kind === "removed") {
       for (const i of at ?? []) docs[i] = null;
+      removed ||= !!at;
       places.delete(event.relpath);
       if (event.relpath === activeRelpath) {
         activeRelpath = null;
@@ -128,7 +135,7 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
       buffer = { text: event.doc.raw, savedText: event.doc.raw };
     }
   }
-  return { docs: docs.filter((doc): doc is Doc => doc !== null), activeRelpath, buffer };
+  return { docs: removed ? docs.filter((doc): doc is Doc => doc !== null) : (docs as Doc[]), activeRelpath, buffer };
 }
 
 export function createDocsStore() {

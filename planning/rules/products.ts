@@ -72,8 +72,14 @@ export function isOwnedPath(relpath: string, products: readonly Product[]): bool
  */
 export function productDocFilter(product: Product, products: readonly Product[]): (relpath: string) => boolean {
   const root = docRootOf(product);
-  if (root !== "") return (relpath) => relpath.startsWith(root + "/");
-  return (relpath) => !isOwnedPath(relpath, products);
+  // The folders' prefixes are made once: the test runs over every document of the workspace.
+  if (root !== "") {
+    const prefix = root + "/";
+    return (relpath) => relpath.startsWith(prefix);
+  }
+  const owned = [PRODUCTS_FOLDER, ...products.map(docRootOf).filter((folder) => folder !== "")];
+  const prefixes = owned.map((folder) => folder + "/");
+  return (relpath) => !owned.some((folder, i) => relpath === folder || relpath.startsWith(prefixes[i]));
 }
 
 /** Why a typed folder cannot become the product's document folder, or null when it can. */

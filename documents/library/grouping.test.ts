@@ -1,0 +1,49 @@
+import { describe, expect, it } from "vitest";
+import { sortDocsByName } from "./grouping";
+
+const collator = new Intl.Collator(undefined);
+const plainSort = <T extends { name: string }>(items: readonly T[]) => [...items].sort((a, b) => collator.compare(a.name, b.name));
+
+// Names the collation orders in ways a plain string compare does not: letter case, accents,
+// the same letters composed and decomposed, digits, other scripts, and many repeats.
+const NAMES = ["readme", "README", "Readme", "résumé", "resume", "re\u0301sume\u0301", "Zeta", "alpha", "Alpha", "10-b", "9-a", "日本", "Привет", "привет", "ไทย", "", " a", "a "];
+
+function rand(seed: number) {
+  return () => ((seed = (seed * 1103515245 + 12345) >>> 0) / 2 ** 32);
+}
+
+describe("sortDocsByName", () => {
+  it("equals the collation's stable sort, in one batch, a name at a time and after many calls", () => {
+    const next = rand(7);
+    let id = 0;
+    const item = () => ({ name: next() < 0.7 ? NAMES[Math.floor(next() * NAMES.length)] : `n${Math.floor(next() * 5000)}`, id: id++ });
+    let list = Array.from({ length: 3000 }, item);
+    expect(sortDocsByName(list)).toEqual(plainSort(list));
+    for (let round = 0; round < 40; round++) {
+      // One or a few new names at a time (the binary insertion), now and then a great many (the merge).
+      const added = Array.from({ length: round % 10 === 9 ? 2500 : 1 + (round % 3) }, item);
+      list = [...list.filter(() => next() > 0.01), ...added];
+      const subset = list.filter(() => next() < 0.5);
+      expect(sortDocsByName(list)).toEqual(plainSort(list));
+      expect(sortDocsByName(subset)).toEqual(plainSort(subset));
+    }
+  });
+
+  it("keeps list order between a name and one the collation finds equal that joins later", () => {
+    const many = Array.from({ length: 500 }, (_, i) => ({ name: `m${i}` }));
+    const composed = { name: "caf\u00e9 menu" };
+    expect(sortDocsByName([composed, ...many])).toEqual(plainSort([composed, ...many]));
+    const decomposed = { name: "cafe\u0301 menu" };
+    const list = [composed, ...many, decomposed];
+    expect(sortDocsByName(list)).toEqual(plainSort(list));
+  });
+
+  it("stays in order when names keep joining at one place until the ranks between run out", () => {
+    const list = [{ name: "m" }, { name: "n" }, ...Array.from({ length: 300 }, (_, i) => ({ name: `z${i}` }))];
+    sortDocsByName(list);
+    for (let k = 1; k <= 80; k++) {
+      list.push({ name: "m" + "5".repeat(k) });
+      expect(sortDocsByName(list)).toEqual(plainSort(list));
+    }
+  });
+});
