@@ -67,6 +67,18 @@ describe("listing", () => {
     expect(await service.listFolders(WS)).toEqual(["docs", "docs/deep"]);
   });
 
+  it("lists the documents and the folders from one walk, as the two listings give them", async () => {
+    const { host, service } = await granted({ "/ws/b/x.md": "X", "/ws/a/deep/y.md": "Y", "/ws/empty/.keep": "", "/ws/locked/z.md": "" });
+    host.unreadable.add("/ws/locked");
+    const docs = await service.listDocs(WS);
+    const folders = await service.listFolders(WS);
+    host.calls.length = 0;
+    const both = await service.listDocsAndFolders(WS);
+    expect(both).toEqual({ docs, folders });
+    expect(folders).toEqual(["a", "a/deep", "b", "empty", "locked"]);
+    expect(host.calls.filter((c) => c.startsWith("readDir ")).length).toBe(6);
+  });
+
   it("seeds .vantrel/.gitignore once and leaves an existing one alone", async () => {
     const { host, service } = setup({ "/ws/a.md": "" });
     await service.listDocs(WS);

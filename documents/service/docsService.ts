@@ -172,13 +172,20 @@ export class DocsService {
    * skipped with a warning; only a workspace folder that cannot be listed fails.
    */
   async listDocs(workspacePath: string): Promise<Doc[]> {
+    return (await this.listDocsAndFolders(workspacePath)).docs;
+  }
+
+  /** `listDocs` and `listFolders` from one walk of the tree. */
+  async listDocsAndFolders(workspacePath: string): Promise<{ docs: Doc[]; folders: string[] }> {
     await this.grant(workspacePath);
     await this.seedIgnoreFile(workspacePath);
     const paths: string[] = [];
+    const folders: string[] = [];
     await walkWorkspace(
       this.fs,
       workspacePath,
       {
+        folder: (path) => folders.push(workspaceRelpath(workspacePath, path)),
         file: async (path, entry) => {
           if (isMarkdownFile(entry.name)) paths.push(path);
         },
@@ -192,7 +199,7 @@ export class DocsService {
       if (raw instanceof Error) this.warn(`Skipped unreadable document ${path}: ${errorText(raw)}`);
       else docs.push(buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw }));
     });
-    return docs;
+    return { docs, folders: folders.sort(new Intl.Collator().compare) };
   }
 
   /**

@@ -208,6 +208,20 @@ describe("workspace load", () => {
     expect(t.stores.docs.getState()).toMatchObject({ loading: false, folders: ["docs"] });
   });
 
+  it("takes the documents and the folders from one walk where the service lists both", async () => {
+    const t = setup();
+    const doc = buildDoc({ path: "/work/alpha/b/x.md", relpath: "b/x.md", raw: "# X" });
+    t.services.docs.listDocsAndFolders = async () => {
+      t.calls.push("listDocsAndFolders");
+      return { docs: [doc], folders: ["b"] };
+    };
+    await t.start().done;
+    expect(t.calls).toContain("listDocsAndFolders");
+    expect(t.calls).not.toContain("listDocs");
+    expect(t.calls).not.toContain("listFolders");
+    expect(t.stores.docs.getState()).toMatchObject({ loading: false, docs: [doc], folders: ["b"] });
+  });
+
   const PARALLEL = ["watch", "runs", "listTrash"];
   it.each([
     ["listDocs"],

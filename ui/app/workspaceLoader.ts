@@ -38,7 +38,7 @@ type Collection = Pick<ListStore, "load" | "saveAll">;
 
 /** What the load uses of `services`. */
 export interface LoaderServices {
-  docs: Pick<DocsService, "listDocs" | "listFolders" | "watch" | "listTrash"> & Partial<Pick<DocsService, "allowWorkspace">>;
+  docs: Pick<DocsService, "listDocs" | "listFolders" | "watch" | "listTrash"> & Partial<Pick<DocsService, "allowWorkspace" | "listDocsAndFolders">>;
   prompts: Pick<PromptsService, "loadPrompts" | "savePrompts">;
   responses: Pick<RunsFileStore, "list">;
   products: Pick<ProductStore, "loadChecked" | "saveAll">;
@@ -212,9 +212,12 @@ async function runLoad(
     ["bugfixes", stores.bugfixes],
     ["designs", stores.designs],
   ] as const;
-  const docsRead = settled(() => services.docs.listDocs(path));
-  // The folders are a second walk of the tree; beside the listing it costs the open nothing.
-  const foldersRead = settled(() => services.docs.listFolders(path));
+  // The folders come from the listing's own walk where the service can; a second walk beside it
+  // doubles the round trips to the host while the listing waits on them.
+  const { listDocsAndFolders } = services.docs;
+  const bothRead = listDocsAndFolders ? settled(() => listDocsAndFolders.call(services.docs, path)) : null;
+  const docsRead = bothRead ? bothRead.then((r) => (r.ok ? { ok: true as const, value: r.value.docs } : r)) : settled(() => services.docs.listDocs(path));
+  const foldersRead = bothRead ? bothRead.then((r) => (r.ok ? { ok: true as const, value: r.value.folders } : r)) : settled(() => services.docs.listFolders(path));
   const promptsRead = settled(() => services.prompts.loadPrompts(path));
   const runsRead = settled(() => services.responses.list(path));
   const trashRead = settled(() => services.docs.listTrash(path));
