@@ -194,6 +194,7 @@ describe("help: documents", () => {
         not,
       );
     const [vision, architecture] = ["products/atlas/vision.md", "products/atlas/architecture.md"];
+    await shown(browser, '.library select[aria-label="Filter by release"]', "the library offered no release filter");
     // The release 1.1.0 lists the vision among its documents.
     await choose(browser, ".library .lib-release-bar", "1.1.0 — Offline sync");
     await listed([vision], [architecture]);
@@ -233,13 +234,15 @@ describe("help: documents", () => {
     const settings = '[role="dialog"][aria-label="Settings"]';
     /** The button named `name` in the settings field labelled `label`. */
     const fieldButton = (label, name) =>
-      browser.execute(
+      waitFor(
+        browser,
         (sc, l, n) => {
           const field = [...document.querySelectorAll(`${sc} .settings-field`)].find((f) => f.querySelector(".settings-label")?.textContent === l);
           const button = [...(field?.querySelectorAll("button") ?? [])].find((b) => b.getAttribute("aria-label") === n || b.textContent.trim() === n);
-          if (!button) throw new Error(`no ${n} in ${l}`);
-          button.click();
+          button?.click();
+          return !!button;
         },
+        `no ${name} in ${label}`,
         settings,
         label,
         name,
