@@ -275,6 +275,7 @@ describe("help: documents", () => {
     assert.ok(Math.abs((await paragraph()) - plainParagraph * 1.2) < 0.01, "⌘+ did not scale the rendered text with the source");
     await browser.keys(["Control", "-"]);
     await sized(13.5 * 1.1, "⌘− did not take one step back");
+    await waitForDisk(() => appearance().docScale === 1.1, "the scale was not kept");
     await browser.keys(["Control", "0"]);
     await sized(13.5, "⌘0 did not reset the document text");
     await waitForDisk(() => appearance().docScale === 1, "the reset scale was not kept");
