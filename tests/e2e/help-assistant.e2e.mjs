@@ -11,6 +11,7 @@ import { fakeLmStudio } from "./lib/peers.mjs";
 import { useApp } from "./lib/suite.mjs";
 import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
 import { dragOnto } from "./lib/walks2-drag.mjs";
+import { keepFilled } from "./lib/walks2-fields.mjs";
 
 const MOCKUP = "<!doctype html><h1>Mock</h1>\n";
 /**
@@ -63,30 +64,20 @@ describe("help: prompts, integrations, settings and connected folders", () => {
   };
   /**
    * Prompts → Board → New prompt with `title`, `instruction` and the target shown as `target`,
-   * then the editor's Run. The fields are set again until the editor holds them both.
+   * then the editor's Run.
    */
   const runNewCard = async (title, instruction, target) => {
     await goTo(browser, "Build", "Prompts");
     await press(browser, "Board", ".prompts-view");
     await press(browser, "New prompt", ".prompts-view");
     await shown(browser, `${editor} textarea`, "the card editor did not open");
-    const fields = [
-      [`${editor} input[aria-label="Title"]`, title],
-      [`${editor} textarea`, instruction],
-    ];
-    await waitFor(
+    await keepFilled(
       browser,
-      (list) =>
-        list.every(([selector, text]) => {
-          const field = document.querySelector(selector);
-          if (field.value === text) return true;
-          const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-          Object.getOwnPropertyDescriptor(proto, "value").set.call(field, text);
-          field.dispatchEvent(new Event("input", { bubbles: true }));
-          return false;
-        }),
+      [
+        [`${editor} input[aria-label="Title"]`, title],
+        [`${editor} textarea`, instruction],
+      ],
       "the card editor did not keep the title and instruction",
-      fields,
     );
     await choose(browser, editor, target);
     await press(browser, "Run", editor);
@@ -232,7 +223,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
 
   it("Writing assist: LM Studio connected in Settings → AI integrations; a selection → Assist → Improve → Accept replaces it", async () => {
     await openSettings("AI integrations");
-    await fill(browser, `${settings} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`, `http://127.0.0.1:${lm.port}/v1`);
+    await keepFilled(browser, [[`${settings} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`, `http://127.0.0.1:${lm.port}/v1`]]);
     // Connect asks the address the settings hold: wait until they hold the new one.
     await waitForDisk(() => JSON.stringify(settingsFile()).includes(`127.0.0.1:${lm.port}`), "the address was not kept").catch(async (e) => {
       const field = await browser.execute((sc) => document.querySelector(`${sc} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`)?.value, settings);
