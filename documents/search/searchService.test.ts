@@ -120,6 +120,8 @@ describe("search service", () => {
     service.subscribe((state) => states.push(state.building));
     service.reindex(big);
     expect(service.state().building).toBe(true);
+    // Told at once that the index is being changed, not at its first progress report.
+    expect(states).toEqual([true]);
     await service.whenIndexed();
     expect(service.state()).toEqual({ documents: 6, building: false, runsIn: "worker" });
     expect(sent.filter((m) => m.kind === "update").length).toBeGreaterThan(1);

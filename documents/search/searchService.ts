@@ -268,7 +268,10 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
     for (const doc of put) add("put", doc);
     if (message.drop.length + message.put.length > 0) outbox.push(message);
     else lastSeq -= 1;
+    const wasBuilding = state.building;
     state = { ...state, building: applied < lastSeq };
+    // A palette open meanwhile must not say "ready" over an index that is being changed.
+    if (state.building && !wasBuilding) for (const l of listeners) l(state);
     feed();
   };
 

@@ -1,9 +1,20 @@
 // The command palette: commands, files and full-text hits in one keyboard-driven list.
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import type { Doc } from "../../../documents";
 import { DocTypeSwatch, Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
-import { FILE_ROWS, HIT_QUERY_MIN, HIT_ROWS, paletteGroups, splitFileName, type PaletteCommand, type PaletteRow, type SearchHitLike } from "./paletteRows";
+import {
+  commandRows,
+  fileRows,
+  FILE_ROWS,
+  hitRows,
+  HIT_QUERY_MIN,
+  HIT_ROWS,
+  splitFileName,
+  type PaletteCommand,
+  type PaletteRow,
+  type SearchHitLike,
+} from "./paletteRows";
 import { keyLabel } from "../keyNames";
 
 /** The state of the index behind `search`, so the palette can ask again as it fills. */
@@ -68,22 +79,27 @@ export function CommandPalette(props: {
   useEffect(() => ask(asking.current?.query ?? ""), [ask, indexTurn]);
   useEffect(() => () => asking.current?.controller.abort(), []);
 
-  const groups = useMemo(
-    () => paletteGroups(query, props.commands, props.docs, () => answer.hits),
-    [query, props.commands, props.docs, answer],
-  );
-  const rows = useMemo(() => [...groups.commands, ...groups.files, ...groups.hits], [groups]);
+  // Each group follows only its own inputs: an answer redoes the hits, a key the matches.
+  const trimmed = query.trim();
+  const commands = useMemo(() => commandRows(trimmed, props.commands), [trimmed, props.commands]);
+  const files = useMemo(() => fileRows(trimmed, props.docs), [trimmed, props.docs]);
+  const hits = useMemo(() => hitRows(trimmed, files, answer.hits), [trimmed, files, answer]);
+  const rows = useMemo(() => [...commands, ...files, ...hits], [commands, files, hits]);
 
   useEffect(() => {
     list.current?.querySelector(".pal-item.cursor")?.scrollIntoView?.({ block: "nearest" });
   }, [cursor]);
 
-  const choose = (row: PaletteRow | undefined) => {
+  // Rows are drawn again only when their own row or cursor mark changes, so the handlers they
+  // get stay the same function for the palette's life.
+  const latest = useRef({ onOpenDoc: props.onOpenDoc, onClose });
+  latest.current = { onOpenDoc: props.onOpenDoc, onClose };
+  const choose = useCallback((row: PaletteRow | undefined) => {
     if (!row) return;
     if (row.kind === "command") row.command.run();
-    else props.onOpenDoc(row.kind === "file" ? row.doc : row.hit.doc);
-    onClose();
-  };
+    else latest.current.onOpenDoc(row.kind === "file" ? row.doc : row.hit.doc);
+    latest.current.onClose();
+  }, []);
 
   const onKeyDown = (e: KeyboardEvent) => {
     if (e.key === "ArrowDown") {
@@ -105,18 +121,7 @@ export function CommandPalette(props: {
         <div className="pal-group-label">{label}</div>
         {items.map((row) => {
           const at = index++;
-          return (
-            <div
-              key={rowKey(row)}
-              role="option"
-              aria-selected={at === cursor}
-              className={`pal-item${at === cursor ? " cursor" : ""}`}
-              onMouseMove={() => at !== cursor && setCursor(at)}
-              onClick={() => choose(row)}
-            >
-              <RowContent row={row} />
-            </div>
-          );
+          return <PaletteItem key={rowKey(row)} row={row} at={at} active={at === cursor} onHover={setCursor} onChoose={choose} />;
         })}
       </div>
     );
@@ -152,7 +157,7 @@ export function CommandPalette(props: {
           {rows.length === 0 ? (
             <div className="empty-hint">No matches</div>
           ) : (
-            [group("Commands", groups.commands), group("Files", groups.files), group("In documents", groups.hits)]
+            [group("Commands", commands), group("Files", files), group("In documents", hits)]
           )}
         </div>
         <div className="pal-foot">
@@ -170,6 +175,27 @@ export function CommandPalette(props: {
     </div>
   );
 }
+
+const PaletteItem = memo(function PaletteItem(props: {
+  row: PaletteRow;
+  at: number;
+  active: boolean;
+  onHover: (at: number) => void;
+  onChoose: (row: PaletteRow) => void;
+}) {
+  const { row, at, active, onHover, onChoose } = props;
+  return (
+    <div
+      role="option"
+      aria-selected={active}
+      className={`pal-item${active ? " cursor" : ""}`}
+      onMouseMove={() => !active && onHover(at)}
+      onClick={() => onChoose(row)}
+    >
+      <RowContent row={row} />
+    </div>
+  );
+});
 
 function rowKey(row: PaletteRow): string {
   if (row.kind === "command") return "c:" + row.command.id;

@@ -69,23 +69,53 @@ export function paletteGroups(
   search: (query: string) => readonly SearchHitLike[],
 ): PaletteGroups {
   const query = rawQuery.trim();
-  const commandRows = commands.filter((c) => fuzzyMatch(query, c.title)).map((command) => ({ kind: "command" as const, command }));
+  const files = fileRows(query, docs);
+  return { commands: commandRows(query, commands), files, hits: hitRows(query, files, query.length >= HIT_QUERY_MIN ? search(query) : []) };
+}
+
+// The groups are worked out apart so the palette redoes only the one whose input changed: an
+// answer of the search changes the hits, not the match over every file name.
+
+// One row object per command and per document, so a row that stays from one key to the next
+// is the same value and is not drawn again.
+const commandRowOf = new WeakMap<PaletteCommand, PaletteRow>();
+const fileRowOf = new WeakMap<Doc, PaletteRow>();
+function rowOf<K extends object>(cache: WeakMap<K, PaletteRow>, key: K, make: () => PaletteRow): PaletteRow {
+  let row = cache.get(key);
+  if (!row) cache.set(key, (row = make()));
+  return row;
+}
+
+/** The commands whose title matches the trimmed query, in list order. */
+export function commandRows(query: string, commands: readonly PaletteCommand[]): PaletteRow[] {
+  return commands.filter((c) => fuzzyMatch(query, c.title)).map((command) => rowOf(commandRowOf, command, () => ({ kind: "command", command })));
+}
+
+/** The first documents whose name, relpath or title matches the trimmed query, in list order. */
+export function fileRows(query: string, docs: readonly Doc[]): PaletteRow[] {
   const limit = query === "" ? FILE_ROWS_EMPTY : FILE_ROWS;
-  const fileDocs: Doc[] = [];
+  const rows: PaletteRow[] = [];
   const q = [...query.toLowerCase()];
   const lowered = query === "" ? [] : loweredOf(docs);
-  for (let k = 0; k < docs.length && fileDocs.length < limit; k++) {
-    if (query === "" || inOrder(q, lowered[3 * k]) || inOrder(q, lowered[3 * k + 1]) || inOrder(q, lowered[3 * k + 2])) fileDocs.push(docs[k]);
-  }
-  const listed = new Set(fileDocs.map((d) => d.relpath));
-  const hits: PaletteRow[] = [];
-  if (query.length >= HIT_QUERY_MIN) {
-    for (const hit of search(query)) {
-      if (hits.length >= HIT_ROWS) break;
-      if (!listed.has(hit.doc.relpath)) hits.push({ kind: "hit", hit });
+  for (let k = 0; k < docs.length && rows.length < limit; k++) {
+    if (query === "" || inOrder(q, lowered[3 * k]) || inOrder(q, lowered[3 * k + 1]) || inOrder(q, lowered[3 * k + 2])) {
+      const doc = docs[k];
+      rows.push(rowOf(fileRowOf, doc, () => ({ kind: "file", doc })));
     }
   }
-  return { commands: commandRows, files: fileDocs.map((doc) => ({ kind: "file" as const, doc })), hits };
+  return rows;
+}
+
+/** The first hits (of a query of at least two characters) whose document is not among the file rows. */
+export function hitRows(query: string, files: readonly PaletteRow[], found: readonly SearchHitLike[]): PaletteRow[] {
+  const hits: PaletteRow[] = [];
+  if (query.length < HIT_QUERY_MIN) return hits;
+  const listed = new Set(files.map((row) => (row.kind === "file" ? row.doc.relpath : "")));
+  for (const hit of found) {
+    if (hits.length >= HIT_ROWS) break;
+    if (!listed.has(hit.doc.relpath)) hits.push({ kind: "hit", hit });
+  }
+  return hits;
 }
 
 /** The file name without its markdown ending, and the ending as "." plus what follows the last dot. */
