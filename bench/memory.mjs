@@ -12,7 +12,7 @@ import { startXvfb, watchLoad } from "./lib/common.mjs";
 import { ensureSession } from "./lib/inject.mjs";
 import { printHeap } from "./lib/heap-retainers.mjs";
 import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
-import { startProfiledApp, webProcessPss } from "./lib/page-inspector.mjs";
+import { startProfiledApp, webProcessPss, workerChannel } from "./lib/page-inspector.mjs";
 import { APP } from "../tests/e2e/lib/app.mjs";
 
 ensureSession();
@@ -36,31 +36,6 @@ writeFileSync(
     "vantrel-workspace": JSON.stringify({ state: { recents: [{ path: ws, name: "notes", lastOpenedAt: Date.now() }], lastPath: null }, version: 0 }),
   }),
 );
-
-/** The search worker through the page's Worker domain: commands sent to it and its answers. */
-async function workerChannel(page) {
-  const created = [];
-  const pending = new Map();
-  let id = 0;
-  page.on("Worker.workerCreated", (w) => created.push(w));
-  page.on("Worker.dispatchMessageFromWorker", ({ message }) => {
-    const m = JSON.parse(message);
-    const p = m.id !== undefined && pending.get(m.id);
-    if (!p) return;
-    pending.delete(m.id);
-    if (m.error) p.fail(new Error(m.error.message));
-    else p.ok(m.result);
-  });
-  await page.send("Worker.enable");
-  await sleep(500);
-  const send = (workerId, method, params = {}) =>
-    new Promise((ok, fail) => {
-      const n = ++id;
-      pending.set(n, { ok, fail });
-      page.send("Worker.sendMessageToWorker", { workerId, message: JSON.stringify({ id: n, method, params }) }).catch(fail);
-    });
-  return { workers: created, send };
-}
 
 /** WebKit's own split of the process's memory (javascript, other, ...), in bytes. */
 async function categories(page) {

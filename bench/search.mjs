@@ -15,7 +15,7 @@ import { build } from "vite";
 import { startXvfb, watchLoad } from "./lib/common.mjs";
 import { ensureSession, ROOT, runEntryInApp } from "./lib/inject.mjs";
 import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
-import { startProfiledApp } from "./lib/page-inspector.mjs";
+import { startProfiledApp, workerChannel } from "./lib/page-inspector.mjs";
 import { APP } from "../tests/e2e/lib/app.mjs";
 
 ensureSession();
@@ -100,26 +100,8 @@ async function inAppWorker(ws, kinds) {
     });
     const builtMs = Date.now() - t0;
 
-    const workers = [];
-    const pending = new Map();
-    let id = 0;
-    page.on("Worker.workerCreated", (w) => workers.push(w));
-    page.on("Worker.dispatchMessageFromWorker", ({ message }) => {
-      const m = JSON.parse(message);
-      const p = m.id !== undefined && pending.get(m.id);
-      if (!p) return;
-      pending.delete(m.id);
-      if (m.error) p.fail(new Error(m.error.message));
-      else p.ok(m.result);
-    });
-    await page.send("Worker.enable");
-    await browser.waitUntil(async () => workers.length > 0, { timeout: 10000, timeoutMsg: "no worker listed" });
-    const evaluate = (workerId, expression) =>
-      new Promise((ok, fail) => {
-        const n = ++id;
-        pending.set(n, { ok, fail });
-        page.send("Worker.sendMessageToWorker", { workerId, message: JSON.stringify({ id: n, method: "Runtime.evaluate", params: { expression, returnByValue: true } }) }).catch(fail);
-      });
+    const { workers, send } = await workerChannel(page);
+    const evaluate = (workerId, expression) => send(workerId, "Runtime.evaluate", { expression, returnByValue: true });
     // Each query as the page sends it, straight to the worker's handler; its answer goes to a
     // page that asked nothing. Timed five times over: the worker's clock counts whole milliseconds.
     const timing = (queries) => `(() => {

@@ -255,3 +255,29 @@ export async function startProfiledApp({ app, home, env = {}, keys }) {
     },
   };
 }
+
+/** The page's workers through its Worker domain: the ones listed, and commands sent to one with its answers. */
+export async function workerChannel(page) {
+  const created = [];
+  const pending = new Map();
+  let id = 0;
+  page.on("Worker.workerCreated", (w) => created.push(w));
+  page.on("Worker.dispatchMessageFromWorker", ({ message }) => {
+    const m = JSON.parse(message);
+    const p = m.id !== undefined && pending.get(m.id);
+    if (!p) return;
+    pending.delete(m.id);
+    if (m.error) p.fail(new Error(m.error.message));
+    else p.ok(m.result);
+  });
+  await page.send("Worker.enable");
+  // The workers already running are listed in answer to the enable.
+  await new Promise((r) => setTimeout(r, 500));
+  const send = (workerId, method, params = {}) =>
+    new Promise((ok, fail) => {
+      const n = ++id;
+      pending.set(n, { ok, fail });
+      page.send("Worker.sendMessageToWorker", { workerId, message: JSON.stringify({ id: n, method, params }) }).catch(fail);
+    });
+  return { workers: created, send };
+}
