@@ -1,7 +1,7 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { buildDoc, type Doc } from "../model/doc";
 import type { ToSearchHost } from "./searchHost";
-import { createSearchService, pageSearchPort, searchSnippet, type SearchHit, type SearchPort } from "./searchService";
+import { createSearchService, FEED_AFTER_INPUT_MS, pageSearchPort, searchSnippet, type SearchHit, type SearchPort } from "./searchService";
 
 function doc(relpath: string, raw: string): Doc {
   return buildDoc({ path: "/ws/" + relpath, relpath, raw });
@@ -110,6 +110,28 @@ describe("search service", () => {
     expect(relpaths(await service.query("wombats", now))).toEqual(["notes/beta.md"]);
     expect(relpaths(await service.query("trains", now))).toEqual(["alpha.md"]);
     expect(await service.query("relevant", docs)).toEqual([]);
+  });
+
+  it("holds the texts back while the user types and sends them once input pauses", async () => {
+    vi.useFakeTimers();
+    try {
+      const { port, sent } = countingPort();
+      let typedAgo = 0;
+      const service = createSearchService(() => port, { sinceInput: () => typedAgo });
+      service.reindex(docs);
+      await vi.advanceTimersByTimeAsync(FEED_AFTER_INPUT_MS * 3);
+      expect(sent.filter((m) => m.kind === "update")).toEqual([]);
+      typedAgo = FEED_AFTER_INPUT_MS;
+      await vi.advanceTimersByTimeAsync(FEED_AFTER_INPUT_MS);
+      expect(sent.filter((m) => m.kind === "update")).not.toEqual([]);
+      const indexed = service.whenIndexed();
+      // The page's index works in timer slices of its own.
+      await vi.runAllTimersAsync();
+      await indexed;
+      expect(put(sent)).toEqual(["alpha.md", "notes/beta.md", "gamma.md"]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("splits a large first index into bounded messages and reports when it is in", async () => {

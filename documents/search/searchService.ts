@@ -159,7 +159,28 @@ function abortError(): Error {
   return new DOMException("The search was aborted.", "AbortError");
 }
 
-export function createSearchService(makePort: () => SearchPort = () => workerSearchPort() ?? pageSearchPort()): SearchService {
+// Texts wait while the user types or clicks, until input has paused this long: WebKit copies a
+// message on the page's thread, and a key should not wait behind the copy.
+export const FEED_AFTER_INPUT_MS = 120;
+
+let lastInputAt = -Infinity;
+let listening = false;
+/** Milliseconds since the last key or press anywhere in the page (a large number before any). */
+function sinceInput(): number {
+  if (!listening && typeof window !== "undefined" && typeof window.addEventListener === "function") {
+    listening = true;
+    const note = () => (lastInputAt = performance.now());
+    for (const type of ["keydown", "pointerdown", "wheel"]) window.addEventListener(type, note, { capture: true, passive: true });
+  }
+  return performance.now() - lastInputAt;
+}
+
+export function createSearchService(
+  makePort: () => SearchPort = () => workerSearchPort() ?? pageSearchPort(),
+  options: { sinceInput?: () => number } = {},
+): SearchService {
+  const quietFor = options.sinceInput ?? sinceInput;
+  let feedTimer: ReturnType<typeof setTimeout> | null = null;
   let port: SearchPort;
   /** What the index has been sent, by relpath. */
   let sent = new Map<string, Doc>();
@@ -243,6 +264,15 @@ export function createSearchService(makePort: () => SearchPort = () => workerSea
 
   const feed = () => {
     unapplied = unapplied.filter((seq) => seq > applied);
+    if (outbox.length === 0 || unapplied.length >= UPDATES_IN_FLIGHT || feedTimer !== null) return;
+    const wait = FEED_AFTER_INPUT_MS - quietFor();
+    if (wait > 0) {
+      feedTimer = setTimeout(() => {
+        feedTimer = null;
+        feed();
+      }, wait);
+      return;
+    }
     while (outbox.length > 0 && unapplied.length < UPDATES_IN_FLIGHT) {
       const message = outbox.shift()!;
       port.post(message);
