@@ -86,7 +86,13 @@ export function CommandPalette(props: {
   const hits = useMemo(() => hitRows(trimmed, files, answer.hits), [trimmed, files, answer]);
   const rows = useMemo(() => [...commands, ...files, ...hits], [commands, files, hits]);
 
+  // The first row is in view when the palette opens; asking would lay out the whole window at once.
+  const moved = useRef(false);
   useEffect(() => {
+    if (!moved.current) {
+      moved.current = true;
+      return;
+    }
     list.current?.querySelector(".pal-item.cursor")?.scrollIntoView?.({ block: "nearest" });
   }, [cursor]);
 
@@ -202,6 +208,14 @@ function rowKey(row: PaletteRow): string {
   return (row.kind === "file" ? "f:" : "h:") + (row.kind === "file" ? row.doc.relpath : row.hit.doc.relpath);
 }
 
+// The hints are a fixed few texts; naming their keys for the platform once keeps it out of each draw.
+const hintLabels = new Map<string, string>();
+function hintLabel(hint: string): string {
+  let label = hintLabels.get(hint);
+  if (label === undefined) hintLabels.set(hint, (label = keyLabel(hint)));
+  return label;
+}
+
 function RowContent({ row }: { row: PaletteRow }) {
   if (row.kind === "command") {
     const { command } = row;
@@ -209,7 +223,7 @@ function RowContent({ row }: { row: PaletteRow }) {
       <>
         <Icon name={command.icon ?? "sparkles"} size={18} className="pal-icon" />
         <span className="pal-name">{command.title}</span>
-        {command.hint && <span className="pal-hint">{keyLabel(command.hint)}</span>}
+        {command.hint && <span className="pal-hint">{hintLabel(command.hint)}</span>}
       </>
     );
   }
