@@ -499,16 +499,34 @@ try {
         r.pssEmpty = webProcessPss(tag);
         r.listing = median(check(await call(app, "listMs", big, 2)).times);
 
+        // The open is timed at its ends, not at the driver's polls (each a round trip that can
+        // take tens of milliseconds on a busy machine): from the click in the page to the later
+        // of global.json's write time and the page seeing the library count every note.
         const t0 = Date.now();
         await profiled(page, "open", async () => {
-          await app.browser.execute((ws) => [...document.querySelectorAll(".proj-card")].find((c) => c.title === ws)?.click(), big);
+          await app.browser.execute(
+            (ws, want) => {
+              const head = () => [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
+              const look = () => {
+                document.querySelector('.app-rail [aria-label="Build"]')?.click();
+                if (head()?.querySelector(".count")?.textContent === want) window.__openListedAt = performance.timeOrigin + performance.now();
+                else requestAnimationFrame(look);
+              };
+              window.__openListedAt = null;
+              window.__openClickAt = performance.timeOrigin + performance.now();
+              [...document.querySelectorAll(".proj-card")].find((c) => c.title === ws)?.click();
+              requestAnimationFrame(look);
+            },
+            big,
+            String(NOTES),
+          );
           await until(() => globalWritten(big, t0 - 1000), "global.json was not written");
-          await until(async () => {
-            await app.browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
-            return (await libraryCount(app.browser)) === String(NOTES);
-          }, "the library did not list every note");
+          await until(() => app.browser.execute(() => window.__openListedAt), "the library did not list every note");
         });
-        r.open = Date.now() - t0;
+        {
+          const [clickAt, listedAt] = await app.browser.execute(() => [window.__openClickAt, window.__openListedAt]);
+          r.open = Math.round(Math.max(statSync(globalJson(big)).mtimeMs, listedAt) - clickAt);
+        }
 
         // Idle: the search worker may still be indexing once every note is listed, so the web
         // process's share of memory is followed until five readings two seconds apart lie within
