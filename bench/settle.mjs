@@ -13,6 +13,7 @@ import { median, startXvfb, watchLoad } from "./lib/common.mjs";
 import { ensureSession } from "./lib/inject.mjs";
 import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
 import { hotFunctions, processesWithTag, startProfiledApp } from "./lib/page-inspector.mjs";
+import { pageProbes } from "./lib/page-probes.mjs";
 
 ensureSession();
 const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
@@ -48,29 +49,7 @@ async function until(probe, message, timeout = 120_000) {
   }
 }
 
-// Per key: from its keydown to a timer turn after the next frame. Longest task: the longest gap
-// between timer turns while watched.
-const PROBES = `(() => {
-  if (window.__settle) return;
-  const keys = [];
-  addEventListener("keydown", () => {
-    const t0 = performance.now();
-    requestAnimationFrame(() => setTimeout(() => keys.push(performance.now() - t0), 0));
-  }, true);
-  let watching = false, longest = 0, last = 0;
-  const turn = () => {
-    if (!watching) return;
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-    setTimeout(turn, 0);
-  };
-  window.__settle = {
-    keys,
-    watch() { watching = true; longest = 0; last = performance.now(); setTimeout(turn, 0); },
-    stop() { watching = false; return longest; },
-  };
-})()`;
+const PROBES = pageProbes("__settle");
 
 let tag = null;
 function typeKey(key) {
