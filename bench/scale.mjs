@@ -16,6 +16,7 @@ import { join } from "node:path";
 import { median, startXvfb, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
+import { pageProbes } from "./lib/page-probes.mjs";
 import { hotFunctions, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 
 ensureSession();
@@ -24,6 +25,7 @@ const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
 const KEYS = Number(process.env.BENCH_KEYS ?? 40);
 const PROFILE = !!process.env.BENCH_PROFILE;
 const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
+if (PROFILE_DIR) mkdirSync(PROFILE_DIR, { recursive: true });
 const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run").split(",").map((s) => s.trim()));
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
@@ -119,27 +121,7 @@ async function waitInPage(browser, what, fn, ...args) {
 
 // Page-side probes, installed once per app: per-key time (the key's event to the end of the
 // frame after it) and the longest main-thread task, read as the longest gap between timer turns.
-const PROBES = `(() => {
-  if (window.__scale) return;
-  const keys = [];
-  addEventListener("keydown", (e) => {
-    const t0 = performance.now();
-    requestAnimationFrame(() => setTimeout(() => keys.push(performance.now() - t0), 0));
-  }, true);
-  let watching = false, longest = 0, last = 0;
-  const turn = () => {
-    if (!watching) return;
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-    setTimeout(turn, 0);
-  };
-  window.__scale = {
-    keys,
-    watch() { watching = true; longest = 0; last = performance.now(); setTimeout(turn, 0); },
-    stop() { watching = false; return longest; },
-  };
-})()`;
+const PROBES = pageProbes("__scale");
 
 function settingsFor(home, ws, launcher) {
   const dir = join(home, "config", "com.vantrel.app");
@@ -325,6 +307,8 @@ async function searchKeys(app, page, query) {
   await browser.execute(() => document.querySelector(".search-trigger")?.click());
   await until(() => browser.execute(() => document.activeElement?.closest(".pal-input") !== null), "the palette did not open");
   await until(() => browser.execute(() => document.querySelector(".pal-list")?.getAttribute("data-index") === "ready"), "the search index was not built", 300_000);
+  // The keys are timed from a palette already on screen: its opening frames are the open's cost.
+  await waitInPage(browser, "the palette's first frames", (done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
   const times = [];
   await page.evaluate("window.__scale.watch()");
   for (const ch of query) {

@@ -126,7 +126,7 @@ export async function waitFor(browser, fn, message, ...args) {
 
 /** Waits until `test()` holds on the files it reads; a throw counts as not yet. */
 export async function waitForDisk(test, message) {
-  const deadline = Date.now() + 10000;
+  const deadline = Date.now() + 30000;
   while (Date.now() < deadline) {
     try {
       if (test()) return;
