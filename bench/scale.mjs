@@ -13,7 +13,7 @@ import { execFileSync } from "node:child_process";
 import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { median, startXvfb, watchLoad } from "./lib/common.mjs";
+import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
@@ -78,22 +78,8 @@ const x = await startXvfb();
 process.env.DISPLAY = x.display;
 const { APP, startApp } = await import("../tests/e2e/lib/app.mjs");
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const call = callBench;
 const check = checked;
-const p95 = (values) => {
-  const s = [...values].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))];
-};
-async function until(probe, message, timeout = 120_000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(message);
-    await sleep(50);
-  }
-}
 
 // A wait inside the page answers within PAGE_WAIT_MS, also when what it waits for never comes:
 // a driver request left open longer than the client's own limit (two minutes) ends the whole

@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { median, startXvfb, watchLoad } from "./lib/common.mjs";
+import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mjs";
 import { ensureSession } from "./lib/inject.mjs";
 import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
 import { hotFunctions, processesWithTag, startProfiledApp } from "./lib/page-inspector.mjs";
@@ -36,18 +36,7 @@ console.log(`workspace: ${NOTES} notes, ${(generated.bytes / 1e6).toFixed(1)} MB
 const x = await startXvfb();
 process.env.DISPLAY = x.display;
 const { APP } = await import("../tests/e2e/lib/app.mjs");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const p95 = (values) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
 
-async function until(probe, message, timeout = 120_000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(message);
-    await sleep(50);
-  }
-}
 
 const PROBES = pageProbes("__settle");
 

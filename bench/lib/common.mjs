@@ -9,6 +9,24 @@ export function median(values) {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
+export function p95(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))];
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** Polls `probe` every 50 ms until it gives a truthy value, which it returns; throws `message` after `timeout`. */
+export async function until(probe, message, timeout = 120_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(message);
+    await sleep(50);
+  }
+}
+
 export function nowMs() {
   return Number(process.hrtime.bigint() / 1000000n);
 }
