@@ -6,6 +6,7 @@ import { AssistMenu, AssistModal } from "../../documents/editor/Assist";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useDialogs } from "../../ui/shell/useDialogs";
+import { useOwnEscape, useWindowEscape } from "../../ui/shell/useEscapeKey";
 import { assistActions, type AssistAction, type AssistRequest } from "../assist/assistService";
 import { sortedCategories } from "../library/categories";
 import type { LibraryFile, PromptTemplate } from "../library/types";
@@ -134,31 +135,19 @@ export function PromptCardEditor(props: PromptCardEditorProps) {
   );
 
   const framed = props.framed ?? true;
-  useEffect(() => {
-    if (!framed) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape" || assistOpen.current || promptOpen.current) return;
-      // An Escape meant for a dialog above the editor (the page's run confirmation) is not ours.
-      const target = event.target as Node | null;
-      if (target !== document.body && target !== document.documentElement && !panel.current?.contains(target)) return;
-      close();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [close, framed]);
+  useWindowEscape((event) => {
+    if (!framed || assistOpen.current || promptOpen.current) return;
+    // An Escape meant for a dialog above the editor (the page's run confirmation) is not ours.
+    const target = event.target as Node | null;
+    if (target !== document.body && target !== document.documentElement && !panel.current?.contains(target)) return;
+    close();
+  });
 
   // Escape in the assist modal closes only that modal, whoever else listens on the window.
-  useEffect(() => {
-    if (assist === null) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.stopImmediatePropagation();
-      event.stopPropagation();
-      setAssist(null);
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-  }, [assist]);
+  useOwnEscape(() => {
+    if (assist === null) return false;
+    setAssist(null);
+  });
   const set = (patch: Partial<CardDraft>) => setDraft((d) => ({ ...d, ...patch }));
   const filled = useMemo(() => filledText(draft), [draft.instruction, draft.values]);
   const connectedDocs = useMemo(

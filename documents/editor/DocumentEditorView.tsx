@@ -17,6 +17,7 @@ import { FrontmatterStrip, releaseProductFor } from "./FrontmatterStrip";
 import { MarkdownSourceEditor, type EditorSelectionInfo, type HistoryFlags, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
 import { MarkdownView } from "./MarkdownView";
 import { keyLabel } from "../../ui/shell/keyNames";
+import { useWindowEscape } from "../../ui/shell/useEscapeKey";
 
 const MODES: { mode: EditorMode; label: string; icon: string }[] = [
   { mode: "preview", label: "Preview", icon: "book" },
@@ -104,12 +105,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
     const id = setTimeout(show, SPLIT_PREVIEW_DELAY_MS);
     return () => clearTimeout(id);
   }, [typedText, relpath, fresh]);
-  useEffect(() => {
-    if (!fullscreen) return undefined;
-    const onKey = (e: KeyboardEvent) => e.key === "Escape" && setFullscreen(false);
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [fullscreen]);
+  useWindowEscape(() => fullscreen && setFullscreen(false));
 
   if (!doc || !buffer) {
     return (

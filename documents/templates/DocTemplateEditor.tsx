@@ -1,8 +1,9 @@
 // The modal editor of one user document template, raised above the picker.
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
+import { useOwnEscape } from "../../ui/shell/useEscapeKey";
 import { useTemplateListStore, useToastStore } from "../../ui/stores";
 import type { DocTemplate } from "./docTemplate";
 import { docTemplateActions, type DocTemplateActions } from "./templateActions";
@@ -50,19 +51,8 @@ export function DocTemplateEditor(props: {
   const [busy, setBusy] = useState(false);
   const set = (key: keyof TemplateFields) => (value: string) => setFields((f) => ({ ...f, [key]: value }));
 
-  const latest = useRef(props.onClose);
-  latest.current = props.onClose;
-  useEffect(() => {
-    // Capture phase: this editor sits above the picker, and one Escape must close it alone.
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.stopImmediatePropagation();
-      event.stopPropagation();
-      latest.current();
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-  }, []);
+  // This editor sits above the picker, and one Escape must close it alone.
+  useOwnEscape(() => props.onClose());
 
   const showError = (err: unknown) => useToastStore.getState().error(errorText(err));
   // A failed write keeps the editor open; after a good one the list is read again (a failed

@@ -1,4 +1,5 @@
-import { useEffect, useRef, type ReactNode } from "react";
+import type { ReactNode } from "react";
+import { useOwnEscape } from "../../../ui/shell/useEscapeKey";
 
 /**
  * A library modal: heading, "Close", a click outside or Escape close it without saving.
@@ -14,18 +15,10 @@ export function ModalPanel(props: {
   children: ReactNode;
   foot?: ReactNode;
 }) {
-  const state = useRef(props);
-  state.current = props;
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape" || state.current.escapeOff) return;
-      event.stopImmediatePropagation();
-      event.stopPropagation();
-      state.current.onClose();
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-  }, []);
+  useOwnEscape(() => {
+    if (props.escapeOff) return false;
+    props.onClose();
+  });
   return (
     <div className="scrim center library-scrim" onClick={props.onClose}>
       <div

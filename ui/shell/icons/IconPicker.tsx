@@ -1,21 +1,17 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Icon } from "./Icon";
 import { searchIcons, useIconLibrary } from "./iconLibrary";
+import { useWindowEscape } from "../useEscapeKey";
 
 export const ICON_PICKER_LIMIT = 300;
 
 /** Closes on Escape before anything underneath hears it (the picker opens over dialogs). */
 export function useCaptureEscape(onClose: () => void): void {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.stopPropagation();
-      event.preventDefault();
-      onClose();
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-  }, [onClose]);
+  useWindowEscape((event) => {
+    event.stopPropagation();
+    event.preventDefault();
+    onClose();
+  }, true);
 }
 
 /**
