@@ -13,14 +13,17 @@ function doc(relpath: string, raw: string): Doc {
 const twelve = Array.from({ length: 12 }, (_, i) => `word${i}`).join(" ");
 
 describe("DuplicatesView", () => {
-  it("summarises one group and opens a place, closing the modal", async () => {
+  it("summarises one group in the panel that showed the progress, and opens a place, closing the modal", async () => {
     const a = doc("a.md", `---\ntitle: Alpha\n---\n## Setup\n${twelve}\n`);
     const b = doc("b.md", `${twelve}\n`);
     const onOpenDoc = vi.fn();
     const onClose = vi.fn();
     render(<DuplicatesView docs={[a, b]} onOpenDoc={onOpenDoc} onClose={onClose} />);
     expect(screen.getByRole("status").textContent).toBe("Comparing documents…");
+    // A new panel for the report would open (and animate in) a second time.
+    const panel = screen.getByRole("dialog");
     expect(await screen.findByText("1 duplicated passage · ~12 redundant words", {}, { timeout: 10_000 })).toBeTruthy();
+    expect(screen.getByRole("dialog")).toBe(panel);
     expect(screen.getByText("100% match")).toBeTruthy();
     expect(screen.getByText("2 docs · ~12 redundant words")).toBeTruthy();
     expect(screen.getByText("› Setup")).toBeTruthy();

@@ -1,5 +1,5 @@
 // The "Duplicate content" modal: recurring passages and the places they stand.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { VirtualList } from "../../ui/shell/VirtualList";
 import type { Doc } from "../model/doc";
 import { findDuplicates, type DuplicateGroup, type DuplicateReport } from "./duplicates";
@@ -59,31 +59,56 @@ export function DuplicatesView(props: { docs: readonly Doc[]; onOpenDoc: (doc: D
     const text = "failed" in finding ? `The comparison failed: ${finding.failed}` : progressText(finding.progress);
     const share = "progress" in finding && finding.progress ? finding.progress.done / Math.max(finding.progress.total, 1) : 0;
     return (
-      <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-        <div className="dup-modal" role="dialog" aria-label="Duplicate content">
-          <div className="graph-head">
-            <Icon name="copy" size={18} />
-            <h2>Duplicate content</h2>
-            <span className="muted">{formatCount(docs.length)} docs</span>
-            <button type="button" className="btn btn-ghost" onClick={onClose}>
-              Close
-            </button>
-          </div>
-          <div className="dup-body">
-            <div className="dup-progress" role="status" aria-busy={"progress" in finding}>
-              <p>{text}</p>
-              {"progress" in finding && (
-                <div className="dup-progress-bar">
-                  <span style={{ width: `${Math.round(share * 100)}%` }} />
-                </div>
-              )}
-            </div>
+      <DuplicatesFrame meta={`${formatCount(docs.length)} docs`} onClose={onClose}>
+        <div className="dup-body">
+          <div className="dup-progress" role="status" aria-busy={"progress" in finding}>
+            <p>{text}</p>
+            {"progress" in finding && (
+              <div className="dup-progress-bar">
+                <span style={{ width: `${Math.round(share * 100)}%` }} />
+              </div>
+            )}
           </div>
         </div>
-      </div>
+      </DuplicatesFrame>
     );
   }
-  return <DuplicateGroups report={finding.report} onOpen={open} onClose={onClose} />;
+  const { groups } = finding.report;
+  return (
+    <DuplicatesFrame
+      meta={
+        groups.length > 0
+          ? `${formatCount(groups.length)} duplicated ${groups.length === 1 ? "passage" : "passages"} · ~${formatCount(finding.report.totalRedundantWords)} redundant words`
+          : `${formatCount(finding.report.comparedDocs)} docs compared`
+      }
+      onClose={onClose}
+    >
+      <DuplicateGroups report={finding.report} onOpen={open} />
+    </DuplicatesFrame>
+  );
+}
+
+/**
+ * The backdrop, panel and head, the same element while the comparison runs and once its report
+ * is in: a new panel would play the opening animation a second time.
+ */
+function DuplicatesFrame(props: { meta: string; onClose: () => void; children: ReactNode }) {
+  const { onClose } = props;
+  return (
+    <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div className="dup-modal" role="dialog" aria-label="Duplicate content">
+        <div className="graph-head">
+          <Icon name="copy" size={18} />
+          <h2>Duplicate content</h2>
+          <span className="muted">{props.meta}</span>
+          <button type="button" className="btn btn-ghost" onClick={onClose}>
+            Close
+          </button>
+        </div>
+        {props.children}
+      </div>
+    </div>
+  );
 }
 
 /** Places drawn side by side in one row of a group; each cut to its share of the width. */
@@ -111,8 +136,8 @@ export function duplicateRows(groups: readonly DuplicateGroup[]): Row[] {
 
 const rowKind = (row: Row) => row.kind;
 
-function DuplicateGroups(props: { report: DuplicateReport; onOpen: (relpath: string) => void; onClose: () => void }) {
-  const { report, onClose, onOpen: open } = props;
+function DuplicateGroups(props: { report: DuplicateReport; onOpen: (relpath: string) => void }) {
+  const { report, onOpen: open } = props;
   const { groups } = report;
   const rows = useMemo(() => duplicateRows(groups), [groups]);
   const drawRow = useCallback(
@@ -125,38 +150,21 @@ function DuplicateGroups(props: { report: DuplicateReport; onOpen: (relpath: str
     [open],
   );
 
-  return (
-    <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="dup-modal" role="dialog" aria-label="Duplicate content">
-        <div className="graph-head">
-          <Icon name="copy" size={18} />
-          <h2>Duplicate content</h2>
-          <span className="muted">
-            {groups.length > 0
-              ? `${formatCount(groups.length)} duplicated ${groups.length === 1 ? "passage" : "passages"} · ~${formatCount(report.totalRedundantWords)} redundant words`
-              : `${formatCount(report.comparedDocs)} docs compared`}
-          </span>
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Close
-          </button>
+  if (groups.length === 0) {
+    return (
+      <div className="dup-body">
+        <div className="dup-empty">
+          <Icon name="copy" size={28} />
+          <p>No duplicated passages found across {formatCount(report.comparedDocs)} documents.</p>
+          <p className="muted">
+            Vantrel compares every paragraph against the others and flags text that recurs, near-verbatim, in more than one document.
+          </p>
         </div>
-        {groups.length === 0 ? (
-          <div className="dup-body">
-            <div className="dup-empty">
-              <Icon name="copy" size={28} />
-              <p>No duplicated passages found across {formatCount(report.comparedDocs)} documents.</p>
-              <p className="muted">
-                Vantrel compares every paragraph against the others and flags text that recurs, near-verbatim, in more than one document.
-              </p>
-            </div>
-          </div>
-        ) : (
-          // The list is its own scroll box: it must be in place when the list first measures.
-          <VirtualList items={rows} renderItem={drawRow} kindOf={rowKind} estimate={44} className="dup-body dup-rows" />
-        )}
       </div>
-    </div>
-  );
+    );
+  }
+  // The list is its own scroll box: it must be in place when the list first measures.
+  return <VirtualList items={rows} renderItem={drawRow} kindOf={rowKind} estimate={44} className="dup-body dup-rows" />;
 }
 
 function GroupHead(props: { group: DuplicateGroup }) {

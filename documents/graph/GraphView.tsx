@@ -13,6 +13,7 @@ import {
   type LinkGraph,
   type PromptCardRef,
 } from "../links/graph";
+import { placeLabels } from "./labels";
 import { formatCount, Icon, openListedDoc, useEscapeKey } from "./viewKit";
 
 interface Palette {
@@ -76,6 +77,7 @@ export function paintNodesByColor<N extends object>(
 export const BIG_GRAPH = 1500;
 const BIG_GRAPH_TICKS = 80;
 const LABEL_ZOOM = 2.5;
+const LABEL_PX = 11;
 // A small graph is laid out before its first frame (a few milliseconds), so it opens spread out
 // instead of bursting from one point, and looks the same whenever it is seen.
 const SMALL_GRAPH = 300;
@@ -177,12 +179,31 @@ export function GraphView(props: {
   }, []);
 
   const colorOf = (node: GraphNode) => (node.kind === "prompt" ? palette.prompt : palette.types[node.type]);
+  const labelFont = (scale: number) => `${LABEL_PX / scale}px ui-sans-serif, system-ui, sans-serif`;
   const drawLabel = (node: GraphNode & { x?: number; y?: number }, ctx: CanvasRenderingContext2D, scale: number) => {
-    ctx.font = `${11 / scale}px ui-sans-serif, system-ui, sans-serif`;
+    ctx.font = labelFont(scale);
     ctx.textAlign = "center";
     ctx.textBaseline = "top";
     ctx.fillStyle = palette.label;
     ctx.fillText(node.name, node.x ?? 0, (node.y ?? 0) + 7);
+  };
+  // Names keep the same size on screen at every zoom: widths are measured once at that size.
+  const widths = useRef(new Map<string, number>());
+  const drawPlacedLabels = (ctx: CanvasRenderingContext2D, scale: number) => {
+    ctx.font = `${LABEL_PX}px ui-sans-serif, system-ui, sans-serif`;
+    const points = data.nodes.map((node: GraphNode & { x?: number; y?: number }) => {
+      let width = widths.current.get(node.name);
+      if (width === undefined) widths.current.set(node.name, (width = ctx.measureText(node.name).width));
+      return { x: node.x ?? 0, y: node.y ?? 0, width: width / scale };
+    });
+    const spots = placeLabels(points, { height: (LABEL_PX * 1.2) / scale, radius: NODE_RADIUS, gap: 2 });
+    ctx.font = labelFont(scale);
+    ctx.fillStyle = palette.label;
+    spots.forEach((spot, i) => {
+      ctx.textAlign = spot.align;
+      ctx.textBaseline = spot.baseline;
+      ctx.fillText(data.nodes[i].name, spot.x, spot.y);
+    });
   };
 
   const openNode = (node: GraphNode) => {
@@ -235,7 +256,7 @@ export function GraphView(props: {
                     if (scale >= LABEL_ZOOM) for (const node of data.nodes) drawLabel(node, ctx, scale);
                   },
                 }
-              : { nodeCanvasObjectMode: () => "after" as const, nodeCanvasObject: drawLabel })}
+              : { onRenderFramePost: drawPlacedLabels })}
             onNodeClick={(node) => openNode(node)}
           />
         </div>

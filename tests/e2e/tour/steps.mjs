@@ -221,7 +221,11 @@ export const tourStops = [
   { name: "compare-version", run: async (t) => (await t.ex(() => document.querySelector(".history-panel .tl-item").click()), t.shown(dialogLike("Compare version"))) },
   { name: "commit-dialog", run: async (t) => (await t.escape('[role="dialog"][aria-label^="Compare"]'), await t.ex(() => document.querySelector('.statusline [data-tip="Commit changes"]').click()), t.shown(dialog("Commit changes"))) },
   { name: "graph", run: async (t) => (await t.escape(dialog("Commit changes")), await t.go("Analyze", "Doc health"), await t.click("Wikilink graph", ".tool-view"), t.shown('[role="dialog"]')) },
-  { name: "duplicates", run: async (t) => (await t.escape('[role="dialog"]'), await t.click("Duplicate content", ".tool-view"), t.shown('[role="dialog"]')) },
+  {
+    // Photographed with its report in, not while it compares.
+    name: "duplicates",
+    run: async (t) => (await t.escape('[role="dialog"]'), await t.click("Duplicate content", ".tool-view"), await t.shown(dialog("Duplicate content")), t.gone(".dup-progress")),
+  },
   { name: "doc-health", run: async (t) => (await t.escape('[role="dialog"]'), t.settle()) },
   { name: "palette", run: async (t) => (await t.click("Search", ".topbar"), t.shown(".pal-panel, [role=dialog]")) },
   { name: "composer", run: async (t) => (await t.escape(), await t.click("Compose context", ".topbar"), t.shown(dialog("Compose context"))) },
