@@ -145,6 +145,8 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
       drawSelection(),
       highlightActiveLine(),
       EditorView.lineWrapping,
+      // Each line runs in the direction of its own text: a right-to-left line reads from the right.
+      EditorView.perLineTextDirection.of(true),
       markdown({ base: markdownLanguage }),
       syntaxHighlighting(highlight),
       closeBrackets(),

@@ -54,4 +54,13 @@ describe("MarkdownView", () => {
     expect(container.querySelector("img")).toBeNull();
     expect([...container.querySelectorAll("h1")].map((h) => h.id)).toEqual(["intro", "intro-1"]);
   });
+
+  it("lets every text block take its own direction, so Arabic runs right to left beside English; code keeps its own", () => {
+    const source = "# دليل\n\nمرحبا بالعالم.\n\nHello.\n\n- عنصر\n\n| أ | b |\n|---|---|\n| ج | d |\n\n```\nconst x = 1;\n```\n";
+    const { container } = render(<MarkdownView source={source} />);
+    const blocks = [...container.querySelectorAll(".md h1, .md p, .md li, .md td, .md th")];
+    expect(blocks.length).toBe(8);
+    expect(blocks.filter((b) => b.getAttribute("dir") !== "auto")).toEqual([]);
+    expect(container.querySelector("pre")!.hasAttribute("dir")).toBe(false);
+  });
 });

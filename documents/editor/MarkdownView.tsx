@@ -35,6 +35,27 @@ export function wikilinkPlugin() {
   };
 }
 
+/** The blocks that hold running text; each takes its direction from its own first letters. */
+const TEXT_BLOCKS = new Set(["p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "blockquote", "td", "th", "dt", "dd"]);
+interface HastNode {
+  type: string;
+  tagName?: string;
+  properties?: Record<string, unknown>;
+  children?: HastNode[];
+}
+
+/**
+ * Marks text blocks `dir="auto"`, so an Arabic or Persian paragraph runs right to left (its
+ * punctuation and list marker on the right) in a document of any language; code keeps its own.
+ */
+export function directionPlugin() {
+  const walk = (node: HastNode) => {
+    if (node.type === "element" && node.tagName && TEXT_BLOCKS.has(node.tagName)) node.properties = { ...node.properties, dir: "auto" };
+    if (node.tagName !== "pre") node.children?.forEach(walk);
+  };
+  return (tree: HastNode) => walk(tree);
+}
+
 // The renderer empties addresses with other schemes; its own "#wikilink:" ones are kept.
 function keepUrl(url: string): string {
   if (url.startsWith("#")) return url;
@@ -104,7 +125,7 @@ export const MarkdownView = memo(function MarkdownView({
   );
   return (
     <div className="md">
-      <Markdown remarkPlugins={[remarkGfm, wikilinkPlugin]} rehypePlugins={[rehypeSlug]} urlTransform={keepUrl} components={components}>
+      <Markdown remarkPlugins={[remarkGfm, wikilinkPlugin]} rehypePlugins={[rehypeSlug, directionPlugin]} urlTransform={keepUrl} components={components}>
         {source}
       </Markdown>
     </div>

@@ -200,6 +200,7 @@ export function GraphView(props: {
     ctx.font = labelFont(scale);
     ctx.fillStyle = palette.label;
     spots.forEach((spot, i) => {
+      if (!spot) return;
       ctx.textAlign = spot.align;
       ctx.textBaseline = spot.baseline;
       ctx.fillText(data.nodes[i].name, spot.x, spot.y);

@@ -1,5 +1,7 @@
 // Where the graph writes each node's name: under its dot when that place is free, else above,
 // right or left of it, so names of nodes the layout put close together do not run into each other.
+// A name with no free place is left out (its dot still names it on hover) rather than printed
+// over others: a dense graph would otherwise be a blot of ink until zoomed in.
 
 export interface LabelBox {
   left: number;
@@ -16,6 +18,9 @@ export interface LabelSpot {
   baseline: "top" | "bottom" | "middle";
   box: LabelBox;
 }
+
+/** A spot, or null where every place around the dot is taken. */
+export type LabelPlace = LabelSpot | null;
 
 export interface LabelMetrics {
   /** Height of a line of the label's font. */
@@ -76,22 +81,16 @@ class BoxGrid {
 }
 
 /**
- * One spot per point, in order: the first of under, above, right and left of the dot that
- * covers no dot and no name placed before it; where every one is taken, the one covered least.
+ * One place per point, in order: the first of under, above, right and left of the dot that
+ * covers no dot and no name placed before it, or null when each of them does.
  */
-export function placeLabels(points: readonly { x: number; y: number; width: number }[], metrics: LabelMetrics): LabelSpot[] {
+export function placeLabels(points: readonly { x: number; y: number; width: number }[], metrics: LabelMetrics): LabelPlace[] {
   const grid = new BoxGrid(Math.max(metrics.height * 4, metrics.radius * 4, 1e-9));
   const r = metrics.radius;
   for (const { x, y } of points) grid.add({ left: x - r, top: y - r, right: x + r, bottom: y + r });
   return points.map((point) => {
-    let best: LabelSpot | null = null;
-    let bestCover = Infinity;
-    for (const spot of candidates(point, metrics)) {
-      const cover = grid.covered(spot.box);
-      if (cover < bestCover) [best, bestCover] = [spot, cover];
-      if (cover === 0) break;
-    }
-    grid.add(best!.box);
-    return best!;
+    const spot = candidates(point, metrics).find((c) => grid.covered(c.box) === 0) ?? null;
+    if (spot) grid.add(spot.box);
+    return spot;
   });
 }

@@ -34,7 +34,8 @@ describe("screenshot tour and style audit", () => {
     display = await startCapturedDisplay();
     app = await startApp({ home, env: { DISPLAY: display.display } });
     await waitFor(app.browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace shell was not shown");
-    rmSync(ARTIFACTS, { recursive: true, force: true });
+    // Only this tour's pictures: the multilingual tour saves its own beside them.
+    for (const theme of THEMES) rmSync(join(ARTIFACTS, theme.name), { recursive: true, force: true });
   });
   after(async () => {
     await app?.stop();
