@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { buildDoc, type Doc } from "../model/doc";
+import { pick, seededRng } from "../testing/genWorkspace";
 import type { ToSearchHost } from "./searchHost";
 import { createSearchService, FEED_AFTER_INPUT_MS, pageSearchPort, searchSnippet, type SearchHit, type SearchPort } from "./searchService";
 
@@ -22,6 +23,39 @@ describe("searchSnippet", () => {
 
   it("honours a custom length and trims the window", () => {
     expect(searchSnippet("a b c d e f", "c", 3)).toBe("a b…");
+  });
+
+  // The snippet as made from copies: the whole text collapsed, then lower-cased and searched.
+  const byCopies = (text: string, query: string, length = 140) => {
+    const flat = text.replace(/\s+/g, " ").trim();
+    const word = query.trim().split(/\s+/)[0]?.toLowerCase() ?? "";
+    if (word === "") return flat.slice(0, length);
+    const at = flat.toLowerCase().indexOf(word);
+    if (at < 0) return flat.slice(0, length) + (flat.length > length ? "…" : "");
+    const start = Math.max(0, at - 40);
+    const piece = flat.slice(start, start + length).trim();
+    return (start > 0 ? "…" : "") + piece + (start + length < flat.length ? "…" : "");
+  };
+
+  it("read in place equals the snippet made from copies, over every kind of space and case", () => {
+    const rng = seededRng(17);
+    // Sigma's lower case depends on its neighbours, the dotted capital I lower-cases to two units,
+    // the Kelvin sign to a plain k; astral letters, a lone surrogate, CJK, and each white space.
+    const pieces = ["a", "A", "k", "K", "\u212a", "Σ", "σ", "ς", "ΑΣ", "İ", "i", "I", "\u0307", "ß", "ẞ", "𐐀", "𐐨", "😀",
+      "\ud800", "中文", "日", ".", "'", "ab", "AB", "Straße", "word", "WORD"];
+    const spaces = [" ", "  ", "\t", "\n", "\r\n", "\u3000", "\u00a0", "\ufeff", "\u2028", "\u200a", "\u180e", "\u200b"];
+    const textOf = (count: number) => {
+      let text = "";
+      for (let k = 0; k < count; k++) text += rng() < 0.3 ? pick(rng, spaces) : pick(rng, pieces);
+      return text;
+    };
+    for (let run = 0; run < 4000; run++) {
+      const text = textOf(Math.floor(rng() * 60));
+      const word = rng() < 0.5 ? textOf(1 + Math.floor(rng() * 3)) : text.slice(Math.floor(rng() * text.length)).slice(0, 4);
+      const query = (rng() < 0.3 ? " " : "") + word + (rng() < 0.3 ? " other" : "");
+      const length = pick(rng, [140, 5, 12, 1]);
+      expect(searchSnippet(text, query, length), JSON.stringify([text, query, length])).toBe(byCopies(text, query, length));
+    }
   });
 });
 

@@ -61,16 +61,110 @@ const ELLIPSIS = "…";
 /**
  * A window of the collapsed text around the first occurrence of the query's
  * first word, opening 40 characters before it; the start when the word is absent.
+ * The text is read in place: a hit's body can be tens of kilobytes, and the palette
+ * draws its snippet within the key that brought the hit.
  */
 export function searchSnippet(text: string, query: string, length = 140): string {
-  const flat = text.replace(/\s+/g, " ").trim();
   const word = query.trim().split(/\s+/)[0]?.toLowerCase() ?? "";
-  if (word === "") return flat.slice(0, length);
-  const at = flat.toLowerCase().indexOf(word);
-  if (at < 0) return flat.slice(0, length) + (flat.length > length ? ELLIPSIS : "");
+  if (word === "") return collapsedWindow(text, 0, length).text;
+  const at = collapsedLowerIndexOf(text, word);
+  if (at < 0) {
+    const head = collapsedWindow(text, 0, length);
+    return head.text + (head.more ? ELLIPSIS : "");
+  }
   const start = Math.max(0, at - 40);
-  const piece = flat.slice(start, start + length).trim();
-  return (start > 0 ? ELLIPSIS : "") + piece + (start + length < flat.length ? ELLIPSIS : "");
+  const window = collapsedWindow(text, start, length);
+  return (start > 0 ? ELLIPSIS : "") + window.text.trim() + (window.more ? ELLIPSIS : "");
+}
+
+// The collapsed text is the text with each run of white space (as `\s` and `trim` see it) made
+// one space, trimmed; the functions below walk it without making it.
+function isSpace(c: number): boolean {
+  if (c <= 0x20) return c === 0x20 || (c >= 0x09 && c <= 0x0d);
+  if (c < 0xa0) return false;
+  return (
+    c === 0xa0 || c === 0x1680 || (c >= 0x2000 && c <= 0x200a) || c === 0x2028 || c === 0x2029 ||
+    c === 0x202f || c === 0x205f || c === 0x3000 || c === 0xfeff
+  );
+}
+
+/** `length` units of the collapsed text from unit `from`, and whether more follow them. */
+function collapsedWindow(text: string, from: number, length: number): { text: string; more: boolean } {
+  const n = text.length;
+  let i = 0;
+  while (i < n && isSpace(text.charCodeAt(i))) i++;
+  // A run of white space is one unit of the collapsed text when more text follows it.
+  const spaceEnd = (at: number) => {
+    while (at < n && isSpace(text.charCodeAt(at))) at++;
+    return at;
+  };
+  for (let p = 0; p < from && i < n; p++) i = isSpace(text.charCodeAt(i)) ? spaceEnd(i) : i + 1;
+  let out = "";
+  let piece = i;
+  for (let taken = 0; taken < length && i < n; taken++) {
+    if (!isSpace(text.charCodeAt(i))) {
+      i += 1;
+      continue;
+    }
+    const end = spaceEnd(i);
+    if (end === n) break;
+    out += text.slice(piece, i) + " ";
+    i = piece = end;
+  }
+  out += text.slice(piece, i);
+  return { text: out, more: spaceEnd(i) < n };
+}
+
+// Nearly every unit lower-cases to one unit on its own; these do not: a capital sigma (its lower
+// case depends on what follows), the dotted capital I (two units), and surrogates.
+function casesAlone(c: number): boolean {
+  return c !== 0x03a3 && c !== 0x0130 && (c < 0xd800 || c > 0xdfff);
+}
+
+let lowerUnits: Uint16Array | null = null;
+/** The lower case of a unit that `casesAlone`, worked out once per unit met. */
+function lowerUnit(c: number): number {
+  if (c < 0x80) return c >= 0x41 && c <= 0x5a ? c + 0x20 : c;
+  const table = (lowerUnits ??= new Uint16Array(0x10000));
+  let low = table[c];
+  if (low === 0) table[c] = low = String.fromCharCode(c).toLowerCase().charCodeAt(0);
+  return low;
+}
+
+/**
+ * Where `word` (lower case, no white space) first stands in the lower-cased collapsed text,
+ * counted in units of that lower-cased text; -1 when it does not. A word never spans white
+ * space, and the case of a letter never depends on what lies past white space, so each run
+ * between white space is lower-cased alone: by table, or by the library where a unit needs it.
+ */
+function collapsedLowerIndexOf(text: string, word: string): number {
+  const n = text.length;
+  const first = word.charCodeAt(0);
+  let before = 0;
+  let i = 0;
+  for (let run = 0; ; run++) {
+    while (i < n && isSpace(text.charCodeAt(i))) i++;
+    if (i === n) return -1;
+    let end = i;
+    let alone = true;
+    for (let c: number; end < n && !isSpace((c = text.charCodeAt(end))); end++) alone &&= casesAlone(c);
+    if (run > 0) before += 1;
+    if (alone) {
+      for (let s = i, last = end - word.length; s <= last; s++) {
+        if (lowerUnit(text.charCodeAt(s)) !== first) continue;
+        let k = 1;
+        while (k < word.length && lowerUnit(text.charCodeAt(s + k)) === word.charCodeAt(k)) k++;
+        if (k === word.length) return before + s - i;
+      }
+      before += end - i;
+    } else {
+      const lowered = text.slice(i, end).toLowerCase();
+      const found = lowered.indexOf(word);
+      if (found >= 0) return before + found;
+      before += lowered.length;
+    }
+    i = end;
+  }
 }
 
 // A hit's snippet is made the first time it is read: most hits are never shown.
