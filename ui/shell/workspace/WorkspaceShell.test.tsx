@@ -17,6 +17,19 @@ vi.mock("./windowFlows", async (importOriginal) => {
   return { ...original, activeContextStore: () => focus };
 });
 
+// The rail is drawn on every render of the shell: its count tells when the whole shell was drawn.
+const railDraws = vi.hoisted(() => ({ count: 0 }));
+vi.mock("../nav/NavigationRail", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../nav/NavigationRail")>();
+  return {
+    ...original,
+    NavigationRail: (props: Parameters<typeof original.NavigationRail>[0]) => {
+      railDraws.count += 1;
+      return original.NavigationRail(props);
+    },
+  };
+});
+
 const doc = (relpath: string, raw: string): Doc => buildDoc({ path: "/w/" + relpath, relpath, raw });
 const alpha = doc("alpha.md", "# Alpha\nsaved");
 const beta = doc("beta.md", "# Beta\nin memory");
@@ -76,6 +89,23 @@ describe("overlays and Escape", () => {
     expect(dialogs()).toEqual(["Compose context", "Command palette"]);
     escape();
     expect(dialogs()).toEqual([]);
+  });
+
+  it("the palette opens and closes without drawing the shell again, by each of its ways", () => {
+    mount();
+    const drawn = railDraws.count;
+    const ways: Array<[string, () => void, () => void]> = [
+      ["Mod+K", () => key("k", { ctrlKey: true }), () => key("k", { metaKey: true })],
+      ["the top bar's search and Escape", () => fireEvent.click(document.querySelector(".search-trigger")!), escape],
+      ["the top bar's search and the backdrop", () => fireEvent.click(document.querySelector(".search-trigger")!), () => fireEvent.click(document.querySelector(".palette-scrim")!)],
+    ];
+    for (const [way, open, close] of ways) {
+      open();
+      expect(dialogs(), way).toEqual(["Command palette"]);
+      close();
+      expect(dialogs(), way).toEqual([]);
+    }
+    expect(railDraws.count).toBe(drawn);
   });
 
   it("an editor listening in the capture phase takes Escape alone", () => {

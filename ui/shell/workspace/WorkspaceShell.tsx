@@ -52,7 +52,7 @@ import { createNavigation, type PromptsTab } from "../nav/navigation";
 import { NavigationRail } from "../nav/NavigationRail";
 import { applyProductChange } from "../nav/productNav";
 import { paletteCommands } from "../palette/commands";
-import { CommandPalette } from "../palette/CommandPalette";
+import { closePalette, createPaletteToggle, flipPalette, openPalette, PaletteHost } from "../palette/PaletteHost";
 import type { SearchHitLike } from "../palette/paletteRows";
 import {
   addNew,
@@ -104,7 +104,8 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   // Shell state: a new window, or a workspace opened again, starts from these values.
   const [libraryOpen, setLibraryOpen] = useState(true);
   const [inspectorOpen, setInspectorOpen] = useState(true);
-  const [paletteOpen, setPaletteOpen] = useState(false);
+  // The palette keeps its own open flag, so opening it does not draw the whole shell again.
+  const [palette] = useState(createPaletteToggle);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [settingsSection, setSettingsSection] = useState<string | null>(null);
   const [basketOpen, setBasketOpen] = useState(false);
@@ -205,7 +206,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   // Overlays close through window listeners that are set up per callback; a callback that kept
   // changing would drop its listener in the middle of the Escape that closes a sibling overlay.
   const closeComposer = useCallback(() => setComposerOpen(false), []);
-  const closePalette = useCallback(() => setPaletteOpen(false), []);
+  const onClosePalette = useCallback(() => closePalette(palette), [palette]);
   const closeTemplatePicker = useCallback(() => setTemplatePicker(null), []);
   const closeGraph = useCallback(() => setGraphOpen(false), []);
   const closeDuplicates = useCallback(() => setDuplicatesOpen(false), []);
@@ -384,7 +385,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
         case "save":
           return saveNow();
         case "palette":
-          return setPaletteOpen((open) => !open);
+          return flipPalette(palette);
         case "new-file":
           return setTemplatePicker("create");
         case "settings":
@@ -399,7 +400,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [path, nav, saveNow]);
+  }, [path, nav, saveNow, palette]);
 
   const newWindow = useCallback(() => {
     void services.openNewWindow().catch((err: unknown) => useToastStore.getState().error(errorText(err)));
@@ -534,7 +535,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             onToggleLeft={() => setLibraryOpen((o) => !o)}
             onToggleRight={() => setInspectorOpen((o) => !o)}
             onCompose={() => setComposerOpen((o) => !o)}
-            onSearch={() => setPaletteOpen(true)}
+            onSearch={() => openPalette(palette)}
             recents={recents}
             currentPath={path}
             onNewProject={onNewProject}
@@ -672,16 +673,15 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
           />
 
           {composerOpen && placement === "modal" && <ContextComposer placement="modal" {...composer} />}
-          {paletteOpen && (
-            <CommandPalette
-              docs={productDocs}
-              commands={commands}
-              search={search}
-              searchIndex={searchIndex}
-              onOpenDoc={openDoc}
-              onClose={closePalette}
-            />
-          )}
+          <PaletteHost
+            toggle={palette}
+            docs={productDocs}
+            commands={commands}
+            search={search}
+            searchIndex={searchIndex}
+            onOpenDoc={openDoc}
+            onClose={onClosePalette}
+          />
           {templatePicker && (
             <DocTemplatePicker
               mode={templatePicker}
