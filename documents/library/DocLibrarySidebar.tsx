@@ -11,6 +11,8 @@ import {
   folderOf,
   groupDocsByType,
   libraryLists,
+  steadyLists,
+  type LibraryLists,
   pinnedDocs,
   sortDocsByName,
   type ReleaseScope,
@@ -95,8 +97,9 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const { docs, folders, products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
   const byType = props.grouping === "type";
   const activeProduct = products.find((p) => p.id === activeProductId) ?? null;
+  const lastLists = useRef<LibraryLists | null>(null);
   const lists = useMemo(
-    () => libraryLists(docs, folders, products, activeProduct, releases, scope),
+    () => (lastLists.current = steadyLists(lastLists.current, libraryLists(docs, folders, products, activeProduct, releases, scope))),
     [docs, folders, products, activeProduct, releases, scope],
   );
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());

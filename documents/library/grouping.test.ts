@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { sortDocsByName } from "./grouping";
+import { buildDoc } from "../model/doc";
+import type { Product } from "../../planning";
+import { libraryLists, sortDocsByName, steadyLists } from "./grouping";
 
 const collator = new Intl.Collator(undefined);
 const plainSort = <T extends { name: string }>(items: readonly T[]) => [...items].sort((a, b) => collator.compare(a.name, b.name));
@@ -45,5 +47,29 @@ describe("sortDocsByName", () => {
       list.push({ name: "m" + "5".repeat(k) });
       expect(sortDocsByName(list)).toEqual(plainSort(list));
     }
+  });
+});
+
+describe("steadyLists", () => {
+  const doc = (relpath: string) => buildDoc({ path: `/ws/${relpath}`, relpath, raw: `# ${relpath}\n` });
+  const docs = [doc("a.md"), doc("notes/b.md"), doc("web/c.md")];
+  const folders = ["notes", "web"];
+  const product = (id: string, docRoot: string, order: number) =>
+    ({ id, name: id, slug: id, color: "", order, status: "active", createdAt: 0, docRoot }) as unknown as Product;
+  const root = product("root", "", 0);
+  const web = product("web", "web", 1);
+
+  it("keeps the arrays of lists whose items did not change, so the grouping memoised on them is not redone", () => {
+    const before = libraryLists(docs, folders, [], null, [], "all");
+    // The products arrive after the documents; a root product alone still shows every document.
+    const after = steadyLists(before, libraryLists(docs, folders, [root], root, [], "all"));
+    expect(after.visible).toBe(before.visible);
+    expect(after.folders).toBe(before.folders);
+    expect(after.productDocs).toBe(before.productDocs);
+    // A second product takes its folder's documents: the lists that changed are new.
+    const split = steadyLists(after, libraryLists(docs, folders, [root, web], root, [], "all"));
+    expect(split.visible.map((d) => d.relpath)).toEqual(["a.md", "notes/b.md"]);
+    expect(split.folders).toEqual(["notes"]);
+    expect(steadyLists(null, split)).toBe(split);
   });
 });

@@ -100,6 +100,9 @@ export function pinnedDocs(docs: readonly Doc[]): Doc[] {
 }
 
 export function groupDocsByType(docs: readonly Doc[]): { type: DocType; docs: Doc[] }[] {
+  // Every name ranked at once: group by group, each group's new names would be merged into
+  // all the names ranked before it.
+  rankNames(docs.map((d) => d.name));
   return docTypeOrder
     .map((type) => ({ type, docs: sortDocsByName(docs.filter((d) => d.type === type)) }))
     .filter((g) => g.docs.length > 0);
@@ -127,6 +130,8 @@ export function buildFolderTree(docs: readonly Doc[], folders: readonly string[]
   const segmentsOf = (path: string) => path.split("/").filter((s) => s !== "");
   for (const folder of folders) nodeAt(segmentsOf(folder));
   for (const doc of docs) nodeAt(segmentsOf(doc.relpath).slice(0, -1)).files.push(doc);
+  // Ranked at once, rather than folder by folder each placed among the names before it.
+  rankNames([...docs.map((d) => d.name), ...folders.map((f) => f.slice(f.lastIndexOf("/") + 1))]);
   const sortNode = (node: FolderTree) => {
     node.folders = sortDocsByName(node.folders);
     node.files = sortDocsByName(node.files);
@@ -187,6 +192,22 @@ export function libraryLists(
     if (release) visible = productDocs.filter((d) => docInRelease(d, release));
   }
   return { productDocs, folders: productFolders, releases, visible };
+}
+
+/**
+ * `next`, each of whose lists that holds the same items as `prev`'s is `prev`'s own array, so
+ * the sorting and grouping memoised on them are not done again: the products and releases that
+ * arrive after the documents usually leave every document shown.
+ */
+export function steadyLists(prev: LibraryLists | null, next: LibraryLists): LibraryLists {
+  if (!prev) return next;
+  const same = <T>(a: readonly T[], b: readonly T[]) => a.length === b.length && a.every((item, i) => item === b[i]);
+  return {
+    productDocs: same(prev.productDocs, next.productDocs) ? prev.productDocs : next.productDocs,
+    folders: same(prev.folders, next.folders) ? prev.folders : next.folders,
+    releases: same(prev.releases, next.releases) ? prev.releases : next.releases,
+    visible: same(prev.visible, next.visible) ? prev.visible : next.visible,
+  };
 }
 
 export { folderOf } from "../model/paths";

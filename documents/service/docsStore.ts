@@ -23,6 +23,8 @@ export interface DocsActions {
   setLoading(loading: boolean): void;
   setDocs(docs: Doc[]): void;
   setFolders(folders: string[]): void;
+  /** A workspace's listing in one update: its documents and folders, loading over. */
+  setListed(docs: Doc[], folders: string[]): void;
   setMode(mode: EditorMode): void;
   openDoc(doc: Doc): void;
   edit(text: string): void;
@@ -144,6 +146,7 @@ export function createDocsStore() {
     setLoading: (loading) => set({ loading }),
     setDocs: (docs) => set({ docs }),
     setFolders: (folders) => set({ folders }),
+    setListed: (docs, folders) => set({ docs, folders, loading: false }),
     setMode: (mode) => set({ mode }),
     openDoc: (doc) => set((state) => openDocState(state, doc)),
     edit: (text) => set((state) => editState(state, text)),

@@ -5,6 +5,7 @@ import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react"
 import { useShallow } from "zustand/react/shallow";
 import { useDocsStore, useTrashStore } from "../../documents";
 import { errorText } from "../shell/errorText";
+import { loadIconLibrary } from "../shell/icons/iconLibrary";
 import { ToastHost } from "../shell/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
@@ -44,8 +45,13 @@ const WorkspaceShell = lazy(() => loadWorkspaceShell().then((m) => ({ default: m
 const HelpViewer = lazy(() => import("../shell/help/HelpViewer").then((m) => ({ default: m.HelpViewer })));
 const NewProjectWizard = lazy(() => import("../../overviews/wizard/NewProjectWizard").then((m) => ({ default: m.NewProjectWizard })));
 
+/**
+ * The shell's module, and the full icon set: the first view of every workspace draws an icon
+ * outside the built-in ones, and reading the set's module in the middle of an open holds up the
+ * listing's replies for tens of milliseconds. A failed icon load only leaves such icons blank.
+ */
 export function preloadWorkspaceShell(): Promise<void> {
-  return loadWorkspaceShell().then(() => undefined);
+  return Promise.all([loadWorkspaceShell(), loadIconLibrary().catch(() => undefined)]).then(() => undefined);
 }
 
 /** Applies all eight appearance fields on mount and whenever one changes. */

@@ -208,18 +208,22 @@ describe("workspace load", () => {
     expect(t.stores.docs.getState()).toMatchObject({ loading: false, folders: ["docs"] });
   });
 
-  it("takes the documents and the folders from one walk where the service lists both", async () => {
+  it("takes the documents and the folders from one walk where the service lists both, and shows them in one update", async () => {
     const t = setup();
     const doc = buildDoc({ path: "/work/alpha/b/x.md", relpath: "b/x.md", raw: "# X" });
     t.services.docs.listDocsAndFolders = async () => {
       t.calls.push("listDocsAndFolders");
       return { docs: [doc], folders: ["b"] };
     };
+    // Every update of the docs store draws the library again: the listing lands in one.
+    const seen: { docs: number; folders: number; loading: boolean }[] = [];
+    t.stores.docs.subscribe((s) => seen.push({ docs: s.docs.length, folders: s.folders.length, loading: s.loading }));
     await t.start().done;
     expect(t.calls).toContain("listDocsAndFolders");
     expect(t.calls).not.toContain("listDocs");
     expect(t.calls).not.toContain("listFolders");
     expect(t.stores.docs.getState()).toMatchObject({ loading: false, docs: [doc], folders: ["b"] });
+    expect(seen.filter((s) => s.docs > 0 || s.folders > 0)).toEqual([{ docs: 1, folders: 1, loading: false }]);
   });
 
   const PARALLEL = ["watch", "runs", "listTrash"];

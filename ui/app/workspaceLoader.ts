@@ -265,13 +265,12 @@ async function runLoad(
     return;
   }
   const docs: Doc[] = listed.value;
-  stores.docs.getState().setDocs(docs);
 
-  // The folders, then the loading flag is cleared.
+  // The documents, the folders and the end of loading in one store update: each update draws
+  // every view of the list again, at 6,000 documents a frame or more apiece.
   const folders = await foldersRead;
   if (isSuperseded()) return;
-  if (folders.ok) stores.docs.getState().setFolders(folders.value);
-  stores.docs.getState().setLoading(false);
+  stores.docs.getState().setListed(docs, folders.ok ? folders.value : stores.docs.getState().folders);
 
   // The watch, not waited for.
   // One call per watcher report, so a burst of changes settles in one store update.
