@@ -17,7 +17,7 @@ import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mj
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
-import { hotFunctions, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
+import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 
 ensureSession();
 const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
@@ -147,7 +147,7 @@ async function profiled(page, label, during) {
   const { result, samples } = await page.sample(during);
   const hot = hotFunctions(samples, 12);
   // BENCH_PROFILE=<folder> keeps each step's samples there, to read whole stacks later.
-  if (PROFILE_DIR) writeFileSync(join(PROFILE_DIR, `${label.replace(/\W+/g, "-")}-${Date.now()}.json`), JSON.stringify(samples));
+  if (PROFILE_DIR) keepSamples(PROFILE_DIR, label, samples);
   console.log(`profile ${label}: ${hot.count} samples`);
   for (const [name, n] of hot.total) console.log(`  ${String(n).padStart(5)} ${name}`);
   console.log(`  self:`);

@@ -4,7 +4,8 @@
 // inspector and keys go through the X server (xdotool), so every key arrives.
 //
 //   node bench/settle.mjs        BENCH_NOTES=6000 BENCH_RUNS=1 BENCH_KEYS=30
-//   BENCH_PROFILE=1 prints the hottest page functions of each step.
+//   BENCH_PROFILE=1 prints the hottest page functions of each step;
+//   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,7 +13,7 @@ import { join } from "node:path";
 import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mjs";
 import { ensureSession } from "./lib/inject.mjs";
 import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
-import { hotFunctions, processesWithTag, startProfiledApp } from "./lib/page-inspector.mjs";
+import { hotFunctions, keepSamples, processesWithTag, startProfiledApp } from "./lib/page-inspector.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
 
 ensureSession();
@@ -20,6 +21,8 @@ const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 1);
 const KEYS = Number(process.env.BENCH_KEYS ?? 30);
 const PROFILE = !!process.env.BENCH_PROFILE;
+const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
+if (PROFILE_DIR) mkdirSync(PROFILE_DIR, { recursive: true });
 /** Keys count as typed "while settling" when sent within this long of the list being shown. */
 const SETTLE_MS = 30_000;
 /** How long the app is left alone before the idle keys. */
@@ -52,6 +55,7 @@ async function sampled(page, label, during) {
   if (!PROFILE) return during();
   const { result, samples } = await page.sample(during);
   const hot = hotFunctions(samples, 14);
+  if (PROFILE_DIR) keepSamples(PROFILE_DIR, label, samples);
   console.log(`profile ${label}: ${hot.count} samples`);
   for (const [name, n] of hot.total) console.log(`  ${String(n).padStart(5)} ${name}`);
   console.log("  self:");

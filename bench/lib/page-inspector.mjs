@@ -2,7 +2,8 @@
 // in it, sampled stacks of its main thread, heap snapshots, and the web process's Pss.
 // Start the app with WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:<port> (see `inspectorEnv`) and
 // connect once its window is up.
-import { readdirSync, readFileSync } from "node:fs";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import WebSocket from "ws";
 import { freePort } from "../../tests/e2e/lib/app.mjs";
 
@@ -165,6 +166,11 @@ export async function connectInspector(port, { timeout = 20000 } = {}) {
     },
     close: () => ws.close(),
   };
+}
+
+/** Keeps a step's samples in `dir` as JSON, to read whole stacks later. */
+export function keepSamples(dir, label, samples) {
+  writeFileSync(join(dir, `${label.replace(/\W+/g, "-")}-${Date.now()}.json`), JSON.stringify(samples));
 }
 
 /** The functions that most samples are in (self) and under (total), for reading a slow path. */

@@ -6,16 +6,16 @@ import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
 import { docTypeLabels, stripMarkdownExtension, type Doc } from "../model/doc";
 import { Icon } from "../graph/viewKit";
 import {
-  buildFolderTree,
-  flattenFolderSections,
   folderOf,
-  groupDocsByType,
-  libraryLists,
-  steadyLists,
+  groupLibrary,
+  type LibraryGroups,
   type LibraryLists,
+  libraryLists,
   pinnedDocs,
-  sortDocsByName,
   type ReleaseScope,
+  replacedInPlace,
+  steadyLists,
+  withReplacedDocs,
 } from "./grouping";
 import { OriginDot, type DocOrigin } from "./origin";
 import { RowMenu, type RowMenuItem } from "./RowMenu";
@@ -257,17 +257,14 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const pinned = pinnedDocs(lists.visible);
   const emptyHint =
     scope !== "all" ? "No documents in this release scope." : activeProduct ? "No documents for this product yet." : "No markdown files here yet.";
-  const { folderSections, rootDocs, typeGroups } = useMemo(
-    () =>
-      byType
-        ? { folderSections: [], rootDocs: [], typeGroups: groupDocsByType(lists.visible) }
-        : {
-            folderSections: flattenFolderSections(buildFolderTree(lists.visible.filter((d) => folderOf(d.relpath) !== ""), lists.folders)),
-            rootDocs: sortDocsByName(lists.visible.filter((d) => folderOf(d.relpath) === "")),
-            typeGroups: [],
-          },
-    [byType, lists.visible, lists.folders],
-  );
+  const lastGroups = useRef<{ byType: boolean; visible: Doc[]; folders: string[]; groups: LibraryGroups } | null>(null);
+  const { folderSections, rootDocs, typeGroups } = useMemo(() => {
+    const last = lastGroups.current;
+    const replaced = last && last.byType === byType && last.folders === lists.folders ? replacedInPlace(last.visible, lists.visible) : null;
+    const groups = last && replaced ? withReplacedDocs(last.groups, replaced) : groupLibrary(byType, lists.visible, lists.folders);
+    lastGroups.current = { byType, visible: lists.visible, folders: lists.folders, groups };
+    return groups;
+  }, [byType, lists.visible, lists.folders]);
   const productName = activeProduct?.name ?? props.workspaceName;
   const entries: LibraryEntry[] = [];
   if (byType) {

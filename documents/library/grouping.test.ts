@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { buildDoc } from "../model/doc";
 import type { Product } from "../../planning";
-import { libraryLists, sortDocsByName, steadyLists } from "./grouping";
+import { groupLibrary, libraryLists, replacedInPlace, sortDocsByName, steadyLists, withReplacedDocs } from "./grouping";
 
 const collator = new Intl.Collator(undefined);
 const plainSort = <T extends { name: string }>(items: readonly T[]) => [...items].sort((a, b) => collator.compare(a.name, b.name));
@@ -71,5 +71,30 @@ describe("steadyLists", () => {
     expect(split.visible.map((d) => d.relpath)).toEqual(["a.md", "notes/b.md"]);
     expect(split.folders).toEqual(["notes"]);
     expect(steadyLists(null, split)).toBe(split);
+  });
+});
+
+describe("an edit in place keeps the library's grouping", () => {
+  const doc = (relpath: string, raw: string) => buildDoc({ path: `/ws/${relpath}`, relpath, raw });
+  const docs = [doc("zeta.md", "# Z\n"), doc("notes/b.md", "# B\n"), doc("notes/a.md", "---\ntype: plans\n---\n# A\n"), doc("web/c.md", "# C\n")];
+  const folders = ["notes", "web"];
+  const edited = (i: number, raw: string) => docs.map((d, k) => (k === i ? doc(d.relpath, raw) : d));
+
+  it.each([true, false])("the groups of a saved text equal a fresh grouping, grouped by type: %s", (byType) => {
+    const groups = groupLibrary(byType, docs, folders);
+    const next = edited(1, "# B\n\nMore words.\n");
+    const replaced = replacedInPlace(docs, next)!;
+    expect([...replaced.values()]).toEqual([next[1]]);
+    expect(withReplacedDocs(groups, replaced)).toEqual(groupLibrary(byType, next, folders));
+    expect(withReplacedDocs(groups, new Map())).toBe(groups);
+  });
+
+  it.each([
+    ["a new type", edited(1, "---\ntype: plans\n---\n# B\n")],
+    ["a pin", edited(3, "---\npinned: true\n---\n# C\n")],
+    ["another document", [...docs, doc("web/d.md", "# D\n")]],
+    ["another order", [docs[1], docs[0], docs[2], docs[3]]],
+  ])("%s groups afresh", (_what, next) => {
+    expect(replacedInPlace(docs, next)).toBeNull();
   });
 });

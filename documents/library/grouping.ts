@@ -2,6 +2,7 @@
 // grouped by type or folder. Pure functions of the document and folder lists.
 import { docInRelease, isOwnedPath, productDocFilter, sortReleases, type Product, type Release } from "../../planning";
 import { docTypeOrder, type Doc, type DocType } from "../model/doc";
+import { folderOf } from "../model/paths";
 
 const collator = new Intl.Collator(undefined);
 
@@ -159,6 +160,56 @@ export function flattenFolderSections(tree: FolderTree): FolderSection[] {
   };
   walk(tree);
   return sections.sort((a, b) => collator.compare(a.path, b.path));
+}
+
+/** What the library draws of its documents: folder sections and the root's documents, or type groups. */
+export interface LibraryGroups {
+  folderSections: FolderSection[];
+  rootDocs: Doc[];
+  typeGroups: { type: DocType; docs: Doc[] }[];
+}
+
+export function groupLibrary(byType: boolean, visible: readonly Doc[], folders: readonly string[]): LibraryGroups {
+  if (byType) return { folderSections: [], rootDocs: [], typeGroups: groupDocsByType(visible) };
+  return {
+    folderSections: flattenFolderSections(buildFolderTree(visible.filter((d) => folderOf(d.relpath) !== ""), folders)),
+    rootDocs: sortDocsByName(visible.filter((d) => folderOf(d.relpath) === "")),
+    typeGroups: [],
+  };
+}
+
+/**
+ * The documents of `prev` that `next` holds in their place as another object of the same path,
+ * name, type and pin (a text saved or changed on disk), keyed by the old object; null when
+ * anything else differs, which may move a document in the groups.
+ */
+export function replacedInPlace(prev: readonly Doc[], next: readonly Doc[]): Map<Doc, Doc> | null {
+  if (prev.length !== next.length) return null;
+  const replaced = new Map<Doc, Doc>();
+  for (let i = 0; i < prev.length; i++) {
+    const [a, b] = [prev[i], next[i]];
+    if (a === b) continue;
+    if (a.relpath !== b.relpath || a.name !== b.name || a.type !== b.type || a.pinned !== b.pinned) return null;
+    replaced.set(a, b);
+  }
+  return replaced;
+}
+
+/** `groups` with the replaced documents in their places: an autosave does not sort the workspace again. */
+export function withReplacedDocs(groups: LibraryGroups, replaced: ReadonlyMap<Doc, Doc>): LibraryGroups {
+  if (replaced.size === 0) return groups;
+  const swap = (docs: Doc[]) => (docs.some((d) => replaced.has(d)) ? docs.map((d) => replaced.get(d) ?? d) : docs);
+  return {
+    folderSections: groups.folderSections.map((section) => {
+      const files = swap(section.files);
+      return files === section.files ? section : { ...section, files };
+    }),
+    rootDocs: swap(groups.rootDocs),
+    typeGroups: groups.typeGroups.map((group) => {
+      const docs = swap(group.docs);
+      return docs === group.docs ? group : { ...group, docs };
+    }),
+  };
 }
 
 export type ReleaseScope = "all" | "unassigned" | string;

@@ -237,8 +237,9 @@ export function workerSearchPort(url?: string): SearchPort | null {
 // A message carries at most this many characters of text, so copying it into the
 // worker stays well inside a frame; the rest follow once the index has taken it in.
 // WebKit copies a message on the page's thread: a megabyte of text held a key typed
-// while a big workspace was being indexed for a few hundred milliseconds.
-const MESSAGE_CHARS = 1 << 17;
+// while a big workspace was being indexed for a few hundred milliseconds, and two
+// messages of 128K characters still took 10 to 80 ms between two keys.
+const MESSAGE_CHARS = 1 << 15;
 // Updates sent and not yet in the index, at most: the worker holds the texts of these
 // alone, not a queued copy of the whole workspace while it indexes.
 const UPDATES_IN_FLIGHT = 2;
