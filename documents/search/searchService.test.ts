@@ -146,6 +146,31 @@ describe("search service", () => {
     expect(await service.query("relevant", docs)).toEqual([]);
   });
 
+  it("works from what changed: a saved document costs a look at it alone, a query over the indexed list none", async () => {
+    let reads = 0;
+    const counted = (relpath: string, raw: string): Doc => {
+      const made = doc(relpath, raw);
+      Object.defineProperty(made, "relpath", { get: () => (reads++, relpath) });
+      return made;
+    };
+    const list = Array.from({ length: 2000 }, (_, k) => counted(`notes/n${k}.md`, `note ${k} about trains\n`));
+    const { port, sent } = countingPort();
+    const service = createSearchService(() => port);
+    service.reindex(list);
+    await service.whenIndexed();
+    sent.length = 0;
+    reads = 0;
+    const saved = list.slice();
+    saved[1234] = counted("notes/n1234.md", "note 1234 about wombats\n");
+    service.reindex(saved);
+    const added = [...saved, counted("notes/new.md", "a new note about wombats\n")];
+    service.reindex(added);
+    await service.whenIndexed();
+    expect(put(sent)).toEqual(["notes/n1234.md", "notes/new.md"]);
+    expect(relpaths(await service.query("wombats", added))).toEqual(expect.arrayContaining(["notes/n1234.md", "notes/new.md"]));
+    expect(reads).toBeLessThan(20);
+  });
+
   it("holds the texts back while the user types and sends them once input pauses", async () => {
     vi.useFakeTimers();
     try {

@@ -6,6 +6,7 @@
 import type { Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
 import type { SearchEntry } from "./searchIndex";
+import { FirstByRelpath } from "./firstByRelpath";
 import { createSearchHost, type FromSearchHost, type IndexedDoc, type ToSearchHost } from "./searchHost";
 
 export interface SearchHit {
@@ -278,7 +279,23 @@ export function createSearchService(
   let feedTimer: ReturnType<typeof setTimeout> | null = null;
   let port: SearchPort;
   /** What the index has been sent, by relpath. */
-  let sent = new Map<string, Doc>();
+  const sent = new Map<string, Doc>();
+  /** The first document of each relpath in the list last indexed. */
+  const firsts = new FirstByRelpath();
+  // The palette asks many queries over one list, often a product's part of the indexed one:
+  // its relpath map is made once per list, from the list before it where they share entries.
+  const others = new FirstByRelpath();
+  const mapsOfLists = new WeakMap<readonly Doc[], ReadonlyMap<string, Doc>>();
+  const relpathMapOf = (docs: readonly Doc[]): ReadonlyMap<string, Doc> => {
+    if (firsts.holds(docs)) return firsts.map;
+    let map = mapsOfLists.get(docs);
+    if (!map) {
+      others.update(docs);
+      map = others.map;
+      mapsOfLists.set(docs, map);
+    }
+    return map;
+  };
   let outbox: Extract<ToSearchHost, { kind: "update" }>[] = [];
   /** The seqs of updates sent and not yet reported applied. */
   let unapplied: number[] = [];
@@ -404,22 +421,29 @@ export function createSearchService(
 
   return {
     reindex(docs) {
-      const next = firstByRelpath(docs);
+      const changed = firsts.update(docs);
       const drop: Doc[] = [];
       const put: Doc[] = [];
-      for (const [relpath, old] of sent) if (!next.has(relpath)) drop.push(old);
-      for (const [relpath, doc] of next) {
+      const look = (relpath: string) => {
+        const doc = firsts.get(relpath);
         const old = sent.get(relpath);
-        if (old === doc) continue;
-        if (old && old.title === doc.title && old.raw === doc.raw) {
-          // Same text in a new record: the index entry stands; keep the record it was made from.
-          next.set(relpath, old);
-          continue;
+        if (old === doc) return;
+        if (!doc) {
+          drop.push(old!);
+          sent.delete(relpath);
+          return;
         }
+        // Same text in a new record: the index entry stands; keep the record it was made from.
+        if (old && old.title === doc.title && old.raw === doc.raw) return;
         if (old) drop.push(old);
         put.push(doc);
+        sent.set(relpath, doc);
+      };
+      if (changed) for (const relpath of changed) look(relpath);
+      else {
+        for (const relpath of sent.keys()) if (!firsts.get(relpath)) look(relpath);
+        for (const relpath of firsts.relpaths()) look(relpath);
       }
-      sent = next;
       if (drop.length + put.length > 0) queueDocs(drop, put);
     },
     async query(query, docs, options) {
@@ -430,7 +454,7 @@ export function createSearchService(
           waiting.push({ id: nextQuery++, text: query, limit: want, resolve, reject, signal: options?.signal });
           sendNextQuery();
         });
-      const byRelpath = byRelpathOf(docs);
+      const byRelpath = relpathMapOf(docs);
       // Hits outside `docs` are dropped here: when too many of the first ones were, ask for more.
       for (let want = limit; ; want = Math.max(1, want ?? 0) * 4) {
         const { ids, scores, total } = await ask(want);
@@ -454,12 +478,4 @@ export function createSearchService(
       });
     },
   };
-}
-
-// The palette asks many queries over one list: its relpath map is made once per list.
-const maps = new WeakMap<readonly Doc[], Map<string, Doc>>();
-function byRelpathOf(docs: readonly Doc[]): Map<string, Doc> {
-  let map = maps.get(docs);
-  if (!map) maps.set(docs, (map = firstByRelpath(docs)));
-  return map;
 }
