@@ -240,10 +240,8 @@ export function EditorFoot({
   const problem = problems[draft.target];
   return (
     <div className="card-editor-foot">
-      <span className="muted card-editor-foot-meta">
-        {tokens.toLocaleString("en-US")} tokens · via {draft.target}
-      </span>
-      <span className="spacer" />
+      <span className="muted card-editor-foot-meta">{tokens.toLocaleString("en-US")} tokens</span>
+      <span className="muted card-editor-foot-meta card-editor-foot-via">· via {draft.target}</span>
       <LabelledSelect
         label="Model"
         title="Override the model for this prompt (Default = use the model from Settings)"

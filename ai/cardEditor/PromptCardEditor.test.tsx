@@ -186,7 +186,7 @@ describe("controls", () => {
     fireEvent.change(instruction(), { target: { value: "Read this" } });
     fireEvent.click(screen.getByRole("button", { name: /Connected docs/ }));
     fireEvent.click(screen.getByRole("checkbox"));
-    expect(screen.getByText("5 tokens · via claude-cli")).toBeTruthy();
+    expect([...document.querySelectorAll(".card-editor-foot-meta")].map((m) => m.textContent).join(" ")).toBe("5 tokens · via claude-cli");
     await click("Copy assembled payload");
     expect(deps.copy).toHaveBeenCalledWith("Read this one two three");
     expect(props.showToast).toHaveBeenCalledWith("Copied 5 tokens", "copy");
