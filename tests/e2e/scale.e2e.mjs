@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { generateNotesWorkspace } from "../../bench/lib/notes-workspace.mjs";
 import { startApp } from "./lib/app.mjs";
+import { libraryCounts, openFromLibrary } from "./lib/library.mjs";
 
 const NOTES = 1500;
 
@@ -58,17 +59,7 @@ describe("a workspace of 1,500 notes", () => {
 
   it("lists every note, drawing only the library rows in view", async () => {
     const { browser } = app;
-    await until(
-      browser,
-      (want) => {
-        document.querySelector('.app-rail [aria-label="Build"]')?.click();
-        const head = [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
-        return head?.querySelector(".count")?.textContent === want;
-      },
-      "the library did not count every note",
-      300_000,
-      String(NOTES),
-    );
+    await libraryCounts(browser, NOTES, 300_000);
     const drawn = await browser.execute(() => document.querySelectorAll(".library .file-row").length);
     assert.ok(drawn > 0 && drawn < 300, `the library drew ${drawn} rows of ${NOTES}`);
   });
@@ -77,12 +68,7 @@ describe("a workspace of 1,500 notes", () => {
     const { browser } = app;
     const relpath = await browser.execute(() => document.querySelector(".library .file-row")?.dataset.relpath);
     assert.ok(notes.some((n) => n.path === relpath), `the first row ${relpath} is a generated note`);
-    await browser.execute((rel) => {
-      const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-      row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0 }));
-      window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0 }));
-    }, relpath);
-    await until(browser, (rel) => !!document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"]`), "the note did not open", 60_000, relpath);
+    await openFromLibrary(browser, relpath, 60_000);
     await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Source"))?.click());
     await until(browser, () => !!document.querySelector(".editor .cm-content"), "no source editor", 30_000);
     await browser.execute(() => {

@@ -5,11 +5,13 @@
 // left, and long names in the lists end in an ellipsis instead of being cut.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { generateNotesWorkspace } from "../../bench/lib/notes-workspace.mjs";
 import { ROOT, startApp } from "./lib/app.mjs";
+import { libraryCounts, openFromLibrary } from "./lib/library.mjs";
+import { homeWith } from "./lib/walk.mjs";
 import { startCapturedDisplay } from "./tour/capture.mjs";
 import { tourHelpers } from "./tour/steps.mjs";
 
@@ -26,12 +28,7 @@ describe("the tour of a workspace of 1,500 multilingual notes", () => {
     root = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-tour-scale-")));
     const ws = join(root, "notes");
     notes = generateNotesWorkspace({ root: ws, count: NOTES, seed: 2 }).notes;
-    home = join(root, "home");
-    mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
-    writeFileSync(
-      join(home, "config", "com.vantrel.app", "settings.json"),
-      JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents: [], lastPath: ws }, version: 0 }) }),
-    );
+    home = homeWith({ "vantrel-workspace": { recents: [], lastPath: ws } }, join(root, "home"));
     display = await startCapturedDisplay();
     app = await startApp({ home, env: { DISPLAY: display.display } });
     await app.browser.setTimeout({ script: LONG });
@@ -54,27 +51,13 @@ describe("the tour of a workspace of 1,500 multilingual notes", () => {
       await display.stableScreenshot(join(ARTIFACTS, `${String(++n).padStart(2, "0")}-${name}.png`), rect);
     };
 
-    await until(
-      browser,
-      (want) => {
-        document.querySelector('.app-rail [aria-label="Build"]')?.click();
-        const head = [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
-        return head?.querySelector(".count")?.textContent === want;
-      },
-      "the library did not count every note",
-      String(NOTES),
-    );
+    await libraryCounts(browser, NOTES, LONG);
     await shot("library");
 
     for (const [code, script] of [["ar", "arabic"], ["ja", "japanese"], ["th", "thai"]]) {
       const note = notes.find((x) => x.path.startsWith(`${code}/`) && x.bytes > 2000);
       await until(browser, scrollLibraryTo, `no library row for ${note.path}`, note.path);
-      await browser.execute((rel) => {
-        const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-        row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0 }));
-        window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0 }));
-      }, note.path);
-      await until(browser, (rel) => !!document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"]`), `${note.path} did not open`, note.path);
+      await openFromLibrary(browser, note.path, LONG);
       for (const mode of ["Preview", "Split"]) {
         await browser.execute((m) => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes(m))?.click(), mode);
         await until(browser, () => !!document.querySelector(".editor .md p"), `no rendered ${note.path}`);
