@@ -44,39 +44,33 @@ function candidates(p: { x: number; y: number; width: number }, m: LabelMetrics)
   ];
 }
 
-function overlap(a: LabelBox, b: LabelBox): number {
-  const w = Math.min(a.right, b.right) - Math.max(a.left, b.left);
-  const h = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
-  return w > 0 && h > 0 ? w * h : 0;
-}
+const hits = (a: LabelBox, b: LabelBox) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
-/** Boxes filed by the grid cells they touch, so a query looks at its neighbourhood only. */
+/**
+ * Boxes filed by the grid cells they touch, so a query looks at its neighbourhood only. It runs
+ * on every frame of a moving layout, so cells have number keys and a query stops at its first hit.
+ */
 class BoxGrid {
-  private cells = new Map<string, LabelBox[]>();
+  private cells = new Map<number, LabelBox[]>();
   constructor(private readonly size: number) {}
-  private each(box: LabelBox, visit: (key: string) => void): void {
+  private keys(box: LabelBox): number[] {
     const s = this.size;
+    const keys: number[] = [];
+    // Cells far out of any drawn view share keys; a shared cell only costs a few more checks.
     for (let cx = Math.floor(box.left / s); cx <= Math.floor(box.right / s); cx++)
-      for (let cy = Math.floor(box.top / s); cy <= Math.floor(box.bottom / s); cy++) visit(`${cx},${cy}`);
+      for (let cy = Math.floor(box.top / s); cy <= Math.floor(box.bottom / s); cy++) keys.push(((cx & 0xffff) << 16) | (cy & 0xffff));
+    return keys;
   }
   add(box: LabelBox): void {
-    this.each(box, (key) => {
+    for (const key of this.keys(box)) {
       const list = this.cells.get(key);
       if (list) list.push(box);
       else this.cells.set(key, [box]);
-    });
+    }
   }
-  covered(box: LabelBox): number {
-    const met = new Set<LabelBox>();
-    let sum = 0;
-    this.each(box, (key) => {
-      for (const other of this.cells.get(key) ?? []) {
-        if (met.has(other)) continue;
-        met.add(other);
-        sum += overlap(box, other);
-      }
-    });
-    return sum;
+  taken(box: LabelBox): boolean {
+    for (const key of this.keys(box)) for (const other of this.cells.get(key) ?? []) if (hits(box, other)) return true;
+    return false;
   }
 }
 
@@ -89,7 +83,7 @@ export function placeLabels(points: readonly { x: number; y: number; width: numb
   const r = metrics.radius;
   for (const { x, y } of points) grid.add({ left: x - r, top: y - r, right: x + r, bottom: y + r });
   return points.map((point) => {
-    const spot = candidates(point, metrics).find((c) => grid.covered(c.box) === 0) ?? null;
+    const spot = candidates(point, metrics).find((c) => !grid.taken(c.box)) ?? null;
     if (spot) grid.add(spot.box);
     return spot;
   });
