@@ -10,6 +10,7 @@ import {
   hitRows,
   HIT_QUERY_MIN,
   HIT_ROWS,
+  prepareFileRows,
   splitFileName,
   type PaletteCommand,
   type PaletteRow,
@@ -39,6 +40,12 @@ export function CommandPalette(props: {
   const list = useRef<HTMLDivElement>(null);
   useEscapeKey(onClose);
   useEffect(() => input.current?.focus(), []);
+  // The names are lower-cased in a task of their own once the palette is drawn, not by the first key.
+  const { docs } = props;
+  useEffect(() => {
+    const timer = setTimeout(() => prepareFileRows(docs), 0);
+    return () => clearTimeout(timer);
+  }, [docs]);
 
   // The hits of the last query answered: they stay until the next answer comes, so
   // typing does not make the group blink. A changed index asks again.
@@ -82,7 +89,7 @@ export function CommandPalette(props: {
   // Each group follows only its own inputs: an answer redoes the hits, a key the matches.
   const trimmed = query.trim();
   const commands = useMemo(() => commandRows(trimmed, props.commands), [trimmed, props.commands]);
-  const files = useMemo(() => fileRows(trimmed, props.docs), [trimmed, props.docs]);
+  const files = useMemo(() => fileRows(trimmed, docs), [trimmed, docs]);
   const hits = useMemo(() => hitRows(trimmed, files, answer.hits), [trimmed, files, answer]);
   const rows = useMemo(() => [...commands, ...files, ...hits], [commands, files, hits]);
 

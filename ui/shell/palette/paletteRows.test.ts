@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { buildDoc, type Doc } from "../../../documents";
 import { paletteCommands, type CommandActions } from "./commands";
-import { fuzzyMatch, paletteGroups, splitFileName, type SearchHitLike } from "./paletteRows";
+import { pick, seededRng } from "../../../documents/testing/genWorkspace";
+import { fileRows, FILE_ROWS, fuzzyMatch, paletteGroups, splitFileName, type SearchHitLike } from "./paletteRows";
 
 const noop = () => undefined;
 const actions = new Proxy({}, { get: () => noop }) as CommandActions;
@@ -69,6 +70,28 @@ describe("palette rows", () => {
   it("a query matching nothing gives no rows at all", () => {
     const groups = paletteGroups("zzzq", paletteCommands(actions, null), docs, () => []);
     expect([...groups.commands, ...groups.files, ...groups.hits]).toEqual([]);
+  });
+
+  it("file rows while typing, deleting and retyping equal a match over every document", () => {
+    const rng = seededRng(5);
+    // Sigma lower-cases by what follows it: "ΑΣ" and "ΑΣΑ" give different first letters' cases.
+    const letters = ["a", "A", "b", "Σ", "σ", "ς", "/", ".", "İ", "i", "😀"];
+    const word = (n: number) => Array.from({ length: n }, () => pick(rng, letters)).join("");
+    for (let list = 0; list < 20; list++) {
+      const many = Array.from({ length: 60 + Math.floor(rng() * 60) }, (_, k) => {
+        const relpath = `${word(2)}/${word(1 + Math.floor(rng() * 4))}${k}.md`;
+        const title = rng() < 0.5 ? word(4) : "";
+        return buildDoc({ path: "/w/" + relpath, relpath, raw: title ? `---\ntitle: ${title}\n---\n` : "" });
+      });
+      const plain = (query: string) =>
+        many.filter((d) => [d.name, d.relpath, d.title].some((t) => fuzzyMatch(query, t))).slice(0, FILE_ROWS).map((d) => d.relpath);
+      let query = "";
+      for (let key = 0; key < 30; key++) {
+        query = rng() < 0.7 ? query + pick(rng, letters) : query.slice(0, Math.max(0, query.length - 1 - Math.floor(rng() * 2)));
+        const got = fileRows(query, many).map((r) => r.kind === "file" && r.doc.relpath);
+        expect(got, JSON.stringify(query)).toEqual(query === "" ? many.slice(0, 8).map((d) => d.relpath) : plain(query));
+      }
+    }
   });
 
   it.each([

@@ -34,15 +34,49 @@ function inOrder(q: readonly string[], t: string): boolean {
 }
 
 // Every key matches the query against each document's name, relpath and title: a list of
-// thousands is lower-cased once, not on every key.
-const loweredLists = new WeakMap<readonly Doc[], string[]>();
-function loweredOf(docs: readonly Doc[]): string[] {
+// thousands is lower-cased once, not on every key. A name that ends its relpath needs no test of
+// its own (what matches it matches the relpath), so it is kept only where it does not.
+interface Lowered {
+  relpaths: string[];
+  titles: string[];
+  names: (string | null)[];
+}
+const loweredLists = new WeakMap<readonly Doc[], Lowered>();
+function loweredOf(docs: readonly Doc[]): Lowered {
   let lowered = loweredLists.get(docs);
   if (!lowered) {
-    lowered = docs.flatMap((doc) => [doc.name.toLowerCase(), doc.relpath.toLowerCase(), doc.title.toLowerCase()]);
+    lowered = { relpaths: [], titles: [], names: [] };
+    for (const { relpath, name, title } of docs) {
+      const tail = relpath.endsWith(name) && (relpath.length === name.length || relpath.at(-name.length - 1) === "/");
+      lowered.relpaths.push(relpath.toLowerCase());
+      lowered.titles.push(title.toLowerCase());
+      lowered.names.push(tail ? null : name.toLowerCase());
+    }
     loweredLists.set(docs, lowered);
   }
   return lowered;
+}
+
+/** Lower-cases the list's names ahead of the first key (the palette calls it once it is drawn). */
+export function prepareFileRows(docs: readonly Doc[]): void {
+  loweredOf(docs);
+}
+
+// Typing adds to the query, and a document that does not match a query does not match it with
+// more characters after: the next key tests the last matches and the documents not reached yet.
+interface Narrowing {
+  /** The lower-cased query's characters. */
+  query: readonly string[];
+  /** Every match among the first `reached` documents, in list order. */
+  matches: number[];
+  reached: number;
+}
+const narrowings = new WeakMap<readonly Doc[], Narrowing>();
+
+function lengthens(query: readonly string[], before: readonly string[]): boolean {
+  if (before.length > query.length) return false;
+  for (let k = 0; k < before.length; k++) if (before[k] !== query[k]) return false;
+  return true;
 }
 
 export const FILE_ROWS_EMPTY = 8;
@@ -93,17 +127,29 @@ export function commandRows(query: string, commands: readonly PaletteCommand[]):
 
 /** The first documents whose name, relpath or title matches the trimmed query, in list order. */
 export function fileRows(query: string, docs: readonly Doc[]): PaletteRow[] {
-  const limit = query === "" ? FILE_ROWS_EMPTY : FILE_ROWS;
-  const rows: PaletteRow[] = [];
+  const row = (k: number) => rowOf(fileRowOf, docs[k], () => ({ kind: "file", doc: docs[k] }));
+  if (query === "") return docs.slice(0, FILE_ROWS_EMPTY).map((_, k) => row(k));
   const q = [...query.toLowerCase()];
-  const lowered = query === "" ? [] : loweredOf(docs);
-  for (let k = 0; k < docs.length && rows.length < limit; k++) {
-    if (query === "" || inOrder(q, lowered[3 * k]) || inOrder(q, lowered[3 * k + 1]) || inOrder(q, lowered[3 * k + 2])) {
-      const doc = docs[k];
-      rows.push(rowOf(fileRowOf, doc, () => ({ kind: "file", doc })));
+  const { relpaths, titles, names } = loweredOf(docs);
+  const matches = (k: number) => {
+    const name = names[k];
+    return inOrder(q, relpaths[k]) || inOrder(q, titles[k]) || (name !== null && inOrder(q, name));
+  };
+  const before = narrowings.get(docs);
+  const narrowed = before && lengthens(q, before.query) ? before : null;
+  const found: number[] = [];
+  let reached = 0;
+  if (narrowed) {
+    for (const k of narrowed.matches) {
+      if (found.length >= FILE_ROWS) break;
+      reached = k + 1;
+      if (matches(k)) found.push(k);
     }
+    if (found.length < FILE_ROWS) reached = narrowed.reached;
   }
-  return rows;
+  for (; reached < docs.length && found.length < FILE_ROWS; reached++) if (matches(reached)) found.push(reached);
+  narrowings.set(docs, { query: q, matches: found, reached });
+  return found.map(row);
 }
 
 /** The first hits (of a query of at least two characters) whose document is not among the file rows. */
