@@ -15,7 +15,7 @@ export type {
   ToastFn,
 } from "./ports";
 
-export { createTokenCounter, loadTokenEncoder, tokenEncoderReady, type TokenCounter } from "./tokens/tokenCounter";
+export { createTokenCounter, loadTokenEncoder, loadTokenEncoderWhenIdle, tokenEncoderReady, type TokenCounter } from "./tokens/tokenCounter";
 
 export {
   assembleContext,

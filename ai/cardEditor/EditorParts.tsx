@@ -226,7 +226,8 @@ export function EditorFoot({
   onRun,
 }: {
   draft: CardDraft;
-  tokens: number;
+  /** Null while the counts are not final. */
+  tokens: number | null;
   senders: ReadonlyArray<Pick<Sender, "id" | "label" | "unavailableReason">>;
   isEnabled(id: string): boolean;
   canCopy: boolean;
@@ -240,7 +241,7 @@ export function EditorFoot({
   const problem = problems[draft.target];
   return (
     <div className="card-editor-foot">
-      <span className="muted card-editor-foot-meta">{tokens.toLocaleString("en-US")} tokens</span>
+      <span className="muted card-editor-foot-meta">{tokens === null ? "Counting tokens…" : `${tokens.toLocaleString("en-US")} tokens`}</span>
       <span className="muted card-editor-foot-meta card-editor-foot-via">· via {draft.target}</span>
       <LabelledSelect
         label="Model"

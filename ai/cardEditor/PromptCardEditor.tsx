@@ -27,6 +27,7 @@ import {
 } from "./cardDraft";
 import { AttachedFilesSection, ConnectedDocsSection, EditorFoot, EditorMeta, ResponseSection, VariablesSection } from "./EditorParts";
 import type { PromptCardEditorDeps } from "./deps";
+import { useTokenCounts } from "../tokens/useTokenCounts";
 import "./cardEditor.css";
 
 export const AUTOSAVE_DELAY_MS = 700;
@@ -154,9 +155,11 @@ export function PromptCardEditor(props: PromptCardEditorProps) {
     () => draft.contextPaths.map((p) => allDocs.find((d) => d.relpath === p)).filter((d): d is Doc => d !== undefined),
     [draft.contextPaths, allDocs],
   );
+  // Null while the encoder loads: a count made before then would only be an upper bound.
+  const counted = useTokenCounts();
   const tokens = useMemo(
-    () => (filled === "" ? 0 : deps.buildPayload(filled, connectedDocs, draft.attachedFiles).totalTokens),
-    [filled, connectedDocs, draft.attachedFiles, deps],
+    () => (!counted ? null : filled === "" ? 0 : deps.buildPayload(filled, connectedDocs, draft.attachedFiles).totalTokens),
+    [filled, connectedDocs, draft.attachedFiles, deps, counted],
   );
   const categories = useMemo(() => sortedCategories(allCards), [allCards]);
 
@@ -181,7 +184,7 @@ export function PromptCardEditor(props: PromptCardEditorProps) {
     if (filled === "") return;
     try {
       await deps.copy(deps.buildPayload(filled, connectedDocs, draft.attachedFiles).text);
-      props.showToast(`Copied ${tokens.toLocaleString("en-US")} tokens`, "copy");
+      props.showToast(tokens === null ? "Copied" : `Copied ${tokens.toLocaleString("en-US")} tokens`, "copy");
     } catch (err) {
       props.showError(errorText(err));
     }

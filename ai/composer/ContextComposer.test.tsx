@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import "../tokens/loadForTests";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, type Doc } from "../../documents/model/doc";

@@ -22,6 +22,7 @@ import {
   toggleSelection,
 } from "./composerRules";
 import { useComposerStore, type ComposerStore } from "./composerStore";
+import { useTokenCounts } from "../tokens/useTokenCounts";
 
 export interface ComposerControllerOptions {
   open: boolean;
@@ -94,20 +95,22 @@ export function useComposerController(options: ComposerControllerOptions): Compo
 
   // The controller lives with the shell; while the composer is closed it counts nothing, so an
   // autosave does not re-assemble a selection nobody is looking at.
+  // Counts made before the encoder is in are upper bounds: everything counted is worked out
+  // again once it is, and the open composer starts its load.
+  const counted = useTokenCounts(open);
   const selectedDocs = useMemo(() => {
     if (!open) return NO_DOCS;
     const byPath = new Map(docs.map((d) => [d.relpath, d]));
     return selection.flatMap((p) => byPath.get(p) ?? []);
-  }, [open, docs, selection]);
+  }, [open, docs, selection, counted]);
   const assembled = useMemo(() => composer.assemble(selectedDocs), [composer, selectedDocs]);
   const stats = useMemo(() => composer.stats(selectedDocs), [composer, selectedDocs]);
 
-  const cache = useRef<TokenCache | null>(null);
-  cache.current ??= new TokenCache((text) => composer.countText(text));
+  const cache = useMemo(() => new TokenCache((text) => composer.countText(text)), [composer, counted]);
   // Counted per row drawn, not for the whole workspace when the composer opens.
   const perDocTokens = useMemo<Pick<ReadonlyMap<string, number>, "get">>(() => {
     if (!open) return EMPTY_COUNTS;
-    const tokens = cache.current!;
+    const tokens = cache;
     const byPath = new Map(docs.map((d) => [d.relpath, d]));
     return {
       get(relpath) {
@@ -115,7 +118,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
         return doc ? tokens.tokensOf(doc.raw) : undefined;
       },
     };
-  }, [open, docs]);
+  }, [open, docs, cache]);
 
   const [deltas, setDeltas] = useState<ReadonlyMap<string, ContextDelta>>(NO_DELTAS);
   const batch = useRef(0);

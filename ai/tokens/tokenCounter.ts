@@ -15,19 +15,26 @@ const utf8 = new TextEncoder();
 
 let encoder: GptEncoding | null = null;
 let loading: Promise<void> | null = null;
+let failed = false;
+const settledListeners = new Set<() => void>();
 
 /**
  * Loads the encoding's tables, a few megabytes in a chunk of their own, and builds the
- * encoder once. The window starts this after its first paint; tests and benchmarks await it
- * before counting. A failed load may be tried again.
+ * encoder once: a second or so of the page's thread, so the window starts it when a view
+ * first counts or once the user has left the window alone (`loadTokenEncoderWhenIdle`);
+ * tests and benchmarks await it before counting. A failed load may be tried again.
  */
 export function loadTokenEncoder(): Promise<void> {
   loading ??= import("gpt-tokenizer/bpeRanks/o200k_base").then(
     ({ default: ranks }) => {
       encoder ??= GptEncoding.getEncodingApi("o200k_base", () => ranks);
+      failed = false;
+      settledListeners.forEach((l) => l());
     },
     (err: unknown) => {
       loading = null;
+      failed = true;
+      settledListeners.forEach((l) => l());
       throw err;
     },
   );
@@ -37,6 +44,50 @@ export function loadTokenEncoder(): Promise<void> {
 /** Whether counts are exact yet: true once `loadTokenEncoder` has finished. */
 export function tokenEncoderReady(): boolean {
   return encoder !== null;
+}
+
+/**
+ * Whether counts are final: the encoder is in, or its load failed and counts stay the safe
+ * upper bound. Views that show counts wait for this rather than show a bound as a count.
+ */
+export function tokenCountsSettled(): boolean {
+  return encoder !== null || failed;
+}
+
+/** Calls `listener` whenever a load of the encoder ends; returns the unsubscribe. */
+export function onTokenCountsSettled(listener: () => void): () => void {
+  settledListeners.add(listener);
+  return () => void settledListeners.delete(listener);
+}
+
+/** How long the window must have had no key or press before the encoder loads unasked. */
+export const ENCODER_AFTER_INPUT_MS = 3000;
+
+type IdleWindow = Pick<Window, "addEventListener" | "removeEventListener" | "setTimeout" | "clearTimeout">;
+
+/**
+ * Loads the encoder once no key or press has come for `ENCODER_AFTER_INPUT_MS` and `busy`
+ * (a workspace being opened) says no: its load is one long task, which an open or a typed
+ * key should not wait behind. A view that counts before then loads it at once.
+ */
+export function loadTokenEncoderWhenIdle(busy: () => boolean = () => false, win: IdleWindow = window): void {
+  if (loading || encoder) return;
+  const events = ["keydown", "pointerdown", "wheel"] as const;
+  let timer = 0;
+  const stop = () => {
+    win.clearTimeout(timer);
+    events.forEach((e) => win.removeEventListener(e, later, true));
+  };
+  const later = () => {
+    win.clearTimeout(timer);
+    timer = win.setTimeout(() => {
+      if (busy()) return later();
+      stop();
+      if (!loading && !encoder) void loadTokenEncoder().catch(() => undefined);
+    }, ENCODER_AFTER_INPUT_MS);
+  };
+  events.forEach((e) => win.addEventListener(e, later, { capture: true, passive: true }));
+  later();
 }
 
 /** Empties the encoder's own cache of merged pieces, so a measurement starts cold. */
@@ -157,7 +208,7 @@ function countAscii(text: string, pieces: PieceCounts): number {
  * and counted piece by piece; any other text goes to the encoder whole. Until the encoder
  * is loaded, and should the encoder ever fail, a count is the text's UTF-8 length: a
  * byte-pair token covers at least one byte, so that bound keeps budget checks on the safe
- * side. The window shows no counting view before the encoder is in.
+ * side. Views that show counts wait for `tokenCountsSettled` (`useTokenCounts`).
  */
 export function createTokenCounter(): TokenCounter {
   const pieces = new PieceCounts();

@@ -6,6 +6,7 @@ import {
   createSearchService,
   createSnapshotStore,
   DocsService,
+  useDocsStore,
   type SnapshotStore,
 } from "../../documents";
 import {
@@ -18,7 +19,7 @@ import {
   createQueueService,
   createTokenCounter,
   ExtensionRegistry,
-  loadTokenEncoder,
+  loadTokenEncoderWhenIdle,
   integrationDescriptors,
   responseDocumentOf,
   type AssistantSettingsStore,
@@ -60,6 +61,18 @@ export interface AppWiring extends ServiceWiring {
 // policy, not by the shell's HTTP client.
 const pageFetch: HttpFetch = (url, init) => fetch(url, init);
 
+// How long after a workspace's documents are listed its indexes and views are still busy.
+const SETTLING_MS = 10_000;
+
+/** Whether a workspace is being opened, or was listed less than `SETTLING_MS` ago. */
+function workspaceSettling(): () => boolean {
+  let listedAt = -Infinity;
+  useDocsStore.subscribe((state, prev) => {
+    if (prev.loading && !state.loading) listedAt = Date.now();
+  });
+  return () => useDocsStore.getState().loading || Date.now() - listedAt < SETTLING_MS;
+}
+
 export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?: HttpFetch } = {}): AppWiring {
   const dialogs = options.dialogs ?? serviceDialogs;
   const registry = new ExtensionRegistry();
@@ -85,8 +98,10 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
   return {
     dialogs,
 
-    // The token encoder's tables are the largest part of the interface.
-    afterFirstPaint: () => loadTokenEncoder(),
+    // The token encoder's tables are the largest part of the interface, and their load a second
+    // of the page's thread: it waits for a view that counts, or for the window to be left alone
+    // once a workspace has settled after its open; the shell does not wait for it.
+    afterFirstPaint: async () => loadTokenEncoderWhenIdle(workspaceSettling()),
 
     createStores(ctx) {
       if (stores) return;

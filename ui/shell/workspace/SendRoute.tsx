@@ -7,6 +7,7 @@ import { projectRootPath } from "../../../planning/rules/projectRoot";
 import { ContextStatsPanel } from "../../../ai/composer/ContextStatsPanel";
 import { createSendFlow } from "../../../ai/send/sendFlow";
 import { SendView } from "../../../ai/send/SendView";
+import { TokenCounts } from "../../../ai/tokens/useTokenCounts";
 import { appWiring } from "../../app/appWiring";
 import { runWiringFor } from "../../app/runWiring";
 import { useServices } from "../../app/services";
@@ -44,16 +45,18 @@ export default function SendRoute({ productDocs }: { productDocs: readonly Doc[]
     });
   }, [services, assistantSettings]);
   return (
-    <SendView
-      productDocs={productDocs}
-      service={services.send}
-      onSend={onSend}
-      senders={services.senders}
-      isEnabled={(id) => integrationSwitches.getState().isEnabled(id)}
-      settings={settings}
-      workspaceOpen={workspace !== null}
-      renderStats={(stats) => <ContextStatsPanel stats={stats} deltas={NO_CHANGES} />}
-      onOpenExternal={services.openExternal}
-    />
+    <TokenCounts>
+      <SendView
+        productDocs={productDocs}
+        service={services.send}
+        onSend={onSend}
+        senders={services.senders}
+        isEnabled={(id) => integrationSwitches.getState().isEnabled(id)}
+        settings={settings}
+        workspaceOpen={workspace !== null}
+        renderStats={(stats) => <ContextStatsPanel stats={stats} deltas={NO_CHANGES} />}
+        onOpenExternal={services.openExternal}
+      />
+    </TokenCounts>
   );
 }

@@ -1,0 +1,57 @@
+// @vitest-environment jsdom
+import { cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ENCODER_AFTER_INPUT_MS, loadTokenEncoderWhenIdle, tokenCountsSettled } from "./tokenCounter";
+import { TokenCounts } from "./useTokenCounts";
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+// A fake window: its input events and timers, driven by the test.
+function idleWindow() {
+  const target = new EventTarget();
+  return {
+    win: {
+      addEventListener: target.addEventListener.bind(target),
+      removeEventListener: target.removeEventListener.bind(target),
+      setTimeout: ((fn: () => void, ms: number) => setTimeout(fn, ms)) as unknown as Window["setTimeout"],
+      clearTimeout: ((id: number) => clearTimeout(id)) as Window["clearTimeout"],
+    },
+    key: () => target.dispatchEvent(new Event("keydown")),
+  };
+}
+
+// One file, one cold encoder: the cases run in order, the load happening in the last.
+describe("token counts that wait for the encoder", () => {
+  it("is not loaded while keys keep coming or a workspace is opening", () => {
+    vi.useFakeTimers();
+    const { win, key } = idleWindow();
+    let busy = true;
+    loadTokenEncoderWhenIdle(() => busy, win);
+    for (let i = 0; i < 5; i++) {
+      vi.advanceTimersByTime(ENCODER_AFTER_INPUT_MS - 1);
+      key();
+    }
+    vi.advanceTimersByTime(ENCODER_AFTER_INPUT_MS * 3);
+    expect(tokenCountsSettled()).toBe(false);
+    busy = false;
+    key();
+    vi.advanceTimersByTime(ENCODER_AFTER_INPUT_MS - 1);
+    expect(tokenCountsSettled()).toBe(false);
+  });
+
+  it("a view that counts says so until the encoder is in, which it loads, then shows its counts", async () => {
+    expect(tokenCountsSettled()).toBe(false);
+    render(
+      <TokenCounts>
+        <span>1,234 tokens</span>
+      </TokenCounts>,
+    );
+    expect(screen.getByRole("status").textContent).toBe("Counting tokens…");
+    expect(screen.queryByText("1,234 tokens")).toBeNull();
+    expect(await screen.findByText("1,234 tokens", undefined, { timeout: 30_000 })).toBeTruthy();
+    expect(tokenCountsSettled()).toBe(true);
+  });
+});
