@@ -2,9 +2,13 @@
 // multilingual notes (bench/lib/notes-workspace.mjs) is opened, measured idle, typed into, searched,
 // drawn as a graph, and a prompt card is run and its answer saved as a document. Each figure is
 // taken against its baseline in the same run (the docs listing, the app with no workspace, a
-// ten-note workspace). Rounds: BENCH_RUNS (default 3), medians printed.
+// ten-note workspace). Rounds: BENCH_RUNS (default 3), medians printed, after BENCH_WARMUP rounds
+// (default 1) that are printed but not counted. Every round shares one shader cache, as a user's
+// sessions do: with no GPU, the GL driver compiles a shader the first time a kind of drawing
+// appears (a dialog, a toast, the graph), which stalls the page for up to a second once per
+// machine; a fresh cache in each round would time that compile instead of the app.
 //
-//   node bench/scale.mjs            BENCH_NOTES=6000 BENCH_RUNS=3 BENCH_KEYS=40
+//   node bench/scale.mjs            BENCH_NOTES=6000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=40
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run) measures only those steps after
@@ -22,6 +26,7 @@ import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfile
 ensureSession();
 const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
+const WARMUP = Number(process.env.BENCH_WARMUP ?? 1);
 const KEYS = Number(process.env.BENCH_KEYS ?? 40);
 const PROFILE = !!process.env.BENCH_PROFILE;
 const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
@@ -122,7 +127,7 @@ function settingsFor(home, ws, launcher) {
 // The page's inspector drives the page only for profiling (see startProfiledApp); otherwise the
 // driver does, and the web process's memory is read from /proc.
 async function startMeasured(home) {
-  const env = { PATH: `${join(work, "bin")}:${process.env.PATH}` };
+  const env = { PATH: `${join(work, "bin")}:${process.env.PATH}`, MESA_SHADER_CACHE_DIR: join(work, "shader-cache") };
   if (PROFILE) {
     const app = await startProfiledApp({ app: APP, home, env, keys: xkeys });
     appTag = app.tag;
@@ -288,7 +293,7 @@ async function burst(app, ws, relpath) {
   return Date.now() - t0;
 }
 
-async function searchKeys(app, page, query) {
+async function searchKeys(app, page, queries) {
   const { browser } = app;
   await browser.execute(() => document.querySelector(".search-trigger")?.click());
   await until(() => browser.execute(() => document.activeElement?.closest(".pal-input") !== null), "the palette did not open");
@@ -297,13 +302,13 @@ async function searchKeys(app, page, query) {
   await waitInPage(browser, "the palette's first frames", (done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
   const times = [];
   await page.evaluate("window.__scale.watch()");
-  for (const ch of query) {
-    // The palette's list says which query its rows answer.
-    const t = await waitInPage(browser, `the palette's answer to ${ch}`, (c, done) => {
+  // Each query is typed into an emptied field; the palette's list says which query its rows answer.
+  const typeKey = (key, clear) =>
+    waitInPage(browser, `the palette's answer to ${clear ? "an emptied field" : key}`, (c, empty, done) => {
       const input = document.activeElement;
       const t0 = performance.now();
       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-      setter.call(input, input.value + c);
+      setter.call(input, empty ? "" : input.value + c);
       input.dispatchEvent(new Event("input", { bubbles: true }));
       const want = input.value;
       const wait = () => {
@@ -311,8 +316,10 @@ async function searchKeys(app, page, query) {
         else setTimeout(wait, 2);
       };
       wait();
-    }, ch);
-    times.push(t);
+    }, key, clear);
+  for (const query of queries) {
+    await typeKey("", true);
+    for (const ch of query) times.push(await typeKey(ch, false));
   }
   const longest = await page.evaluate("window.__scale.stop()");
   await browser.keys(["Escape"]);
@@ -415,17 +422,27 @@ async function runAndSave(app, page) {
   return { afterRun, afterSave };
 }
 
+// The palette's queries: the start of a note's title in four scripts (CJK has no spaces, so its
+// first characters; elsewhere the first word of five letters or more, at most seven).
+const SEARCHED = [
+  ["zh-cn", (t) => t.slice(0, 3)],
+  ["ru", (t) => t.split(/\s+/).find((w) => w.length >= 5)?.slice(0, 7)],
+  ["en", (t) => t.split(/\s+/).find((w) => w.length >= 5)?.slice(0, 7)],
+  ["ar", (t) => t.split(/\s+/).find((w) => w.length >= 4)?.slice(0, 5)],
+].map(([lang, pick]) => generated.notes.filter((n) => n.lang === lang).map((n) => pick(n.title)).find(Boolean) ?? "note");
+
 const rounds = [];
 try {
-  for (let round = 0; round < ROUNDS; round++) {
+  for (let round = -WARMUP; round < ROUNDS; round++) {
     const r = { failed: {} };
+    const label = round < 0 ? "warm-up round (not counted)" : `round ${round + 1}`;
     // A step that fails is reported and left out of the medians; the round and the run go on.
     const step = async (name, fn) => {
       try {
         return await fn();
       } catch (e) {
         r.failed[name] = String(e?.message ?? e).split("\n")[0];
-        console.log(`round ${round + 1}: ${name} not measured: ${r.failed[name]}`);
+        console.log(`${label}: ${name} not measured: ${r.failed[name]}`);
         return undefined;
       }
     };
@@ -527,8 +544,7 @@ try {
           });
         }
         if (STEPS.has("search")) {
-          const word = (generated.notes.find((n) => n.lang === "zh-cn")?.title ?? "note").slice(0, 3);
-          r.search = await step("search", () => profiled(page, "palette search", () => searchKeys(app, page, word)));
+          r.search = await step("search", () => profiled(page, "palette search", () => searchKeys(app, page, SEARCHED)));
         }
         if (STEPS.has("graph")) r.graph = await step("graph", () => profiled(page, "graph", () => graphFirstFrame(app, tag)));
         if (STEPS.has("run")) r.run = await step("run", () => profiled(page, "run and Save as doc", () => runAndSave(app, page)));
@@ -537,14 +553,14 @@ try {
         await app.stop();
       }
     }
-    rounds.push(r);
+    if (round >= 0) rounds.push(r);
     const mb = (b) => (b / 1e6).toFixed(0);
     const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms)`);
     if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
-    console.log(`round ${round + 1}: ${parts.join(", ")}`);
+    console.log(`${label}: ${parts.join(", ")}`);
   }
 } finally {
   x.stop();
@@ -568,7 +584,7 @@ const notMeasured = (name) => {
 };
 const openRatio = m((r) => r.open / r.listing);
 const memoryRatio = m((r) => (r.pssIdle - r.pssEmpty) / generated.bytes);
-console.log(`notes: ${NOTES}, text bytes: ${generated.bytes}, rounds: ${rounds.length}, keys per round: ${KEYS}, steps: open, memory, ${[...STEPS].join(", ")}`);
+console.log(`notes: ${NOTES}, text bytes: ${generated.bytes}, rounds: ${rounds.length}, keys per round: ${KEYS}, palette queries: ${SEARCHED.join(" / ")}, steps: open, memory, ${[...STEPS].join(", ")}`);
 const typed3 = (r) => r.burst !== undefined;
 if (STEPS.has("typing")) console.log(`open a note ms: ${m((r) => r.openDoc, typed3).toFixed(0)}, Split ms: ${m((r) => r.split, typed3).toFixed(0)}, 200-key burst to the file ms: ${m((r) => r.burst, typed3).toFixed(0)}`);
 const searched = (r) => !!r.search;
