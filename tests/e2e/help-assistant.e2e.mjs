@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { fakeLmStudio } from "./lib/peers.mjs";
 import { useApp } from "./lib/suite.mjs";
-import { answerPrompt, choose, fill, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
+import { answerPrompt, choose, fill, keepChosen, gone, goTo, listOnDisk, openFromLibrary, pointerClick, press, readJson, shown, toastShown, toasts, typeAtEnd } from "./lib/walk.mjs";
 import { dragOnto } from "./lib/walks2-drag.mjs";
 import { keepFilled } from "./lib/walks2-fields.mjs";
 
@@ -80,6 +80,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
       "the card editor did not keep the title and instruction",
     );
     await choose(browser, editor, target);
+    await keepChosen(browser, editor, target);
     await press(browser, "Run", editor);
   };
   /** Design → Add design named `name` → Continue → Pick folder; resolves the pack written to designs.json. */

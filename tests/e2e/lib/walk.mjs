@@ -140,6 +140,27 @@ export async function typeAtEnd(browser, keys) {
  * Picks the option shown as `text` in the first select under `scope` that offers it. Set from the
  * page as a pick does (value, then a change event): a toast over the list would take a click.
  */
+/**
+ * Chooses `text` as `choose` does, again until the select under `scope` shows it: a form still
+ * taking in its record can put back the value it had.
+ */
+export const keepChosen = (browser, scope, text) =>
+  waitFor(
+    browser,
+    (sc, t) => {
+      const select = [...document.querySelectorAll(`${sc} select`)].find((el) => [...el.options].some((o) => o.text === t));
+      if (!select) return false;
+      if (select.selectedOptions[0]?.text === t) return true;
+      const option = [...select.options].find((o) => o.text === t);
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, option.value);
+      select.dispatchEvent(new Event("change", { bubbles: true }));
+      return false;
+    },
+    `the select under ${scope} did not keep ${text}`,
+    scope,
+    text,
+  );
+
 export const choose = (browser, scope, text) =>
   browser.execute(
     (sc, t) => {
