@@ -301,7 +301,7 @@ async function searchKeys(app, page, queries) {
   // The keys are timed from a palette already on screen: its opening frames are the open's cost.
   await waitInPage(browser, "the palette's first frames", (done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
   const times = [];
-  await page.evaluate("window.__scale.watch()");
+  const perQuery = [];
   // Each query is typed into an emptied field; the palette's list says which query its rows answer.
   const typeKey = (key, clear) =>
     waitInPage(browser, `the palette's answer to ${clear ? "an emptied field" : key}`, (c, empty, done) => {
@@ -318,12 +318,13 @@ async function searchKeys(app, page, queries) {
       wait();
     }, key, clear);
   for (const query of queries) {
+    await page.evaluate("window.__scale.watch()");
     await typeKey("", true);
     for (const ch of query) times.push(await typeKey(ch, false));
+    perQuery.push(await page.evaluate("window.__scale.stop()"));
   }
-  const longest = await page.evaluate("window.__scale.stop()");
   await browser.keys(["Escape"]);
-  return { times, longest };
+  return { times, longest: Math.max(...perQuery), perQuery };
 }
 
 async function graphFirstFrame(app, tag) {
@@ -558,7 +559,7 @@ try {
     const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
-    if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms)`);
+    if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
     if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
     console.log(`${label}: ${parts.join(", ")}`);
   }

@@ -1,4 +1,5 @@
 import { GptEncoding } from "gpt-tokenizer/GptEncoding";
+import { whenLeftAlone, type InputWindow } from "../../ui/shell/leftAlone";
 import { asciiPieceEnd, isAscii } from "./asciiPieces";
 
 /** Counts `o200k_base` tokens. Synchronous; 0 for an empty text; never throws. */
@@ -63,31 +64,14 @@ export function onTokenCountsSettled(listener: () => void): () => void {
 /** How long the window must have had no key or press before the encoder loads unasked. */
 export const ENCODER_AFTER_INPUT_MS = 3000;
 
-type IdleWindow = Pick<Window, "addEventListener" | "removeEventListener" | "setTimeout" | "clearTimeout">;
-
 /**
  * Loads the encoder once no key or press has come for `ENCODER_AFTER_INPUT_MS` and `busy`
  * (a workspace being opened) says no: its load is one long task, which an open or a typed
  * key should not wait behind. A view that counts before then loads it at once.
  */
-export function loadTokenEncoderWhenIdle(busy: () => boolean = () => false, win: IdleWindow = window): void {
+export function loadTokenEncoderWhenIdle(busy: () => boolean = () => false, win: InputWindow = window): void {
   if (loading || encoder) return;
-  const events = ["keydown", "pointerdown", "wheel"] as const;
-  let timer = 0;
-  const stop = () => {
-    win.clearTimeout(timer);
-    events.forEach((e) => win.removeEventListener(e, later, true));
-  };
-  const later = () => {
-    win.clearTimeout(timer);
-    timer = win.setTimeout(() => {
-      if (busy()) return later();
-      stop();
-      if (!loading && !encoder) void loadTokenEncoder().catch(() => undefined);
-    }, ENCODER_AFTER_INPUT_MS);
-  };
-  events.forEach((e) => win.addEventListener(e, later, { capture: true, passive: true }));
-  later();
+  whenLeftAlone(ENCODER_AFTER_INPUT_MS, () => void (loading || encoder || loadTokenEncoder().catch(() => undefined)), busy, win);
 }
 
 /** Empties the encoder's own cache of merged pieces, so a measurement starts cold. */

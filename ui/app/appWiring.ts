@@ -42,6 +42,7 @@ import { withSafeBasketList } from "./glue/basketList";
 import { bundlePort, promptCardRefs } from "./glue/records";
 import { serviceDialogs, type ServiceDialogs } from "./glue/serviceDialogs";
 import type { ServiceWiring, WiringContext } from "./wiring";
+import { preloadFontFaces } from "../styles/preloadFaces";
 
 /** The per-user AI stores that the senders and the integrations settings read. */
 export interface AiStores {
@@ -101,7 +102,13 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
     // The token encoder's tables are the largest part of the interface, and their load a second
     // of the page's thread: it waits for a view that counts, or for the window to be left alone
     // once a workspace has settled after its open; the shell does not wait for it.
-    afterFirstPaint: async () => loadTokenEncoderWhenIdle(workspaceSettling()),
+    // The faces not drawn yet are read the same way, so a first snippet in another script
+    // does not read its font file in the middle of typing.
+    afterFirstPaint: async () => {
+      const settling = workspaceSettling();
+      loadTokenEncoderWhenIdle(settling);
+      preloadFontFaces(settling);
+    },
 
     createStores(ctx) {
       if (stores) return;
