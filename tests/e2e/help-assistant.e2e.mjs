@@ -69,6 +69,8 @@ describe("help: prompts, integrations, settings and connected folders", () => {
   const runNewCard = async (title, instruction, target) => {
     await goTo(browser, "Build", "Prompts");
     await press(browser, "Board", ".prompts-view");
+    // While a run goes on, the editor's Run saves the card and starts nothing.
+    await waitFor(browser, () => ![...document.querySelectorAll(".prompts-view button")].some((b) => b.getAttribute("data-tip") === "Stop running"), "an earlier run did not end");
     await press(browser, "New prompt", ".prompts-view");
     await shown(browser, `${editor} textarea`, "the card editor did not open");
     await keepFilled(

@@ -5,26 +5,25 @@ import { FACE_AFTER_INPUT_MS, preloadFontFaces } from "./preloadFaces";
 type Status = FontFace["status"];
 
 function faces(count: number) {
-  const list = Array.from({ length: count }, () => {
+  return Array.from({ length: count }, () => {
     const face = {
       status: "unloaded" as Status,
       loads: 0,
       load: () => {
         face.loads += 1;
         face.status = "loading";
-        return new Promise<FontFace>((resolve) => setTimeout(() => ((face.status = "loaded"), resolve(face as unknown as FontFace)), 500));
+        return Promise.resolve(face as unknown as FontFace);
       },
     };
     return face;
   });
-  return list;
 }
 
 describe("preloadFontFaces", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  it("reads every unread face once, one at a time, and waits while the window is busy or in use", async () => {
+  it("reads every unread face once, after the workspace has opened and the window has been left alone", async () => {
     const list = faces(3);
     list[1].status = "loaded";
     let busy = true;
@@ -32,18 +31,17 @@ describe("preloadFontFaces", () => {
     await vi.advanceTimersByTimeAsync(FACE_AFTER_INPUT_MS * 3);
     expect(list.map((f) => f.loads)).toEqual([0, 0, 0]);
 
+    // Open, but keys keep coming: nothing is read until they stop.
     busy = false;
-    await vi.advanceTimersByTimeAsync(250);
-    // One face is being read: the next waits for it.
-    expect(list.map((f) => f.status)).toEqual(["loading", "loaded", "unloaded"]);
-
-    // A key held the next read back until the window was left alone again.
-    window.dispatchEvent(new KeyboardEvent("keydown", { key: "a" }));
-    await vi.advanceTimersByTimeAsync(FACE_AFTER_INPUT_MS - 100);
-    expect(list.map((f) => f.status)).toEqual(["loaded", "loaded", "unloaded"]);
+    for (let i = 0; i < 4; i++) {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "a" }));
+      await vi.advanceTimersByTimeAsync(FACE_AFTER_INPUT_MS - 100);
+    }
+    expect(list.map((f) => f.loads)).toEqual([0, 0, 0]);
 
     await vi.advanceTimersByTimeAsync(FACE_AFTER_INPUT_MS);
     expect(list.map((f) => f.loads)).toEqual([1, 0, 1]);
-    expect(list.every((f) => f.status === "loaded")).toBe(true);
+    await vi.advanceTimersByTimeAsync(FACE_AFTER_INPUT_MS * 5);
+    expect(list.map((f) => f.loads)).toEqual([1, 0, 1]);
   });
 });

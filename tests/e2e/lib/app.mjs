@@ -119,9 +119,26 @@ export function invokeIn(browser, name, args = {}) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** Waits until `fn(...args)`, run in the page, returns something truthy. */
+/**
+ * Waits until `fn(...args)`, run in the page, returns something truthy. A wait that runs out says
+ * what the window showed then: its open dialogs and toasts.
+ */
 export async function waitFor(browser, fn, message, ...args) {
-  await browser.waitUntil(async () => browser.execute(fn, ...args), { timeout: 15000, interval: 50, timeoutMsg: message });
+  try {
+    await browser.waitUntil(async () => browser.execute(fn, ...args), { timeout: 15000, interval: 50, timeoutMsg: message });
+  } catch (error) {
+    const seen = await browser
+      .execute(() => {
+        const said = (el) => (el.getAttribute("aria-label") ?? el.textContent ?? "").trim().replace(/\s+/g, " ").slice(0, 80);
+        const dialogs = [...document.querySelectorAll('[role="dialog"], [role="alertdialog"], .dialog-panel')].map(said);
+        const toasts = [...document.querySelectorAll(".toast")].map(said);
+        const since = (window.__walkToasts?.seen ?? []).map((t) => t.trim());
+        return `dialogs [${dialogs.join(" | ")}], toasts [${toasts.join(" | ")}], toasts since the last press [${since.join(" | ")}]`;
+      })
+      .catch(() => "the page did not answer");
+    error.message = `${error.message} (the window showed: ${seen})`;
+    throw error;
+  }
 }
 
 /** Waits until `test()` holds on the files it reads; a throw counts as not yet. */

@@ -22,8 +22,17 @@ export const shown = (browser, selector, message = `${selector} was not shown`) 
   waitFor(browser, (s) => !!document.querySelector(s)?.getClientRects().length, message, selector);
 export const gone = (browser, selector, message = `${selector} stayed open`) => waitFor(browser, (s) => !document.querySelector(s), message, selector);
 export const toasts = (browser) => browser.execute(() => [...document.querySelectorAll(".toast")].map((t) => t.textContent.trim()));
+/**
+ * Waits for a toast matching `pattern`, on screen or shown since the last `press`: a toast lives
+ * 2.6 s, and a slow turn of the driver can come after it has gone.
+ */
 export const toastShown = (browser, pattern) =>
-  waitFor(browser, (p) => [...document.querySelectorAll(".toast")].some((t) => new RegExp(p).test(t.textContent)), `no toast like ${pattern}`, pattern.source ?? pattern);
+  waitFor(
+    browser,
+    (p) => [...document.querySelectorAll(".toast")].map((t) => t.textContent).concat(window.__walkToasts?.seen ?? []).some((t) => new RegExp(p).test(t)),
+    `no toast like ${pattern}`,
+    pattern.source ?? pattern,
+  );
 
 /**
  * Presses the visible control under `scope` (a button, tab, menu item or link) whose text, label
@@ -39,6 +48,15 @@ export const press = (browser, text, scope = "body") =>
       );
       // A disabled one is waited on: it is enabled once what it needs has arrived.
       if (!found || found.disabled) return false;
+      // The toasts shown from here on are kept for `toastShown`.
+      if (!window.__walkToasts) {
+        const record = { seen: [] };
+        new MutationObserver(() => {
+          for (const t of document.querySelectorAll(".toast")) if (!record.seen.includes(t.textContent)) record.seen.push(t.textContent);
+        }).observe(document.body, { childList: true, subtree: true, characterData: true });
+        window.__walkToasts = record;
+      }
+      window.__walkToasts.seen = [];
       found.click();
       return true;
     },
