@@ -7,7 +7,7 @@ import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { VirtualList } from "../../ui/shell/VirtualList";
 import { filterDocs } from "../send/sendViewModel";
 import { formatTokens } from "../models/modelTable";
-import { CountingTokens, useTokenCounts } from "../tokens/useTokenCounts";
+import { TokenCounts } from "../tokens/useTokenCounts";
 import { meterLabel, meterPercent } from "./composerRules";
 import { ContextStatsPanel } from "./ContextStatsPanel";
 import { DocPickRow } from "./DocPickRow";
@@ -116,33 +116,29 @@ function Footer(props: Pick<ComposerViewProps, "total" | "selected" | "onCopy" |
 export function ContextComposer(props: ContextComposerProps) {
   useEscapeKey(props.onClose);
   const [statsOpen, setStatsOpen] = useState(false);
-  // Every figure here is a count: none is drawn before they are final.
-  const counted = useTokenCounts();
 
   if (props.placement === "dock") {
     return (
       <aside className="composer-dock" data-view="ContextComposer">
         <Header subtitle={`${props.selected.length} selected`} onClose={props.onClose} />
-        {!counted && <CountingTokens />}
-        {counted && (
-          <>
-            <div className="composer-dock-body">
-              <Bundles {...props} />
-              <h4 className="composer-heading">Documents</h4>
-              <Picker {...props} />
-              <button type="button" className="composer-stats-toggle" aria-expanded={statsOpen} onClick={() => setStatsOpen((o) => !o)}>
-                <span>Statistics</span>
-                <Icon name="chevron-down" size={14} className={statsOpen ? "" : "composer-chevron-closed"} />
-              </button>
-              {statsOpen && (
-                <div className="composer-stats">
-                  <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
-                </div>
-              )}
-            </div>
-            <Footer {...props} />
-          </>
-        )}
+        {/* Every figure here is a count: none is drawn before they are final. */}
+        <TokenCounts>
+          <div className="composer-dock-body">
+            <Bundles {...props} />
+            <h4 className="composer-heading">Documents</h4>
+            <Picker {...props} />
+            <button type="button" className="composer-stats-toggle" aria-expanded={statsOpen} onClick={() => setStatsOpen((o) => !o)}>
+              <span>Statistics</span>
+              <Icon name="chevron-down" size={14} className={statsOpen ? "" : "composer-chevron-closed"} />
+            </button>
+            {statsOpen && (
+              <div className="composer-stats">
+                <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
+              </div>
+            )}
+          </div>
+          <Footer {...props} />
+        </TokenCounts>
       </aside>
     );
   }
@@ -151,19 +147,16 @@ export function ContextComposer(props: ContextComposerProps) {
     <div className="scrim center" onClick={props.onClose}>
       <div className="composer-modal" role="dialog" aria-label="Compose context" data-view="ContextComposer" onClick={(e) => e.stopPropagation()}>
         <Header subtitle="Check docs to assemble · live token count · save as a bundle" onClose={props.onClose} />
-        {!counted && <CountingTokens />}
-        {counted && (
-          <>
-            <div className="composer-body">
-              <Bundles {...props} />
-              <Picker {...props} />
-              <div className="composer-stats">
-                <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
-              </div>
+        <TokenCounts>
+          <div className="composer-body">
+            <Bundles {...props} />
+            <Picker {...props} />
+            <div className="composer-stats">
+              <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
             </div>
-            <Footer {...props} />
-          </>
-        )}
+          </div>
+          <Footer {...props} />
+        </TokenCounts>
       </div>
     </div>
   );
