@@ -318,6 +318,21 @@ export class DocsService {
   }
 
   /**
+   * Keeps a text in the document's history unless one of its snapshots holds it already, so a
+   * version about to be overwritten elsewhere can still be compared and restored. True when it
+   * was added; false, with nothing written, when there is no history to keep it in. A store
+   * that fails fails the call, so the caller can hold back the overwrite.
+   */
+  async keepVersion(workspacePath: string, relpath: string, text: string): Promise<boolean> {
+    checkDocPath(relpath);
+    const store = this.deps.snapshots;
+    if (!store) return false;
+    const known = await store.list(workspacePath, relpath);
+    if (known.some((snapshot) => snapshot.content === text)) return false;
+    return (await store.save(workspacePath, relpath, text)) !== null;
+  }
+
+  /**
    * Recursive watch of the workspace. A report is read whole (several files in
    * flight) before any of it is handed on, and reports go out in the order they
    * came; the service's own writes seen again within the echo window with the
@@ -661,10 +676,15 @@ export class DocsService {
     return this.deps.git ? this.deps.git.fileAtCommit(workspacePath, hash, relpath) : null;
   }
 
+  /** The branch, or "detached at <short hash>" on a detached head, which git names "HEAD". */
   async gitBranch(workspacePath: string): Promise<string | null> {
-    if (!this.deps.git) return null;
+    const git = this.deps.git;
+    if (!git) return null;
     try {
-      return await this.deps.git.currentBranch(workspacePath);
+      const branch = await git.currentBranch(workspacePath);
+      if (branch !== "HEAD") return branch;
+      const [head] = await git.log(workspacePath, { file: null, limit: 1 });
+      return head ? `detached at ${head.hash.slice(0, 7)}` : branch;
     } catch {
       return null;
     }

@@ -7,7 +7,7 @@ import type { ConnectedFolder, FolderRole, Product } from "../../planning/model/
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { errorText } from "../service/errorText";
 import type { DocsToast } from "../service/shellFlows";
-import type { FolderSyncEngine, ReimportCounts } from "./folderSyncEngine";
+import type { FolderSyncEngine, ReimportCounts, SyncResult } from "./folderSyncEngine";
 import { isSyncSafetyError, mountPath, planInSync, type SyncPlan } from "./syncPlan";
 
 export type FolderStatus = { state: "loading" } | { state: "ready"; plan: SyncPlan } | { state: "error" };
@@ -154,7 +154,7 @@ export function createFolderSectionFlows(deps: FolderSectionDeps) {
       try {
         const product = productOf(ctx);
         const docRoot = product.docRoot ?? "";
-        let result: { written: number; deleted: number };
+        let result: SyncResult;
         try {
           result = await engine.syncBack(ctx.workspacePath, docRoot, folder);
         } catch (error) {
@@ -171,7 +171,7 @@ export function createFolderSectionFlows(deps: FolderSectionDeps) {
         await saveProduct(touched(productOf(ctx), folder.id));
         ctx.refreshStatus(folder.id);
         toast.show(
-          `Synced “${folder.name}” · ${result.written} written${result.deleted ? `, ${result.deleted} deleted` : ""}`,
+          `Synced “${folder.name}” · ${result.written} written${result.kept ? `, ${plural(result.kept, "replaced folder version")} kept in history` : ""}${result.deleted ? `, ${result.deleted} deleted` : ""}`,
           "external",
         );
       } catch (error) {

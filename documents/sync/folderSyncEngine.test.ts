@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createSnapshotStore } from "../history/snapshots";
 import { DocsService } from "../service/docsService";
 import { MemoryHost, portsFromHost } from "../service/testing/memoryHost";
 import { folder, product } from "./fixtures";
@@ -8,10 +9,10 @@ import { docOrigin, docSyncTargets, emptyMirrorGuard, isSyncSafetyError, syncDif
 const WS = "/ws";
 const SRC = "/src/docs";
 
-async function setup(seed: Record<string, string>) {
+async function setup(seed: Record<string, string>, options: { history?: boolean } = {}) {
   const host = new MemoryHost().seed(seed);
   const ports = portsFromHost(host);
-  const docs = new DocsService(ports);
+  const docs = new DocsService(options.history ? { ...ports, snapshots: createSnapshotStore(ports.fs) } : ports);
   await host.allowWorkspace(WS);
   const engine = createFolderSyncEngine({
     fs: ports.fs,
@@ -69,9 +70,9 @@ describe("root product with an empty mount", () => {
   });
 
   it("mirrors the copy onto the folder, or only adds with noDelete", async () => {
-    expect(await t.engine.syncBack(WS, "", folder(), { noDelete: true })).toEqual({ written: 2, deleted: 0 });
+    expect(await t.engine.syncBack(WS, "", folder(), { noDelete: true })).toEqual({ written: 2, deleted: 0, kept: 0 });
     expect(t.host.files.get("/src/docs/gone.md")).toBe("G");
-    expect(await t.engine.syncBack(WS, "", folder())).toEqual({ written: 0, deleted: 1 });
+    expect(await t.engine.syncBack(WS, "", folder())).toEqual({ written: 0, deleted: 1, kept: 0 });
     expect([...t.host.files.keys()].filter((p) => p.startsWith(SRC)).sort()).toEqual([
       "/src/docs/a.md",
       "/src/docs/image.png",
@@ -103,7 +104,7 @@ describe("safety and re-import", () => {
       "Refusing to delete 2 files: the folder being mirrored from is empty, which usually means it could not be read. Force to override.",
     );
     expect(t.host.files.has("/src/docs/a.md")).toBe(true);
-    expect(await t.engine.syncBack(WS, "products/app", f, { force: true })).toEqual({ written: 0, deleted: 2 });
+    expect(await t.engine.syncBack(WS, "products/app", f, { force: true })).toEqual({ written: 0, deleted: 2, kept: 0 });
   });
 
   it("re-import trashes copies the folder lacks, overwrites the rest, and refuses when the folder reads empty", async () => {
@@ -121,9 +122,46 @@ describe("safety and re-import", () => {
     const t = await setup({ "/ws/a.md": "A", "/src/docs/b.md": "B" });
     const f = folder({ role: "project" });
     expect(await t.engine.importFolder(WS, "", f)).toBe(0);
-    expect(await t.engine.syncBack(WS, "", f)).toEqual({ written: 0, deleted: 0 });
+    expect(await t.engine.syncBack(WS, "", f)).toEqual({ written: 0, deleted: 0, kept: 0 });
     expect(await t.engine.pullNew(WS, "", f)).toBe(0);
     expect(t.host.files.has("/src/docs/a.md") || t.host.files.has("/ws/b.md")).toBe(false);
+  });
+});
+
+describe("edits made in the connected folder", () => {
+  const history = async (t: Awaited<ReturnType<typeof setup>>, relpath: string) =>
+    (await t.docs.listHistory(WS, relpath)).map((item) => item.content);
+
+  it("keeps a folder version the history lacks before a sync replaces it, and only then", async () => {
+    const t = await setup({ "/src/docs/a.md": "v1", "/src/docs/same.md": "s", "/ws/": "" }, { history: true });
+    await t.engine.importFolder(WS, "", folder());
+    await t.docs.saveDoc(WS, "a.md", "v2");
+    t.host.outsideWrite("/src/docs/a.md", "edited in the folder");
+    expect(await t.engine.syncBack(WS, "", folder())).toEqual({ written: 1, deleted: 0, kept: 1 });
+    expect(t.host.files.get("/src/docs/a.md")).toBe("v2");
+    expect(await history(t, "a.md")).toContain("edited in the folder");
+
+    // The folder holds what was synced (a version the history has): replaced without a copy.
+    await t.docs.saveDoc(WS, "a.md", "v3");
+    const before = (await history(t, "a.md")).length;
+    expect(await t.engine.syncBack(WS, "", folder())).toEqual({ written: 1, deleted: 0, kept: 0 });
+    expect(await history(t, "a.md")).toHaveLength(before);
+
+    t.host.outsideWrite("/src/docs/a.md", "edited again");
+    expect(await t.engine.syncFileBack(WS, "", folder(), "a.md")).toEqual({ written: true, kept: true });
+    expect(await history(t, "a.md")).toContain("edited again");
+  });
+
+  it("leaves the folder file alone when its version cannot be kept", async () => {
+    const t = await setup({ "/ws/a.md": "mine", "/src/docs/a.md": "theirs" }, { history: true });
+    const write = t.host.writeTextFile.bind(t.host);
+    t.host.writeTextFile = async (path, text) => {
+      if (path.startsWith("/ws/.vantrel/history/")) throw new Error("no space left on device");
+      return write(path, text);
+    };
+    await expect(t.engine.syncBack(WS, "", folder())).rejects.toThrow(/Couldn’t keep the connected folder’s version of a.md before replacing it: no space left/);
+    await expect(t.engine.syncFileBack(WS, "", folder(), "a.md")).rejects.toThrow(/no space left/);
+    expect(t.host.files.get("/src/docs/a.md")).toBe("theirs");
   });
 });
 
@@ -134,7 +172,7 @@ describe("single documents and removal", () => {
     ["elsewhere/a.md", false, null],
   ])("syncFileBack of %s", async (relpath, expected, written) => {
     const t = await setup({ [`/ws/${relpath}`]: "disk text", "/src/docs/": "" });
-    expect(await t.engine.syncFileBack(WS, "products/app", folder({ mount: "docs" }), relpath)).toBe(expected);
+    expect(await t.engine.syncFileBack(WS, "products/app", folder({ mount: "docs" }), relpath)).toEqual({ written: expected, kept: false });
     if (written) expect(t.host.files.get(written)).toBe("disk text");
     else expect([...t.host.files.keys()].some((p) => p.startsWith(SRC))).toBe(false);
   });
@@ -181,7 +219,7 @@ describe("watchSource", () => {
     const pulled: number[] = [];
     const stop = await t.engine.watchSource(WS, "", folder(), (n) => pulled.push(n));
     // Sync all after the user declined the pull: additions only.
-    expect(await t.engine.syncBack(WS, "", folder(), { noDelete: true })).toEqual({ written: 1, deleted: 0 });
+    expect(await t.engine.syncBack(WS, "", folder(), { noDelete: true })).toEqual({ written: 1, deleted: 0, kept: 0 });
     await vi.runAllTimersAsync();
     expect(t.host.files.get("/src/docs/a.md")).toBe("A2");
     // Someone edits another file of the folder: only what changed is looked at.

@@ -7,6 +7,7 @@ import { isMarkdownFile } from "../model/doc";
 import { assertRelpath, joinPath } from "../model/paths";
 import type { DocsService } from "../service/docsService";
 import type { DocsFs, StopWatch } from "../service/ports";
+import { errorText } from "../service/errorText";
 import { entryPath } from "../service/walk";
 import {
   SyncSafetyError,
@@ -31,7 +32,7 @@ export interface SyncEngineDeps {
   fs: Pick<DocsFs, "readDir" | "readTextFile" | "writeTextFile" | "exists" | "mkdir" | "remove" | "grantAccess">;
   dialogs: { pickDirectory(options?: { title?: string }): Promise<string | null> };
   watcher?: { watch(path: string, callback: (event: { paths: string[] }) => void): StopWatch | Promise<StopWatch> };
-  docs: Pick<DocsService, "saveDoc" | "trashDoc" | "deleteFolder">;
+  docs: Pick<DocsService, "saveDoc" | "trashDoc" | "deleteFolder" | "keepVersion">;
   newId?: () => string;
 }
 
@@ -45,8 +46,8 @@ export interface FolderSyncEngine {
     docRoot: string,
     folder: ConnectedFolder,
     options?: { noDelete?: boolean; force?: boolean },
-  ): Promise<{ written: number; deleted: number }>;
-  syncFileBack(workspacePath: string, docRoot: string, folder: ConnectedFolder, relpath: string): Promise<boolean>;
+  ): Promise<SyncResult>;
+  syncFileBack(workspacePath: string, docRoot: string, folder: ConnectedFolder, relpath: string): Promise<FileSyncResult>;
   pullNew(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<number>;
   watchSource(
     workspacePath: string,
@@ -59,6 +60,19 @@ export interface FolderSyncEngine {
   reimportPlan(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<ReimportCounts>;
   removeImport(workspacePath: string, docRoot: string, folder: ConnectedFolder): Promise<void>;
   migrateProjectLink(workspacePath: string, product: Product): Promise<Product | null>;
+}
+
+export interface SyncResult {
+  written: number;
+  deleted: number;
+  /** Folder files whose own version was not in the history: kept there before they were overwritten. */
+  kept: number;
+}
+
+export interface FileSyncResult {
+  written: boolean;
+  /** The folder's version was not in the document's history and was kept there first. */
+  kept: boolean;
 }
 
 export interface ReimportCounts {
@@ -156,6 +170,20 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
     await docs.saveDoc(workspacePath, relpath, text);
   }
 
+  /**
+   * Before a folder file is overwritten: its text, when the workspace copy's history lacks it
+   * (an edit made in the folder), is kept there. True when it was; a failure to keep it stops
+   * the overwrite, since the folder's edit would exist nowhere after it.
+   */
+  async function keepFolderVersion(workspacePath: string, copyRelpath: string, folderText: string | undefined): Promise<boolean> {
+    if (folderText === undefined) return false;
+    try {
+      return await docs.keepVersion(workspacePath, copyRelpath, folderText);
+    } catch (error) {
+      throw new Error(`Couldn’t keep the connected folder’s version of ${copyRelpath} before replacing it: ${errorText(error)}`);
+    }
+  }
+
   async function writeSource(sourcePath: string, relpath: string, text: string): Promise<void> {
     const target = joinPath(sourcePath, relpath);
     await fs.mkdir(parentOf(target), { recursive: true });
@@ -244,22 +272,28 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
     },
 
     async syncBack(workspacePath, docRoot, folder, options = {}) {
-      if (isProject(folder)) return { written: 0, deleted: 0 };
+      if (isProject(folder)) return { written: 0, deleted: 0, kept: 0 };
       const copy = await walkCopy(workspacePath, docRoot, folder);
       const src = await source(workspacePath, folder);
-      const plan = syncDiff(copy, await walkMarkdown(src));
+      const folderFiles = await walkMarkdown(src);
+      const plan = syncDiff(copy, folderFiles);
       if (!options.noDelete && !options.force && emptyMirrorGuard(copy.length, plan.deletes.length)) {
         throw new SyncSafetyError(plan.deletes.length);
       }
       const texts = new Map(copy.map((file) => [file.relpath, file.content]));
-      for (const relpath of plan.writes) await writeSource(src, relpath, texts.get(relpath) ?? "");
-      if (options.noDelete) return { written: plan.writes.length, deleted: 0 };
+      const folderTexts = new Map(folderFiles.map((file) => [file.relpath, file.content]));
+      let kept = 0;
+      for (const relpath of plan.writes) {
+        if (await keepFolderVersion(workspacePath, copyRelpath(docRoot, folder, relpath), folderTexts.get(relpath))) kept += 1;
+        await writeSource(src, relpath, texts.get(relpath) ?? "");
+      }
+      if (options.noDelete) return { written: plan.writes.length, deleted: 0, kept };
       for (const relpath of plan.deletes) {
         const path = joinPath(src, relpath);
         noteOwnWrite(path);
         if (await fs.exists(path)) await fs.remove(path);
       }
-      return { written: plan.writes.length, deleted: plan.deletes.length };
+      return { written: plan.writes.length, deleted: plan.deletes.length, kept };
     },
 
     async syncFileBack(workspacePath, docRoot, folder, relpath) {
@@ -269,11 +303,15 @@ export function createFolderSyncEngine(deps: SyncEngineDeps): FolderSyncEngine {
       if (mount === "") inFolder = relpath;
       else if (relpath === mount) inFolder = "";
       else if (relpath.startsWith(mount + "/")) inFolder = relpath.slice(mount.length + 1);
-      else return false;
-      if (inFolder === "") return false;
+      else return { written: false, kept: false };
+      if (inFolder === "") return { written: false, kept: false };
       const text = await fs.readTextFile(joinPath(workspacePath, relpath));
-      await writeSource(await source(workspacePath, folder), inFolder, text);
-      return true;
+      const src = await source(workspacePath, folder);
+      const target = joinPath(src, inFolder);
+      const folderText = (await fs.exists(target)) ? await fs.readTextFile(target) : undefined;
+      const kept = folderText !== text && (await keepFolderVersion(workspacePath, relpath, folderText));
+      await writeSource(src, inFolder, text);
+      return { written: true, kept };
     },
 
     pullNew,

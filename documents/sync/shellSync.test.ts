@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { ConnectedFolder, Product } from "../../planning/model/records";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
+import { createSnapshotStore } from "../history/snapshots";
 import { DocsService } from "../service/docsService";
 import { createDocsStore } from "../service/docsStore";
 import { MemoryHost, portsFromHost } from "../service/testing/memoryHost";
@@ -21,11 +22,12 @@ const product = (docRoot: string, folders: ConnectedFolder[]): Product => ({
   folders,
 });
 
-async function setup(seed: Record<string, string>, products: Product[], answers: boolean[]) {
+async function setup(seed: Record<string, string>, products: Product[], answers: boolean[], options: { history?: boolean } = {}) {
   const host = new MemoryHost().seed(seed);
   await host.allowWorkspace(WS);
   const ports = portsFromHost(host);
-  const engine = createFolderSyncEngine({ fs: ports.fs, dialogs: { pickDirectory: async () => null }, docs: new DocsService(ports) });
+  const docs = new DocsService(options.history ? { ...ports, snapshots: createSnapshotStore(ports.fs) } : ports);
+  const engine = createFolderSyncEngine({ fs: ports.fs, dialogs: { pickDirectory: async () => null }, docs });
   const asked: ConfirmOptions[] = [];
   const toasts: string[] = [];
   const flags: boolean[] = [];
@@ -87,6 +89,20 @@ describe("Sync all", () => {
       "alert-triangle: Sync complete — 1 written, 1 deleted, 1 folder skipped (would delete all — sync individually to confirm).",
     ]);
     expect(t.host.files.get("/src/a/one.md")).toBe("1");
+  });
+
+  it("says which folder versions it kept, and which folders failed and why, written ones counted", async () => {
+    const t = await setup(seed, products(), [false, false], { history: true });
+    t.host.unwritable.add("/src/b/keep.md");
+    t.host.files.set("/ws/b/keep.md", "K2");
+    await t.shell.syncAll();
+    expect(t.host.files.get("/src/a/edited.md")).toBe("new");
+    expect(t.toasts).toEqual([
+      "error: Sync failed for “fb” (no space left on device: /src/b/keep.md). Done: 2 written, 1 replaced folder version kept in history, 1 deletion skipped (declined).",
+    ]);
+    const kept = await setup(seed, products().slice(0, 1), [false, false], { history: true });
+    await kept.shell.syncAll();
+    expect(kept.toasts).toEqual(["check: Sync complete — 2 written, 1 replaced folder version kept in history, 1 deletion skipped (declined)."]);
   });
 
   it("says so when nothing needed doing", async () => {

@@ -81,11 +81,15 @@ export function createSyncShell(deps: SyncShellDeps): SyncShell {
 
   async function runSyncAll(ws: string): Promise<void> {
     const statuses: { ref: DocsFolderRef; plan: SyncPlan }[] = [];
+    // Every folder that could not be read, pulled or written, with why: told, never dropped.
+    const failures: string[] = [];
+    const failed = (ref: DocsFolderRef, error: unknown) => failures.push(`“${ref.folder.name}” (${errorText(error)})`);
     for (const ref of docsFolderRefs(deps.products())) {
       try {
         statuses.push({ ref, plan: await engine.getSyncStatus(ws, ref.docRoot, ref.folder) });
-      } catch {
+      } catch (error) {
         // A folder that can't be read stays out of this run.
+        failed(ref, error);
       }
     }
 
@@ -104,8 +108,9 @@ export function createSyncShell(deps: SyncShellDeps): SyncShell {
           try {
             pulled += await engine.pullNew(ws, ref.docRoot, ref.folder);
             pulledFolders.add(ref);
-          } catch {
+          } catch (error) {
             // That folder is mirrored as if it had not been asked about.
+            failed(ref, error);
           }
         }
         if (pulled > 0) await deps.reloadDocs();
@@ -129,6 +134,7 @@ export function createSyncShell(deps: SyncShellDeps): SyncShell {
 
     let written = 0;
     let deleted = 0;
+    let kept = 0;
     let declined = 0;
     let skippedFolders = 0;
     for (const { ref, plan } of statuses) {
@@ -138,19 +144,27 @@ export function createSyncShell(deps: SyncShellDeps): SyncShell {
         const result = await engine.syncBack(ws, ref.docRoot, ref.folder, { noDelete: wasPulled || declinedHere });
         written += result.written;
         deleted += result.deleted;
+        kept += result.kept;
         if (declinedHere) declined += plan.deletes.length;
       } catch (error) {
         if (isSyncSafetyError(error)) skippedFolders += 1;
+        else failed(ref, error);
       }
     }
 
     const parts = [
       pulled && `${pulled} pulled in`,
       written && `${written} written`,
+      kept && `${plural(kept, "replaced folder version")} kept in history`,
       deleted && `${deleted} deleted`,
       declined && `${plural(declined, "deletion")} skipped (declined)`,
       skippedFolders && `${plural(skippedFolders, "folder")} skipped (would delete all — sync individually to confirm)`,
     ].filter((part): part is string => typeof part === "string");
+    if (failures.length > 0) {
+      const done = parts.length > 0 ? ` Done: ${parts.join(", ")}.` : "";
+      toast.error(`Sync failed for ${failures.join(", ")}.${done}`);
+      return;
+    }
     toast.show(
       parts.length > 0 ? `Sync complete — ${parts.join(", ")}.` : "Everything is already up to date.",
       skippedFolders > 0 ? "alert-triangle" : "check",
@@ -184,8 +198,12 @@ export function createSyncShell(deps: SyncShellDeps): SyncShell {
       }
       try {
         await saveDirtyOpenDoc(relpath);
-        for (const target of targets) await engine.syncFileBack(ws, target.docRoot, target.folder, relpath);
-        toast.show(`Synced to ${plural(targets.length, "documentation folder")}`, "check");
+        let kept = 0;
+        for (const target of targets) {
+          if ((await engine.syncFileBack(ws, target.docRoot, target.folder, relpath)).kept) kept += 1;
+        }
+        const keptText = kept > 0 ? ` — the version it replaced there is kept in this doc’s history` : "";
+        toast.show(`Synced to ${plural(targets.length, "documentation folder")}${keptText}`, "check");
       } catch (error) {
         toast.error(`Sync failed: ${errorText(error)}`);
       }
