@@ -12,13 +12,30 @@ export interface CommitDialogProps {
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
+/** The status letters git gives a path with unmerged entries. */
+const CONFLICT_CODES = new Set(["DD", "AU", "UD", "UA", "DU", "AA", "UU"]);
+
+/** A file git still holds in conflict: staging it would mark it resolved, markers and all. */
+export function isConflicted(entry: GitStatusEntry): boolean {
+  return CONFLICT_CODES.has(entry.code);
+}
+
+/** "on main", or "detached at 1a2b3c4" as the docs service names a detached head. */
+export function branchPhrase(branch: string | null): string {
+  if (branch !== null && branch.startsWith("detached at ")) return branch;
+  return `on ${branch ?? "HEAD"}`;
+}
+
 export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialogProps) {
   useEscapeKey(onClose);
-  // Selection order is kept: a file chosen again goes to the end.
-  const [selected, setSelected] = useState<string[]>(() => changes.map((c) => c.relpath));
+  const conflicted = changes.filter(isConflicted).map((c) => c.relpath);
+  // Selection order is kept: a file chosen again goes to the end. Conflicted files are never chosen.
+  const [selected, setSelected] = useState<string[]>(() => changes.filter((c) => !isConflicted(c)).map((c) => c.relpath));
   const [message, setMessage] = useState("");
-  const toggle = (relpath: string) =>
+  const toggle = (relpath: string) => {
+    if (conflicted.includes(relpath)) return;
     setSelected((list) => (list.includes(relpath) ? list.filter((p) => p !== relpath) : [...list, relpath]));
+  };
   const canCommit = selected.length > 0 && message.trim() !== "";
 
   return (
@@ -31,25 +48,36 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
           <div>
             <h2>Commit changes</h2>
             <div className="sub">
-              on {branch ?? "HEAD"} · {plural(changes.length, "changed file", "changed files")}
+              {branchPhrase(branch)} · {plural(changes.length, "changed file", "changed files")}
             </div>
           </div>
           <button type="button" className="btn btn-ghost" onClick={onClose}>
             Close
           </button>
         </div>
+        {conflicted.length > 0 && (
+          <div className="dd-warn commit-conflicts" role="alert">
+            <Icon name="alert-triangle" />
+            <span>
+              A merge is in progress. These files still have conflicts and are left out: {conflicted.join(", ")}. Resolve them and
+              conclude the merge with git.
+            </span>
+          </div>
+        )}
         {changes.length === 0 ? (
           <div className="empty-hint">Working tree clean — nothing to commit.</div>
         ) : (
           <div className="commit-rows">
             {changes.map((c) => {
               const on = selected.includes(c.relpath);
+              const conflict = isConflicted(c);
               return (
                 <div
                   key={c.relpath}
-                  className={on ? "commit-row on" : "commit-row"}
+                  className={on ? "commit-row on" : conflict ? "commit-row conflict" : "commit-row"}
                   role="checkbox"
                   aria-checked={on}
+                  aria-disabled={conflict || undefined}
                   tabIndex={0}
                   onClick={() => toggle(c.relpath)}
                   onKeyDown={(e) => {
@@ -62,6 +90,7 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
                   <span className="checkbox">{on && <Icon name="check" />}</span>
                   <span className="cr-name">{c.relpath}</span>
                   <span className="cr-stat">
+                    {conflict && <span className="stat-del">conflict </span>}
                     <span className="stat-add">+{c.additions}</span> <span className="stat-del">−{c.deletions}</span>
                   </span>
                 </div>

@@ -43,6 +43,20 @@ describe("CommitDialog", () => {
     expect(commitButton().disabled).toBe(true);
   });
 
+  it("during a merge names the conflicted files and never stages them", () => {
+    const onCommit = vi.fn();
+    const merging = [{ ...changes[0], code: "UU" }, changes[1], { ...changes[2], code: "AA" }];
+    render(<CommitDialog branch="detached at 1a2b3c4" changes={merging} onClose={vi.fn()} onCommit={onCommit} />);
+    expect(screen.getByText("detached at 1a2b3c4 · 3 changed files")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toContain("A merge is in progress. These files still have conflicts and are left out: a.md, c.md.");
+    expect(screen.getByText("1 of 3 selected")).toBeTruthy();
+    fireEvent.click(screen.getByText("a.md"));
+    expect(screen.getByText("1 of 3 selected")).toBeTruthy();
+    fireEvent.change(message(), { target: { value: "Take theirs" } });
+    fireEvent.click(commitButton());
+    expect(onCommit).toHaveBeenCalledWith(["b.md"], "Take theirs");
+  });
+
   it("says so when the tree is clean", () => {
     render(<CommitDialog branch="main" changes={[]} onClose={vi.fn()} onCommit={vi.fn()} />);
     expect(screen.getByText("Working tree clean — nothing to commit.")).toBeTruthy();

@@ -59,6 +59,16 @@ export function basketEntryProblem(entry: TrashEntry): string | null {
 }
 
 /**
+ * A temporary file in the target's folder, named as the host names its own: short and of
+ * fixed length whatever the target is called, and found by one pattern if a write is cut short.
+ */
+function temporaryBeside(path: string): string {
+  const hex = Array.from(crypto.getRandomValues(new Uint8Array(8)), (byte) => byte.toString(16).padStart(2, "0")).join("");
+  const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+  return `${path.slice(0, cut + 1)}.vt-${hex}.tmp`;
+}
+
+/**
  * Writes through a temporary file and a rename when the port can rename, so a
  * failed write never leaves half a list behind.
  */
@@ -67,7 +77,7 @@ export async function writeFileAtomically(fs: DocsFs, path: string, text: string
     await fs.writeTextFile(path, text);
     return;
   }
-  const temporary = `${path}.tmp-${Date.now()}`;
+  const temporary = temporaryBeside(path);
   await fs.writeTextFile(temporary, text);
   try {
     await fs.rename(temporary, path);

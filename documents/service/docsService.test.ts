@@ -520,7 +520,12 @@ describe("basket", () => {
   it("keeps the original when its basket entry cannot be written", async () => {
     const { host, service } = await granted({ "/ws/a.md": "A" });
     host.unwritable.add("/ws/.vantrel/trash.json");
-    host.unwritable.add(`/ws/.vantrel/trash.json.tmp-${Date.now()}`);
+    // The temporary copy written first fails too, whatever it is called.
+    const write = host.writeTextFile.bind(host);
+    host.writeTextFile = async (path, text) => {
+      if (/\/\.vt-[0-9a-f]{16}\.tmp$/.test(path)) throw new Error(`no space left on device: ${path}`);
+      return write(path, text);
+    };
     await expect(service.trashDoc(WS, "a.md")).rejects.toThrow(/no space left/);
     expect(host.files.get("/ws/a.md")).toBe("A");
     expect([...host.files.keys()].filter((path) => path.startsWith("/ws/.vantrel/trash/"))).toEqual([]);
@@ -546,6 +551,15 @@ describe("history and git", () => {
     expect((await service.listHistory(WS, "a.md")).map((item) => item.kind)).toEqual(["snapshot"]);
     expect(await service.gitChanges(WS)).toEqual([]);
     expect(await service.gitBranch(WS)).toBeNull();
+  });
+
+  it("names a detached head by the commit it sits on", async () => {
+    const { service, git } = await granted({}, { git: true });
+    git!.branch = "HEAD";
+    git!.logs.set("", [{ hash: "1a2b3c4d5e6f", message: "m", author: "Ann", timestamp: 1 }]);
+    expect(await service.gitBranch(WS)).toBe("detached at 1a2b3c4");
+    git!.branch = "main";
+    expect(await service.gitBranch(WS)).toBe("main");
   });
 
   it("without an adapter: no commits, no branch, and a commit fails", async () => {
