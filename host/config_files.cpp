@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "host/temp_files.h"
+
 namespace vantrel {
 namespace {
 
@@ -88,8 +90,7 @@ Status write_config_file(const std::filesystem::path& folder, const std::string&
   if (ec) return make_error(ec.message());
   const auto target = folder / name;
 
-  std::random_device rd;
-  const auto tmp = folder / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  const auto tmp = folder / temp_file_name();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return make_error(os_error(errno));
   // Keep the old file's permissions when there is one.

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "host/commands.h"
+#include "host/temp_files.h"
 
 namespace vantrel {
 
@@ -59,10 +59,7 @@ Status copy_file(HostApp& app, const std::string& src, const std::string& dest) 
   }
   // The copy goes to a hidden file beside the destination and replaces it by a rename, so a
   // copy cut short (a crash, a full disk) leaves the old file whole rather than a truncated one.
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  char tag[17];
-  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(rng()));
-  fs::path tmp = dest_path.parent_path() / ("." + dest_path.filename().string() + "." + tag + ".tmp");
+  fs::path tmp = temp_path_beside(dest_path);
   fs::copy_file(from.value(), tmp, fs::copy_options::none, ec);
   if (ec) return make_error(ec.message());
   int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);

@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
+
+#include "host/temp_files.h"
 
 namespace vantrel::shell::fs_ops {
 namespace {
@@ -24,14 +26,6 @@ struct Fd {
     if (fd >= 0) ::close(fd);
   }
 };
-
-std::string temp_name(const std::string& real) {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  auto slash = real.rfind('/');
-  char tag[17];
-  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(rng()));
-  return real.substr(0, slash + 1) + "." + real.substr(slash + 1) + "." + tag + ".tmp";
-}
 
 }  // namespace
 
@@ -123,7 +117,7 @@ Status write_text_file(const config::FsScope& scope, const std::string& path, co
     if (::access(target.c_str(), W_OK) != 0) return os_error("write", path, errno);
     mode = st.st_mode & 07777;
   }
-  std::string tmp = temp_name(target);
+  std::string tmp = temp_path_beside(target).string();
   Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? 0600 : mode)};
   if (f.fd < 0) return os_error("write", path, errno);
   auto fail = [&](int err) {

@@ -4,6 +4,7 @@
 
 #include "host/commands.h"
 #include "host/headless_app.h"
+#include "shell/plugins/fs_ops.h"
 #include "shell/tests/temp_tree.h"
 
 using namespace vantrel;
@@ -103,3 +104,37 @@ TEST_F(Files, CopyAndBinaryReadStayInsideTheScope) {
   EXPECT_FALSE(copy_file(app_, p("ws/a.md"), p("ws/out/a.md")).ok());
   EXPECT_FALSE(fs::exists(root_ / "ws2/a.md"));
 }
+
+// A name as long as the file system allows, in ASCII and in three-byte characters: the
+// temporary file beside it must not be what runs over the limit.
+class LongNames : public Files, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LongNames, AreWrittenReplacedAndCopiedWithNothingLeftBeside) {
+  const std::string& name = GetParam();
+  ASSERT_EQ(name.size(), 255u);
+  ASSERT_TRUE(allow_workspace(app_, p("ws")).ok());
+  const std::string target = p("ws/sub/" + name);
+  ASSERT_TRUE(shell::fs_ops::write_text_file(app_.fs_scope(), target, "first").ok());
+  Status again = shell::fs_ops::write_text_file(app_.fs_scope(), target, "second");
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(read_binary_file(app_, target).value(), (std::vector<std::uint8_t>{'s', 'e', 'c', 'o', 'n', 'd'}));
+
+  const std::string copy = p("ws/copies/" + name);
+  Status copied = copy_file(app_, target, copy);
+  ASSERT_TRUE(copied.ok()) << copied.error();
+  ASSERT_TRUE(copy_file(app_, p("ws/a.md"), copy).ok());  // over an existing file too
+  EXPECT_EQ(read_binary_file(app_, copy).value(), std::vector<std::uint8_t>{'a'});
+  for (const char* folder : {"ws/sub", "ws/copies"}) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ / folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{name}) << folder;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongNames,
+                         ::testing::Values(std::string(252, 'n') + ".md", [] {
+                           std::string name;
+                           for (int i = 0; i < 84; ++i) name += "漢";
+                           return name + ".md";
+                         }()),
+                         [](const auto& info) { return info.index == 0 ? std::string("ascii") : std::string("utf8"); });
