@@ -59,6 +59,78 @@ std::vector<std::string> with_paths(std::vector<std::string> args, const Texts& 
   return args;
 }
 
+
+std::string joined(const std::vector<std::string>& paths) {
+  std::string out;
+  for (const std::string& p : paths) out += (out.empty() ? "" : ", ") + decode_utf8_lossy(p);
+  return out;
+}
+
+// Paths below the pathspecs with unmerged index entries (each named once), relative to the
+// workspace.
+Result<std::vector<std::string>> unmerged_paths(const std::string& workspace, const Texts& pathspecs) {
+  auto run = run_git(workspace, with_paths({"--literal-pathspecs", "ls-files", "-u", "-z"}, pathspecs));
+  if (!run) return std::move(run).take_error();
+  if (run.value().code != 0) return make_error(failed_step_text(run.value(), "ls-files"));
+  std::vector<std::string> paths;
+  for (std::string_view rec : split_records(run.value().out, '\0')) {
+    std::size_t tab = rec.find('\t');
+    if (tab == std::string_view::npos) continue;
+    std::string path(rec.substr(tab + 1));
+    if (paths.empty() || paths.back() != path) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+// The stage-0 index entries below some pathspecs: per path (relative to the workspace) its
+// mode and object name.
+using IndexEntries = std::map<std::string, std::pair<std::string, std::string>, std::less<>>;
+
+Result<IndexEntries> index_entries(const std::string& workspace, const Texts& pathspecs) {
+  auto run = run_git(workspace, with_paths({"--literal-pathspecs", "ls-files", "-s", "-z"}, pathspecs));
+  if (!run) return std::move(run).take_error();
+  if (run.value().code != 0) return make_error(failed_step_text(run.value(), "ls-files"));
+  IndexEntries entries;
+  // "<mode> <object> <stage>\t<path>"
+  for (std::string_view rec : split_records(run.value().out, '\0')) {
+    std::size_t tab = rec.find('\t');
+    std::size_t sp1 = rec.find(' ');
+    std::size_t sp2 = sp1 == std::string_view::npos ? sp1 : rec.find(' ', sp1 + 1);
+    if (tab == std::string_view::npos || sp2 == std::string_view::npos || sp2 > tab) continue;
+    if (rec.substr(sp2 + 1, tab - sp2 - 1) != "0") continue;
+    entries[std::string(rec.substr(tab + 1))] = {std::string(rec.substr(0, sp1)),
+                                                 std::string(rec.substr(sp1 + 1, sp2 - sp1 - 1))};
+  }
+  return entries;
+}
+
+// Puts the index entries below the pathspecs back to `before`: entries added since are
+// removed, changed or removed ones written again.
+Status restore_index(const std::string& workspace, const Texts& pathspecs, const IndexEntries& before) {
+  auto now = index_entries(workspace, pathspecs);
+  if (!now) return make_error(now.error());
+  std::vector<std::string> added;
+  std::vector<std::string> put_back{"update-index", "--add"};
+  for (const auto& [path, entry] : now.value())
+    if (!before.count(path)) added.push_back(path);
+  for (const auto& [path, entry] : before) {
+    auto it = now.value().find(path);
+    if (it != now.value().end() && it->second == entry) continue;
+    put_back.insert(put_back.end(), {"--cacheinfo", entry.first, entry.second, path});
+  }
+  if (!added.empty()) {
+    auto run = run_git(workspace, with_paths({"update-index", "--force-remove"}, added));
+    if (!run) return make_error(run.error());
+    if (run.value().code != 0) return make_error(failed_step_text(run.value(), "update-index"));
+  }
+  if (put_back.size() > 2) {
+    auto run = run_git(workspace, put_back);
+    if (!run) return make_error(run.error());
+    if (run.value().code != 0) return make_error(failed_step_text(run.value(), "update-index"));
+  }
+  return ok_status();
+}
+
 }  // namespace
 
 Result<Captured> run_git(const std::string& workspace, const std::vector<std::string>& args) {
@@ -213,13 +285,41 @@ Result<std::string> git_commit(const std::string& workspace_path, const Texts& f
   if (files.empty()) return make_error("No files selected");
   if (trim_unicode(message).empty()) return make_error("Commit message is required");
 
+  // Staging a conflicted file marks it resolved, markers and all, and a merge can only be
+  // concluded as a whole: both are refused before anything is staged.
+  auto merging = run_git(workspace_path, {"rev-parse", "-q", "--verify", "MERGE_HEAD"});
+  if (!merging) return std::move(merging).take_error();
+  if (merging.value().code == 0) {
+    auto conflicted = unmerged_paths(workspace_path, {"."});
+    if (!conflicted) return std::move(conflicted).take_error();
+    if (conflicted.value().empty())
+      return make_error("A merge is in progress: conclude it (or abort it) with git before committing chosen files. "
+                        "Nothing was staged.");
+    return make_error("A merge is in progress and these files still have conflicts: " + joined(conflicted.value()) +
+                      ". Resolve them and conclude the merge with git. Nothing was staged.");
+  }
+  auto conflicted = unmerged_paths(workspace_path, files);
+  if (!conflicted) return std::move(conflicted).take_error();
+  if (!conflicted.value().empty())
+    return make_error("These files still have conflicts: " + joined(conflicted.value()) +
+                      ". Resolve them with git first. Nothing was staged.");
+
+  // What the index held for the chosen paths, put back if the commit does not happen.
+  auto before = index_entries(workspace_path, files);
+  if (!before) return std::move(before).take_error();
+  auto undo = [&](std::string error) -> Result<std::string> {
+    if (Status back = restore_index(workspace_path, files, before.value()); !back.ok())
+      error += " The index could not be put back as it was: " + back.error();
+    return make_error(std::move(error));
+  };
+
   auto add = run_git(workspace_path, with_paths({"--literal-pathspecs", "add"}, files));
   if (!add) return std::move(add).take_error();
-  if (add.value().code != 0) return make_error(failed_step_text(add.value(), "add"));
+  if (add.value().code != 0) return undo(failed_step_text(add.value(), "add"));
 
   auto commit = run_git(workspace_path, with_paths({"--literal-pathspecs", "commit", "-m", message}, files));
-  if (!commit) return std::move(commit).take_error();
-  if (commit.value().code != 0) return make_error(failed_step_text(commit.value(), "commit"));
+  if (!commit) return undo(commit.error());
+  if (commit.value().code != 0) return undo(failed_step_text(commit.value(), "commit"));
 
   auto head = run_git(workspace_path, {"rev-parse", "--short", "HEAD"});
   if (!head) return std::move(head).take_error();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "fixtures/child_support.h"
 #include "host/commands.h"
@@ -208,6 +209,98 @@ TEST_F(Git, CommitFailuresAlwaysExplainThemselves) {
   auto option_like = git_commit(repo_, {"--all"}, "m");  // a path, never an option
   ASSERT_FALSE(option_like.ok());
   EXPECT_THAT(option_like.error(), HasSubstr("--all"));
+}
+
+struct CommitFault {
+  const char* name;
+  const char* error_part;
+};
+
+class FailedCommits : public Git, public ::testing::WithParamInterface<CommitFault> {
+ protected:
+  std::string index_state() { return git("ls-files -s") + git("status --porcelain"); }
+};
+
+TEST_P(FailedCommits, LeaveTheIndexAsItWas) {
+  put("partial.md", "1\n");
+  put("plain.md", "p\n");
+  put("gone.md", "g\n");
+  commit_all("base");
+  put("partial.md", "1\nstaged\n");
+  git("add partial.md");
+  put("partial.md", "1\nstaged\nnot staged\n");
+  put("plain.md", "p\nq\n");
+  put("fresh.md", "new\n");
+  put("fresh dir/inside.md", "new\n");
+  std::filesystem::remove(dir_ / "gone.md");
+  const std::string fault = GetParam().name;
+  std::optional<ScopedEnv> no_name, no_email, no_cname, no_cemail;
+  if (fault == "hook") {
+    put(".git/hooks/pre-commit", "#!/bin/sh\necho 'hook says no' >&2\nexit 1\n");
+    std::filesystem::permissions(dir_ / ".git/hooks/pre-commit", std::filesystem::perms::owner_all);
+  } else {
+    git("config user.useConfigOnly true");
+    no_name.emplace("GIT_AUTHOR_NAME", std::nullopt);
+    no_email.emplace("GIT_AUTHOR_EMAIL", std::nullopt);
+    no_cname.emplace("GIT_COMMITTER_NAME", std::nullopt);
+    no_cemail.emplace("GIT_COMMITTER_EMAIL", std::nullopt);
+  }
+  const std::string before = index_state();
+  const std::string head = git("rev-parse HEAD");
+
+  auto r = git_commit(repo_, {"partial.md", "plain.md", "fresh.md", "fresh dir/", "gone.md"}, "m");
+  ASSERT_FALSE(r.ok());
+  EXPECT_THAT(r.error(), HasSubstr(GetParam().error_part));
+  EXPECT_THAT(r.error(), ::testing::Not(HasSubstr("could not be put back")));
+  EXPECT_EQ(index_state(), before);
+  EXPECT_EQ(git("rev-parse HEAD"), head);
+  EXPECT_EQ(git("diff --cached -- partial.md").find("not staged"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedCommits,
+                         ::testing::Values(CommitFault{"hook", "hook says no"}, CommitFault{"identity", "email"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Git, ConflictsAreNeverStagedAndAMergeIsNamed) {
+  put("a.md", "base\n");
+  put("other.md", "o\n");
+  commit_all("base");
+  git("checkout -q -b side");
+  put("a.md", "side\n");
+  commit_all("side");
+  git("checkout -q main");
+  put("a.md", "main\n");
+  commit_all("main");
+  git("merge -q side >/dev/null 2>&1 || true");
+  put("other.md", "o\nmore\n");
+  const std::string before = git("ls-files -s") + git("status --porcelain");
+  ASSERT_THAT(before, HasSubstr("UU a.md"));
+
+  for (const Texts& files : {Texts{"a.md", "other.md"}, Texts{"other.md"}}) {
+    auto r = git_commit(repo_, files, "m");
+    ASSERT_FALSE(r.ok());
+    EXPECT_THAT(r.error(), HasSubstr("A merge is in progress and these files still have conflicts: a.md."));
+    EXPECT_EQ(git("ls-files -s") + git("status --porcelain"), before);
+  }
+  git("add a.md");  // resolved, but the merge is still to be concluded as a whole
+  auto resolved = git_commit(repo_, {"other.md"}, "m");
+  ASSERT_FALSE(resolved.ok());
+  EXPECT_THAT(resolved.error(), HasSubstr("A merge is in progress: conclude it"));
+  git("merge --abort");
+
+  // A conflict left by applying a stash is no merge: the other files still commit.
+  put("a.md", "mine\n");
+  git("stash -q");
+  put("a.md", "theirs\n");
+  commit_all("theirs");
+  git("stash pop -q >/dev/null 2>&1 || true");
+  ASSERT_THAT(git("status --porcelain"), HasSubstr("UU a.md"));
+  auto conflicted = git_commit(repo_, {"a.md"}, "m");
+  ASSERT_FALSE(conflicted.ok());
+  EXPECT_THAT(conflicted.error(), HasSubstr("These files still have conflicts: a.md."));
+  EXPECT_THAT(git("status --porcelain"), HasSubstr("UU a.md"));
+  put("other.md", "o\nagain\n");
+  EXPECT_TRUE(git_commit(repo_, {"other.md"}, "m").ok());
 }
 
 TEST_F(Git, OutsideARepositoryAndWithoutGit) {
