@@ -31,7 +31,8 @@ export const workspaceShown = (browser, name, timeout = OPEN_TIMEOUT) =>
  *   workspace; the start waits until it is open.
  * - `seeded`: a fresh copy of the tour's workspace "Atlas" at root/Atlas, opened at the start;
  *   `ids` are the seed's.
- * - `files`: { relpath: text } written under root before the start; `folders`: empty folders.
+ * - `files`: { relpath: text } written under root before the start, or a function of root giving
+ *   them (for texts that name paths under it); `folders`: empty folders.
  * - `programs`: { name: script } stand-in programs in root/bin, put first on PATH.
  * - `stores`: the home's settings (store name -> state), over the opened workspace's; or a
  *   function of the context giving them.
@@ -46,7 +47,8 @@ export function useApp(name, options = {}) {
     const root = realpathSync(mkdtempSync(join(tmpdir(), `vantrel-${name}-`)));
     context.root = root;
     for (const rel of options.folders ?? []) mkdirSync(join(root, rel), { recursive: true });
-    for (const [rel, text] of Object.entries(options.files ?? {})) {
+    const files = typeof options.files === "function" ? options.files(root) : options.files;
+    for (const [rel, text] of Object.entries(files ?? {})) {
       mkdirSync(dirname(join(root, rel)), { recursive: true });
       writeFileSync(join(root, rel), text);
     }
