@@ -59,7 +59,6 @@ std::vector<std::string> with_paths(std::vector<std::string> args, const Texts& 
   return args;
 }
 
-
 std::string joined(const std::vector<std::string>& paths) {
   std::string out;
   for (const std::string& p : paths) out += (out.empty() ? "" : ", ") + decode_utf8_lossy(p);

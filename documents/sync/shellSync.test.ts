@@ -126,6 +126,9 @@ describe("one document", () => {
     await t.shell.syncDoc("p/docs/a.md");
     expect(t.toasts).toEqual(["check: Synced to 2 documentation folders"]);
     expect([t.host.files.get("/src/all/p/docs/a.md"), t.host.files.get("/src/p/a.md")]).toEqual(["A", "A"]);
+    const edited = await setup({ "/ws/p/docs/a.md": "A", "/src/p/a.md": "edited there" }, products.slice(1), [], { history: true });
+    await edited.shell.syncDoc("p/docs/a.md");
+    expect(edited.toasts).toEqual(["check: Synced to 1 documentation folder — the version it replaced there is kept in this doc’s history"]);
     const none = await setup({}, [], []);
     await none.shell.syncDoc("a.md");
     expect(none.toasts).toEqual(["alert-triangle: This doc isn’t under a documentation folder, so there’s nothing to sync."]);
