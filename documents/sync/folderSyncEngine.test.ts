@@ -130,7 +130,7 @@ describe("safety and re-import", () => {
 
 describe("edits made in the connected folder", () => {
   const history = async (t: Awaited<ReturnType<typeof setup>>, relpath: string) =>
-    (await t.docs.listHistory(WS, relpath)).map((item) => item.content);
+    (await t.docs.listHistory(WS, relpath)).map((item) => (item.kind === "snapshot" ? item.content : null));
 
   it("keeps a folder version the history lacks before a sync replaces it, and only then", async () => {
     const t = await setup({ "/src/docs/a.md": "v1", "/src/docs/same.md": "s", "/ws/": "" }, { history: true });
