@@ -571,8 +571,9 @@ Responder ShellApp::make_responder(WebKitScriptMessageReply* reply, JSCContext* 
         Json envelope = r.ok ? Json{{"ok", true}, {"value", std::move(r.value)}} : Json{{"ok", false}, {"error", r.error}};
         text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
       }
-      run_on_main([pending, text = std::move(text)] {
+      run_on_main([pending, text = std::move(text)]() mutable {
         JSCValue* value = jsc_value_new_string(pending->ctx, text.c_str());
+        std::string().swap(text);  // the script engine holds its own copy; let ours go before the reply's
         webkit_script_message_reply_return_value(pending->reply, value);
         g_object_unref(value);
       });
