@@ -69,6 +69,13 @@ std::string not_allowed_text(const std::string& program) { return "'" + program 
 std::string not_found_text(const std::string& program) {
   return "'" + program + "' was not found. Set its path in Settings.";
 }
+// A probe that ran out of time says nothing about whether the program is there: a busy machine
+// can take that long to start it.
+std::string probe_timeout_text(const std::string& program) {
+  return "'" + program + "' did not answer '" + program + " --version' within " +
+         std::to_string((current_limits().probe.count() + 999) / 1000) +
+         " s, so it is not known whether it can run. Try again, or set its full path in Settings.";
+}
 
 std::string idle_notice() {
   return "claude produced no output for " + std::to_string(CLI_IDLE_LIMIT_SECS) +
@@ -220,31 +227,37 @@ bool is_allowed_cli_program(std::string_view program) {
   return false;
 }
 
-std::optional<std::string> resolve_cli_path(const std::string& program) {
+std::optional<std::string> resolve_cli_path(const std::string& program) { return resolve_cli(program).path; }
+
+CliResolution resolve_cli(const std::string& program) {
   std::string home;
   if (const char* h = std::getenv("HOME"); h && is_valid_utf8(h)) home = h;
   // No shell ever sees the path, so a "~/" from the Settings hint is expanded here.
   if (program.rfind("~/", 0) == 0) {
-    if (home.empty() || home.front() != '/') return std::nullopt;
+    if (home.empty() || home.front() != '/') return {};
     std::string expanded = home + program.substr(1);
-    if (exists_as_program(expanded)) return expanded;
-    return std::nullopt;
+    if (exists_as_program(expanded)) return {expanded};
+    return {};
   }
   if (program.find('/') != std::string::npos) {
-    if (exists_as_program(program)) return program;
-    return std::nullopt;
+    if (exists_as_program(program)) return {program};
+    return {};
   }
   for (const std::string& candidate : {home + "/.local/bin/" + program, "/opt/homebrew/bin/" + program,
                                        "/usr/local/bin/" + program, "/usr/bin/" + program}) {
-    if (exists_as_program(candidate)) return candidate;
+    if (exists_as_program(candidate)) return {candidate};
   }
-  if (run_quiet_with_limit({program, "--version"}, current_limits().probe) == 0) return program;
-  return std::nullopt;
+  bool timed_out = false;
+  if (run_quiet_with_limit({program, "--version"}, current_limits().probe, &timed_out) == 0) return {program};
+  return {std::nullopt, timed_out};
 }
 
 Result<std::string> vet_cli_program(const std::string& program) {
+  if (Status s = refuse_nul({program}); !s) return std::move(s).take_error();
   if (!is_allowed_cli_program(program)) return make_error(not_allowed_text(program));
-  std::optional<std::string> resolved = resolve_cli_path(program);
+  CliResolution found = resolve_cli(program);
+  if (found.timed_out) return make_error(probe_timeout_text(program));
+  const std::optional<std::string>& resolved = found.path;
   if (!resolved) return make_error(not_found_text(program));
   if (resolved->find('/') != std::string::npos && resolved->front() != '/') {
     std::error_code ec;
@@ -260,12 +273,16 @@ void set_cli_limits_for_tests(const CliLimits& limits) {
 }
 
 Result<OptText> which_cli(const std::string& program) {
+  if (Status s = refuse_nul({program}); !s) return std::move(s).take_error();
   if (!is_allowed_cli_program(program)) return OptText();
-  return OptText(resolve_cli_path(program));
+  CliResolution found = resolve_cli(program);
+  if (found.timed_out) return make_error(probe_timeout_text(program));
+  return OptText(std::move(found.path));
 }
 
 Result<CliResult> run_cli_blocking(CliJobs& jobs, const std::string& workspace_path, const std::string& program,
                                    const Texts& args, const std::string& input, const std::string& run_id) {
+  if (Status s = refuse_nul(args, workspace_path); !s) return std::move(s).take_error();
   auto vetted = vet_cli_program(program);
   if (!vetted) return std::move(vetted).take_error();
   const std::string& executable = vetted.value();

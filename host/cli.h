@@ -31,9 +31,17 @@ bool is_allowed_cli_program(std::string_view program);
 /// `<program> --version` exits 0. Nothing when none of these holds.
 std::optional<std::string> resolve_cli_path(const std::string& program);
 
+/// What `resolve_cli_path` found; `timed_out` when the search ended with a probe that was still
+/// running at its limit, which leaves open whether the program is there at all.
+struct CliResolution {
+  std::optional<std::string> path;
+  bool timed_out = false;
+};
+CliResolution resolve_cli(const std::string& program);
+
 /// The shared gate of the runner and the launcher: the allow-list, the resolution, and a
-/// relative path made absolute (the child starts in another folder). Errors are the two
-/// texts the UI shows.
+/// relative path made absolute (the child starts in another folder). Errors are the texts
+/// the UI shows: not allowed, not found, or a probe that ran out of time.
 Result<std::string> vet_cli_program(const std::string& program);
 
 /// Time limits of the runner and the version probe.

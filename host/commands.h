@@ -20,6 +20,9 @@ using Texts = std::vector<std::string>;
 Status allow_workspace(HostApp& app, const std::string& path, bool create = false);
 Status copy_file(HostApp& app, const std::string& src, const std::string& dest);
 Result<std::vector<std::uint8_t>> read_binary_file(HostApp& app, const std::string& path);
+/// The bytes of a file (a path already checked against the scope) as the JSON text of a list
+/// of numbers, "[35,32,65]", written straight into one buffer as the file is read.
+Result<std::string> file_bytes_as_json(const std::string& checked_path);
 Status open_new_window(HostApp& app, const OptText& path);
 Status open_external(HostApp& app, const std::string& url);
 

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <set>
 
 #include "host/temp_files.h"
 
@@ -81,7 +86,57 @@ Result<OptText> read_config_file(const std::filesystem::path& folder, const std:
   }
   ::close(fd);
   if (!is_valid_utf8(text)) return make_error("stream did not contain valid UTF-8");
+  if (nests_deeper_than(text, kMaxConfigNesting))
+    return make_error("its values are nested more than " + std::to_string(kMaxConfigNesting) + " levels deep");
   return OptText{std::move(text)};
+}
+
+bool nests_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::size_t remove_stale_config_temps(const std::filesystem::path& folder, std::chrono::seconds max_age) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::size_t removed = 0;
+  const auto now = fs::file_time_type::clock::now();
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    // ".<file>.tmp-<pid>-<random>", as write_config_file names them, for the two files only.
+    std::optional<std::string_view> rest;
+    for (std::string_view file : {"settings.json", "templates.json"}) {
+      std::string prefix = "." + std::string(file) + ".tmp-";
+      if (name.rfind(prefix, 0) == 0) rest = std::string_view(name).substr(prefix.size());
+    }
+    if (!rest) continue;
+    std::size_t dash = rest->find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest->size()) continue;
+    std::string_view pid_text = rest->substr(0, dash), tag = rest->substr(dash + 1);
+    auto digits = [](std::string_view t) { return t.find_first_not_of("0123456789") == std::string_view::npos; };
+    if (!digits(pid_text) || !digits(tag) || pid_text.size() > 9) continue;
+    if (!e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(pid_text)));
+    // A writer that still lives may be mid-write; its file goes only once it is far older than
+    // any write takes (its id may since belong to another program).
+    const bool writer_gone = pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+    auto written = e.last_write_time(ec);
+    if (ec) continue;
+    if (!writer_gone && now - written < max_age) continue;
+    if (fs::remove(e.path(), ec)) ++removed;
+  }
+  return removed;
 }
 
 Status write_config_file(const std::filesystem::path& folder, const std::string& name, const std::string& contents) {
@@ -118,9 +173,23 @@ Status write_config_file(const std::filesystem::path& folder, const std::string&
   return ok_status();
 }
 
+namespace {
+
+// Each window reads its settings as it starts: the first read in a process clears what writes
+// killed mid-way left behind.
+void clear_stale_temps_once(const std::filesystem::path& folder) {
+  static std::mutex mu;
+  static std::set<std::filesystem::path> done;
+  std::lock_guard lock(mu);
+  if (done.insert(folder).second) remove_stale_config_temps(folder);
+}
+
+}  // namespace
+
 Result<OptText> read_settings(HostApp& app) {
   auto dir = app.config_dir();
   if (!dir.ok()) return std::move(dir).take_error();
+  clear_stale_temps_once(dir.value());
   return read_config_file(dir.value(), "settings.json");
 }
 

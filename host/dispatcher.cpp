@@ -163,9 +163,18 @@ bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, co
                                                 if (a.failed()) return {};
                                                 return to_reply(copy_file(app, src, dest));));
   } else if (name == "read_binary_file") {
-    sync_call(name, args, respond, VANTREL_BODY(auto path = a.text("path");
-                                                if (a.failed()) return {};
-                                                return to_reply(read_binary_file(app, path));));
+    // The path is checked here, in the order of the calls; the read, which for a large file
+    // takes seconds, runs on a thread of its own that owns all it uses, so the commands after
+    // it are not held.
+    Args a(name, args);
+    auto path = a.text("path");
+    if (a.failed()) return respond(Reply::failure(a.error())), true;
+    auto checked = app.fs_scope().check(path);
+    if (!checked) return respond(Reply::failure(checked.error())), true;
+    std::thread([real = std::move(checked).value(), respond]() {
+      auto text = file_bytes_as_json(real);
+      respond(text ? Reply::success_json(std::move(text).value()) : Reply::failure(text.error()));
+    }).detach();
   } else if (name == "git_is_repo") {
     sync_call(name, args, respond, VANTREL_BODY(auto ws = a.text("workspacePath");
                                                 if (a.failed()) return {};

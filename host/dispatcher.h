@@ -2,6 +2,7 @@
 // The host's side of the command channel: selects one of the 21 commands by its exact name,
 // takes its arguments out of the JSON object and answers the call exactly once.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,14 @@ struct Reply {
   bool ok = true;
   Json value;         // the result when ok
   std::string error;  // the error text otherwise
-  static Reply success(Json v) { return Reply{true, std::move(v), {}}; }
+  /// When set, the result as JSON text, sent as it stands in place of `value`: a large result
+  /// built as text costs a fraction of the same result as a Json tree.
+  std::optional<std::string> value_json;
+  static Reply success(Json v) { return Reply{true, std::move(v), {}, {}}; }
+  static Reply success_json(std::string text) { return Reply{true, nullptr, {}, std::move(text)}; }
   static Reply failure(std::string text) {
     if (text.empty()) text = "unknown error";
-    return Reply{false, nullptr, std::move(text)};
+    return Reply{false, nullptr, std::move(text), {}};
   }
 };
 

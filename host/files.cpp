@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,42 @@ Result<std::vector<std::uint8_t>> read_binary_file(HostApp& app, const std::stri
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return make_error(std::strerror(errno));
   return bytes;
+}
+
+Result<std::string> file_bytes_as_json(const std::string& checked_path) {
+  int fd = ::open(checked_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return make_error(std::strerror(errno));
+  struct stat st {};
+  std::string text;
+  // At most four characters a byte ("255,"): reserved once, the buffer never moves, and the
+  // pages the shorter numbers leave unused are never touched.
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size) * 4 + 64);
+  text.push_back('[');
+  static const auto digits = [] {
+    std::array<std::array<char, 4>, 256> t{};
+    for (int b = 0; b < 256; ++b) std::snprintf(t[b].data(), 4, "%d", b);
+    return t;
+  }();
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return make_error(std::strerror(err));
+    }
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char* d = digits[static_cast<unsigned char>(buf[i])].data();
+      text.append(d, d[1] == 0 ? 1 : d[2] == 0 ? 2 : 3);
+      text.push_back(',');
+    }
+  }
+  ::close(fd);
+  if (text.size() > 1) text.pop_back();
+  text.push_back(']');
+  return text;
 }
 
 }  // namespace vantrel

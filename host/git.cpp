@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "host/commands.h"
+#include "host/process.h"
 #include "host/text.h"
 
 namespace vantrel {
@@ -225,17 +226,20 @@ bool is_plain_commit_name(std::string_view hash) {
 }
 
 Result<bool> git_is_repo(const std::string& workspace_path) {
+  if (Status s = refuse_nul({workspace_path}); !s) return std::move(s).take_error();
   auto run = run_git(workspace_path, {"rev-parse", "--is-inside-work-tree"});
   return run.ok() && run.value().code == 0;
 }
 
 Result<OptText> git_branch(const std::string& workspace_path) {
+  if (Status s = refuse_nul({workspace_path}); !s) return std::move(s).take_error();
   auto run = run_git(workspace_path, {"rev-parse", "--abbrev-ref", "HEAD"});
   if (!run || run.value().code != 0) return OptText();
   return OptText(std::string(trim_unicode(decode_utf8_lossy(run.value().out))));
 }
 
 Result<std::vector<GitStatusEntry>> git_status(const std::string& workspace_path) {
+  if (Status s = refuse_nul({workspace_path}); !s) return std::move(s).take_error();
   auto prefix = workspace_prefix(workspace_path);
   if (!prefix) return std::move(prefix).take_error();
   if (!prefix.value()) return std::vector<GitStatusEntry>();
@@ -262,6 +266,7 @@ Result<std::vector<GitStatusEntry>> git_status(const std::string& workspace_path
 
 Result<std::vector<GitLogEntry>> git_log_file(const std::string& workspace_path, const OptText& file,
                                               std::uint32_t limit) {
+  if (Status s = refuse_nul({workspace_path, file.value_or("")}); !s) return std::move(s).take_error();
   // Literal pathspecs: a document named "*.md" or ":(top)x" means that file and no other.
   std::vector<std::string> args{"--literal-pathspecs", "log", "-" + std::to_string(limit), std::string(GIT_LOG_FORMAT)};
   if (file) args.insert(args.end(), {"--", *file});
@@ -272,6 +277,7 @@ Result<std::vector<GitLogEntry>> git_log_file(const std::string& workspace_path,
 }
 
 Result<OptText> git_file_at(const std::string& workspace_path, const std::string& hash, const std::string& relpath) {
+  if (Status s = refuse_nul({workspace_path, relpath}); !s) return std::move(s).take_error();
   if (!is_plain_commit_name(hash)) return make_error("'" + hash + "' is not a commit hash");
   // "./" makes the path relative to the workspace rather than to the repository's top.
   auto run = run_git(workspace_path, {"show", "--end-of-options", hash + ":./" + relpath});
@@ -283,6 +289,8 @@ Result<OptText> git_file_at(const std::string& workspace_path, const std::string
 Result<std::string> git_commit(const std::string& workspace_path, const Texts& files, const std::string& message) {
   if (files.empty()) return make_error("No files selected");
   if (trim_unicode(message).empty()) return make_error("Commit message is required");
+  if (Status s = refuse_nul({workspace_path, message}); !s) return std::move(s).take_error();
+  if (Status s = refuse_nul(files); !s) return std::move(s).take_error();
 
   // Staging a conflicted file marks it resolved, markers and all, and a merge can only be
   // concluded as a whole: both are refused before anything is staged.

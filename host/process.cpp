@@ -66,6 +66,7 @@ int plan_stream(FileActions& fa, int target, Stdio how, UniqueFd& host_end, Uniq
 
 Result<Child> spawn_process(const SpawnOptions& options) {
   if (options.argv.empty() || options.argv[0].empty()) return make_error(std::strerror(ENOENT));
+  if (Status s = refuse_nul(options.argv, options.cwd); !s) return std::move(s).take_error();
   FileActions fa;
   SpawnAttr attr;
   Child child;
@@ -173,7 +174,16 @@ Result<Captured> run_captured(const std::vector<std::string>& argv) {
   return result;
 }
 
-std::optional<int> run_quiet_with_limit(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+Status refuse_nul(const std::vector<std::string>& argv, const std::optional<std::string>& cwd) {
+  if (cwd && cwd->find('\0') != std::string::npos) return make_error("invalid folder: it contains a NUL character");
+  for (const std::string& a : argv)
+    if (a.find('\0') != std::string::npos) return make_error("invalid argument: it contains a NUL character");
+  return ok_status();
+}
+
+std::optional<int> run_quiet_with_limit(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                                        bool* timed_out) {
+  if (timed_out) *timed_out = false;
   SpawnOptions opts;
   opts.argv = argv;
   opts.new_group = true;
@@ -192,6 +202,7 @@ std::optional<int> run_quiet_with_limit(const std::vector<std::string>& argv, st
   // Still running: the leader is not reaped yet, so its group id cannot have been reused.
   ::kill(-pid, SIGKILL);
   wait_for_exit(pid);
+  if (timed_out) *timed_out = true;
   return std::nullopt;
 }
 

@@ -84,8 +84,14 @@ struct Captured {
 Result<Captured> run_captured(const std::vector<std::string>& argv);
 
 /// Runs a program with every stream on the null device and answers its exit code, or nothing
-/// when it cannot start or is still running at `limit` (its whole group is then killed).
-std::optional<int> run_quiet_with_limit(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+/// when it cannot start or is still running at `limit` (its whole group is then killed; then
+/// `timed_out`, when given, is set).
+std::optional<int> run_quiet_with_limit(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                                        bool* timed_out = nullptr);
+
+/// An error when an argument or the folder holds a NUL character. The system reads each as a C
+/// string, so it would see only the text before the NUL: another path, another program.
+Status refuse_nul(const std::vector<std::string>& argv, const std::optional<std::string>& cwd = std::nullopt);
 
 /// Starts a program in a session of its own and does not wait for it (a reaper thread
 /// collects it), so that it outlives nothing it should not and leaves no zombie.

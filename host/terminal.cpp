@@ -104,6 +104,9 @@ void remove_old_launch_folders(const std::string& tmp, long min_age_secs) {
 
 Status open_in_terminal(const std::string& workspace_path, const std::string& program, const Texts& args,
                         const std::string& prompt) {
+  // The folder and the arguments are written into the launch script, where a NUL would cut
+  // them short; the prompt travels as a file of its own and may hold any byte.
+  if (Status s = refuse_nul(args, workspace_path); !s) return s;
   auto vetted = vet_cli_program(program);
   if (!vetted) return std::move(vetted).take_error();
 

@@ -53,6 +53,9 @@ class Plugin {
   virtual std::string_view id() const = 0;
   /// Called on the main thread. Returns false, without answering, for a command it does not have.
   virtual bool handle(PluginHost& host, PluginCall& call) = 0;
+  /// The page of a window is gone: the window closed, or the page reloads or navigates away.
+  /// Called on the main thread; what that page started for itself ends here.
+  virtual void page_ended(PluginHost& host, const std::string& window_label) {}
 };
 
 using PluginFactory = std::function<std::unique_ptr<Plugin>()>;

@@ -17,6 +17,7 @@
 #include "host/menu.h"
 #include "host/windows.h"
 #include "shell/about.h"
+#include "shell/message.h"
 
 namespace vantrel::shell {
 namespace {
@@ -265,6 +266,9 @@ class ShellApp final : public HostApp, public PluginHost {
   }
 
   Status create_window_main(const WindowSpec& spec);
+  void page_ended(const std::string& label) {
+    for (auto& plugin : plugins_) plugin->page_ended(*this, label);
+  }
   WebKitWebView* make_view(const WindowSpec& spec, const std::string& token);
   void build_menu();
   void on_message(const std::string& label, WebKitWebView* view, JSCValue* message, WebKitScriptMessageReply* reply);
@@ -478,6 +482,14 @@ Status ShellApp::create_window_main(const WindowSpec& spec) {
       window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
         auto* c = static_cast<Ctx*>(data);
         c->self->windows_.erase(c->label);
+        c->self->page_ended(c->label);
+      }),
+      new Ctx{this, spec.label}, [](gpointer data, GClosure*) { delete static_cast<Ctx*>(data); }, GConnectFlags(0));
+  // A reload or a navigation ends the page as a close does: what it started (file watches) ends.
+  g_signal_connect_data(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* c = static_cast<Ctx*>(data);
+        if (event == WEBKIT_LOAD_STARTED) c->self->page_ended(c->label);
       }),
       new Ctx{this, spec.label}, [](gpointer data, GClosure*) { delete static_cast<Ctx*>(data); }, GConnectFlags(0));
   // A page's window.close(), and the end of an automation session, close the window.
@@ -549,10 +561,19 @@ Responder ShellApp::make_responder(WebKitScriptMessageReply* reply, JSCContext* 
         });
         return;
       }
-      Json envelope = r.ok ? Json{{"ok", true}, {"value", std::move(r.value)}} : Json{{"ok", false}, {"error", r.error}};
-      std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
-      run_on_main([pending, text = std::move(text)] {
+      std::string text;
+      if (r.ok && r.value_json) {
+        // Built in place around the value's text (a binary file's numbers), never copied whole.
+        text = std::move(*r.value_json);
+        text.insert(0, R"({"ok":true,"value":)");
+        text.push_back('}');
+      } else {
+        Json envelope = r.ok ? Json{{"ok", true}, {"value", std::move(r.value)}} : Json{{"ok", false}, {"error", r.error}};
+        text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+      }
+      run_on_main([pending, text = std::move(text)]() mutable {
         JSCValue* value = jsc_value_new_string(pending->ctx, text.c_str());
+        std::string().swap(text);  // the script engine holds its own copy; let ours go before the reply's
         webkit_script_message_reply_return_value(pending->reply, value);
         g_object_unref(value);
       });
@@ -570,9 +591,15 @@ void ShellApp::on_message(const std::string& label, WebKitWebView* view, JSCValu
     return;
   }
   char* raw = jsc_value_to_string(message);
-  nlohmann::json call = nlohmann::json::parse(raw ? raw : "", nullptr, false);
+  auto read = read_message(raw ? raw : "");
   g_free(raw);
-  if (call.is_discarded() || !call.is_object() || !call.contains("token") || !call["token"].is_string() ||
+  // A text that is no JSON says nothing of where it came from: it is answered as what it is.
+  if (!read) {
+    respond(Reply::failure(read.error()));
+    return;
+  }
+  nlohmann::json call = std::move(read).value();
+  if (!call.is_object() || !call.contains("token") || !call["token"].is_string() ||
       call["token"].get<std::string>() != it->second.token) {
     respond(Reply::failure("refused: the call did not come from an application page"));
     return;

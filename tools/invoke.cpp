@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     std::cerr << reply.error << "\n";
     return 1;
   }
-  std::cout << reply.value.dump(-1, ' ', false, vantrel::Json::error_handler_t::replace) << "\n";
+  if (reply.value_json) std::cout << *reply.value_json << "\n";
+  else std::cout << reply.value.dump(-1, ' ', false, vantrel::Json::error_handler_t::replace) << "\n";
   return 0;
 }

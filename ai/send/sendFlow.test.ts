@@ -58,6 +58,7 @@ describe("sendTitle", () => {
   it.each([
     ["  First line\r\nsecond", "First line"],
     ["x".repeat(70), "x".repeat(60)],
+    ["x".repeat(59) + "😀y", "x".repeat(59)],
     ["\n\n  \n", "Send"],
   ])("%j → %j", (prompt, title) => expect(sendTitle(prompt)).toBe(title));
 });

@@ -8,6 +8,7 @@ import type { RunJobStore } from "../runs/runJobStore";
 import { resolveRunModel, type RunModelSettings, type UnsavedRunRecord } from "../runs/runRecords";
 import type { SaveRunResult } from "../runs/saveRunResult";
 import type { SendResult, SendService } from "./sendService";
+import { cutText } from "../../ui/shell/cutText";
 
 /** What the view hands over: its prompt, the selected documents and its overrides. */
 export interface SendInput {
@@ -44,7 +45,7 @@ const TITLE_LENGTH = 60;
 /** The first line of the trimmed prompt, at most 60 characters; "Send" when empty. */
 export function sendTitle(prompt: string): string {
   const first = prompt.trim().split("\n")[0].replace(/\r$/, "").trimEnd();
-  return first.slice(0, TITLE_LENGTH) || "Send";
+  return cutText(first, TITLE_LENGTH) || "Send";
 }
 
 /**

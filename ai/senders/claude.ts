@@ -4,6 +4,7 @@
 import type { HostInvoke } from "../ports";
 import { checkAssistantOptions, nonInteractivePermissionMode } from "./assistantArgs";
 import { failed, messageOf, randomRunId, type Sender, type SenderRequest } from "./types";
+import { cutText } from "../../ui/shell/cutText";
 
 export interface ClaudeSettings {
   claudePath: string;
@@ -48,7 +49,7 @@ const ERROR_TEXT_LIMIT = 500;
 function failureText(stderr: string, stdout: string, code: number | null): string {
   const text = stderr || stdout;
   if (text === "") return `claude exited with code ${code}`;
-  return text.length > ERROR_TEXT_LIMIT ? `${text.slice(0, ERROR_TEXT_LIMIT).trimEnd()}…` : text;
+  return text.length > ERROR_TEXT_LIMIT ? `${cutText(text, ERROR_TEXT_LIMIT).trimEnd()}…` : text;
 }
 
 function availability(invoke: HostInvoke, getSettings: () => ClaudeSettings) {

@@ -5,13 +5,14 @@ import type { Doc } from "../model/doc";
 import { findDuplicates, type DuplicateGroup, type DuplicateReport } from "./duplicates";
 import { createDuplicateFinder, type DuplicateFinder, type DuplicateRunProgress } from "./duplicatesRun";
 import { formatCount, Icon, openListedDoc, useEscapeKey } from "../graph/viewKit";
+import { cutText } from "../../ui/shell/cutText";
 
 const PASSAGE_LIMIT = 240;
 
 /** The passage as one line, cut at 240 characters. */
 export function passagePreview(text: string): string {
   const flat = text.replace(/\s+/g, " ").trim();
-  return flat.length > PASSAGE_LIMIT ? flat.slice(0, PASSAGE_LIMIT).trimEnd() + "…" : flat;
+  return flat.length > PASSAGE_LIMIT ? cutText(flat, PASSAGE_LIMIT).trimEnd() + "…" : flat;
 }
 
 type Finding = { report: DuplicateReport } | { progress: DuplicateRunProgress | null } | { failed: string };

@@ -15,6 +15,7 @@
 import MiniSearch, { type Options } from "minisearch";
 import { grown, SortedTerms, TermDictionary } from "./termMap";
 import { TermReader } from "./termReader";
+import { cutText } from "../../ui/shell/cutText";
 
 export interface SearchEntry {
   id: string;
@@ -46,10 +47,7 @@ const lowerCase: (term: string, fieldName?: string) => string = MiniSearch.getDe
 
 /** The library's lower-casing, cut to `MAX_TERM_LENGTH` UTF-16 units without splitting a surrogate pair. */
 export function processTerm(term: string): string {
-  const lower = lowerCase(term);
-  if (lower.length <= MAX_TERM_LENGTH) return lower;
-  const cut = lower.charCodeAt(MAX_TERM_LENGTH - 1) >= 0xd800 && lower.charCodeAt(MAX_TERM_LENGTH - 1) <= 0xdbff ? MAX_TERM_LENGTH - 1 : MAX_TERM_LENGTH;
-  return lower.slice(0, cut);
+  return cutText(lowerCase(term), MAX_TERM_LENGTH);
 }
 
 const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm };

@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { buildDoc, type Doc } from "../model/doc";
 import { pick, seededRng } from "../testing/genWorkspace";
 import type { ToSearchHost } from "./searchHost";
+import { cutText, pairSafeIndex } from "../../ui/shell/cutText";
 import { createSearchService, FEED_AFTER_INPUT_MS, pageSearchPort, searchSnippet, type SearchHit, type SearchPort } from "./searchService";
 
 function doc(relpath: string, raw: string): Doc {
@@ -26,16 +27,27 @@ describe("searchSnippet", () => {
   });
 
   // The snippet as made from copies: the whole text collapsed, then lower-cased and searched.
+  // Neither end of the window falls inside a surrogate pair: a cut start takes the whole pair in.
   const byCopies = (text: string, query: string, length = 140) => {
     const flat = text.replace(/\s+/g, " ").trim();
     const word = query.trim().split(/\s+/)[0]?.toLowerCase() ?? "";
-    if (word === "") return flat.slice(0, length);
+    if (word === "") return cutText(flat, length);
     const at = flat.toLowerCase().indexOf(word);
-    if (at < 0) return flat.slice(0, length) + (flat.length > length ? "…" : "");
+    if (at < 0) return cutText(flat, length) + (flat.length > length ? "…" : "");
     const start = Math.max(0, at - 40);
-    const piece = flat.slice(start, start + length).trim();
-    return (start > 0 ? "…" : "") + piece + (start + length < flat.length ? "…" : "");
+    const from = pairSafeIndex(flat, start);
+    const end = pairSafeIndex(flat, Math.min(flat.length, from + length));
+    const piece = flat.slice(from, end).trim();
+    return (start > 0 ? "…" : "") + piece + (end < flat.length ? "…" : "");
   };
+
+  it.each([
+    ["the end of the window", "ab😀cd", "", 3, "ab"],
+    ["the end with the word absent", "ab😀cd", "zz", 3, "ab…"],
+    ["the start of the window", "😀" + "y".repeat(39) + "needle", "needle", 9, "…😀yyyyyyy…"],
+  ])("never cuts a pair at %s", (_label, text, query, length, expected) => {
+    expect(searchSnippet(text, query, length)).toBe(expected);
+  });
 
   it("read in place equals the snippet made from copies, over every kind of space and case", () => {
     const rng = seededRng(17);

@@ -8,6 +8,7 @@ import { parseFrontmatter } from "../model/frontmatter";
 import type { SearchEntry } from "./searchIndex";
 import { FirstByRelpath } from "./firstByRelpath";
 import { createSearchHost, type FromSearchHost, type IndexedDoc, type ToSearchHost } from "./searchHost";
+import { pairSafeIndex } from "../../ui/shell/cutText";
 
 export interface SearchHit {
   doc: Doc;
@@ -100,6 +101,7 @@ function collapsedWindow(text: string, from: number, length: number): { text: st
     return at;
   };
   for (let p = 0; p < from && i < n; p++) i = isSpace(text.charCodeAt(i)) ? spaceEnd(i) : i + 1;
+  i = pairSafeIndex(text, i);
   let out = "";
   let piece = i;
   for (let taken = 0; taken < length && i < n; taken++) {
@@ -112,6 +114,7 @@ function collapsedWindow(text: string, from: number, length: number): { text: st
     out += text.slice(piece, i) + " ";
     i = piece = end;
   }
+  i = pairSafeIndex(text, i);
   out += text.slice(piece, i);
   return { text: out, more: spaceEnd(i) < n };
 }

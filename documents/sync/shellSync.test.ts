@@ -163,4 +163,15 @@ describe("auto-pull", () => {
     expect(stopped).toEqual(["slow"]);
     expect(warnings).toEqual(["[vantrel auto-pull] watchSource failed for /b: denied"]);
   });
+
+  it("tells the user when a folder's watch cannot start while it is wanted", async () => {
+    const errors: string[] = [];
+    const engine = { watchSource: () => Promise.reject(new Error("cannot start a watch: Too many open files")) } as unknown as FolderSyncEngine;
+    const toast = { show: () => undefined, error: (m: string) => errors.push(m) };
+    const shell = createSyncShell({ engine, toast, warn: () => undefined } as unknown as SyncShellDeps);
+    const stop = shell.startAutoPull(WS, [{ docRoot: "", folder: folder("full", "/f") }]);
+    await new Promise((r) => setTimeout(r, 0));
+    expect(errors).toEqual(["New files in /f won't be pulled in automatically: cannot start a watch: Too many open files"]);
+    stop();
+  });
 });

@@ -220,10 +220,11 @@ export function createSyncShell(deps: SyncShellDeps): SyncShell {
       for (const ref of folders) {
         engine.watchSource(workspacePath, ref.docRoot, ref.folder, onPulled).then(
           (stop) => (current ? stops.push(stop) : stop()),
-          (error: unknown) =>
-            (deps.warn ?? console.warn)(
-              `[vantrel auto-pull] watchSource failed for ${ref.folder.sourcePath}: ${errorText(error)}`,
-            ),
+          (error: unknown) => {
+            (deps.warn ?? console.warn)(`[vantrel auto-pull] watchSource failed for ${ref.folder.sourcePath}: ${errorText(error)}`);
+            // Without its watch the folder's new files stop arriving, which the user would not notice.
+            if (current) toast.error(`New files in ${ref.folder.sourcePath} won't be pulled in automatically: ${errorText(error)}`);
+          },
         );
       }
       return () => {

@@ -323,3 +323,60 @@ TEST_F(CliRun, ARelativeProgramPathIsTakenFromTheHostsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A probe still running at its limit leaves open whether the program is there: the callers
+// say so, and never that it was not found.
+TEST_F(CliResolve, AProbeThatRunsOutOfTimeIsNeverReportedAsNotFound) {
+  write_script(dir_ / "bin/claude", "exec /bin/sleep 30\n");  // PATH holds only the stand-in's folder
+  const std::string timed_out =
+      "'claude' did not answer 'claude --version' within 1 s, so it is not known whether it can run. "
+      "Try again, or set its full path in Settings.";
+  CliResolution found = resolve_cli("claude");
+  EXPECT_TRUE(found.timed_out);
+  EXPECT_EQ(found.path, std::nullopt);
+  EXPECT_EQ(which_cli("claude").error(), timed_out);
+  EXPECT_EQ(vet_cli_program("claude").error(), timed_out);
+  CliJobs jobs;
+  EXPECT_EQ(run_cli(jobs, dir_.str(), "claude", {}, "", "r").error(), timed_out);
+
+  // A probe that ends in time with a failure is the plain "not found", and no time-out.
+  write_script(dir_ / "bin/claude", "exit 3\n");
+  EXPECT_FALSE(resolve_cli("claude").timed_out);
+  EXPECT_EQ(which_cli("claude").value(), std::nullopt);
+  EXPECT_EQ(vet_cli_program("claude").error(), "'claude' was not found. Set its path in Settings.");
+}
+
+// The system reads every argument as a C string: a NUL would silently shorten it to another
+// path or program, so each is refused whole, before anything starts.
+TEST_F(CliRun, ANulInAnyArgumentIsRefusedBeforeAnythingStarts) {
+  auto prog = stand_in("touch \"$READY\"\n");
+  const std::string nul("\0", 1);
+  struct Case {
+    const char* name;
+    Result<CliResult> result;
+    const char* error;
+  };
+  Case cases[] = {
+      {"program", run(prog + nul + "/../x"), "invalid argument: it contains a NUL character"},
+      {"argument", run(prog, {"-p", "a" + nul + "b"}), "invalid argument: it contains a NUL character"},
+      {"folder", run_cli(jobs_, ws_.str() + nul + "/..", prog, {}, "", "r"),
+       "invalid folder: it contains a NUL character"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.result.ok());
+    EXPECT_EQ(c.result.error(), c.error);
+  }
+  EXPECT_EQ(which_cli(prog + nul).error(), "invalid argument: it contains a NUL character");
+  EXPECT_FALSE(std::filesystem::exists(ready_));
+  EXPECT_EQ(jobs_.size(), 0u);
+  // Input is data, not an argument: a NUL in it reaches the program.
+  auto echo = stand_in("od -An -c\n");
+  auto r = run(echo, {}, "a" + nul + "b");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_THAT(r.value().stdout_text, HasSubstr("\\0"));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
 
@@ -115,4 +116,66 @@ TEST(Utf8, Validation) {
   EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));      // surrogate
   EXPECT_FALSE(is_valid_utf8("\xf4\x90\x80\x80"));  // past U+10FFFF
   EXPECT_FALSE(is_valid_utf8("\xe2\x82"));          // cut short
+}
+
+// The page parses the file and writes it back whole; a value nested a million deep can be
+// neither, so the host refuses it as unreadable, and the page then writes nothing.
+TEST_F(ConfigFiles, AFileNestedTooDeepIsUnreadableAndStays) {
+  const std::string deep = "{\"a\":" + std::string(1000000, '[') + std::string(1000000, ']') + "}";
+  struct Case {
+    std::string text;
+    bool readable;
+  };
+  const std::string limit(kMaxConfigNesting - 1, '[');
+  const std::string close(kMaxConfigNesting - 1, ']');
+  for (const Case& c : {Case{deep, false}, Case{"{\"a\":" + limit + close + "}", true},
+                        Case{"{\"a\":[" + limit + close + "]}", false},
+                        Case{"{\"a\":\"" + std::string(100000, '[') + "\"}", true},
+                        Case{"{\"a\":\"\\\"[[[\",\"b\":[]}", true}}) {
+    put("settings.json", c.text);
+    auto r = read_config_file(dir_, "settings.json");
+    EXPECT_EQ(r.ok(), c.readable) << c.text.substr(0, 40);
+    if (!c.readable) {
+      EXPECT_EQ(r.error(), "its values are nested more than 512 levels deep");
+    }
+    EXPECT_EQ(get("settings.json"), c.text);
+  }
+}
+
+TEST_F(ConfigFiles, StaleTemporaryFilesGoAndALiveWritersStays) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  pid_t live = ::fork();
+  if (live == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::string g = std::to_string(gone), l = std::to_string(live);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  struct Case {
+    std::string name;
+    bool stays;
+    bool aged = false;
+  };
+  const Case cases[] = {
+      {".settings.json.tmp-" + g + "-123", false},           // its writer was killed
+      {".templates.json.tmp-" + g + "-9", false},
+      {".settings.json.tmp-" + l + "-456", true},            // a live window is writing it
+      {".settings.json.tmp-" + l + "-457", false, true},     // far older than any write
+      {".settings.json.tmp-" + std::to_string(::getpid()) + "-1", true},
+      {".settings.json.tmp-" + g + "-x1", true},             // not a name of ours
+      {".other.json.tmp-" + g + "-1", true},
+      {"settings.json", true, true},
+      {".settings.json.tmp-", true, true},
+  };
+  for (const Case& c : cases) {
+    put(c.name, "x");
+    if (c.aged) fs::last_write_time(dir_ / c.name, old);
+  }
+  EXPECT_EQ(remove_stale_config_temps(dir_), 3u);
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), c.stays) << c.name;
+  EXPECT_EQ(remove_stale_config_temps(dir_ / "missing"), 0u);
 }

@@ -303,6 +303,37 @@ TEST_F(Git, ConflictsAreNeverStagedAndAMergeIsNamed) {
   EXPECT_TRUE(git_commit(repo_, {"other.md"}, "m").ok());
 }
 
+// git reads each argument as a C string: "a.md\0/../.." would ask for the history of a.md.
+TEST_F(Git, ANulInAnyArgumentIsRefusedAndNothingIsStaged) {
+  put("a.md", "a\n");
+  commit_all("one");
+  put("a.md", "changed\n");
+  std::string hash = git("rev-parse HEAD");
+  hash.pop_back();
+  const std::string nul("\0", 1);
+  const std::string ws_nul = repo_ + nul + "/..";
+  const std::string refused = "invalid argument: it contains a NUL character";
+  struct Case {
+    const char* name;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{"is_repo", git_is_repo(ws_nul).error()},
+           Case{"branch", git_branch(ws_nul).error()},
+           Case{"status", git_status(ws_nul).error()},
+           Case{"log workspace", git_log_file(ws_nul, std::nullopt, 5).error()},
+           Case{"log file", git_log_file(repo_, OptText("a.md" + nul + "/../.."), 5).error()},
+           Case{"file_at", git_file_at(repo_, hash, "a.md" + nul + "x").error()},
+           Case{"commit file", git_commit(repo_, {"a.md" + nul + "x"}, "m").error()},
+           Case{"commit message", git_commit(repo_, {"a.md"}, "m" + nul + "hidden").error()},
+           Case{"commit workspace", git_commit(ws_nul, {"a.md"}, "m").error()},
+       }) {
+    EXPECT_EQ(c.error, refused) << c.name;
+  }
+  EXPECT_EQ(git("diff --cached --name-only"), "");
+  EXPECT_EQ(git("rev-parse HEAD"), hash + "\n");
+}
+
 TEST_F(Git, OutsideARepositoryAndWithoutGit) {
   TempDir plain("plain");
   EXPECT_FALSE(git_is_repo(plain.str()).value());

@@ -120,6 +120,22 @@ TEST_F(Terminal, RefusalsWriteNothingAndAMissingTerminalIsReported) {
   EXPECT_EQ(launch_folders().size(), 1u);  // stays until a later launch cleans up
 }
 
+TEST_F(Terminal, ANulInTheFolderTheProgramOrAnArgumentIsRefusedAndNothingIsWritten) {
+  const std::string nul("\0", 1);
+  struct Case {
+    const char* name;
+    Status result;
+    const char* error;
+  };
+  Case cases[] = {
+      {"folder", open_in_terminal(ws_.string() + nul + "/..", prog_, {}, "p"), "invalid folder: it contains a NUL character"},
+      {"program", open_in_terminal(ws_.string(), prog_ + nul + "x", {}, "p"), "invalid argument: it contains a NUL character"},
+      {"argument", open_in_terminal(ws_.string(), prog_, {"a" + nul + "b"}, "p"), "invalid argument: it contains a NUL character"},
+  };
+  for (Case& c : cases) EXPECT_EQ(c.result.error(), c.error) << c.name;
+  EXPECT_TRUE(launch_folders().empty());
+}
+
 TEST_F(Terminal, ATerminalThatEndsAtOnceWithAnErrorIsAFailure) {
   // A terminal that cannot open its window (no display, a bad option) ends at once, non-zero.
   const std::string failing = (dir_ / "failing-term.sh").string();

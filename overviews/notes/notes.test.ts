@@ -106,6 +106,7 @@ describe("editing a note", () => {
   it.each([
     ["  Typed  ", "body", "Typed"],
     ["", "x".repeat(100) + "\nsecond", "x".repeat(80)],
+    ["", "x".repeat(79) + "😀 and more", "x".repeat(79)],
     ["  ", "  ", "Untitled note"],
   ])("title %j with body %j resolves to the right title", (title, body, expected) =>
     expect(resolveNoteTitle(title, body)).toBe(expected));

@@ -3,6 +3,7 @@
 // here is text in, text out; none touches the disk.
 import { parseFrontmatter, setFrontmatterKey, type Doc, type FrontmatterValue } from "../../documents";
 import type { Feature, Product, Release, Task } from "../../planning";
+import { cutText } from "../../ui/shell/cutText";
 
 export type NoteScopeType = "product" | "release" | "feature" | "task";
 export const noteScopeTypes: readonly NoteScopeType[] = ["product", "release", "feature", "task"];
@@ -207,7 +208,7 @@ export function newNotePath(docRoot: string, title: string, uuid: string): strin
 export function resolveNoteTitle(title: string, body: string): string {
   const typed = title.trim();
   if (typed !== "") return typed;
-  const firstLine = body.trim().split(/\r?\n/)[0].slice(0, 80);
+  const firstLine = cutText(body.trim().split(/\r?\n/)[0], 80);
   return firstLine !== "" ? firstLine : "Untitled note";
 }
 

@@ -57,10 +57,10 @@ class FsPlugin final : public Plugin {
           std::lock_guard lock(watches_mu_);
           auto it = watches_.find(watch_id);
           if (it == watches_.end()) return make_error("no watch with id " + std::to_string(watch_id));
-          gone = std::move(it->second);
+          gone = std::move(it->second.watcher);
           watches_.erase(it);
         }
-        return ok_status();  // `gone` joins its thread outside the lock
+        return ok_status();  // `gone` waits for a report under way outside the lock
       }, respond);
     } else {
       return false;
@@ -150,14 +150,40 @@ class FsPlugin final : public Plugin {
           });
       if (!watcher) return std::move(watcher).take_error();
       std::lock_guard lock(watches_mu_);
-      watches_[watch_id] = std::move(watcher).value();
+      watches_[watch_id] = Watch{label, std::move(watcher).value()};
       return watch_id;
     }, std::move(respond));
   }
 
+ public:
+  // Watches are started on the worker, so ending them there too ends every watch the old page
+  // asked for (even one still queued) and none that its successor asks for later.
+  void page_ended(PluginHost&, const std::string& label) override {
+    worker_.post([this, label] {
+      std::vector<std::unique_ptr<Watcher>> gone;
+      {
+        std::lock_guard lock(watches_mu_);
+        for (auto it = watches_.begin(); it != watches_.end();) {
+          if (it->second.label != label) {
+            ++it;
+            continue;
+          }
+          gone.push_back(std::move(it->second.watcher));
+          it = watches_.erase(it);
+        }
+      }
+    });
+  }
+
+ private:
+
   std::atomic<std::uint64_t> next_id_{1};
+  struct Watch {
+    std::string label;  // the window whose page started it
+    std::unique_ptr<Watcher> watcher;
+  };
   std::mutex watches_mu_;
-  std::map<std::uint64_t, std::unique_ptr<Watcher>> watches_;
+  std::map<std::uint64_t, Watch> watches_;
   std::array<SerialWorker, 4> readers_;
   std::size_t next_reader_ = 0;  // main thread only
   // Last: destroyed first, finishing queued work before the watches it may add are stopped.

@@ -1,8 +1,13 @@
 // The host's workspace grant and its two file commands, over the scope they share with the
 // file-system plugin.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <future>
 
 #include "host/commands.h"
+#include "host/dispatcher.h"
 #include "host/headless_app.h"
 #include "shell/plugins/fs_ops.h"
 #include "shell/tests/temp_tree.h"
@@ -138,3 +143,46 @@ INSTANTIATE_TEST_SUITE_P(Table, LongNames,
                            return name + ".md";
                          }()),
                          [](const auto& info) { return info.index == 0 ? std::string("ascii") : std::string("utf8"); });
+namespace {
+
+std::future<Reply> invoke(HostApp& app, const std::string& name, const Json& args) {
+  auto done = std::make_shared<std::promise<Reply>>();
+  auto reply = done->get_future();
+  EXPECT_TRUE(invoke_dispatcher(name, nlohmann::json::parse(args.dump()), app, [done](Reply r) { done->set_value(std::move(r)); }));
+  return reply;
+}
+
+}  // namespace
+
+TEST_F(Files, BinaryReadAnswersItsNumbersAsOneText) {
+  ASSERT_TRUE(allow_workspace(app_, p("ws")).ok());
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  std::ofstream(p("ws/all.bin"), std::ios::binary) << all;
+  std::ofstream(p("ws/empty.bin"), std::ios::binary);
+  Reply r = invoke(app_, "read_binary_file", {{"path", p("ws/all.bin")}}).get();
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.value_json);
+  std::vector<int> expected(256);
+  for (int b = 0; b < 256; ++b) expected[b] = b;
+  EXPECT_EQ(nlohmann::json::parse(*r.value_json).get<std::vector<int>>(), expected);
+  EXPECT_EQ(r.value_json->substr(0, 9), "[0,1,2,3,");
+  EXPECT_EQ(*invoke(app_, "read_binary_file", {{"path", p("ws/empty.bin")}}).get().value_json, "[]");
+  EXPECT_EQ(invoke(app_, "read_binary_file", {{"path", p("ws2/b.md")}}).get().error, "forbidden path: " + p("ws2/b.md"));
+  EXPECT_EQ(invoke(app_, "read_binary_file", {{"path", p("ws/missing.bin")}}).get().error, "No such file or directory");
+}
+
+// The shell hands its commands to the dispatcher one at a time: a read that has not ended (here
+// a pipe nobody writes yet) must leave the next command free to run and answer.
+TEST_F(Files, ACommandAfterAReadThatHasNotEndedIsAnsweredFirst) {
+  ASSERT_TRUE(allow_workspace(app_, p("ws")).ok());
+  ASSERT_EQ(::mkfifo(p("ws/slow").c_str(), 0600), 0);
+  auto read = invoke(app_, "read_binary_file", {{"path", p("ws/slow")}});
+  auto next = invoke(app_, "git_is_repo", {{"workspacePath", p("ws2")}});
+  ASSERT_EQ(next.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(next.get().ok);
+  EXPECT_EQ(read.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  std::ofstream(p("ws/slow"), std::ios::binary) << "AB";
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(*read.get().value_json, "[65,66]");
+}

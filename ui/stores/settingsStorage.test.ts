@@ -153,6 +153,60 @@ describe("settings storage and store envelopes", () => {
     expect(file.writes).toEqual([]);
   });
 
+  it("keeps a file with repeated keys as written until a setting changes, then keeps every other member as written", async () => {
+    const theme = JSON.stringify(envelope({ theme: "black" }));
+    const layout = JSON.stringify(envelope({ leftWidth: 321 }));
+    const start = `{ "zeta": {"first": [1, "}"]},\n  "vantrel-theme": ${theme},\n  "zeta": "second",\n  "vantrel-layout":${layout} }`;
+    const { file, host } = settingsFile(start);
+    const storage = createSettingsStorage(host);
+    const look = createAppearanceStore(storage);
+    const panes = createLayoutStore(storage);
+    await Promise.all([look.persist.rehydrate(), panes.persist.rehydrate()]);
+    await storage.idle();
+    expect(look.getState().theme).toBe("black");
+    expect(file.writes).toEqual([]);
+    expect(file.text).toBe(start);
+
+    look.getState().setTheme("paper");
+    await storage.idle();
+    expect(file.text).toContain(`"zeta": {"first": [1, "}"]}`);
+    expect(file.text).toContain(`"zeta": "second"`);
+    expect(file.text).toContain(`"vantrel-layout":${layout}`);
+    expect(entry(file.text, "vantrel-theme").state.theme).toBe("paper");
+  });
+
+  it("a changed member that was repeated is written once, where its last copy stood", async () => {
+    const old = (theme: string) => JSON.stringify(envelope({ theme }));
+    const { file, host } = settingsFile(`{"vantrel-theme":${old("black")},"a":1,"vantrel-theme":${old("moonlight")},"b":2}`);
+    const storage = createSettingsStorage(host);
+    const look = createAppearanceStore(storage);
+    await look.persist.rehydrate();
+    expect(look.getState().theme).toBe("moonlight"); // the last copy counts, as parsing reads it
+    look.getState().setTheme("paper");
+    await storage.idle();
+    expect(members(file.text)).toEqual(["a", "vantrel-theme", "b"]);
+    expect(file.text!.match(/"vantrel-theme"/g)).toHaveLength(1);
+    expect(entry(file.text, "vantrel-theme").state.theme).toBe("paper");
+  });
+
+  it.each([
+    ["at the first read", true],
+    ["when a write reads it again", false],
+  ])("a file nested too deep is unreadable %s and never written over", async (_when, fromStart) => {
+    const deep = `{"a":${"[".repeat(1_000_000)}${"]".repeat(1_000_000)}}`;
+    const { file, host } = settingsFile(fromStart ? deep : "{}");
+    const problems: string[] = [];
+    const storage = createSettingsStorage(host, { onProblem: (p) => problems.push(p.kind) });
+    const look = createAppearanceStore(storage);
+    await look.persist.rehydrate();
+    file.text = deep;
+    look.getState().setTheme("paper");
+    await storage.idle();
+    expect(file.text).toBe(deep);
+    expect(problems).toEqual(["unreadable"]);
+    expect(storage.problem()).toMatchObject({ kind: "unreadable", error: "its values are nested more than 512 levels deep" });
+  });
+
   it("never writes the assistant's API keys to the file", async () => {
     const { file, host } = settingsFile();
     const storage = createSettingsStorage(host);

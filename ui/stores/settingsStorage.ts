@@ -37,18 +37,42 @@ const SECRET_FIELDS: Readonly<Record<string, readonly string[]>> = {
 
 type Members = Map<string, unknown>;
 
-type Parsed = { ok: true; members: Members } | { ok: false; error: string };
+type Parsed = { ok: true; members: Members } | { ok: false; kind: SettingsProblem["kind"]; error: string };
+
+/** Deeper than any settings this app writes, and well within what parsing and writing can walk. */
+export const MAX_SETTINGS_NESTING = 512;
+
+/** Whether arrays and objects nest deeper than `limit` anywhere in the text (strings skipped). */
+function nestsDeeperThan(text: string, limit: number): boolean {
+  let depth = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 0x22) {
+      for (i++; i < text.length && text.charCodeAt(i) !== 0x22; i++) if (text.charCodeAt(i) === 0x5c) i++;
+    } else if (c === 0x5b || c === 0x7b) {
+      if (++depth > limit) return true;
+    } else if (c === 0x5d || c === 0x7d) {
+      depth--;
+    }
+  }
+  return false;
+}
 
 function parseSettings(text: string | null): Parsed {
   if (text === null || text === "") return { ok: true, members: new Map() };
+  // Such a file cannot be written back (writing walks it recursively) nor offered as fresh
+  // settings with its text kept: it is unreadable, and left as it is.
+  if (nestsDeeperThan(text, MAX_SETTINGS_NESTING)) {
+    return { ok: false, kind: "unreadable", error: `its values are nested more than ${MAX_SETTINGS_NESTING} levels deep` };
+  }
   let value: unknown;
   try {
     value = JSON.parse(text);
   } catch (err) {
-    return { ok: false, error: err instanceof Error ? err.message : String(err) };
+    return { ok: false, kind: "unparsable", error: err instanceof Error ? err.message : String(err) };
   }
   if (typeof value !== "object" || value === null || Array.isArray(value)) {
-    return { ok: false, error: "the file does not hold a JSON object" };
+    return { ok: false, kind: "unparsable", error: "the file does not hold a JSON object" };
   }
   // A Map keeps "__proto__" and friends as plain keys.
   return { ok: true, members: new Map(Object.entries(value as Record<string, unknown>)) };
@@ -62,6 +86,95 @@ function serialize(members: Members): string {
   }
   return `{${parts.join(",")}}`;
 }
+
+/** One top-level member of the file as it was written: its key and its `"key": value` text. */
+interface RawMember {
+  key: string;
+  text: string;
+}
+
+const isJsonSpace = (c: string) => c === " " || c === "\t" || c === "\n" || c === "\r";
+
+function skipSpace(text: string, i: number): number {
+  while (i < text.length && isJsonSpace(text[i])) i++;
+  return i;
+}
+
+/** The index after the string that opens at `i`. */
+function stringEnd(text: string, i: number): number {
+  let j = i + 1;
+  while (j < text.length && text[j] !== '"') j += text[j] === "\\" ? 2 : 1;
+  return j + 1;
+}
+
+/** The index after the value that starts at `i`; nesting is counted, never recursed into. */
+function valueEnd(text: string, i: number): number {
+  const c = text[i];
+  if (c === '"') return stringEnd(text, i);
+  if (c !== "{" && c !== "[") {
+    while (i < text.length && !isJsonSpace(text[i]) && text[i] !== "," && text[i] !== "}" && text[i] !== "]") i++;
+    return i;
+  }
+  let depth = 0;
+  for (let j = i; j < text.length; ) {
+    const d = text[j];
+    if (d === '"') {
+      j = stringEnd(text, j);
+      continue;
+    }
+    if (d === "{" || d === "[") depth++;
+    else if ((d === "}" || d === "]") && --depth === 0) return j + 1;
+    j++;
+  }
+  return text.length;
+}
+
+/**
+ * The members of a text that parses as a JSON object, in file order, repeated keys included
+ * (parsing keeps only the last of them, and a rewrite from the parsed object would drop the others).
+ */
+function rawMembers(text: string): RawMember[] {
+  const out: RawMember[] = [];
+  let i = skipSpace(text, skipSpace(text, 0) + 1);
+  while (i < text.length && text[i] !== "}") {
+    const keyEnd = stringEnd(text, i);
+    const key = JSON.parse(text.slice(i, keyEnd)) as string;
+    const end = valueEnd(text, skipSpace(text, skipSpace(text, keyEnd) + 1));
+    out.push({ key, text: text.slice(i, end) });
+    i = skipSpace(text, end);
+    if (text[i] === ",") i = skipSpace(text, i + 1);
+  }
+  return out;
+}
+
+/**
+ * The file's text with this window's changes applied and every other member kept as written:
+ * a changed member takes the place of its last occurrence (the one that counts) and its earlier
+ * repeats go; a removed one goes; new ones are appended.
+ */
+function patched(text: string | null, changed: Members, gone: ReadonlySet<string>): string {
+  const parts: string[] = [];
+  const kept = text === null || text === "" ? [] : rawMembers(text);
+  const last = new Map<string, number>();
+  kept.forEach((member, at) => last.set(member.key, at));
+  const put = (key: string) => {
+    const value = changed.get(key);
+    if (value !== undefined) parts.push(`${JSON.stringify(key)}:${JSON.stringify(value)}`);
+  };
+  kept.forEach((member, at) => {
+    if (gone.has(member.key)) return;
+    if (!changed.has(member.key)) parts.push(member.text);
+    else if (last.get(member.key) === at) put(member.key);
+  });
+  for (const key of changed.keys()) if (!last.has(key)) put(key);
+  return `{${parts.join(",")}}`;
+}
+
+function problemOf(parsed: Extract<Parsed, { ok: false }>, text: string | null): SettingsProblem {
+  return parsed.kind === "unreadable" ? { kind: "unreadable", error: parsed.error } : { kind: "unparsable", text: text ?? "", error: parsed.error };
+}
+
+const sameValue = (a: unknown, b: unknown) => a === b || JSON.stringify(a) === JSON.stringify(b);
 
 function withoutSecrets(name: string, value: string): string {
   const fields = SECRET_FIELDS[name];
@@ -122,7 +235,7 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
       (text) => {
         const parsed = parseSettings(text);
         if (parsed.ok) members = parsed.members;
-        else report({ kind: "unparsable", text: text ?? "", error: parsed.error });
+        else report(problemOf(parsed, text));
         return problem;
       },
       (err: unknown) => {
@@ -145,7 +258,7 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
     const current = parseSettings(text);
     if (!current.ok) {
       // Someone left the file broken since the first read: keep it until the user decides.
-      report({ kind: "unparsable", text: text ?? "", error: current.error });
+      report(problemOf(current, text));
       return;
     }
     const names = [...dirty];
@@ -153,10 +266,14 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
     dirty.clear();
     removed.clear();
     const merged = current.members;
+    // Stores write their state back as they start: when nothing differs from the file, the
+    // file stays exactly as it is.
+    const changes = names.some((name) => !sameValue(merged.get(name), members.get(name))) || gone.some((name) => merged.has(name));
+    const changed: Members = new Map(names.map((name) => [name, members.get(name)]));
     for (const name of names) merged.set(name, members.get(name));
     for (const name of gone) merged.delete(name);
     try {
-      await host.writeSettings(serialize(merged));
+      if (changes) await host.writeSettings(patched(text, changed, new Set(gone)));
       // Entries other windows saved become this window's copy too.
       for (const [key, value] of merged) if (!dirty.has(key) && !removed.has(key)) members.set(key, value);
     } catch {

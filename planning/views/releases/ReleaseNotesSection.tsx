@@ -11,6 +11,7 @@ import { Icon } from "../../../ui/shell/icons/Icon";
 import { useToastStore, useWorkspaceStore } from "../../../ui/stores";
 import { Picker } from "./Picker";
 import { keyLabel } from "../../../ui/shell/keyNames";
+import { cutText } from "../../../ui/shell/cutText";
 
 export interface ReleaseNotesSectionProps {
   release: Release;
@@ -48,7 +49,7 @@ export function ReleaseNotesSection({ release, productDocs, docRoot, onOpenDoc }
     const body = text.trim();
     const ws = useWorkspaceStore.getState().workspace?.path;
     if (body === "" || !ws) return;
-    const title = body.split(/\r?\n/)[0].slice(0, 80);
+    const title = cutText(body.split(/\r?\n/)[0], 80);
     const folder = notesFolder(docRoot);
     const path = releaseNotePath(docRoot, title, crypto.randomUUID());
     try {
