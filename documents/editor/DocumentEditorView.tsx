@@ -6,6 +6,7 @@ import type { AssistAction, AssistRequest } from "../../ai/assist/assistService"
 import type { Product, Release } from "../../planning";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { parseFrontmatter } from "../model/frontmatter";
+import { dominantLineBreak, toLineFeeds, withLineBreak } from "../model/lineEnds";
 import { stripMarkdownExtension, type Doc, type DocType } from "../model/doc";
 import { useDocsStore, type DocsStoreApi, type EditorMode } from "../service/docsStore";
 import { folderOf } from "../library/grouping";
@@ -146,7 +147,8 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
     if (pending?.range && editor.current) editor.current.replaceRange(pending.range.from, pending.range.to, text);
     else {
       const current = store.getState().buffer?.text ?? "";
-      store.getState().edit(splitBody(current).head + text);
+      // The suggestion's lines take the document's own line break.
+      store.getState().edit(splitBody(current).head + withLineBreak(toLineFeeds(text), dominantLineBreak(current)));
     }
     setPending(null);
     setSelection(null);

@@ -33,6 +33,22 @@ describe("MarkdownSourceEditor", () => {
   });
 });
 
+describe("MarkdownSourceEditor line breaks", () => {
+  it.each([
+    ["CR LF", "---\r\ntitle: A\r\n---\r\nbody\r\n"],
+    ["lone CR", "one\rtwo\r"],
+    ["mixed", "one\r\ntwo\nthree\r"],
+  ])("%s: shows the text without reporting a change, and an edit keeps the file's breaks", (_name, value) => {
+    const ref = createRef<MarkdownSourceEditorHandle>();
+    const onChange = vi.fn();
+    const view = render(<MarkdownSourceEditor ref={ref} value={value} onChange={onChange} />);
+    view.rerender(<MarkdownSourceEditor ref={ref} value={value} onChange={onChange} />);
+    expect(onChange).not.toHaveBeenCalled();
+    act(() => ref.current!.replaceRange(0, 0, "X"));
+    expect(onChange).toHaveBeenLastCalledWith("X" + value);
+  });
+});
+
 describe("editor helpers", () => {
   it("keeps the frontmatter block apart from the body", () => {
     const text = "---\ntitle: A\n---\nBody here\n";
