@@ -1,6 +1,6 @@
 // The centre of the documents tool: the open document rendered, as source, or both, with its
 // bar of actions and the writing assist.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "zustand";
 import type { AssistAction, AssistRequest } from "../../ai/assist/assistService";
 import type { Product, Release } from "../../planning";
@@ -17,6 +17,7 @@ import { DocDetailsDropdown } from "./DocDetailsDropdown";
 import { FrontmatterStrip, releaseProductFor } from "./FrontmatterStrip";
 import { MarkdownSourceEditor, type EditorSelectionInfo, type HistoryFlags, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
 import { MarkdownView } from "./MarkdownView";
+import { largeDocReason, PlainTextView } from "./PlainTextView";
 import { keyLabel } from "../../ui/shell/keyNames";
 import { useWindowEscape } from "../../ui/shell/useEscapeKey";
 
@@ -62,8 +63,15 @@ export interface DocumentEditorViewProps {
   prompt: (options: PromptOptions) => Promise<string | null>;
   openExternal: (url: string) => void;
   copyText: (text: string) => Promise<void>;
+  /** Whether the document's file holds bytes that are not UTF-8; asked only for a text with U+FFFD. */
+  checkUndecodable?: (relpath: string) => Promise<boolean>;
+  /** The user chose to edit such a document, letting its undecodable bytes be replaced. */
+  onAllowReplacing?: (relpath: string) => void;
   store?: DocsStoreApi;
 }
+
+export const UNDECODABLE_NOTICE =
+  "This file is not valid UTF-8. Bytes that cannot be read show as “\uFFFD”, and any edit would replace them for good when it is saved, so the file is open read-only.";
 
 interface PendingAssist {
   request: AssistRequest;
@@ -108,6 +116,33 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
   }, [typedText, relpath, fresh]);
   useWindowEscape(() => fullscreen && setFullscreen(false));
 
+  // A text the editor or the preview would stall on opens in a plain view instead.
+  const savedText = buffer?.savedText ?? "";
+  const large = useMemo(() => largeDocReason(savedText), [savedText]);
+
+  // A file with bytes that are not UTF-8 opens read-only until the user chooses to edit it:
+  // the autosave would write the first stray key, and with it U+FFFD over the original bytes.
+  const suspect = relpath !== null && savedText.includes("\uFFFD") && !!props.checkUndecodable;
+  const [bytes, setBytes] = useState<{ relpath: string; undecodable: boolean } | null>(null);
+  // The shell hands in a new function on every render; the check follows the document only.
+  const checkUndecodable = useRef(props.checkUndecodable);
+  checkUndecodable.current = props.checkUndecodable;
+  useEffect(() => {
+    const check = checkUndecodable.current;
+    if (!suspect || relpath === null || !check) return undefined;
+    let live = true;
+    check(relpath).then(
+      (undecodable) => live && setBytes({ relpath, undecodable }),
+      () => live && setBytes({ relpath, undecodable: false }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [suspect, relpath]);
+  const checked = bytes !== null && bytes.relpath === relpath;
+  // Until the answer comes the text is shown but not editable.
+  const locked = large !== null || (suspect && (!checked || bytes.undecodable));
+
   if (!doc || !buffer) {
     return (
       <section className="editor" data-view="DocumentEditorView">
@@ -143,6 +178,12 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
     });
   };
 
+  const allowEditing = () => {
+    if (relpath === null) return;
+    props.onAllowReplacing?.(relpath);
+    setBytes({ relpath, undecodable: false });
+  };
+
   const accept = (text: string) => {
     if (pending?.range && editor.current) editor.current.replaceRange(pending.range.from, pending.range.to, text);
     else {
@@ -162,6 +203,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
       value={buffer.text}
       docKey={doc.relpath}
       linkTargets={linkTargets}
+      readOnly={locked}
       onChange={(text) => store.getState().edit(text)}
       onSelectionChange={setSelection}
       onHistoryChange={setFlags}
@@ -175,6 +217,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
             doc={doc}
             text={buffer.text}
             dirty={dirty}
+            disabled={locked}
             onChangeType={props.onChangeType}
             releases={releases}
             onChangeRelease={props.onChangeRelease}
@@ -194,7 +237,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <Icon name="file-text" />
           <DocDetailsDropdown doc={doc} origin={origin(doc.relpath)} syncPaths={props.syncPathsOf?.(doc.relpath) ?? []} copyText={props.copyText} />
           <span className="spacer" />
-          {mode !== "preview" && (
+          {mode !== "preview" && large === null && (
             <>
               <button type="button" className="btn btn-ghost btn-icon" title={`Undo (${keyLabel("⌘Z")})`} aria-label="Undo" disabled={!flags.canUndo} onClick={() => editor.current?.undo()}>
                 <Icon name="undo" />
@@ -207,7 +250,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <button type="button" className="btn btn-ghost btn-icon editor-bar-del" title="Delete document" aria-label="Delete document" onClick={() => props.onDelete(doc)}>
             <Icon name="trash" />
           </button>
-          <AssistMenu onPick={(a) => void startAssist(a, null)} />
+          {!locked && <AssistMenu onPick={(a) => void startAssist(a, null)} />}
           <button
             type="button"
             className="btn btn-ghost publish-btn"
@@ -241,7 +284,24 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <Icon name="minimize" />
         </button>
       )}
-      {mode === "source" ? (
+      {large !== null && (
+        <div className="editor-notice" role="status">
+          <Icon name="alert-triangle" />
+          <span>{large} It is shown as plain text, read-only.</span>
+        </div>
+      )}
+      {large === null && suspect && checked && bytes.undecodable && (
+        <div className="editor-notice" role="status">
+          <Icon name="alert-triangle" />
+          <span>{UNDECODABLE_NOTICE}</span>
+          <button type="button" className="btn btn-ghost" onClick={allowEditing}>
+            Edit anyway
+          </button>
+        </div>
+      )}
+      {large !== null ? (
+        <PlainTextView key={doc.relpath} text={buffer.text} />
+      ) : mode === "source" ? (
         <div className="editor-scroll">{source}</div>
       ) : mode === "split" ? (
         <div className="editor-split">
@@ -251,7 +311,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
       ) : (
         rendered
       )}
-      {mode !== "preview" && selection && !pending && (
+      {mode !== "preview" && selection && !pending && !locked && (
         <div
           className="assist-pop"
           style={{ position: "fixed", top: Math.max(8, selection.top - 42), left: selection.left }}

@@ -118,6 +118,52 @@ describe("DocumentEditorView", () => {
     expect(store.getState().buffer!.text).toBe("---\ntitle:  Odd   spacing\nstatus: weird\n---\nNew body");
   });
 
+  it("opens a file that is not UTF-8 read-only with a notice until the user chooses to edit it", async () => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("bad.md", "# Bad \uFFFD\n"));
+    store.getState().setMode("split");
+    const checkUndecodable = vi.fn(async () => true);
+    const onAllowReplacing = vi.fn();
+    render(<DocumentEditorView {...props({ store, checkUndecodable, onAllowReplacing })} />);
+    await screen.findByText(/This file is not valid UTF-8/);
+    const content = () => document.querySelector(".cm-content")!;
+    expect(content().getAttribute("contenteditable")).toBe("false");
+    expect((screen.getByLabelText("Doc type") as HTMLSelectElement).disabled).toBe(true);
+    expect(screen.queryByTitle("LLM assist")).toBeNull();
+    fireEvent.click(screen.getByText("Edit anyway"));
+    expect(onAllowReplacing).toHaveBeenCalledWith("bad.md");
+    expect(screen.queryByText(/This file is not valid UTF-8/)).toBeNull();
+    expect(content().getAttribute("contenteditable")).toBe("true");
+    expect(checkUndecodable).toHaveBeenCalledTimes(1);
+  });
+
+  it("leaves a file with U+FFFD in its valid text editable, and never asks for a text without one", async () => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("fine.md", "a \uFFFD b"));
+    store.getState().setMode("source");
+    const checkUndecodable = vi.fn(async () => false);
+    render(<DocumentEditorView {...props({ store, checkUndecodable })} />);
+    await waitFor(() => expect(document.querySelector(".cm-content")!.getAttribute("contenteditable")).toBe("true"));
+    act(() => store.getState().openDoc(doc("plain.md", "plain")));
+    expect(checkUndecodable).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ["a 5 MB single line", "x".repeat(5_000_000)],
+    ["many short lines over the size limit", "line of text\n".repeat(200_000)],
+  ])("opens %s in the plain view with a notice, drawing only the rows in view", (_name, raw) => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("big.md", raw));
+    store.getState().setMode("split");
+    render(<DocumentEditorView {...props({ store })} />);
+    expect(screen.getByRole("status").textContent).toMatch(/shown as plain text, read-only/);
+    expect(document.querySelector(".cm-editor")).toBeNull();
+    expect(document.querySelector(".md")).toBeNull();
+    const rows = document.querySelectorAll(".plain-row");
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows.length).toBeLessThan(200);
+  });
+
   it("shows the empty state without a document", () => {
     render(<DocumentEditorView {...props({ store: createDocsStore() })} />);
     expect(screen.getByText("Select a doc from the library to start editing.")).toBeTruthy();
