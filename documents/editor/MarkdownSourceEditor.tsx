@@ -52,6 +52,17 @@ export interface MarkdownSourceEditorProps {
 export const editorStateCache = new Map<string, unknown>();
 export const EDITOR_STATES_KEPT = 24;
 
+/** Documents moved to a new relpath, whose next editor there starts from the old one's state. */
+const movedFrom = new Map<string, string>();
+
+/**
+ * The document at `from` now lives at `to` (moved outside while open): the editor built for
+ * `to` takes the state the `from` editor leaves, so the cursor and undo history stay.
+ */
+export function carryEditorState(from: string, to: string): void {
+  movedFrom.set(to, from);
+}
+
 function rememberEditorState(key: string, state: unknown): void {
   editorStateCache.delete(key);
   editorStateCache.set(key, state);
@@ -169,7 +180,9 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
       editable.current.of(readOnlyExtension(latest.current.readOnly ?? false)),
     ];
     base.current = latest.current.value;
-    const cached = key ? (editorStateCache.get(key) as { doc?: string } | undefined) : undefined;
+    const from = movedFrom.get(key);
+    movedFrom.delete(key);
+    const cached = key ? (((from ? editorStateCache.get(from) : undefined) ?? editorStateCache.get(key)) as { doc?: string } | undefined) : undefined;
     let state: EditorState;
     if (cached && cached.doc === toLineFeeds(latest.current.value)) {
       state = EditorState.fromJSON(cached, { extensions }, { history: historyField });
