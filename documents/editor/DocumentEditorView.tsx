@@ -17,7 +17,7 @@ import { DocDetailsDropdown } from "./DocDetailsDropdown";
 import { FrontmatterStrip, releaseProductFor } from "./FrontmatterStrip";
 import { MarkdownSourceEditor, type EditorSelectionInfo, type HistoryFlags, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
 import { MarkdownView } from "./MarkdownView";
-import { largeDocReason, PlainTextView } from "./PlainTextView";
+import { largeDocReason, noPreviewReason, PlainTextView } from "./PlainTextView";
 import { keyLabel } from "../../ui/shell/keyNames";
 import { useWindowEscape } from "../../ui/shell/useEscapeKey";
 
@@ -119,6 +119,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
   // A text the editor or the preview would stall on opens in a plain view instead.
   const savedText = buffer?.savedText ?? "";
   const large = useMemo(() => largeDocReason(savedText), [savedText]);
+  const noPreview = large === null ? noPreviewReason(savedText) : null;
 
   // A file with bytes that are not UTF-8 opens read-only until the user chooses to edit it:
   // the autosave would write the first stray key, and with it U+FFFD over the original bytes.
@@ -299,9 +300,15 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           </button>
         </div>
       )}
+      {noPreview !== null && mode !== "source" && (
+        <div className="editor-notice" role="status">
+          <Icon name="alert-triangle" />
+          <span>{noPreview}</span>
+        </div>
+      )}
       {large !== null ? (
         <PlainTextView key={doc.relpath} text={buffer.text} />
-      ) : mode === "source" ? (
+      ) : mode === "source" || noPreview !== null ? (
         <div className="editor-scroll">{source}</div>
       ) : mode === "split" ? (
         <div className="editor-split">

@@ -54,6 +54,8 @@ export const EDITOR_STATES_KEPT = 24;
 
 /** Documents moved to a new relpath, whose next editor there starts from the old one's state. */
 const movedFrom = new Map<string, string>();
+/** Editors that had the focus when torn down: a moved document's new editor takes it back, so typing goes on. */
+const focusedAtUnmount = new Set<string>();
 
 /**
  * The document at `from` now lives at `to` (moved outside while open): the editor built for
@@ -146,6 +148,8 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
   useEffect(() => {
     const key = props.docKey ?? "";
     let flags: HistoryFlags = { canUndo: false, canRedo: false };
+    // Followed by its own events: by the time the cleanup runs the view may have left the page.
+    let focused = false;
     const listener = EditorView.updateListener.of((update: ViewUpdate) => {
       const p = latest.current;
       if (update.docChanged) {
@@ -191,10 +195,17 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
     }
     const v = new EditorView({ state, parent: host.current! });
     view.current = v;
+    v.contentDOM.addEventListener("focus", () => (focused = true));
+    v.contentDOM.addEventListener("blur", () => (focused = false));
+    if (from && focusedAtUnmount.has(from)) v.focus();
     flags = flagsOf(state);
     latest.current.onHistoryChange?.(flags);
     return () => {
-      if (key) rememberEditorState(key, v.state.toJSON({ history: historyField }));
+      if (key) {
+        rememberEditorState(key, v.state.toJSON({ history: historyField }));
+        if (focused) focusedAtUnmount.add(key);
+        else focusedAtUnmount.delete(key);
+      }
       v.destroy();
       view.current = null;
     };

@@ -8,6 +8,12 @@ export const LARGE_DOC_CHARS = 2_000_000;
 /** A line longer than this opens the document in the plain view too: laying it out stalls the editor. */
 export const LONG_LINE_CHARS = 100_000;
 
+/**
+ * Above this many characters the rendered preview is not built (its markdown tree costs far
+ * more than the editor's view of the same text); the source is shown in its place.
+ */
+export const PREVIEW_LIMIT_CHARS = 200_000;
+
 export const ROW_CHARS = 200;
 const ROW_PX = 20;
 const OVERSCAN_ROWS = 20;
@@ -39,6 +45,12 @@ export function largeDocReason(text: string): string | null {
     return `This document has a line of more than ${LONG_LINE_CHARS.toLocaleString("en-US")} characters, too long to edit or preview here without stalling the window.`;
   }
   return null;
+}
+
+/** Why a text is shown without its preview, in the words of its notice; null when it is previewed. */
+export function noPreviewReason(text: string): string | null {
+  if (text.length <= PREVIEW_LIMIT_CHARS) return null;
+  return `This document is ${Math.round(text.length / 1000).toLocaleString("en-US")} KB, too large to preview without stalling the window; it is shown as source.`;
 }
 
 /** Where each drawn row starts and ends in the text: lines cut every `ROW_CHARS` characters. */

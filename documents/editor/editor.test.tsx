@@ -6,7 +6,7 @@ import { buildDoc } from "../model/doc";
 import { createDocsStore } from "../service/docsStore";
 import { AssistModal } from "./Assist";
 import { DocumentEditorView, linkTargetsOf, splitBody, type DocumentEditorViewProps } from "./DocumentEditorView";
-import { MarkdownSourceEditor, editorStateCache, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
+import { MarkdownSourceEditor, carryEditorState, editorStateCache, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
 
 afterEach(cleanup);
 
@@ -30,6 +30,23 @@ describe("MarkdownSourceEditor", () => {
     const changed = vi.fn();
     render(<MarkdownSourceEditor value="changed outside" docKey="a.md" onChange={vi.fn()} onHistoryChange={changed} />);
     expect(changed).toHaveBeenCalledWith({ canUndo: false, canRedo: false });
+  });
+});
+
+describe("MarkdownSourceEditor moved to a new relpath", () => {
+  it("starts from the old editor's state, undo history included, and takes the focus back", () => {
+    editorStateCache.clear();
+    const ref = createRef<MarkdownSourceEditorHandle>();
+    const first = render(<MarkdownSourceEditor ref={ref} value="hello" docKey="old.md" onChange={vi.fn()} />);
+    act(() => ref.current!.replaceRange(5, 5, "!"));
+    act(() => ref.current!.focus());
+    expect(document.activeElement?.classList.contains("cm-content")).toBe(true);
+    first.unmount();
+    carryEditorState("old.md", "new.md");
+    const flags = vi.fn();
+    render(<MarkdownSourceEditor value="hello!" docKey="new.md" onChange={vi.fn()} onHistoryChange={flags} />);
+    expect(flags).toHaveBeenCalledWith({ canUndo: true, canRedo: false });
+    expect(document.activeElement?.classList.contains("cm-content")).toBe(true);
   });
 });
 
@@ -162,6 +179,16 @@ describe("DocumentEditorView", () => {
     const rows = document.querySelectorAll(".plain-row");
     expect(rows.length).toBeGreaterThan(0);
     expect(rows.length).toBeLessThan(200);
+  });
+
+  it("shows a document too large to preview as source in Preview and Split, and says why", () => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("long.md", "A line of ordinary text.\n".repeat(12_000)));
+    store.getState().setMode("preview");
+    render(<DocumentEditorView {...props({ store })} />);
+    expect(screen.getByRole("status").textContent).toMatch(/too large to preview .* shown as source/);
+    expect(document.querySelector(".cm-editor")).not.toBeNull();
+    expect(document.querySelector(".md")).toBeNull();
   });
 
   it("shows the empty state without a document", () => {
