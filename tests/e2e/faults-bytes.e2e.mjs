@@ -42,6 +42,8 @@ describe("the bytes of every file", () => {
     await waitFor(browser, (r) => document.querySelector('[role="dialog"] .dialog-body input.input')?.value === r, `no rename prompt for ${from}`, from);
     await answerPrompt(browser, to);
     await gone(browser, '[role="dialog"] .dialog-body input.input', "the rename prompt stayed open");
+    await toastShown(browser, new RegExp(`Renamed to ${to.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&")}`));
+    await gone(browser, `.library .file-row[data-relpath="${from}"]`, `${from} stayed listed after its rename`);
   };
   const mode = async (name) => {
     await press(browser, name, ".mode-switch");
@@ -104,7 +106,7 @@ describe("the bytes of every file", () => {
       await shown(browser, `.library .file-row[data-relpath="${renamed}"]`, `${renamed} was not listed`);
       await rename(renamed, moved);
       await waitForDisk(() => !existsSync(join(ws, renamed)) && bytes(moved).equals(original), `the move changed the bytes of ${rel}`).catch(async (error) => {
-        const shown = await browser.execute(() => [...document.querySelectorAll(".toast")].map((t) => t.textContent));
+        const shown = await browser.execute(() => [...document.querySelectorAll(".toast")].map((t) => t.textContent).concat(window.__walkToasts?.seen ?? []));
         throw new Error(`${error.message} (old there: ${existsSync(join(ws, renamed))}, new there: ${existsSync(join(ws, moved))}, toasts: ${shown.join(" | ")})`);
       });
       await shown(browser, `.library .file-row[data-relpath="${moved}"]`, `${moved} was not listed`);
