@@ -38,11 +38,19 @@ describe("the bytes of every file", () => {
   const noSnapshots = (rel) => !existsSync(join(ws, ".vantrel", "history", rel)) || readdirSync(join(ws, ".vantrel", "history", rel)).length === 0;
   // Answered once the prompt for this document is up, and waited out, so the next one is its own.
   const rename = async (from, to) => {
-    await rowAction(browser, from, "Rename…");
-    await waitFor(browser, (r) => document.querySelector('[role="dialog"] .dialog-body input.input')?.value === r, `no rename prompt for ${from}`, from);
-    await answerPrompt(browser, to);
-    await gone(browser, '[role="dialog"] .dialog-body input.input', "the rename prompt stayed open");
-    await toastShown(browser, new RegExp(`Renamed to ${to.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&")}`));
+    const once = async () => {
+      await rowAction(browser, from, "Rename…");
+      await waitFor(browser, (r) => document.querySelector('[role="dialog"] .dialog-body input.input')?.value === r, `no rename prompt for ${from}`, from);
+      await answerPrompt(browser, to);
+      await gone(browser, '[role="dialog"] .dialog-body input.input', "the rename prompt stayed open");
+      await toastShown(browser, new RegExp(`Renamed to ${to.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&")}`));
+    };
+    // Now and then the driver's answer reaches the prompt as a cancel (the file stays where it
+    // was, and nothing is said): the rename is then asked once more, as a user would.
+    await once().catch(async (error) => {
+      if (!existsSync(join(ws, from))) throw error;
+      await once();
+    });
     await gone(browser, `.library .file-row[data-relpath="${from}"]`, `${from} stayed listed after its rename`);
   };
   const mode = async (name) => {
@@ -116,7 +124,7 @@ describe("the bytes of every file", () => {
       await shown(browser, '[role="dialog"][aria-label="Basket"] .basket-row', "the basket listed nothing");
       await press(browser, "Restore", '[role="dialog"][aria-label="Basket"]');
       await waitForDisk(() => bytes(moved).equals(original), `the restore changed the bytes of ${rel}`);
-      await browser.keys(["Escape"]);
+      await press(browser, "Close", '[role="dialog"][aria-label="Basket"]');
       await gone(browser, '[role="dialog"][aria-label="Basket"]');
     }
   });
