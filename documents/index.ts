@@ -45,6 +45,7 @@ export type { TrashState, TrashStoreApi } from "./service/trashStore";
 export { createTrashStore, useTrashStore } from "./service/trashStore";
 export type { DocsShell, DocsShellDeps, DocsToast } from "./service/shellFlows";
 export { AUTOSAVE_DELAY_MS, REINDEX_DELAY_MS, createDocsShell, startSearchReindex } from "./service/shellFlows";
+export { carryEditorState } from "./editor/MarkdownSourceEditor";
 export { useDocsAutosave, useSearchReindex } from "./service/hooks";
 
 export type { PromptCardRef } from "./links/graph";

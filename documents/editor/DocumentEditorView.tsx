@@ -1,11 +1,12 @@
 // The centre of the documents tool: the open document rendered, as source, or both, with its
 // bar of actions and the writing assist.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "zustand";
 import type { AssistAction, AssistRequest } from "../../ai/assist/assistService";
 import type { Product, Release } from "../../planning";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { parseFrontmatter } from "../model/frontmatter";
+import { dominantLineBreak, toLineFeeds, withLineBreak } from "../model/lineEnds";
 import { stripMarkdownExtension, type Doc, type DocType } from "../model/doc";
 import { useDocsStore, type DocsStoreApi, type EditorMode } from "../service/docsStore";
 import { folderOf } from "../library/grouping";
@@ -16,6 +17,7 @@ import { DocDetailsDropdown } from "./DocDetailsDropdown";
 import { FrontmatterStrip, releaseProductFor } from "./FrontmatterStrip";
 import { MarkdownSourceEditor, type EditorSelectionInfo, type HistoryFlags, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
 import { MarkdownView } from "./MarkdownView";
+import { largeDocReason, noPreviewReason, PlainTextView } from "./PlainTextView";
 import { keyLabel } from "../../ui/shell/keyNames";
 import { useWindowEscape } from "../../ui/shell/useEscapeKey";
 
@@ -61,8 +63,15 @@ export interface DocumentEditorViewProps {
   prompt: (options: PromptOptions) => Promise<string | null>;
   openExternal: (url: string) => void;
   copyText: (text: string) => Promise<void>;
+  /** Whether the document's file holds bytes that are not UTF-8; asked only for a text with U+FFFD. */
+  checkUndecodable?: (relpath: string) => Promise<boolean>;
+  /** The user chose to edit such a document, letting its undecodable bytes be replaced. */
+  onAllowReplacing?: (relpath: string) => void;
   store?: DocsStoreApi;
 }
+
+export const UNDECODABLE_NOTICE =
+  "This file is not valid UTF-8. Bytes that cannot be read show as “\uFFFD”, and any edit would replace them for good when it is saved, so the file is open read-only.";
 
 interface PendingAssist {
   request: AssistRequest;
@@ -107,6 +116,34 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
   }, [typedText, relpath, fresh]);
   useWindowEscape(() => fullscreen && setFullscreen(false));
 
+  // A text the editor or the preview would stall on opens in a plain view instead.
+  const savedText = buffer?.savedText ?? "";
+  const large = useMemo(() => largeDocReason(savedText), [savedText]);
+  const noPreview = large === null ? noPreviewReason(savedText) : null;
+
+  // A file with bytes that are not UTF-8 opens read-only until the user chooses to edit it:
+  // the autosave would write the first stray key, and with it U+FFFD over the original bytes.
+  const suspect = relpath !== null && savedText.includes("\uFFFD") && !!props.checkUndecodable;
+  const [bytes, setBytes] = useState<{ relpath: string; undecodable: boolean } | null>(null);
+  // The shell hands in a new function on every render; the check follows the document only.
+  const checkUndecodable = useRef(props.checkUndecodable);
+  checkUndecodable.current = props.checkUndecodable;
+  useEffect(() => {
+    const check = checkUndecodable.current;
+    if (!suspect || relpath === null || !check) return undefined;
+    let live = true;
+    check(relpath).then(
+      (undecodable) => live && setBytes({ relpath, undecodable }),
+      () => live && setBytes({ relpath, undecodable: false }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [suspect, relpath]);
+  const checked = bytes !== null && bytes.relpath === relpath;
+  // Until the answer comes the text is shown but not editable.
+  const locked = large !== null || (suspect && (!checked || bytes.undecodable));
+
   if (!doc || !buffer) {
     return (
       <section className="editor" data-view="DocumentEditorView">
@@ -142,11 +179,18 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
     });
   };
 
+  const allowEditing = () => {
+    if (relpath === null) return;
+    props.onAllowReplacing?.(relpath);
+    setBytes({ relpath, undecodable: false });
+  };
+
   const accept = (text: string) => {
     if (pending?.range && editor.current) editor.current.replaceRange(pending.range.from, pending.range.to, text);
     else {
       const current = store.getState().buffer?.text ?? "";
-      store.getState().edit(splitBody(current).head + text);
+      // The suggestion's lines take the document's own line break.
+      store.getState().edit(splitBody(current).head + withLineBreak(toLineFeeds(text), dominantLineBreak(current)));
     }
     setPending(null);
     setSelection(null);
@@ -160,6 +204,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
       value={buffer.text}
       docKey={doc.relpath}
       linkTargets={linkTargets}
+      readOnly={locked}
       onChange={(text) => store.getState().edit(text)}
       onSelectionChange={setSelection}
       onHistoryChange={setFlags}
@@ -173,6 +218,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
             doc={doc}
             text={buffer.text}
             dirty={dirty}
+            disabled={locked}
             onChangeType={props.onChangeType}
             releases={releases}
             onChangeRelease={props.onChangeRelease}
@@ -192,7 +238,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <Icon name="file-text" />
           <DocDetailsDropdown doc={doc} origin={origin(doc.relpath)} syncPaths={props.syncPathsOf?.(doc.relpath) ?? []} copyText={props.copyText} />
           <span className="spacer" />
-          {mode !== "preview" && (
+          {mode !== "preview" && large === null && (
             <>
               <button type="button" className="btn btn-ghost btn-icon" title={`Undo (${keyLabel("⌘Z")})`} aria-label="Undo" disabled={!flags.canUndo} onClick={() => editor.current?.undo()}>
                 <Icon name="undo" />
@@ -205,7 +251,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <button type="button" className="btn btn-ghost btn-icon editor-bar-del" title="Delete document" aria-label="Delete document" onClick={() => props.onDelete(doc)}>
             <Icon name="trash" />
           </button>
-          <AssistMenu onPick={(a) => void startAssist(a, null)} />
+          {!locked && <AssistMenu onPick={(a) => void startAssist(a, null)} />}
           <button
             type="button"
             className="btn btn-ghost publish-btn"
@@ -239,7 +285,30 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
           <Icon name="minimize" />
         </button>
       )}
-      {mode === "source" ? (
+      {large !== null && (
+        <div className="editor-notice" role="status">
+          <Icon name="alert-triangle" />
+          <span>{large} It is shown as plain text, read-only.</span>
+        </div>
+      )}
+      {large === null && suspect && checked && bytes.undecodable && (
+        <div className="editor-notice" role="status">
+          <Icon name="alert-triangle" />
+          <span>{UNDECODABLE_NOTICE}</span>
+          <button type="button" className="btn btn-ghost" onClick={allowEditing}>
+            Edit anyway
+          </button>
+        </div>
+      )}
+      {noPreview !== null && mode !== "source" && (
+        <div className="editor-notice" role="status">
+          <Icon name="alert-triangle" />
+          <span>{noPreview}</span>
+        </div>
+      )}
+      {large !== null ? (
+        <PlainTextView key={doc.relpath} text={buffer.text} />
+      ) : mode === "source" || noPreview !== null ? (
         <div className="editor-scroll">{source}</div>
       ) : mode === "split" ? (
         <div className="editor-split">
@@ -249,7 +318,7 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
       ) : (
         rendered
       )}
-      {mode !== "preview" && selection && !pending && (
+      {mode !== "preview" && selection && !pending && !locked && (
         <div
           className="assist-pop"
           style={{ position: "fixed", top: Math.max(8, selection.top - 42), left: selection.left }}

@@ -34,9 +34,11 @@ export interface FrontmatterStripProps {
   releases: readonly Release[];
   onChangeRelease: (version: string) => void;
   origin: DocOrigin;
+  /** The document is open read-only: its type and release cannot be changed here. */
+  disabled?: boolean;
 }
 
-export function FrontmatterStrip({ doc, text, dirty, onChangeType, releases, onChangeRelease, origin }: FrontmatterStripProps) {
+export function FrontmatterStrip({ doc, text, dirty, onChangeType, releases, onChangeRelease, origin, disabled }: FrontmatterStripProps) {
   const { data } = parseFrontmatter(text);
   const status = typeof data.status === "string" ? data.status : doc.status;
   const pill = statusPill(status);
@@ -54,7 +56,7 @@ export function FrontmatterStrip({ doc, text, dirty, onChangeType, releases, onC
       </span>
       <span className="chip type">
         <span className="tdot" style={{ background: `var(--t-${doc.type})` }} />
-        <select aria-label="Doc type" value={doc.type} onChange={(e) => onChangeType(e.target.value as DocType)}>
+        <select aria-label="Doc type" disabled={disabled} value={doc.type} onChange={(e) => onChangeType(e.target.value as DocType)}>
           {docTypeOrder.map((t) => (
             <option key={t} value={t}>
               {TYPE_LABELS[t]}
@@ -65,7 +67,7 @@ export function FrontmatterStrip({ doc, text, dirty, onChangeType, releases, onC
       {sorted.length > 0 && (
         <span className="chip release" title="Primary release">
           <Icon name="rocket" />
-          <select aria-label="Primary release" value={known ? release : ""} onChange={(e) => onChangeRelease(e.target.value)}>
+          <select aria-label="Primary release" disabled={disabled} value={known ? release : ""} onChange={(e) => onChangeRelease(e.target.value)}>
             <option value="">No release</option>
             {sorted.map((r) => (
               <option key={r.id} value={r.version}>

@@ -5,10 +5,11 @@ import { autocompletion, closeBrackets, closeBracketsKeymap, completionKeymap, t
 import { defaultKeymap, history, historyField, historyKeymap, indentWithTab, redo, redoDepth, undo, undoDepth } from "@codemirror/commands";
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
 import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
-import { EditorState, type Extension } from "@codemirror/state";
+import { Compartment, EditorState, type Extension } from "@codemirror/state";
 import { drawSelection, EditorView, highlightActiveLine, keymap, type ViewUpdate } from "@codemirror/view";
 import { tags } from "@lezer/highlight";
 import { forwardRef, useEffect, useImperativeHandle, useRef } from "react";
+import { toLineFeeds, withLineBreaksOf } from "../model/lineEnds";
 
 export interface EditorSelectionInfo {
   text: string;
@@ -40,6 +41,8 @@ export interface MarkdownSourceEditorProps {
   docKey?: string;
   linkTargets?: () => readonly string[];
   className?: string;
+  /** Shown but not editable: no key, paste or command changes the text. */
+  readOnly?: boolean;
 }
 
 /**
@@ -48,6 +51,19 @@ export interface MarkdownSourceEditorProps {
  */
 export const editorStateCache = new Map<string, unknown>();
 export const EDITOR_STATES_KEPT = 24;
+
+/** Documents moved to a new relpath, whose next editor there starts from the old one's state. */
+const movedFrom = new Map<string, string>();
+/** Editors that had the focus when torn down: a moved document's new editor takes it back, so typing goes on. */
+const focusedAtUnmount = new Set<string>();
+
+/**
+ * The document at `from` now lives at `to` (moved outside while open): the editor built for
+ * `to` takes the state the `from` editor leaves, so the cursor and undo history stay.
+ */
+export function carryEditorState(from: string, to: string): void {
+  movedFrom.set(to, from);
+}
 
 function rememberEditorState(key: string, state: unknown): void {
   editorStateCache.delete(key);
@@ -111,6 +127,9 @@ function selectionInfo(view: EditorView): EditorSelectionInfo | null {
   return { text: view.state.sliceDoc(from, to), from, to, top, left };
 }
 
+const readOnlyExtension = (readOnly: boolean): Extension =>
+  readOnly ? [EditorState.readOnly.of(true), EditorView.editable.of(false)] : [];
+
 const flagsOf = (state: EditorState): HistoryFlags => ({ canUndo: undoDepth(state) > 0, canRedo: redoDepth(state) > 0 });
 
 export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, MarkdownSourceEditorProps>(function MarkdownSourceEditor(props, ref) {
@@ -121,15 +140,23 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
   latest.current = props;
   // The text this editor last reported, which comes back as `value` and needs no comparing.
   const emitted = useRef<string | null>(null);
+  // The editor holds line feeds only; `base` is the same text with the file's own line breaks,
+  // onto which every change is mapped back, so that showing a CR LF file changes nothing.
+  const base = useRef(props.value);
+  const editable = useRef(new Compartment());
 
   useEffect(() => {
     const key = props.docKey ?? "";
     let flags: HistoryFlags = { canUndo: false, canRedo: false };
+    // Followed by its own events: by the time the cleanup runs the view may have left the page.
+    let focused = false;
     const listener = EditorView.updateListener.of((update: ViewUpdate) => {
       const p = latest.current;
       if (update.docChanged) {
-        emitted.current = update.state.doc.toString();
-        p.onChange(emitted.current);
+        const text = withLineBreaksOf(base.current, update.state.doc.toString());
+        base.current = text;
+        emitted.current = text;
+        p.onChange(text);
       }
       if (update.docChanged || update.selectionSet || update.focusChanged) p.onSelectionChange?.(selectionInfo(update.view));
       if (update.docChanged) {
@@ -154,20 +181,31 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
       keymap.of([...closeBracketsKeymap, ...completionKeymap, ...defaultKeymap, ...historyKeymap, indentWithTab]),
       listener,
       theme,
+      editable.current.of(readOnlyExtension(latest.current.readOnly ?? false)),
     ];
-    const cached = key ? (editorStateCache.get(key) as { doc?: string } | undefined) : undefined;
+    base.current = latest.current.value;
+    const from = movedFrom.get(key);
+    movedFrom.delete(key);
+    const cached = key ? (((from ? editorStateCache.get(from) : undefined) ?? editorStateCache.get(key)) as { doc?: string } | undefined) : undefined;
     let state: EditorState;
-    if (cached && cached.doc === latest.current.value) {
+    if (cached && cached.doc === toLineFeeds(latest.current.value)) {
       state = EditorState.fromJSON(cached, { extensions }, { history: historyField });
     } else {
       state = EditorState.create({ doc: latest.current.value, extensions });
     }
     const v = new EditorView({ state, parent: host.current! });
     view.current = v;
+    v.contentDOM.addEventListener("focus", () => (focused = true));
+    v.contentDOM.addEventListener("blur", () => (focused = false));
+    if (from && focusedAtUnmount.has(from)) v.focus();
     flags = flagsOf(state);
     latest.current.onHistoryChange?.(flags);
     return () => {
-      if (key) rememberEditorState(key, v.state.toJSON({ history: historyField }));
+      if (key) {
+        rememberEditorState(key, v.state.toJSON({ history: historyField }));
+        if (focused) focusedAtUnmount.add(key);
+        else focusedAtUnmount.delete(key);
+      }
       v.destroy();
       view.current = null;
     };
@@ -180,8 +218,13 @@ export const MarkdownSourceEditor = forwardRef<MarkdownSourceEditorHandle, Markd
     const v = view.current;
     if (!v || props.value === emitted.current) return;
     const current = v.state.doc.toString();
-    if (current !== props.value) v.dispatch({ changes: { from: 0, to: current.length, insert: props.value } });
+    base.current = props.value;
+    if (current !== toLineFeeds(props.value)) v.dispatch({ changes: { from: 0, to: current.length, insert: props.value } });
   }, [props.value]);
+
+  useEffect(() => {
+    view.current?.dispatch({ effects: editable.current.reconfigure(readOnlyExtension(props.readOnly ?? false)) });
+  }, [props.readOnly]);
 
   useImperativeHandle(ref, () => ({
     getSelection: () => (view.current ? selectionInfo(view.current) : null),

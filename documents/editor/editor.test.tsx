@@ -6,7 +6,7 @@ import { buildDoc } from "../model/doc";
 import { createDocsStore } from "../service/docsStore";
 import { AssistModal } from "./Assist";
 import { DocumentEditorView, linkTargetsOf, splitBody, type DocumentEditorViewProps } from "./DocumentEditorView";
-import { MarkdownSourceEditor, editorStateCache, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
+import { MarkdownSourceEditor, carryEditorState, editorStateCache, type MarkdownSourceEditorHandle } from "./MarkdownSourceEditor";
 
 afterEach(cleanup);
 
@@ -30,6 +30,39 @@ describe("MarkdownSourceEditor", () => {
     const changed = vi.fn();
     render(<MarkdownSourceEditor value="changed outside" docKey="a.md" onChange={vi.fn()} onHistoryChange={changed} />);
     expect(changed).toHaveBeenCalledWith({ canUndo: false, canRedo: false });
+  });
+});
+
+describe("MarkdownSourceEditor moved to a new relpath", () => {
+  it("starts from the old editor's state, undo history included, and takes the focus back", () => {
+    editorStateCache.clear();
+    const ref = createRef<MarkdownSourceEditorHandle>();
+    const first = render(<MarkdownSourceEditor ref={ref} value="hello" docKey="old.md" onChange={vi.fn()} />);
+    act(() => ref.current!.replaceRange(5, 5, "!"));
+    act(() => ref.current!.focus());
+    expect(document.activeElement?.classList.contains("cm-content")).toBe(true);
+    first.unmount();
+    carryEditorState("old.md", "new.md");
+    const flags = vi.fn();
+    render(<MarkdownSourceEditor value="hello!" docKey="new.md" onChange={vi.fn()} onHistoryChange={flags} />);
+    expect(flags).toHaveBeenCalledWith({ canUndo: true, canRedo: false });
+    expect(document.activeElement?.classList.contains("cm-content")).toBe(true);
+  });
+});
+
+describe("MarkdownSourceEditor line breaks", () => {
+  it.each([
+    ["CR LF", "---\r\ntitle: A\r\n---\r\nbody\r\n"],
+    ["lone CR", "one\rtwo\r"],
+    ["mixed", "one\r\ntwo\nthree\r"],
+  ])("%s: shows the text without reporting a change, and an edit keeps the file's breaks", (_name, value) => {
+    const ref = createRef<MarkdownSourceEditorHandle>();
+    const onChange = vi.fn();
+    const view = render(<MarkdownSourceEditor ref={ref} value={value} onChange={onChange} />);
+    view.rerender(<MarkdownSourceEditor ref={ref} value={value} onChange={onChange} />);
+    expect(onChange).not.toHaveBeenCalled();
+    act(() => ref.current!.replaceRange(0, 0, "X"));
+    expect(onChange).toHaveBeenLastCalledWith("X" + value);
   });
 });
 
@@ -100,6 +133,62 @@ describe("DocumentEditorView", () => {
     await waitFor(() => expect((screen.getByLabelText("Suggestion") as HTMLTextAreaElement).value).toBe("New body"));
     fireEvent.click(screen.getByText("Accept"));
     expect(store.getState().buffer!.text).toBe("---\ntitle:  Odd   spacing\nstatus: weird\n---\nNew body");
+  });
+
+  it("opens a file that is not UTF-8 read-only with a notice until the user chooses to edit it", async () => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("bad.md", "# Bad \uFFFD\n"));
+    store.getState().setMode("split");
+    const checkUndecodable = vi.fn(async () => true);
+    const onAllowReplacing = vi.fn();
+    render(<DocumentEditorView {...props({ store, checkUndecodable, onAllowReplacing })} />);
+    await screen.findByText(/This file is not valid UTF-8/);
+    const content = () => document.querySelector(".cm-content")!;
+    expect(content().getAttribute("contenteditable")).toBe("false");
+    expect((screen.getByLabelText("Doc type") as HTMLSelectElement).disabled).toBe(true);
+    expect(screen.queryByTitle("LLM assist")).toBeNull();
+    fireEvent.click(screen.getByText("Edit anyway"));
+    expect(onAllowReplacing).toHaveBeenCalledWith("bad.md");
+    expect(screen.queryByText(/This file is not valid UTF-8/)).toBeNull();
+    expect(content().getAttribute("contenteditable")).toBe("true");
+    expect(checkUndecodable).toHaveBeenCalledTimes(1);
+  });
+
+  it("leaves a file with U+FFFD in its valid text editable, and never asks for a text without one", async () => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("fine.md", "a \uFFFD b"));
+    store.getState().setMode("source");
+    const checkUndecodable = vi.fn(async () => false);
+    render(<DocumentEditorView {...props({ store, checkUndecodable })} />);
+    await waitFor(() => expect(document.querySelector(".cm-content")!.getAttribute("contenteditable")).toBe("true"));
+    act(() => store.getState().openDoc(doc("plain.md", "plain")));
+    expect(checkUndecodable).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ["a 5 MB single line", "x".repeat(5_000_000)],
+    ["many short lines over the size limit", "line of text\n".repeat(200_000)],
+  ])("opens %s in the plain view with a notice, drawing only the rows in view", (_name, raw) => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("big.md", raw));
+    store.getState().setMode("split");
+    render(<DocumentEditorView {...props({ store })} />);
+    expect(screen.getByRole("status").textContent).toMatch(/shown as plain text, read-only/);
+    expect(document.querySelector(".cm-editor")).toBeNull();
+    expect(document.querySelector(".md")).toBeNull();
+    const rows = document.querySelectorAll(".plain-row");
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows.length).toBeLessThan(200);
+  });
+
+  it("shows a document too large to preview as source in Preview and Split, and says why", () => {
+    const store = createDocsStore();
+    store.getState().openDoc(doc("long.md", "A line of ordinary text.\n".repeat(12_000)));
+    store.getState().setMode("preview");
+    render(<DocumentEditorView {...props({ store })} />);
+    expect(screen.getByRole("status").textContent).toMatch(/too large to preview .* shown as source/);
+    expect(document.querySelector(".cm-editor")).not.toBeNull();
+    expect(document.querySelector(".md")).toBeNull();
   });
 
   it("shows the empty state without a document", () => {

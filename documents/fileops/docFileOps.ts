@@ -7,6 +7,7 @@ import type { Product } from "../../planning/model/records";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { isMarkdownFile, stripMarkdownExtension, type Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
+import { dominantLineBreak, toLineFeeds, withLineBreak } from "../model/lineEnds";
 import { folderOf } from "../model/paths";
 import type { DocsService } from "../service/docsService";
 import type { DocsStoreApi } from "../service/docsStore";
@@ -216,7 +217,9 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       const body = parseFrontmatter(text(template.body)).body.trim();
       if (body === "") return;
       const current = state.buffer.text.trimEnd();
-      state.edit(current === "" ? `${body}\n` : `${current}\n\n${body}\n`);
+      const added = current === "" ? `${body}\n` : `\n\n${body}\n`;
+      // The inserted lines take the document's own line break.
+      state.edit(current + withLineBreak(toLineFeeds(added), dominantLineBreak(state.buffer.text)));
       toast.show(`Inserted “${template.name}”`, "corner-down-right");
       deps.closePicker();
     },

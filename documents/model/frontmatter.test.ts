@@ -97,7 +97,8 @@ describe("setFrontmatterKey and removeFrontmatterKey", () => {
     ["appends a missing key", "---\na: 1\n---\nB", "b", true, "---\na: 1\nb: true\n---\nB"],
     ["keeps indentation of an indented match", "---\n  k: 1\n---\n", "k", 2, "---\n  k: 2\n---\n"],
     ["leaves a longer key alone", "---\nsubtype: x\n---\n", "type", "plans", "---\nsubtype: x\ntype: plans\n---\n"],
-    ["drops carriage returns of the block only", "---\r\na: 1\r\n---\r\nx\r\ny", "a", 2, "---\na: 2\n---\nx\r\ny"],
+    ["keeps the CR LF breaks of the block and the body", "---\r\na: 1\r\n---\r\nx\r\ny", "a", 2, "---\r\na: 2\r\n---\r\nx\r\ny"],
+    ["prepends a block with the text's own breaks", "x\r\ny", "a", 1, "---\r\na: 1\r\n---\r\n\r\nx\r\ny"],
     ["writes numbers in shortest form", "---\n\n---\n", "n", 1.5, "---\nn: 1.5\n---\n"],
   ])("%s", (_name, text, key, value, expected) => {
     expect(setFrontmatterKey(text, key, value)).toBe(expected);

@@ -1,5 +1,6 @@
 // The small YAML-like dialect at the top of a document. Every reader and every
 // key change in the app goes through these functions, so they are the only rules.
+import { dominantLineBreak } from "./lineEnds";
 
 export type FrontmatterScalar = string | number | boolean | null;
 export type FrontmatterValue = FrontmatterScalar | FrontmatterScalar[];
@@ -129,8 +130,10 @@ function keyIndent(line: string, key: string): string | null {
   return line.startsWith(key + ":", indent.length) ? indent : null;
 }
 
+// A changed key keeps the file's line breaks: a block opened with CR LF is rebuilt with CR LF.
 function rebuild(text: string, block: BlockBounds, lines: string[]): string {
-  return "---\n" + lines.join("\n") + "\n---\n" + text.slice(block.bodyStart);
+  const nl = text.startsWith("---\r\n") ? "\r\n" : "\n";
+  return "---" + nl + lines.join(nl) + nl + "---" + nl + text.slice(block.bodyStart);
 }
 
 /**
@@ -141,7 +144,10 @@ export function setFrontmatterKey(text: string, key: string, value: string | boo
   checkKey(key);
   const written = valueText(value);
   const block = findBlock(text);
-  if (!block) return "---\n" + key + ": " + written + "\n---\n\n" + text;
+  if (!block) {
+    const nl = dominantLineBreak(text);
+    return "---" + nl + key + ": " + written + nl + "---" + nl + nl + text;
+  }
   let matched = false;
   const lines = contentLines(block.content).map((line) => {
     const indent = keyIndent(line, key);

@@ -14,6 +14,7 @@ import {
 } from "./basketFiles";
 import { contentHash } from "./contentHash";
 import { errorText } from "./errorText";
+import { FileForms, isUtf8, REPLACEMENT_CHARACTER } from "./fileForms";
 import type { DocsFs, DocsGit, DocsServiceDeps, GitStatusEntry, StopWatch } from "./ports";
 import { pruneEmptyTree, scanTree, SKIPPED_FOLDER_NAMES, walkWorkspace, type TreeItem } from "./walk";
 
@@ -65,6 +66,12 @@ function nameOf(relpath: string): string {
   return relpath.slice(relpath.lastIndexOf("/") + 1);
 }
 
+function undecodableRefusal(relpath: string): Error {
+  return new Error(
+    `“${nameOf(relpath)}” is not valid UTF-8: writing it would replace the bytes that cannot be read with “${REPLACEMENT_CHARACTER}”. Open it and choose “Edit anyway” first.`,
+  );
+}
+
 function alreadyExists(relpath: string): Error {
   return new Error(`"${relpath}" already exists.`);
 }
@@ -98,6 +105,7 @@ function refusal(action: string, folder: string, workspacePath: string, kept: re
 export class DocsService {
   private readonly fs: DocsFs;
   private readonly echo = new Map<string, EchoEntry>();
+  private readonly forms = new FileForms();
   private trashCounter = 0;
   /** Documents whose text from before the app's first write is kept (or needs no keeping). */
   private readonly originals = new Set<string>();
@@ -118,6 +126,35 @@ export class DocsService {
 
   private forget(path: string): void {
     this.echo.delete(pathKey(path));
+    this.forms.forget(pathKey(path));
+  }
+
+  /** A document's text; its byte-order mark (kept for the next write) and its U+FFFD are noted. */
+  private async readText(path: string): Promise<string> {
+    return this.forms.read(pathKey(path), await this.fs.readTextFile(path, { keepMark: true }));
+  }
+
+  /**
+   * Whether the document's file holds bytes that are not UTF-8 (its text shows them as U+FFFD,
+   * and a write of that text would replace them). Asks for the bytes only for a text with U+FFFD.
+   */
+  async isUndecodable(workspacePath: string, relpath: string): Promise<boolean> {
+    checkDocPath(relpath);
+    return this.undecodable(joinPath(workspacePath, relpath));
+  }
+
+  private async undecodable(path: string): Promise<boolean> {
+    const key = pathKey(path);
+    if (this.forms.needsByteCheck(key) && this.fs.readBinaryFile) {
+      this.forms.checked(key, isUtf8(await this.fs.readBinaryFile(path)));
+    }
+    return this.forms.isUndecodable(key);
+  }
+
+  /** The user's choice to edit such a document: its next write may replace the undecodable bytes. */
+  allowReplacingUndecodable(workspacePath: string, relpath: string): void {
+    checkDocPath(relpath);
+    this.forms.allowReplacing(pathKey(joinPath(workspacePath, relpath)));
   }
 
   /**
@@ -194,16 +231,16 @@ export class DocsService {
     );
     const texts = await this.readAll(paths);
     const docs: Doc[] = [];
-    texts.forEach((raw, i) => {
+    texts.forEach((stored, i) => {
       const path = paths[i];
-      if (raw instanceof Error) this.warn(`Skipped unreadable document ${path}: ${errorText(raw)}`);
-      else docs.push(buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw }));
+      if (stored instanceof Error) this.warn(`Skipped unreadable document ${path}: ${errorText(stored)}`);
+      else docs.push(buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw: this.forms.read(pathKey(path), stored) }));
     });
     return { docs, folders: folders.sort(new Intl.Collator().compare) };
   }
 
   /**
-   * The texts of many files in the paths' order, an unreadable one as its Error. Each call is
+   * The texts of many files in the paths' order (byte-order marks kept), an unreadable one as its Error. Each call is
    * a round trip to the host, so several stay in flight, and a host that reads lists of files
    * gets them a batch at a time: a round trip costs more than reading a small file.
    */
@@ -211,11 +248,11 @@ export class DocsService {
     const asError = (error: unknown) => (error instanceof Error ? error : new Error(errorText(error)));
     const { fs } = this;
     if (!fs.readTextFiles) {
-      return inFlight(paths, (path) => fs.readTextFile(path).catch(asError));
+      return inFlight(paths, (path) => fs.readTextFile(path, { keepMark: true }).catch(asError));
     }
     const batches: string[][] = [];
     for (let i = 0; i < paths.length; i += READ_BATCH) batches.push(paths.slice(i, i + READ_BATCH));
-    const read = await inFlight(batches, (batch) => fs.readTextFiles!(batch).catch((error) => batch.map(() => asError(error))), BATCHES_IN_FLIGHT);
+    const read = await inFlight(batches, (batch) => fs.readTextFiles!(batch, { keepMark: true }).catch((error) => batch.map(() => asError(error))), BATCHES_IN_FLIGHT);
     return read.flat();
   }
 
@@ -235,7 +272,7 @@ export class DocsService {
   async readDoc(workspacePath: string, relpath: string): Promise<Doc> {
     checkDocPath(relpath);
     const path = joinPath(workspacePath, relpath);
-    return buildDoc({ path, relpath, raw: await this.fs.readTextFile(path) });
+    return buildDoc({ path, relpath, raw: await this.readText(path) });
   }
 
   /**
@@ -243,16 +280,47 @@ export class DocsService {
    * entry is set before the write, since the watcher may report it at once.
    */
   async saveDoc(workspacePath: string, relpath: string, text: string): Promise<void> {
+    await this.write(workspacePath, relpath, text, false);
+  }
+
+  /**
+   * A file that starts with a byte-order mark is written with it again. A text that holds
+   * U+FFFD is not written over bytes that are not UTF-8 unless `replaceUndecodable` (an
+   * explicit restore) or the user's choice allows it.
+   */
+  private async write(workspacePath: string, relpath: string, text: string, replaceUndecodable: boolean): Promise<void> {
     checkDocPath(relpath);
     const path = joinPath(workspacePath, relpath);
+    const key = pathKey(path);
+    if (!this.forms.knows(key)) {
+      // Never read here (a file another part of the app names): its mark is learnt first.
+      try {
+        await this.readText(path);
+      } catch {
+        this.forms.created(key);
+      }
+    }
+    if (
+      text.includes(REPLACEMENT_CHARACTER) &&
+      !replaceUndecodable &&
+      !this.forms.mayReplace(key) &&
+      (await this.undecodable(path).catch(() => false))
+    ) {
+      throw undecodableRefusal(relpath);
+    }
     await this.keepOriginal(workspacePath, relpath, path, text);
-    this.echo.set(pathKey(path), { hash: contentHash(text), at: Date.now() });
+    this.echo.set(key, { hash: contentHash(text), at: Date.now() });
     try {
-      await this.fs.writeTextFile(path, text);
+      await this.fs.writeTextFile(path, this.forms.stored(key, text));
     } catch (error) {
-      this.forget(path);
+      this.echo.delete(key);
       throw error;
     }
+    this.forms.wrote(key);
+    await this.snapshot(workspacePath, relpath, text);
+  }
+
+  private async snapshot(workspacePath: string, relpath: string, text: string): Promise<void> {
     if (this.deps.snapshots) {
       try {
         await this.deps.snapshots.save(workspacePath, relpath, text);
@@ -280,7 +348,7 @@ export class DocsService {
         this.originals.add(key);
         return;
       }
-      const before = await this.fs.readTextFile(path);
+      const before = await this.readText(path);
       // An empty file has nothing to lose.
       if (before !== "" && before !== text) await snapshots.keepOriginal(workspacePath, relpath, before);
       this.originals.add(key);
@@ -295,8 +363,50 @@ export class DocsService {
     const path = joinPath(workspacePath, relpath);
     if (await this.fs.exists(path)) throw alreadyExists(relpath);
     await this.makeFolderOf(workspacePath, relpath);
+    this.forms.created(pathKey(path));
     await this.saveDoc(workspacePath, relpath, text);
     return buildDoc({ path, relpath, raw: text });
+  }
+
+  /**
+   * Copies a file byte for byte (a byte-order mark and bytes that are not UTF-8 included) and
+   * checks the copy against `stored`, the source as read, before anyone removes the source.
+   */
+  private async copyVerified(source: string, target: string, stored: string, copyFile: (src: string, dest: string) => Promise<void>): Promise<void> {
+    await copyFile(source, target);
+    let copied: string | null = null;
+    try {
+      copied = await this.fs.readTextFile(target, { keepMark: true });
+    } catch {
+      // Told below as a copy that does not match.
+    }
+    if (copied !== stored) {
+      await this.fs.remove(target).catch(() => undefined);
+      throw new Error(`Couldn't copy “${nameOf(source)}”: the copy did not match the file, so nothing was changed.`);
+    }
+    this.forms.copied(pathKey(source), pathKey(target));
+    this.forms.read(pathKey(target), stored);
+  }
+
+  /**
+   * Puts a file at a new document path as bytes, with the echo and snapshot a save would give,
+   * and gives its text; null when the file port cannot copy (the caller then writes the text).
+   */
+  private async placeCopy(workspacePath: string, source: string, relpath: string): Promise<string | null> {
+    const copyFile = this.fs.copyFile?.bind(this.fs);
+    if (!copyFile) return null;
+    const target = joinPath(workspacePath, relpath);
+    const stored = await this.fs.readTextFile(source, { keepMark: true });
+    const text = this.forms.read(pathKey(source), stored);
+    this.echo.set(pathKey(target), { hash: contentHash(text), at: Date.now() });
+    try {
+      await this.copyVerified(source, target, stored, copyFile);
+    } catch (error) {
+      this.echo.delete(pathKey(target));
+      throw error;
+    }
+    await this.snapshot(workspacePath, relpath, text);
+    return text;
   }
 
   /** A new name may name folders that are not there yet ("guides/setup.md"): they are made. */
@@ -307,7 +417,7 @@ export class DocsService {
 
   /** Writes an older version as the current text (a snapshot records the restore). */
   async restore(workspacePath: string, relpath: string, text: string): Promise<Doc> {
-    await this.saveDoc(workspacePath, relpath, text);
+    await this.write(workspacePath, relpath, text, true);
     return buildDoc({ path: joinPath(workspacePath, relpath), relpath, raw: text });
   }
 
@@ -410,7 +520,7 @@ export class DocsService {
     // whether the file is gone: one host call per changed file instead of two.
     let raw: string;
     try {
-      raw = await this.fs.readTextFile(path);
+      raw = await this.readText(path);
     } catch (error) {
       if (await this.fs.exists(path)) throw error;
       this.echo.delete(key);
@@ -476,12 +586,19 @@ export class DocsService {
    */
   async keepInBasket(workspacePath: string, relpath: string, text: string): Promise<TrashEntry> {
     checkDocPath(relpath);
+    // The document's mark goes with its text, so a restore gives the file back as it was.
+    const stored = this.forms.stored(pathKey(joinPath(workspacePath, relpath)), text);
+    return this.addToBasket(workspacePath, relpath, (copy) => this.fs.writeTextFile(copy, stored));
+  }
+
+  /** A basket entry for `relpath` whose copy `writeCopy` makes; the list is written after it. */
+  private async addToBasket(workspacePath: string, relpath: string, writeCopy: (copy: string) => Promise<void>): Promise<TrashEntry> {
     const items = await readTrashItems(this.fs, workspacePath, (message) => this.warn(message));
     const deletedAt = Date.now();
     const entry: TrashEntry = { id: this.nextTrashId(deletedAt), relpath, name: nameOf(relpath), deletedAt };
     const copy = trashCopyPath(workspacePath, entry.id);
     await this.fs.mkdir(trashFolderPath(workspacePath), { recursive: true });
-    await this.fs.writeTextFile(copy, text);
+    await writeCopy(copy);
     try {
       await writeTrashItems(this.fs, workspacePath, [entry, ...items]);
     } catch (error) {
@@ -504,8 +621,15 @@ export class DocsService {
   async trashDoc(workspacePath: string, relpath: string): Promise<TrashEntry> {
     checkDocPath(relpath);
     const path = joinPath(workspacePath, relpath);
-    const text = await this.fs.readTextFile(path);
-    const entry = await this.keepInBasket(workspacePath, relpath, text);
+    const copyFile = this.fs.copyFile?.bind(this.fs);
+    let entry: TrashEntry;
+    if (copyFile) {
+      // The basket keeps the file's bytes, not its decoded text.
+      const stored = await this.fs.readTextFile(path, { keepMark: true });
+      entry = await this.addToBasket(workspacePath, relpath, (copy) => this.copyVerified(path, copy, stored, copyFile));
+    } else {
+      entry = await this.keepInBasket(workspacePath, relpath, await this.readText(path));
+    }
     try {
       this.forget(path);
       await this.fs.remove(path);
@@ -562,11 +686,15 @@ export class DocsService {
     const problem = basketEntryProblem(entry);
     if (problem) throw new Error(`That basket entry can't be restored: ${problem}.`);
     const copy = trashCopyPath(workspacePath, entry.id);
-    const text = await this.fs.readTextFile(copy);
     const target = await this.freeRestorePath(workspacePath, entry.relpath);
     const slash = target.lastIndexOf("/");
     if (slash > 0) await this.fs.mkdir(joinPath(workspacePath, target.slice(0, slash)), { recursive: true });
-    await this.saveDoc(workspacePath, target, text);
+    let text = await this.placeCopy(workspacePath, copy, target);
+    if (text === null) {
+      text = await this.readText(copy);
+      this.forms.created(pathKey(joinPath(workspacePath, target)));
+      await this.saveDoc(workspacePath, target, text);
+    }
     await this.fs.remove(copy).catch(() => undefined);
     await writeTrashItems(
       this.fs,
@@ -602,9 +730,14 @@ export class DocsService {
     const target = joinPath(workspacePath, to);
     if (await this.fs.exists(target)) throw alreadyExists(to);
     const source = joinPath(workspacePath, from);
-    const text = await this.fs.readTextFile(source);
     await this.makeFolderOf(workspacePath, to);
-    await this.saveDoc(workspacePath, to, text);
+    // Moved as bytes; the source goes only once its copy is checked.
+    let text = await this.placeCopy(workspacePath, source, to);
+    if (text === null) {
+      text = await this.readText(source);
+      this.forms.copied(pathKey(source), pathKey(target));
+      await this.saveDoc(workspacePath, to, text);
+    }
     this.forget(source);
     await this.fs.remove(source);
     return buildDoc({ path: target, relpath: to, raw: text });
@@ -613,9 +746,13 @@ export class DocsService {
   async duplicateDoc(workspacePath: string, from: string, to: string): Promise<Doc> {
     checkDocPath(from);
     checkDocPath(to);
-    if (await this.fs.exists(joinPath(workspacePath, to))) throw alreadyExists(to);
-    const text = await this.fs.readTextFile(joinPath(workspacePath, from));
-    return this.createDoc(workspacePath, to, text);
+    const target = joinPath(workspacePath, to);
+    if (await this.fs.exists(target)) throw alreadyExists(to);
+    const source = joinPath(workspacePath, from);
+    await this.makeFolderOf(workspacePath, to);
+    const text = await this.placeCopy(workspacePath, source, to);
+    if (text !== null) return buildDoc({ path: target, relpath: to, raw: text });
+    return this.createDoc(workspacePath, to, await this.readText(source));
   }
 
   /**

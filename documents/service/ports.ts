@@ -14,11 +14,21 @@ export interface DocsDirEntry {
   isSymlink?: boolean;
 }
 
+export interface TextReadOptions {
+  /** Keep a leading byte-order mark, so that the file can be written back with it. */
+  keepMark?: boolean;
+}
+
 /** The snapshot store's file operations, plus a listing with links told apart. */
 export interface DocsFs extends SnapshotFs {
+  readTextFile(path: string, options?: TextReadOptions): Promise<string>;
   readDir(path: string): Promise<DocsDirEntry[]>;
   /** `readTextFile` of many files in one call, each text or its Error in place; listings use it when present. */
-  readTextFiles?(paths: string[]): Promise<Array<string | Error>>;
+  readTextFiles?(paths: string[], options?: TextReadOptions): Promise<Array<string | Error>>;
+  /** A byte-for-byte copy that replaces `dest` and makes its folder; moves use it so a file keeps its bytes. */
+  copyFile?(src: string, dest: string): Promise<void>;
+  /** The file's bytes: tells a file that is not UTF-8 from one that holds U+FFFD. */
+  readBinaryFile?(path: string): Promise<Uint8Array>;
   /** Replaces `to` in one step; when present, JSON files are written through a temporary file. */
   rename?(from: string, to: string): Promise<void>;
   /** Widens the file scope to the folder and its `.vantrel` folder (the host's allow_workspace). */

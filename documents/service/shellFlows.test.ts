@@ -279,6 +279,104 @@ describe("loading and live reload", () => {
     await after(parts);
   });
 
+  describe("the open document renamed or moved outside", () => {
+    it.each([
+      {
+        name: "renamed with unsaved edits, in one report",
+        edit: "my edit",
+        move: async ({ host }: Loaded) => host.outsideRename("/ws/a.md", "/ws/notes/b.md"),
+      },
+      {
+        name: "renamed while clean",
+        edit: null,
+        move: async ({ host }: Loaded) => host.outsideRename("/ws/a.md", "/ws/notes/b.md"),
+      },
+      {
+        name: "copied, then the original deleted in a later report",
+        edit: "my edit",
+        move: async ({ host, settle }: Loaded) => {
+          host.outsideWrite("/ws/notes/b.md", "A");
+          await settle();
+          host.outsideRemove("/ws/a.md");
+        },
+      },
+    ])("$name: the editor follows it, edits kept", async ({ edit, move }) => {
+      const parts = await loaded({ "/ws/a.md": "A", "/ws/notes/": "" });
+      const { host, docsStore, trashStore, open, settle, toasts, shell } = parts;
+      await open("a.md");
+      if (edit) docsStore.getState().edit(edit);
+      await move(parts);
+      await settle();
+      expect(docsStore.getState()).toMatchObject({ activeRelpath: "notes/b.md", buffer: { text: edit ?? "A", savedText: "A" } });
+      expect(docsStore.getState().docs.map((d) => d.relpath)).toEqual(["notes/b.md"]);
+      expect(trashStore.getState().entries).toEqual([]);
+      expect(toasts).toEqual([expect.stringMatching(/^pencil: “a\.md” was moved outside Vantrel to notes\/b\.md/)]);
+      await shell.onSave();
+      expect(host.files.get("/ws/notes/b.md")).toBe(edit ?? "A");
+      expect(host.files.has("/ws/a.md")).toBe(false);
+    });
+
+    it("is not followed to a document with other text: the edits go to the basket", async () => {
+      const { host, docsStore, trashStore, open, settle } = await loaded({ "/ws/a.md": "A" });
+      await open("a.md");
+      docsStore.getState().edit("my edit");
+      host.outsideRemove("/ws/a.md");
+      host.outsideWrite("/ws/b.md", "B");
+      await settle();
+      expect(docsStore.getState().activeRelpath).toBeNull();
+      expect(trashStore.getState().entries).toMatchObject([{ relpath: "a.md" }]);
+    });
+  });
+
+  it("closes the editor at once when its dirty document is deleted, so no key is typed into a buffer being dropped", async () => {
+    const parts = await loaded({ "/ws/a.md": "A" });
+    const { host, docs, docsStore, open, settle, toasts } = parts;
+    await open("a.md");
+    docsStore.getState().edit("typed");
+    let finish: () => void = () => undefined;
+    const keep = docs.keepInBasket.bind(docs);
+    vi.spyOn(docs, "keepInBasket").mockImplementation(async (...args) => {
+      await new Promise<void>((resolve) => (finish = resolve));
+      return keep(...args);
+    });
+    host.outsideRemove("/ws/a.md");
+    await settle();
+    expect(docsStore.getState().buffer).toBeNull();
+    finish();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(toasts).toEqual([expect.stringMatching(/your unsaved edits are in the basket/)]);
+  });
+
+  it("puts the edits back in the editor when the basket cannot keep them", async () => {
+    const { host, docs, docsStore, open, settle, toasts } = await loaded({ "/ws/a.md": "A" });
+    await open("a.md");
+    docsStore.getState().edit("typed");
+    vi.spyOn(docs, "keepInBasket").mockRejectedValue(new Error("disk full"));
+    host.outsideRemove("/ws/a.md");
+    await settle();
+    expect(docsStore.getState()).toMatchObject({ activeRelpath: "a.md", buffer: { text: "typed" } });
+    expect(toasts).toEqual([expect.stringMatching(/^error: “a\.md” was deleted outside Vantrel and your edits could not be kept in the basket \(disk full\)\. Save to write it again\./)]);
+  });
+
+  it("tells when this window's last save of the open document is replaced by another window's", async () => {
+    const { host, docsStore, open, settle, toasts, shell } = await loaded({ "/ws/a.md": "A", "/ws/b.md": "B" });
+    await open("b.md");
+    host.outsideWrite("/ws/b.md", "B from elsewhere");
+    await settle();
+    expect(toasts).toEqual([]);
+    await open("a.md");
+    docsStore.getState().edit("mine");
+    await shell.onSave();
+    await vi.advanceTimersByTimeAsync(2500);
+    host.outsideWrite("/ws/a.md", "theirs");
+    await settle();
+    expect(docsStore.getState().buffer).toEqual({ text: "theirs", savedText: "theirs" });
+    expect(toasts).toEqual([expect.stringMatching(/^history: “a\.md” was changed outside this window, and it now shows that version\. Your last version is in its history\./)]);
+    host.outsideWrite("/ws/a.md", "theirs again");
+    await settle();
+    expect(toasts).toHaveLength(1);
+  });
+
   it("closes a clean document deleted outside", async () => {
     const { host, docsStore, trashStore, open, settle } = await loaded({ "/ws/a.md": "A" });
     await open("a.md");

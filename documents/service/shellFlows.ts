@@ -4,12 +4,18 @@
 import { buildDoc, setReleaseKey, setTypeKey, type Doc, type DocType } from "../model/doc";
 import { joinPath } from "../model/paths";
 import type { DocsService, DocWatchEvent } from "./docsService";
-import { externalBatchState, type DocsState, type DocsStoreApi } from "./docsStore";
+import { contentHash } from "./contentHash";
+import { externalBatchState, upsertDoc, type DocsState, type DocsStoreApi } from "./docsStore";
 import { errorText } from "./errorText";
 import type { StopWatch } from "./ports";
 import type { TrashStoreApi } from "./trashStore";
 
 export const AUTOSAVE_DELAY_MS = 900;
+/**
+ * A document that appears this soon before the open one is removed, with the same text, is
+ * taken for the open one moved (a program that copies and then deletes); in one report always.
+ */
+export const FOLLOW_WINDOW_MS = 2000;
 export const REINDEX_DELAY_MS = 400;
 
 /** The toast as the frame offers it: `show` for success (icon defaults to check), `error` for failures. */
@@ -30,6 +36,8 @@ export interface DocsShellDeps {
   toast: DocsToast;
   /** The open workspace's path, or null when none is open. */
   workspacePath(): string | null;
+  /** The open document was renamed outside and is followed to `to`: its editor state may go along. */
+  followed?(from: string, to: string): void;
 }
 
 function nameOf(relpath: string): string {
@@ -73,6 +81,10 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
   let autosaveTimer: ReturnType<typeof setTimeout> | null = null;
   let saving: Promise<boolean> | null = null;
   let eventQueue = Promise.resolve();
+  /** Documents that appeared lately (not listed before their report), by relpath. */
+  const appeared = new Map<string, { hash: number; at: number }>();
+  /** The text this window last saved of the open document, to tell when another replaces it. */
+  let ownSave: { relpath: string; text: string } | null = null;
 
   function clearAutosave(): void {
     if (autosaveTimer !== null) clearTimeout(autosaveTimer);
@@ -105,6 +117,7 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
       const current = docsStore.getState();
       const path = current.docs.find((doc) => doc.relpath === relpath)?.path ?? joinPath(workspacePath, relpath);
       current.markSaved(buildDoc({ path, relpath, raw: text }));
+      ownSave = { relpath, text };
       return true;
     })();
     saving = run;
@@ -126,22 +139,70 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     return event.doc.raw !== state.buffer.savedText && event.doc.raw !== state.buffer.text;
   }
 
-  async function applyDirtyRemoval(workspacePath: string, relpath: string, text: string): Promise<void> {
-    // Unsaved edits of a document deleted outside would go with it; the basket keeps them.
+  async function applyDirtyRemoval(workspacePath: string, relpath: string): Promise<void> {
+    // Unsaved edits of a document deleted outside would go with it; the basket keeps them. They
+    // are taken and the editor closed in one step, so no key typed while the basket is written is lost.
+    const before = docsStore.getState();
+    const text = before.buffer?.text ?? "";
+    const listed = before.docs.find((doc) => doc.relpath === relpath);
+    clearAutosave();
+    before.applyRemoval(relpath);
     try {
       await docs.keepInBasket(workspacePath, relpath, text);
     } catch (error) {
+      // Back in the buffer, unsaved, so the next save writes the document again.
+      const reopened = docsStore.getState().activeRelpath === null;
+      if (reopened) docsStore.setState({ activeRelpath: relpath, buffer: { text, savedText: listed?.raw ?? "" } });
       toast.error(
-        `“${nameOf(relpath)}” was deleted outside Vantrel and your edits could not be kept in the basket (${errorText(error)}). Save to write it again.`,
+        `“${nameOf(relpath)}” was deleted outside Vantrel and your edits could not be kept in the basket (${errorText(error)}).` +
+          (reopened ? " Save to write it again." : ""),
       );
-      // The list as it is now: it may have changed while the basket was written.
-      docsStore.setState((state) => ({ docs: state.docs.filter((doc) => doc.relpath !== relpath) }));
       return;
     }
-    clearAutosave();
-    docsStore.getState().applyRemoval(relpath);
     await refreshTrash(workspacePath);
     toast.show(`“${nameOf(relpath)}” was deleted outside Vantrel; your unsaved edits are in the basket.`, "trash");
+  }
+
+  /**
+   * The document a removal of the open one was a rename to: one that appeared in the same
+   * report (or shortly before) with the text last saved, and was not listed before.
+   */
+  function renameTarget(state: DocsState, events: readonly DocWatchEvent[], index: number): Doc | null {
+    const buffer = state.buffer;
+    if (!buffer) return null;
+    const hash = contentHash(buffer.savedText);
+    const listed = new Set(state.docs.map((doc) => doc.relpath));
+    for (const event of events) {
+      if (event.kind === "changed" && !listed.has(event.relpath) && event.doc.raw === buffer.savedText) return event.doc;
+    }
+    const now = Date.now();
+    for (const [relpath, seen] of appeared) {
+      if (now - seen.at > FOLLOW_WINDOW_MS || seen.hash !== hash || relpath === events[index].relpath) continue;
+      const doc = state.docs.find((item) => item.relpath === relpath);
+      if (doc && doc.raw === buffer.savedText) return doc;
+    }
+    return null;
+  }
+
+  /** The open document follows its file to `to.relpath`; unsaved edits stay in the buffer. */
+  function followRename(from: string, to: Doc): void {
+    deps.followed?.(from, to.relpath);
+    let dirty = false;
+    docsStore.setState((state) => {
+      if (!state.buffer || state.activeRelpath !== from) return {};
+      dirty = state.buffer.text !== state.buffer.savedText;
+      return {
+        docs: upsertDoc(state.docs, to),
+        activeRelpath: to.relpath,
+        buffer: { text: state.buffer.text, savedText: to.raw },
+      };
+    });
+    if (ownSave?.relpath === from) ownSave = { relpath: to.relpath, text: ownSave.text };
+    toast.show(
+      `“${nameOf(from)}” was moved outside Vantrel to ${to.relpath}; ` +
+        (dirty ? "your unsaved edits went with it." : "it stays open."),
+      "pencil",
+    );
   }
 
   async function applyConflict(workspacePath: string, doc: Doc): Promise<void> {
@@ -161,6 +222,28 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     );
   }
 
+  /** Remembers the documents a report brings that were not listed, for a removal that follows. */
+  function noteAppeared(state: DocsState, events: readonly DocWatchEvent[]): void {
+    const now = Date.now();
+    for (const [relpath, seen] of appeared) if (now - seen.at > FOLLOW_WINDOW_MS) appeared.delete(relpath);
+    const fresh = events.filter((event) => event.kind === "changed" && !state.docs.some((doc) => doc.relpath === event.relpath));
+    for (const event of fresh) if (event.kind === "changed") appeared.set(event.relpath, { hash: contentHash(event.doc.raw), at: now });
+  }
+
+  /**
+   * A clean buffer replaced from outside goes unnoticed, unless what it showed was this
+   * window's own last save (the same document typed in another window): then it is told.
+   */
+  function tellReplacedSave(state: DocsState, event: DocWatchEvent): void {
+    if (event.kind !== "changed" || event.relpath !== state.activeRelpath || !state.buffer || state.isDirty()) return;
+    if (ownSave?.relpath !== event.relpath || ownSave.text !== state.buffer.savedText || event.doc.raw === state.buffer.text) return;
+    ownSave = null;
+    toast.show(
+      `“${event.doc.name}” was changed outside this window, and it now shows that version. Your last version is in its history.`,
+      "history",
+    );
+  }
+
   async function applyWatchEvents(workspacePath: string, events: readonly DocWatchEvent[]): Promise<void> {
     let plain: DocWatchEvent[] = [];
     const flush = () => {
@@ -169,19 +252,29 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
       plain = [];
       docsStore.setState((state) => externalBatchState(state, batch));
     };
+    noteAppeared(docsStore.getState(), events);
     for (const event of events) {
       // Only the awaits below let the workspace change; its later events are dropped.
       if (deps.workspacePath() !== workspacePath) return;
       // Plain events never touch a dirty buffer nor make one, so asking the store
       // before the pending ones are applied gives the same answer as after.
       const state = docsStore.getState();
+      if (event.kind === "removed" && event.relpath === state.activeRelpath && state.buffer) {
+        const target = renameTarget(state, events, events.indexOf(event));
+        if (target) {
+          flush();
+          followRename(event.relpath, target);
+          plain.push(event);
+          continue;
+        }
+      }
+      tellReplacedSave(state, event);
       if (!needsOwnHandling(state, event)) {
         plain.push(event);
         continue;
       }
       flush();
-      const current = docsStore.getState();
-      if (event.kind === "removed") await applyDirtyRemoval(workspacePath, event.relpath, current.buffer?.text ?? "");
+      if (event.kind === "removed") await applyDirtyRemoval(workspacePath, event.relpath);
       else await applyConflict(workspacePath, event.doc);
     }
     flush();

@@ -15,10 +15,10 @@ export interface DirEntry {
 }
 
 export interface FsAdapter {
-  /** UTF-8 text, a leading byte-order mark dropped. */
-  readTextFile(path: string): Promise<string>;
+  /** UTF-8 text, a leading byte-order mark dropped unless `keepMark` asks for it. */
+  readTextFile(path: string, options?: { keepMark?: boolean }): Promise<string>;
   /** `readTextFile` of many files in one host call; a file that cannot be read gives its Error in place. */
-  readTextFiles?(paths: string[]): Promise<Array<string | Error>>;
+  readTextFiles?(paths: string[], options?: { keepMark?: boolean }): Promise<Array<string | Error>>;
   /** Creates or replaces the file; its folder must exist. */
   writeTextFile(path: string, text: string): Promise<void>;
   exists(path: string): Promise<boolean>;
@@ -88,12 +88,14 @@ export function createShellAdapters(api: HostSurface = hostApi): ShellAdapters {
   const { host, fs, dialog, clipboard, paths } = api;
 
   const fsAdapter: FsAdapter = {
-    async readTextFile(path) {
-      return withoutMark(await fs.readTextFile(path));
+    async readTextFile(path, options) {
+      const text = await fs.readTextFile(path);
+      return options?.keepMark ? text : withoutMark(text);
     },
-    async readTextFiles(paths) {
+    async readTextFiles(paths, options) {
       const items = await fs.readTextFiles(paths);
-      return items.map((item) => (typeof item === "string" ? withoutMark(item) : new Error(item.error)));
+      const kept = (text: string) => (options?.keepMark ? text : withoutMark(text));
+      return items.map((item) => (typeof item === "string" ? kept(item) : new Error(item.error)));
     },
     async writeTextFile(path, text) {
       await fs.writeTextFile(path, text);

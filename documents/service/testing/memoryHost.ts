@@ -43,6 +43,8 @@ function isWithin(path: string, root: string): boolean {
 
 export class MemoryHost {
   readonly files = new Map<string, string>();
+  /** The bytes of files seeded as bytes (invalid UTF-8, say); `files` holds their decoded text. */
+  readonly bytes = new Map<string, Uint8Array>();
   readonly dirs = new Set<string>(["/"]);
   /** Symbolic links: link path to absolute target path. */
   readonly links = new Map<string, string>();
@@ -67,6 +69,22 @@ export class MemoryHost {
     return this;
   }
 
+  /** A file given as bytes: its text is what the host would answer, U+FFFD for bytes that are not UTF-8. */
+  seedBytes(path: string, bytes: Uint8Array): this {
+    const at = normalize(path);
+    this.makeDirs(parentOf(at));
+    this.files.set(at, new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes));
+    this.bytes.set(at, bytes);
+    return this;
+  }
+
+  /** What the file holds on disk, as bytes. */
+  fileBytes(path: string): Uint8Array | undefined {
+    const at = normalize(path);
+    const text = this.files.get(at);
+    return this.bytes.get(at) ?? (text === undefined ? undefined : new TextEncoder().encode(text));
+  }
+
   link(path: string, target: string): this {
     this.makeDirs(parentOf(normalize(path)));
     this.links.set(normalize(path), normalize(target));
@@ -78,11 +96,29 @@ export class MemoryHost {
     const at = normalize(path);
     this.makeDirs(parentOf(at));
     this.files.set(at, text);
+    this.bytes.delete(at);
     this.notify(at);
+  }
+
+  /** A rename made by another program: both paths are reported together. */
+  outsideRename(from: string, to: string): void {
+    const source = normalize(from);
+    const target = normalize(to);
+    const text = this.files.get(source);
+    if (text === undefined) throw new Error(`no such file: ${source}`);
+    this.makeDirs(parentOf(target));
+    this.files.delete(source);
+    this.files.set(target, text);
+    const bytes = this.bytes.get(source);
+    this.bytes.delete(source);
+    if (bytes) this.bytes.set(target, bytes);
+    this.notify(source);
+    this.notify(target);
   }
 
   outsideRemove(path: string): void {
     this.files.delete(normalize(path));
+    this.bytes.delete(normalize(path));
     this.notify(normalize(path));
   }
 
@@ -145,12 +181,37 @@ export class MemoryHost {
     this.scope.push(root, root + "/.vantrel");
   }
 
-  async readTextFile(path: string): Promise<string> {
+  async readTextFile(path: string, options: { keepMark?: boolean } = {}): Promise<string> {
     const at = this.resolve(this.check("readTextFile", path));
     if (this.unreadable.has(at)) throw new Error(`permission denied: ${at}`);
     const text = this.files.get(at);
     if (text === undefined) throw new Error(`no such file: ${at}`);
-    return text.startsWith("\uFEFF") ? text.slice(1) : text;
+    return text.startsWith("\uFEFF") && !options.keepMark ? text.slice(1) : text;
+  }
+
+  /** The host's `read_binary_file`: no scope check. */
+  async readBinaryFile(path: string): Promise<Uint8Array> {
+    const at = this.resolve(normalize(path));
+    this.calls.push(`read_binary_file ${at}`);
+    const bytes = this.fileBytes(at);
+    if (!bytes) throw new Error(`no such file: ${at}`);
+    return bytes;
+  }
+
+  /** The host's `copy_file`: no scope check; makes the folder, replaces the target. */
+  async copyFile(src: string, dest: string): Promise<void> {
+    const source = this.resolve(normalize(src));
+    const target = normalize(dest);
+    this.calls.push(`copy_file ${source} ${target}`);
+    const text = this.files.get(source);
+    if (text === undefined) throw new Error(`no such file: ${source}`);
+    if (this.unwritable.has(target)) throw new Error(`no space left on device: ${target}`);
+    this.makeDirs(parentOf(target));
+    this.files.set(target, text);
+    const bytes = this.bytes.get(source);
+    if (bytes) this.bytes.set(target, bytes);
+    else this.bytes.delete(target);
+    this.notify(target);
   }
 
   async writeTextFile(path: string, text: string): Promise<void> {
@@ -159,6 +220,7 @@ export class MemoryHost {
     if (!this.dirs.has(parentOf(at))) throw new Error(`no such directory: ${parentOf(at)}`);
     if (this.dirs.has(at)) throw new Error(`is a directory: ${at}`);
     this.files.set(at, text);
+    this.bytes.delete(at);
     this.notify(at);
   }
 
@@ -184,6 +246,7 @@ export class MemoryHost {
     const at = this.check("remove", path);
     if (this.links.delete(at)) return;
     if (this.files.delete(at)) {
+      this.bytes.delete(at);
       this.notify(at);
       return;
     }
@@ -292,7 +355,7 @@ export class MemoryGit implements DocsGit {
 /** The docs service's ports over the host-shaped operations, as the app's adapters build them. */
 export function portsFromHost(host: MemoryHost): { fs: DocsFs; watcher: DocsWatcher } {
   const fs: DocsFs = {
-    readTextFile: (path) => host.readTextFile(path),
+    readTextFile: (path, options) => host.readTextFile(path, options),
     writeTextFile: (path, text) => host.writeTextFile(path, text),
     exists: (path) => host.exists(path),
     mkdir: (path, options) => host.mkdir(path, options),
@@ -301,6 +364,8 @@ export function portsFromHost(host: MemoryHost): { fs: DocsFs; watcher: DocsWatc
     readDir: async (path) =>
       (await host.readDir(path)).map((entry) => ({ ...entry, path: path.replace(/\/+$/, "") + "/" + entry.name })),
     grantAccess: (path) => host.allowWorkspace(path),
+    copyFile: (src, dest) => host.copyFile(src, dest),
+    readBinaryFile: (path) => host.readBinaryFile(path),
   };
   const watcher: DocsWatcher = {
     watch: (path, callback) => host.watch([path], { recursive: true, delayMs: 300 }, (paths) => callback({ paths })),

@@ -4,10 +4,12 @@ import type { DocsDirEntry, DocsFs, DocsWatcher } from "../ports";
 
 export function nodeFs(): DocsFs {
   return {
-    async readTextFile(path) {
+    async readTextFile(path, options) {
       const text = await fsp.readFile(path, "utf8");
-      return text.startsWith("\uFEFF") ? text.slice(1) : text;
+      return text.startsWith("\uFEFF") && !options?.keepMark ? text.slice(1) : text;
     },
+    copyFile: (src, dest) => fsp.copyFile(src, dest),
+    readBinaryFile: async (path) => new Uint8Array(await fsp.readFile(path)),
     writeTextFile: (path, text) => fsp.writeFile(path, text, "utf8"),
     async exists(path) {
       try {

@@ -39,8 +39,8 @@ export function withSafeBasketList(fs: DocsFs, now: () => number = Date.now): Do
       if (await fs.exists(path)) return true;
       return isList(path) && (await completeCopy(path)) !== null;
     },
-    async readTextFile(path) {
-      if (!isList(path)) return fs.readTextFile(path);
+    async readTextFile(path, options) {
+      if (!isList(path)) return fs.readTextFile(path, options);
       let text: string | null = null;
       let failure: unknown = null;
       try {
@@ -71,12 +71,15 @@ export function withSafeBasketList(fs: DocsFs, now: () => number = Date.now): Do
     },
   };
   if (fs.grantAccess) safe.grantAccess = (path) => fs.grantAccess!(path);
+  // Documents move and come back from the basket as bytes.
+  if (fs.copyFile) safe.copyFile = (src, dest) => fs.copyFile!(src, dest);
+  if (fs.readBinaryFile) safe.readBinaryFile = (path) => fs.readBinaryFile!(path);
   const readMany = fs.readTextFiles?.bind(fs);
   if (readMany) {
-    safe.readTextFiles = (paths) =>
+    safe.readTextFiles = (paths, options) =>
       paths.some(isList)
-        ? Promise.all(paths.map((path) => safe.readTextFile(path).catch((e: unknown) => (e instanceof Error ? e : new Error(String(e))))))
-        : readMany(paths);
+        ? Promise.all(paths.map((path) => safe.readTextFile(path, options).catch((e: unknown) => (e instanceof Error ? e : new Error(String(e))))))
+        : readMany(paths, options);
   }
   return safe;
 }

@@ -591,6 +591,8 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 prompt={prompt}
                 openExternal={services.openExternal}
                 copyText={async (text) => void (await hostApi.clipboard.writeText(text))}
+                checkUndecodable={(relpath) => services.docs.isUndecodable(path, relpath)}
+                onAllowReplacing={(relpath) => services.docs.allowReplacingUndecodable(path, relpath)}
               />
               {inspectorOpen && (
                 <InspectorPanel

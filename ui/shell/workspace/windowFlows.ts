@@ -1,6 +1,6 @@
 // Per-window instances the app root and the workspace shell share: the document flows (live
 // reload, saves, autosave) over this window's `services.docs`, and the focus store.
-import { createDocsShell, useDocsStore, useTrashStore, type DocsShell } from "../../../documents";
+import { carryEditorState, createDocsShell, useDocsStore, useTrashStore, type DocsShell } from "../../../documents";
 import { createActiveContextStore, type ActiveContextStore } from "../../../planning";
 import type { Services } from "../../app/services";
 import { settingsStorage, useToastStore, useWorkspaceStore } from "../../stores";
@@ -20,6 +20,7 @@ export function docsShellFor(services: Services): DocsShell {
         error: (message) => useToastStore.getState().error(message),
       },
       workspacePath: () => useWorkspaceStore.getState().workspace?.path ?? null,
+      followed: carryEditorState,
     });
     shells.set(services, shell);
   }
