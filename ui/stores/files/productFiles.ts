@@ -68,6 +68,8 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
   const legacyOf = (workspacePath: string) => joinPath(vantrelFolder(workspacePath), LEGACY);
   /** Per products folder: the folder names whose product this store read or wrote. */
   const known = new Map<string, Set<string>>();
+  /** Per products folder: each product as this window last read or wrote it (by id). */
+  const seen = new Map<string, Map<string, string>>();
   const failed = new Map<string, string>();
 
   async function readProductFiles(folder: string): Promise<{ found: T[]; names: Set<string>; unreadable: boolean }> {
@@ -105,6 +107,8 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
         legacyUnreadable = legacy.kind === "unreadable";
       }
       known.set(folder, names);
+      // Only products read from their own files count as on disk; legacy ones are written out.
+      seen.set(folder, new Map(found.map((product) => [product.id, JSON.stringify(product)])));
       failed.delete(folder);
       return { products, unreadable: unreadable || legacyUnreadable };
     } catch (err) {
@@ -118,19 +122,25 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
     load: async (workspacePath) => (await loadChecked(workspacePath)).products,
     saveAll(workspacePath, products) {
       const folder = folderOf(workspacePath);
-      return files.serial(folder, async () => {
+      return files.serial(folder, () => files.saving(folder, async () => {
         const why = failed.get(folder);
         if (why !== undefined) {
           throw new Error(`The products were not saved: they could not be loaded (${why}), and saving could replace them.`);
         }
         // Every slug is checked before anything is written, so a bad record changes nothing.
         const slugs = products.map(slugOf);
+        await files.ensureFolder(workspacePath);
         await fs.mkdir(folder, { recursive: true });
+        // Only products changed here are written: another window may have saved the others since.
+        const before = seen.get(folder);
         for (let i = 0; i < products.length; i++) {
           const own = joinPath(folder, slugs[i]);
+          const file = joinPath(own, SETTINGS);
+          if (before?.get(products[i].id) === JSON.stringify(products[i]) && (await fs.exists(file))) continue;
           await fs.mkdir(own, { recursive: true });
-          await files.write(joinPath(own, SETTINGS), products[i]);
+          await files.write(file, products[i]);
         }
+        seen.set(folder, new Map(products.map((product) => [product.id, JSON.stringify(product)])));
         const listed = new Set(slugs);
         const ours = known.get(folder) ?? new Set<string>();
         try {
@@ -159,7 +169,7 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
         } catch {
           /* a legacy file that stays is read only while no product file exists */
         }
-      });
+      }));
     },
   };
 }
@@ -173,10 +183,12 @@ export function createGlobalSettingsStore(files: JsonFiles): GlobalSettingsStore
   return {
     save(workspacePath, settings) {
       const path = joinPath(vantrelFolder(workspacePath), "global.json");
-      return files.serial(path, async () => {
-        await files.fs.mkdir(vantrelFolder(workspacePath), { recursive: true });
-        await files.write(path, settings);
-      });
+      return files.serial(path, () =>
+        files.saving(path, async () => {
+          await files.ensureFolder(workspacePath);
+          await files.write(path, settings);
+        }),
+      );
     },
   };
 }

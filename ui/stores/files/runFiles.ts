@@ -36,11 +36,19 @@ export function createRunsFileStore<T extends RunFileRecord = RunFileRecord>(
         const cut = relpath.lastIndexOf("/");
         if (cut <= 0) throw new Error(`Unsafe response document path “${relpath}”: it needs a folder.`);
         const text = responseDocument(record);
+        // Made first: it refuses a workspace folder that is gone, which the folder of the
+        // response document would otherwise bring back.
+        await files.ensureFolder(workspacePath);
         await fs.mkdir(joinPath(workspacePath, relpath.slice(0, cut)), { recursive: true });
         await fs.writeTextFile(joinPath(workspacePath, relpath), text);
-        await fs.mkdir(vantrelFolder(workspacePath), { recursive: true });
-        const runs = await readList<T>(files, path, "runs");
-        await files.write(path, { runs: [record, ...runs] });
+        // The list is read again right before the write, so runs other windows added stay.
+        const id = (record as { id?: unknown }).id;
+        // Each run is retried on its own, so a later run's failure does not drop an earlier one.
+        await files.saving(`${path}#${String(id ?? record.startedAt)}`, async () => {
+          const runs = await readList<T>(files, path, "runs");
+          const others = id === undefined ? runs : runs.filter((run) => (run as { id?: unknown }).id !== id);
+          await files.write(path, { runs: [record, ...others] });
+        }, path);
       });
     },
     async list(workspacePath) {

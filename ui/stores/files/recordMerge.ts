@@ -1,0 +1,114 @@
+// Three-way merge of a list of records, for files that several windows on one workspace write
+// whole. A window keeps the list it last read or wrote (its base); a save applies only what this
+// window changed since then (records added, changed, removed) over what is on disk now, so a
+// record another window saved meanwhile is kept. Records are matched by a key (their `id`, or
+// their `name` where a file has no ids); where both sides changed one record, this side wins.
+
+/** A record's identity within its file; null for a record that has none. */
+export type RecordKey = (record: unknown) => string | null;
+
+export const byId: RecordKey = (record) => {
+  const id = (record as { id?: unknown } | null)?.id;
+  return typeof id === "string" || typeof id === "number" ? String(id) : null;
+};
+
+export const byName: RecordKey = (record) => {
+  const name = (record as { name?: unknown } | null)?.name;
+  return typeof name === "string" ? name : null;
+};
+
+/** A record without a key is known by its whole content: it can be added or removed, not changed. */
+function keyed(records: readonly unknown[], keyOf: RecordKey): Map<string, unknown> {
+  const out = new Map<string, unknown>();
+  for (const record of records) {
+    const key = keyOf(record);
+    const k = key === null ? `\u0000${JSON.stringify(record)}` : `#${key}`;
+    // The first of two records with one key is the one a lookup by id finds.
+    if (!out.has(k)) out.set(k, record);
+  }
+  return out;
+}
+
+const same = (a: unknown, b: unknown) => a === b || JSON.stringify(a) === JSON.stringify(b);
+
+export interface MergeResult<T> {
+  items: T[];
+  /** Records both sides changed since the base (this side's version was kept). */
+  overlapping: T[];
+}
+
+/**
+ * `mine` over `theirs` relative to `base`. What `mine` holds unchanged from `base` takes the
+ * version of `theirs`, so a record changed or removed on the other side stays so; a record
+ * `mine` changed or added is in the result in its version; a record `mine` removed is gone, even
+ * when the other side changed it. Order: the records of `theirs`, with records that only `mine`
+ * has placed after their predecessor in `mine`.
+ */
+export function mergeRecords<T>(base: readonly T[], mine: readonly T[], theirs: readonly T[], keyOf: RecordKey): MergeResult<T> {
+  const b = keyed(base, keyOf);
+  const m = keyed(mine, keyOf);
+  const t = keyed(theirs, keyOf);
+  const overlapping: T[] = [];
+  const result: Array<[string, unknown]> = [];
+  for (const [k, theirsRecord] of t) {
+    const baseRecord = b.get(k);
+    if (!m.has(k)) {
+      // Removed here, or added there since this side last read.
+      if (baseRecord === undefined) result.push([k, theirsRecord]);
+      continue;
+    }
+    const mineRecord = m.get(k);
+    const changedHere = baseRecord === undefined || !same(mineRecord, baseRecord);
+    if (!changedHere) {
+      result.push([k, theirsRecord]);
+      continue;
+    }
+    if (baseRecord !== undefined && !same(theirsRecord, baseRecord) && !same(theirsRecord, mineRecord)) {
+      overlapping.push(mineRecord as T);
+    }
+    result.push([k, mineRecord]);
+  }
+  // Records only this side has: added here, or changed here and removed there (the later save wins).
+  const placed = new Set(result.map(([k]) => k));
+  let previous: string | null = null;
+  for (const [k, mineRecord] of m) {
+    if (!placed.has(k)) {
+      const baseRecord = b.get(k);
+      const keep = baseRecord === undefined || !same(mineRecord, baseRecord);
+      if (keep) {
+        if (baseRecord !== undefined) overlapping.push(mineRecord as T);
+        const at = previous === null ? 0 : result.findIndex(([key]) => key === previous) + 1;
+        result.splice(at, 0, [k, mineRecord]);
+        placed.add(k);
+      }
+    }
+    if (placed.has(k)) previous = k;
+  }
+  return { items: result.map(([, record]) => record as T), overlapping };
+}
+
+/** Records of `after` that differ from `before` (changed or new), and keys `after` lost. */
+export function changedRecords<T>(before: readonly T[], after: readonly T[], keyOf: RecordKey): { changed: T[]; removed: T[] } {
+  const b = keyed(before, keyOf);
+  const a = keyed(after, keyOf);
+  const changed: T[] = [];
+  const removed: T[] = [];
+  for (const [k, record] of a) if (!b.has(k) || !same(b.get(k), record)) changed.push(record as T);
+  for (const [k, record] of b) if (!a.has(k)) removed.push(record as T);
+  return { changed, removed };
+}
+
+export const sameRecords = (a: readonly unknown[], b: readonly unknown[]) => same(a, b);
+
+/** How a record is named to the user: its title, name or text, else its id. */
+export function recordLabel(record: unknown): string {
+  const r = (record ?? {}) as Record<string, unknown>;
+  for (const field of ["title", "name", "text"]) {
+    const value = r[field];
+    if (typeof value === "string" && value.trim() !== "") {
+      const text = value.trim().replace(/\s+/g, " ");
+      return text.length > 60 ? `${text.slice(0, 59)}…` : text;
+    }
+  }
+  return typeof r.id === "string" ? r.id : "a record";
+}
