@@ -61,6 +61,10 @@ export function notingProblems(
       gone.getState().add(path);
       notices.workspaceGone?.(path);
     },
+    workspaceBack: (path) => {
+      gone.getState().remove(path);
+      notices.workspaceBack?.(path);
+    },
     unreadable: (path, error) => {
       store.getState().add(path, error);
       notices.unreadable?.(path, error);

@@ -62,6 +62,8 @@ export interface FileNotices {
   written?(path: string): void;
   /** The workspace folder is gone; told once per folder. */
   workspaceGone?(workspacePath: string): void;
+  /** A folder told gone was opened again. */
+  workspaceBack?(workspacePath: string): void;
 }
 
 function baseName(path: string): string {
@@ -295,7 +297,8 @@ export class JsonFiles {
 
   /** Forgets that a folder was gone (it was opened again). */
   reopened(workspacePath: string): void {
-    this.gone.delete(workspacePath.replace(/[/\\]+$/, "") || workspacePath);
+    const root = workspacePath.replace(/[/\\]+$/, "") || workspacePath;
+    if (this.gone.delete(root)) this.notices.workspaceBack?.(root);
   }
 
   /**
