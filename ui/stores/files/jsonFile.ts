@@ -22,6 +22,38 @@ export class WorkspaceGoneError extends Error {
   }
 }
 
+/** What making the `.vantrel` folder needs of the file adapter. */
+export interface FolderFs {
+  exists(path: string): Promise<boolean>;
+  mkdir(path: string, options?: { recursive?: boolean }): Promise<void>;
+  writeTextFile(path: string, text: string): Promise<void>;
+}
+
+/**
+ * Makes the `.vantrel` folder of an existing workspace folder when it is missing, and writes its
+ * `.gitignore` whenever it makes it (a folder deleted while open comes back ignored, too). Only
+ * that one folder is made: a workspace folder that is gone is not made again. Returns whether
+ * the folder is there; false means the workspace folder itself is gone.
+ */
+export async function makeVantrelFolder(fs: FolderFs, workspacePath: string): Promise<boolean> {
+  const folder = vantrelFolder(workspacePath);
+  if (await fs.exists(folder)) return true;
+  const root = folder.slice(0, -"/.vantrel".length);
+  if (!(await fs.exists(root || "/"))) return false;
+  try {
+    await fs.mkdir(folder);
+  } catch (err) {
+    if (!(await fs.exists(folder))) throw err;
+    return true; // made by a save beside this one
+  }
+  try {
+    await fs.writeTextFile(joinPath(folder, ".gitignore"), GITIGNORE_TEXT);
+  } catch {
+    // The folder is what the saves need; a missing ignore file is seeded again at the next listing.
+  }
+  return true;
+}
+
 /** The workspace folder a `.vantrel` path belongs to, or null for another path. */
 function workspaceOf(path: string): string | null {
   const normal = path.replace(/\\/g, "/");
@@ -311,19 +343,14 @@ export class JsonFiles {
     const running = this.making.get(folder);
     if (running) return running;
     const make = (async () => {
-      if (await this.fs.exists(folder)) return folder;
-      const root = folder.slice(0, -"/.vantrel".length);
-      if (!(await this.rootExists(root))) throw this.goneError(root);
+      let there: boolean;
       try {
-        await this.fs.mkdir(folder);
+        there = await makeVantrelFolder(this.fs, workspacePath);
       } catch (err) {
-        if (!(await this.fs.exists(folder))) throw err;
+        if (!(await this.rootExists(workspacePath))) throw this.goneError(workspacePath);
+        throw err;
       }
-      try {
-        await this.fs.writeTextFile(joinPath(folder, ".gitignore"), GITIGNORE_TEXT);
-      } catch {
-        // The folder is what the saves need; a missing ignore file is seeded again at the next listing.
-      }
+      if (!there) throw this.goneError(workspacePath);
       return folder;
     })();
     this.making.set(folder, make);
