@@ -39,18 +39,13 @@ async function newTask(browser, title) {
   await viewShown(browser, "TaskDetail");
 }
 
-/** The task titles the tasks list of the window shows. */
-async function listedTasks(browser) {
-  await click(browser, '.app-rail [aria-label="Tasks"]');
-  await viewShown(browser, "TasksView");
-  return browser.execute(() => [...document.querySelectorAll(".tasks-view .task-row .task-title")].map((t) => t.textContent.trim()));
-}
-
 const waitListed = (browser, titles, message) =>
   waitFor(
     browser,
     (want) => {
-      document.querySelector('.app-rail [aria-label="Tasks"]')?.click();
+      // The tool buttons are there only under the active space.
+      if (!document.querySelector('.app-rail [aria-label="Tasks"]')) document.querySelector('.app-rail [aria-label="Plan"]')?.click();
+      if (!document.querySelector('.view-row [data-view="TasksView"]')) document.querySelector('.app-rail [aria-label="Tasks"]')?.click();
       const shown = [...document.querySelectorAll(".tasks-view .task-row .task-title")].map((t) => t.textContent.trim());
       return want.every((w) => shown.some((s) => s.startsWith(w)));
     },
