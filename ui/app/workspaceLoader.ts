@@ -27,7 +27,7 @@ import type { WorkspaceRecord } from "../stores";
 import type { CollectionStore } from "../stores/collections";
 import type { GlobalSettingsStore, ProductFileRecord, ProductStore } from "../stores/files/productFiles";
 import type { ListStore } from "../stores/files/listFiles";
-import type { RunsFileStore } from "../stores/files/runFiles";
+import type { RunFileRecord, RunsFileStore } from "../stores/files/runFiles";
 import type { ToastState } from "../stores/memoryStores";
 import type { ActiveProductState } from "../stores/preferences";
 import type { WorkspaceState } from "../stores/workspace";
@@ -41,8 +41,8 @@ type Collection = Pick<ListStore, "load" | "saveAll" | "follow">;
 export interface LoaderServices {
   docs: Pick<DocsService, "listDocs" | "listFolders" | "watch" | "listTrash"> & Partial<Pick<DocsService, "allowWorkspace" | "listDocsAndFolders">>;
   prompts: Pick<PromptsService, "loadPrompts" | "savePrompts"> & { follow?: ListStore["follow"] };
-  responses: Pick<RunsFileStore, "list">;
-  products: Pick<ProductStore, "loadChecked" | "saveAll">;
+  responses: Pick<RunsFileStore, "list" | "follow">;
+  products: Pick<ProductStore, "loadChecked" | "saveAll" | "follow">;
   inbox: Collection;
   tasks: Collection;
   releases: Collection;
@@ -272,6 +272,11 @@ async function runLoad(
     if (isSuperseded()) return;
     const stored = read.ok ? asRecords<RunRecord>(read.value) : [];
     stores.runs.getState().setRuns(withEarlyChanges(stored, stores.runs.getState().runs));
+    const untie = services.responses.follow?.(path, {
+      current: () => asRecords<RunFileRecord>(stores.runs.getState().runs),
+      replace: (runs) => !isSuperseded() && stores.runs.getState().setRuns(asRecords<RunRecord>(runs)),
+    });
+    if (untie) keepUntie(untie);
   });
   void trashRead.then((read) => {
     if (isSuperseded() || !read.ok) return;
@@ -411,6 +416,7 @@ async function runLoad(
   settle("bugfixes", changed.bugfixes || reconciled.changed, () => services.bugfixes.saveAll(path, reconciled.bugfixes));
   settle("designs", false, () => services.designs.saveAll(path, loaded.designs));
   const followed = [
+    [services.products, stores.products],
     [services.inbox, stores.ideas],
     [services.tasks, stores.tasks],
     [services.releases, stores.releases],

@@ -370,13 +370,20 @@ export class JsonFiles {
     };
   }
 
+  /** Hears when the watch reports any file beneath the folder changed; returns the untie. */
+  onOutsideChangeIn(folder: string, listener: () => void): () => void {
+    return this.onOutsideChange(pathKey(folder).replace(/\/+$/, "") + "/", listener);
+  }
+
   /** Paths a watch reported; the listeners of the files among them are called once each. */
   reported(paths: readonly string[]): void {
     const due = new Set<() => void>();
+    const folders = [...this.outside.keys()].filter((key) => key.endsWith("/"));
     for (const path of paths) {
       const key = pathKey(path);
       const file = key.endsWith(TMP_SUFFIX) ? key.slice(0, -TMP_SUFFIX.length) : key;
       this.outside.get(file)?.forEach((listener) => due.add(listener));
+      for (const folder of folders) if (file.startsWith(folder)) this.outside.get(folder)?.forEach((listener) => due.add(listener));
     }
     due.forEach((listener) => listener());
   }

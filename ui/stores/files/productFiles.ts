@@ -2,6 +2,8 @@
 // read when no product file is found and removed by the next save.
 import { isSafeSegment, joinPath, vantrelFolder } from "../../shell/paths";
 import type { JsonFiles } from "./jsonFile";
+import type { ListFollower } from "./listFiles";
+import { byId, mergeRecords, sameRecords } from "./recordMerge";
 import { errorText } from "../../shell/errorText";
 
 /** The fields the file mechanics read; the rest of a product is kept as it is. */
@@ -28,6 +30,8 @@ export interface ProductStore<T extends ProductFileRecord = ProductFileRecord> {
   /** `load` that also reports unreadable product data. Rejects when the folder cannot be listed. */
   loadChecked(workspacePath: string): Promise<ProductLoad<T>>;
   saveAll(workspacePath: string, products: readonly T[]): Promise<void>;
+  /** Takes in the products other windows save, as the list files do; returns the untie. */
+  follow?(workspacePath: string, follower: ListFollower<T>): () => void;
 }
 
 const SETTINGS = "settings.json";
@@ -117,9 +121,31 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
     }
   }
 
+  /** Reads the product files again after the watch reported one, and hands the merge on. */
+  async function refresh(workspacePath: string, follower: ListFollower<T>): Promise<void> {
+    const folder = folderOf(workspacePath);
+    const before = seen.get(folder);
+    if (!before || failed.has(folder)) return;
+    const { found, names, unreadable } = await readProductFiles(folder);
+    // Partial or no product data is not taken in: the files may be half written or removed by hand.
+    if (unreadable || found.length === 0) return;
+    const disk = new Map(found.map((product) => [product.id, JSON.stringify(product)]));
+    if (disk.size === before.size && [...disk].every(([id, text]) => before.get(id) === text)) return;
+    const base = [...before.values()].map((text) => JSON.parse(text) as T);
+    seen.set(folder, disk);
+    known.set(folder, new Set([...(known.get(folder) ?? []), ...names]));
+    const current = follower.current();
+    const next = sortProductFiles(mergeRecords(base, current, found, byId).items);
+    if (!sameRecords(next, current)) follower.replace(next);
+  }
+
   return {
     loadChecked,
     load: async (workspacePath) => (await loadChecked(workspacePath)).products,
+    follow(workspacePath, follower) {
+      const folder = folderOf(workspacePath);
+      return files.onOutsideChangeIn(folder, () => void files.serial(folder, () => refresh(workspacePath, follower)).catch(() => undefined));
+    },
     saveAll(workspacePath, products) {
       const folder = folderOf(workspacePath);
       return files.serial(folder, () => files.saving(folder, async () => {

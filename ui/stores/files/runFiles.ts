@@ -14,9 +14,22 @@ export interface RunsFileStore<T extends RunFileRecord = RunFileRecord> {
   append(workspacePath: string, record: T): Promise<void>;
   /** The records, newest `startedAt` first (equal times keep file order). */
   list(workspacePath: string): Promise<T[]>;
+  /**
+   * Takes in the runs other windows append: when the watch reports `runs.json`, the window's
+   * list gains the records it lacks (runs are only ever added). Returns the untie.
+   */
+  follow?(workspacePath: string, follower: { current(): T[]; replace(items: T[]): void }): () => void;
 }
 
 const started = (r: { startedAt?: unknown }) => (typeof r.startedAt === "number" ? r.startedAt : 0);
+
+/** Newest `startedAt` first; equal times keep their order. */
+function newestFirst<T extends { startedAt?: unknown }>(runs: T[]): T[] {
+  return runs
+    .map((run, i) => ({ run, i }))
+    .sort((a, b) => started(b.run) - started(a.run) || a.i - b.i)
+    .map((x) => x.run);
+}
 
 export function createRunsFileStore<T extends RunFileRecord = RunFileRecord>(
   files: JsonFiles,
@@ -25,6 +38,11 @@ export function createRunsFileStore<T extends RunFileRecord = RunFileRecord>(
 ): RunsFileStore<T> {
   const fs = files.fs;
   const runsPath = (workspacePath: string) => joinPath(vantrelFolder(workspacePath), "runs.json");
+
+  async function list(workspacePath: string): Promise<T[]> {
+    const path = runsPath(workspacePath);
+    return newestFirst(await files.serial(path, () => readList<T>(files, path, "runs")));
+  }
 
   return {
     append(workspacePath, record) {
@@ -51,13 +69,19 @@ export function createRunsFileStore<T extends RunFileRecord = RunFileRecord>(
         }, path);
       });
     },
-    async list(workspacePath) {
-      const path = runsPath(workspacePath);
-      const runs = await files.serial(path, () => readList<T>(files, path, "runs"));
-      return runs
-        .map((run, i) => ({ run, i }))
-        .sort((a, b) => started(b.run) - started(a.run) || a.i - b.i)
-        .map((x) => x.run);
+    list,
+    follow(workspacePath, follower) {
+      return files.onOutsideChange(runsPath(workspacePath), () => {
+        void list(workspacePath)
+          .then((stored) => {
+            const current = follower.current();
+            const have = new Set(current.map((run) => run.id));
+            const added = stored.filter((run) => run.id === undefined || !have.has(run.id));
+            if (added.length === 0) return;
+            follower.replace(newestFirst([...current, ...added.filter((run) => run.id !== undefined)]));
+          })
+          .catch(() => undefined);
+      });
     },
   };
 }

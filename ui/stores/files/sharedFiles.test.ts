@@ -116,6 +116,40 @@ describe("two windows on one workspace", () => {
   });
 });
 
+describe("products and runs of two windows", () => {
+  const product = (id: string, name: string) => ({ id, slug: id, name, order: 0, createdAt: id === "p1" ? 1 : 2 });
+
+  it("a product one window changed is not written back by the other's save, and is taken in", async () => {
+    const filesA = new JsonFiles(fs);
+    const filesB = new JsonFiles(fs);
+    const a = createProductStore(filesA);
+    const b = createProductStore(filesB);
+    await a.saveAll(ws, [product("p1", "First")]);
+    expect(await a.load(ws)).toEqual([product("p1", "First")]);
+    expect(await b.load(ws)).toEqual([product("p1", "First")]);
+    await b.saveAll(ws, [product("p1", "Renamed in B"), product("p2", "Added in B")]);
+    // A saves its list again (another field of another record changed, say): B's rename stays.
+    await a.saveAll(ws, [product("p1", "First")]);
+    expect(JSON.parse(readFileSync(vantrel("products", "p1", "settings.json"), "utf8")).name).toBe("Renamed in B");
+    let shown = [product("p1", "First")];
+    a.follow!(ws, { current: () => shown, replace: (next) => void (shown = next) });
+    filesA.reported([vantrel("products", "p2", "settings.json")]);
+    await vi.waitFor(() => expect(shown).toEqual([product("p1", "Renamed in B"), product("p2", "Added in B")]));
+  });
+
+  it("runs another window appends are taken in, newest first", async () => {
+    const filesA = new JsonFiles(fs);
+    const a = createRunsFileStore(filesA, () => "text");
+    const b = createRunsFileStore(new JsonFiles(fs), () => "text");
+    await a.append(ws, { id: "r1", relpath: "responses/r1.md", startedAt: 1 });
+    let shown = await a.list(ws);
+    a.follow!(ws, { current: () => shown, replace: (next) => void (shown = next) });
+    await b.append(ws, { id: "r2", relpath: "responses/r2.md", startedAt: 2 });
+    filesA.reported([vantrel("runs.json")]);
+    await vi.waitFor(() => expect(shown.map((run) => run.id)).toEqual(["r2", "r1"]));
+  });
+});
+
 describe("a failing disk", () => {
   it("names the workspace file, not its temporary copy, tells once, and writes the list once there is room", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout"] });
