@@ -412,7 +412,18 @@ export class JsonFiles {
         continue;
       }
       for (const entry of entries) {
-        if (entry.isDirectory || !entry.name.endsWith(TMP_SUFFIX)) continue;
+        if (entry.isDirectory) continue;
+        // A temporary name renamed over its file (the basket's list): stale while the file is there.
+        const renamed = /^(.+)\.tmp-\d+$/.exec(entry.name);
+        if (renamed) {
+          const target = joinPath(dir, renamed[1]);
+          await this.fs
+            .exists(target)
+            .then((there) => (there ? this.fs.remove(entry.path) : undefined))
+            .catch(() => undefined);
+          continue;
+        }
+        if (!entry.name.endsWith(TMP_SUFFIX)) continue;
         try {
           await this.clearCopy(entry.path, entry.name);
         } catch {
