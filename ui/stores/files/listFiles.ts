@@ -146,9 +146,17 @@ export function createListFileStore<T = unknown>(
         const read = await files.read(path, (value) => hasList(value, key));
         if (read.kind === "unreadable") return;
         if (read.kind === "missing") {
-          // Removed from outside (the folder deleted): the next save writes the whole list again.
+          // Removed from outside (`.vantrel` deleted by hand): what this window holds is written
+          // again, so nothing is lost; a window with nothing to write leaves the file absent.
           state.base = [];
           state.own.clear();
+          const current = state.follower?.current() ?? [];
+          if (current.length === 0) return;
+          await files.saving(path, async () => {
+            await files.ensureFolder(workspacePath);
+            await files.write(path, { [key]: current });
+            state.base = current.slice();
+          });
           return;
         }
         const disk = (read.value as Record<string, unknown>)[key] as T[];

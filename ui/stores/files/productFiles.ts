@@ -122,29 +122,41 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
   }
 
   /** Reads the product files again after the watch reported one, and hands the merge on. */
-  async function refresh(workspacePath: string, follower: ListFollower<T>): Promise<void> {
+  /** Returns true when every product file is gone, so that the caller writes them again. */
+  async function refresh(workspacePath: string, follower: ListFollower<T>): Promise<boolean> {
     const folder = folderOf(workspacePath);
     const before = seen.get(folder);
-    if (!before || failed.has(folder)) return;
+    if (!before || failed.has(folder)) return false;
     const { found, names, unreadable } = await readProductFiles(folder);
-    // Partial or no product data is not taken in: the files may be half written or removed by hand.
-    if (unreadable || found.length === 0) return;
+    if (unreadable) return false;
+    // No product file left (`.vantrel` deleted by hand): the window's products are written again,
+    // or the next opening would make a new root product and strand every record of the old one.
+    if (found.length === 0) {
+      seen.set(folder, new Map());
+      return follower.current().length > 0;
+    }
     const disk = new Map(found.map((product) => [product.id, JSON.stringify(product)]));
-    if (disk.size === before.size && [...disk].every(([id, text]) => before.get(id) === text)) return;
+    if (disk.size === before.size && [...disk].every(([id, text]) => before.get(id) === text)) return false;
     const base = [...before.values()].map((text) => JSON.parse(text) as T);
     seen.set(folder, disk);
     known.set(folder, new Set([...(known.get(folder) ?? []), ...names]));
     const current = follower.current();
     const next = sortProductFiles(mergeRecords(base, current, found, byId).items);
     if (!sameRecords(next, current)) follower.replace(next);
+    return false;
   }
 
-  return {
+  const store: ProductStore<T> = {
     loadChecked,
     load: async (workspacePath) => (await loadChecked(workspacePath)).products,
     follow(workspacePath, follower) {
       const folder = folderOf(workspacePath);
-      return files.onOutsideChangeIn(folder, () => void files.serial(folder, () => refresh(workspacePath, follower)).catch(() => undefined));
+      return files.onOutsideChangeIn(folder, () => {
+        void files
+          .serial(folder, () => refresh(workspacePath, follower))
+          .then((lost) => (lost ? store.saveAll(workspacePath, follower.current()) : undefined))
+          .catch(() => undefined);
+      });
     },
     saveAll(workspacePath, products) {
       const folder = folderOf(workspacePath);
@@ -198,6 +210,7 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
       }));
     },
   };
+  return store;
 }
 
 /** `global.json`: the interface writes {"activeProductId": id} or {}. */

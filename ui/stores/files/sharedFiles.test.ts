@@ -6,7 +6,7 @@ import { createShellAdapters, type FsAdapter } from "../../shell/adapters";
 import { createFakeHost, type FakeHost } from "../../shell/testing/fakeHost";
 import { JsonFiles, RETRY_MS, WorkspaceGoneError } from "./jsonFile";
 import { createListFileStore, type ListFollower } from "./listFiles";
-import { createProductStore } from "./productFiles";
+import { createProductStore, type ProductFileRecord } from "./productFiles";
 import { createRunsFileStore } from "./runFiles";
 
 let host: FakeHost;
@@ -131,7 +131,7 @@ describe("products and runs of two windows", () => {
     // A saves its list again (another field of another record changed, say): B's rename stays.
     await a.saveAll(ws, [product("p1", "First")]);
     expect(JSON.parse(readFileSync(vantrel("products", "p1", "settings.json"), "utf8")).name).toBe("Renamed in B");
-    let shown = [product("p1", "First")];
+    let shown: ProductFileRecord[] = [product("p1", "First")];
     a.follow!(ws, { current: () => shown, replace: (next) => void (shown = next) });
     filesA.reported([vantrel("products", "p2", "settings.json")]);
     await vi.waitFor(() => expect(shown).toEqual([product("p1", "Renamed in B"), product("p2", "Added in B")]));
@@ -203,15 +203,22 @@ describe("the workspace folder", () => {
     expect(ids(JSON.parse(readFileSync(join(ws + "-moved", ".vantrel", "tasks.json"), "utf8")).items)).toEqual(["t1"]);
   });
 
-  it("gets its .vantrel folder back with the .gitignore when that folder was deleted", async () => {
+  it("gets its .vantrel folder back, whole and with its .gitignore, when that folder is deleted while open", async () => {
     const a = window("A");
     await a.open();
     await a.save([{ id: "t1" }]);
+    const products = createProductStore(a.files);
+    const main = { id: "p", slug: "main", name: "Main" };
+    await products.saveAll(ws, [main]);
+    await products.load(ws);
+    products.follow!(ws, { current: () => [main], replace: () => undefined });
     rmSync(vantrel(), { recursive: true });
-    await a.tasks.refresh!(ws);
-    await a.save(a.items);
+    a.files.reported([vantrel("tasks.json"), vantrel("products", "main", "settings.json")]);
+    await vi.waitFor(() => {
+      expect(ids(onDisk("tasks.json"))).toEqual(["t1"]);
+      expect(JSON.parse(readFileSync(vantrel("products", "main", "settings.json"), "utf8"))).toEqual(main);
+    });
     expect(readFileSync(vantrel(".gitignore"), "utf8")).toBe("*\n");
-    expect(ids(onDisk("tasks.json"))).toEqual(["t1"]);
   });
 });
 
