@@ -5,12 +5,9 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { click, clickButton, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
+import { clickButton, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
 import { useApp, workspaceShown } from "./lib/suite.mjs";
-import { listOnDisk } from "./lib/walk.mjs";
-
-const viewShown = (browser, view) =>
-  waitFor(browser, (v) => !!document.querySelector(`.view-row [data-view="${v}"]`), `${view} was not shown`, view);
+import { listOnDisk, newTask } from "./lib/walk.mjs";
 
 /** Keeps every toast text the window shows, since a toast leaves after 2.6 s. */
 const recordToasts = (browser) =>
@@ -26,18 +23,6 @@ const recordToasts = (browser) =>
   });
 const toastSeen = (browser, pattern) =>
   waitFor(browser, (p) => (window.__faultToasts ?? []).some((t) => new RegExp(p).test(t)), `no toast like ${pattern}`, pattern.source);
-
-async function newTask(browser, title) {
-  await click(browser, '.app-rail [aria-label="Plan"]');
-  await click(browser, '.app-rail [aria-label="Tasks"]');
-  await viewShown(browser, "TasksView");
-  await clickButton(browser, ".tasks-view .planning-toolbar", "New task");
-  const dialog = '[role="dialog"][aria-label="New task"]';
-  await waitFor(browser, (d) => !!document.querySelector(d), "the New task dialog did not open", dialog);
-  await (await browser.$(`${dialog} input.input`)).setValue(title);
-  await clickButton(browser, dialog, "Add task");
-  await viewShown(browser, "TaskDetail");
-}
 
 const waitListed = (browser, titles, message) =>
   waitFor(

@@ -14,18 +14,18 @@ interface FileProblemsState {
   remove(path: string): void;
 }
 
-export const useFileProblemsStore = create<FileProblemsState>()((set) => ({
-  problems: [],
-  add: (path, error) => set((s) => ({ problems: [...s.problems.filter((p) => p.path !== path), { path, error }] })),
-  remove: (path) => set((s) => (s.problems.some((p) => p.path === path) ? { problems: s.problems.filter((p) => p.path !== path) } : s)),
-}));
+/** One entry per file, the latest one kept. */
+const createFileProblemsStore = () =>
+  create<FileProblemsState>()((set) => ({
+    problems: [],
+    add: (path, error) => set((s) => ({ problems: [...s.problems.filter((p) => p.path !== path), { path, error }] })),
+    remove: (path) => set((s) => (s.problems.some((p) => p.path === path) ? { problems: s.problems.filter((p) => p.path !== path) } : s)),
+  }));
+
+export const useFileProblemsStore = createFileProblemsStore();
 
 /** Files whose last write failed, with the message the user was shown, until a write succeeds. */
-export const useUnsavedFilesStore = create<FileProblemsState>()((set) => ({
-  problems: [],
-  add: (path, error) => set((s) => ({ problems: [...s.problems.filter((p) => p.path !== path), { path, error }] })),
-  remove: (path) => set((s) => (s.problems.some((p) => p.path === path) ? { problems: s.problems.filter((p) => p.path !== path) } : s)),
-}));
+export const useUnsavedFilesStore = createFileProblemsStore();
 
 /** The workspace folders found gone (moved or removed) while open. */
 export const useGoneWorkspacesStore = create<{ gone: string[]; add(path: string): void; remove(path: string): void }>()((set) => ({
