@@ -2,7 +2,7 @@
 import { joinPath, vantrelFolder } from "../../shell/paths";
 import { errorText } from "../../shell/errorText";
 import type { JsonFiles } from "./jsonFile";
-import { byId, byName, changedRecords, mergeRecords, recordLabel, sameRecords, type RecordKey } from "./recordMerge";
+import { byId, byName, changedRecords, keepIdentity, mergeRecords, recordLabel, sameRecords, type RecordKey } from "./recordMerge";
 
 export interface ListStore<T = unknown> {
   /** The list of the file; missing or unreadable files read as empty. */
@@ -80,7 +80,7 @@ export function createListFileStore<T = unknown>(
     if (!follower) return;
     const current = follower.current();
     const next = mergeRecords(ref, current, disk, keyOf).items;
-    if (!sameRecords(next, current)) follower.replace(next);
+    if (!sameRecords(next, current)) follower.replace(keepIdentity(next, current, keyOf));
   };
 
   const store: ListStore<T> = {

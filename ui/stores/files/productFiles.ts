@@ -3,7 +3,7 @@
 import { isSafeSegment, joinPath, vantrelFolder } from "../../shell/paths";
 import type { JsonFiles } from "./jsonFile";
 import type { ListFollower } from "./listFiles";
-import { byId, mergeRecords, sameRecords } from "./recordMerge";
+import { byId, keepIdentity, mergeRecords, sameRecords } from "./recordMerge";
 import { errorText } from "../../shell/errorText";
 
 /** The fields the file mechanics read; the rest of a product is kept as it is. */
@@ -142,7 +142,7 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
     known.set(folder, new Set([...(known.get(folder) ?? []), ...names]));
     const current = follower.current();
     const next = sortProductFiles(mergeRecords(base, current, found, byId).items);
-    if (!sameRecords(next, current)) follower.replace(next);
+    if (!sameRecords(next, current)) follower.replace(keepIdentity(next, current, byId));
     return false;
   }
 

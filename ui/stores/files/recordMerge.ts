@@ -98,6 +98,19 @@ export function changedRecords<T>(before: readonly T[], after: readonly T[], key
   return { changed, removed };
 }
 
+/**
+ * `next` with every record that equals one of `current` replaced by that very object, so views
+ * that hold a record (a page, a dialog, an edit in progress) see no change where nothing changed.
+ */
+export function keepIdentity<T>(next: readonly T[], current: readonly T[], keyOf: RecordKey): T[] {
+  const held = keyed(current, keyOf);
+  return next.map((record) => {
+    const key = keyOf(record);
+    const mine = held.get(key === null ? `\u0000${JSON.stringify(record)}` : `#${key}`);
+    return mine !== undefined && same(mine, record) ? (mine as T) : record;
+  });
+}
+
 export const sameRecords = (a: readonly unknown[], b: readonly unknown[]) => same(a, b);
 
 /** How a record is named to the user: its title, name or text, else its id. */

@@ -80,9 +80,12 @@ describe("two windows on one workspace", () => {
     expect(ids(onDisk("tasks.json"))).toEqual(["a1", "b1"]);
     expect(ids(b.items)).toEqual(["a1", "b1"]);
 
-    // A hears of the file through the watch and takes B's task in.
+    // A hears of the file through the watch and takes B's task in; its own record stays the
+    // same object, so a page or dialog holding it is not disturbed.
+    const held = a.items[0];
     a.files.reported([vantrel("tasks.json")]);
     await vi.waitFor(() => expect(ids(a.items)).toEqual(["a1", "b1"]));
+    expect(a.items.find((t) => t.id === "a1")).toBe(held);
 
     await a.save(a.items.filter((t) => t.id !== "b1"));
     await b.save([...b.items, { id: "b2" }]);
