@@ -42,9 +42,14 @@ function hasList(value: unknown, key: string): boolean {
   return typeof value === "object" && value !== null && Array.isArray((value as Record<string, unknown>)[key]);
 }
 
+const copied = <T>(list: readonly T[]): T[] => JSON.parse(JSON.stringify(list)) as T[];
+
 /** What one window knows of one list file. */
 interface Shared<T> {
-  /** The list as this window last read or wrote it. */
+  /**
+   * The list as this window last read or wrote it: a copy of its own, so a record changed in
+   * place in memory still counts as changed by this window.
+   */
   base: T[] | null;
   /** Records whose version on disk is this window's own save (by key, as saved). */
   own: Map<string, string>;
@@ -90,7 +95,7 @@ export function createListFileStore<T = unknown>(
         const items = await files.serial(path, () => readList<T>(files, path, key));
         failed.delete(path);
         const state = stateOf(path);
-        state.base = items.slice();
+        state.base = copied(items);
         state.own.clear();
         return items;
       } catch (err) {
@@ -117,7 +122,7 @@ export function createListFileStore<T = unknown>(
           const mineChanges = changedRecords(state.base ?? [], mine, keyOf);
           for (const record of mineChanges.changed) state.own.set(keyText(record), JSON.stringify(record));
           for (const record of mineChanges.removed) state.own.delete(keyText(record));
-          state.base = merged;
+          state.base = copied(merged);
           adopt(state, mine, merged);
         }),
       );
@@ -155,7 +160,7 @@ export function createListFileStore<T = unknown>(
           await files.saving(path, async () => {
             await files.ensureFolder(workspacePath);
             await files.write(path, { [key]: current });
-            state.base = current.slice();
+            state.base = copied(current);
           });
           return;
         }
@@ -171,7 +176,7 @@ export function createListFileStore<T = unknown>(
           }
         }
         const ref = state.base;
-        state.base = disk.slice();
+        state.base = copied(disk);
         adopt(state, ref, disk);
         if (lost.length > 0) state.follower?.tell?.(overtakenText(lost));
       });

@@ -31,6 +31,17 @@ function keyed(records: readonly unknown[], keyOf: RecordKey): Map<string, unkno
 
 const same = (a: unknown, b: unknown) => a === b || JSON.stringify(a) === JSON.stringify(b);
 
+/** `same` with each record's text made once for the call: a save compares every record thrice. */
+function sameIn(): (a: unknown, b: unknown) => boolean {
+  const texts = new Map<unknown, string>();
+  const text = (value: unknown) => {
+    let t = texts.get(value);
+    if (t === undefined) texts.set(value, (t = JSON.stringify(value)));
+    return t;
+  };
+  return (a, b) => a === b || text(a) === text(b);
+}
+
 export interface MergeResult<T> {
   items: T[];
   /** Records both sides changed since the base (this side's version was kept). */
@@ -45,6 +56,7 @@ export interface MergeResult<T> {
  * has placed after their predecessor in `mine`.
  */
 export function mergeRecords<T>(base: readonly T[], mine: readonly T[], theirs: readonly T[], keyOf: RecordKey): MergeResult<T> {
+  const same = sameIn();
   const b = keyed(base, keyOf);
   const m = keyed(mine, keyOf);
   const t = keyed(theirs, keyOf);
@@ -68,27 +80,40 @@ export function mergeRecords<T>(base: readonly T[], mine: readonly T[], theirs: 
     }
     result.push([k, mineRecord]);
   }
-  // Records only this side has: added here, or changed here and removed there (the later save wins).
+  // Records only this side has: added here, or changed here and removed there (the later save
+  // wins). Each goes right after its predecessor in `mine` (first when it has none).
   const placed = new Set(result.map(([k]) => k));
+  const after = new Map<string | null, Array<[string, unknown]>>();
   let previous: string | null = null;
   for (const [k, mineRecord] of m) {
     if (!placed.has(k)) {
       const baseRecord = b.get(k);
-      const keep = baseRecord === undefined || !same(mineRecord, baseRecord);
-      if (keep) {
+      if (baseRecord === undefined || !same(mineRecord, baseRecord)) {
         if (baseRecord !== undefined) overlapping.push(mineRecord as T);
-        const at = previous === null ? 0 : result.findIndex(([key]) => key === previous) + 1;
-        result.splice(at, 0, [k, mineRecord]);
+        const group = after.get(previous);
+        if (group) group.push([k, mineRecord]);
+        else after.set(previous, [[k, mineRecord]]);
         placed.add(k);
       }
     }
     if (placed.has(k)) previous = k;
   }
-  return { items: result.map(([, record]) => record as T), overlapping };
+  const items: T[] = [];
+  const emit = (entries: Array<[string, unknown]> | undefined) => {
+    for (const [k, record] of entries ?? []) {
+      items.push(record as T);
+      // Groups hang only after keys met before them in `mine`, so this ends.
+      if (after.has(k)) emit(after.get(k));
+    }
+  };
+  emit(after.get(null));
+  emit(result);
+  return { items, overlapping };
 }
 
 /** Records of `after` that differ from `before` (changed or new), and keys `after` lost. */
 export function changedRecords<T>(before: readonly T[], after: readonly T[], keyOf: RecordKey): { changed: T[]; removed: T[] } {
+  const same = sameIn();
   const b = keyed(before, keyOf);
   const a = keyed(after, keyOf);
   const changed: T[] = [];

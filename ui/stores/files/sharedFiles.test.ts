@@ -105,6 +105,16 @@ describe("two windows on one workspace", () => {
     expect(told).toEqual(["A: Another window changed “From B” after this one saved it; its version is shown."]);
   });
 
+  it("still write a record changed in place in memory", async () => {
+    const a = window("A");
+    await a.open();
+    await a.save([{ id: "t", title: "One" }]);
+    const list = a.items;
+    list[0].title = "Two";
+    await a.save(list);
+    expect(onDisk("tasks.json")).toEqual([{ id: "t", title: "Two" }]);
+  });
+
   it("keep a change not yet saved on top of what another window saved", async () => {
     const a = window("A");
     const b = window("B");
