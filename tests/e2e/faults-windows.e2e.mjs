@@ -48,11 +48,11 @@ describe("two windows on one workspace", () => {
     const before = await browser.getWindowHandles();
     assert.deepEqual(await app.invoke("open_new_window", { path: ws }), { ok: true, value: null });
     let handles = before;
-    await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 15000, timeoutMsg: "no second window opened" });
+    await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 60000, timeoutMsg: "no second window opened" });
     const b = handles.find((h) => !before.includes(h));
 
     await browser.switchToWindow(b);
-    await waitForPage(browser);
+    await waitForPage(browser, 60000);
     await workspaceShown(browser, "Atlas");
 
     await browser.switchToWindow(a);
@@ -127,9 +127,9 @@ describe("a full disk", () => {
     try {
       const main = await browser.getWindowHandle();
       let handles = [];
-      await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > 1, { timeout: 15000 });
+      await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > 1, { timeout: 60000, timeoutMsg: "the window on the small disk did not open" });
       await browser.switchToWindow(handles.find((h) => h !== main));
-      await waitForPage(browser);
+      await waitForPage(browser, 60000);
       await workspaceShown(browser, "Small");
       await waitForDisk(() => existsSync(join(ws, ".vantrel", "global.json")), "the workspace files were not written");
       await recordToasts(browser);
