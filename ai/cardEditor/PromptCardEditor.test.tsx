@@ -122,14 +122,16 @@ describe("saving", () => {
   it.each([
     ["Save", true],
     ["Run", false],
-  ])("%s after a failed persist neither closes nor runs", async (button) => {
-    const { props, stored } = setup({ persist: async () => Promise.reject(new Error("disk full")) });
+  ])("%s after a failed persist neither closes nor runs, and says why", async (button) => {
+    const { props, stored } = setup({ persist: async () => Promise.reject(new Error("Couldn't save .vantrel/prompts.json: disk full")) });
     type("Title", "T");
     await click(button);
     expect(stored()?.title).toBe("T");
     expect(props.onClose).not.toHaveBeenCalled();
     expect(props.onRun).not.toHaveBeenCalled();
     expect(props.showToast).not.toHaveBeenCalled();
+    expect(props.showError).toHaveBeenCalledWith("Couldn't save .vantrel/prompts.json: disk full");
+    expect((screen.getByLabelText("Title") as HTMLInputElement).value).toBe("T");
   });
 
   it("Save toasts and closes; Run saves and hands the id over, staying open", async () => {

@@ -99,8 +99,10 @@ export function PromptCardEditor(props: PromptCardEditorProps) {
       store.upsert(buildSavedCard(now, id, stored, { cards: store.prompts, activeProductId: p.deps.activeProductId(), now: Date.now() }));
       try {
         await p.persist();
-      } catch {
-        // The card stays changed in memory; the caller neither closes nor runs.
+      } catch (err) {
+        // The card stays changed in memory and the dialog open with it; the caller neither
+        // closes nor runs. A pressed Save says why (an autosave's failure is told by the files).
+        if (!auto) p.showError(errorText(err));
         return undefined;
       }
       return id;

@@ -8,6 +8,14 @@ import { buildPromptPayload, type PromptPayload } from "./payload";
 export interface PromptsFilePort {
   load(workspacePath: string): Promise<unknown[]>;
   saveAll(workspacePath: string, items: readonly unknown[]): Promise<void>;
+  follow?(workspacePath: string, follower: PromptsFollower): () => void;
+}
+
+/** The window's card list kept in step with what other windows save (see the list files). */
+export interface PromptsFollower {
+  current(): unknown[];
+  replace(items: unknown[]): void;
+  tell?(message: string): void;
 }
 
 export interface PromptsServiceDeps {
@@ -21,6 +29,8 @@ export interface PromptsService {
   /** Writes every card, in list order, as the whole file. */
   savePrompts(workspacePath: string, cards: readonly PromptCard[]): Promise<void>;
   buildPayload(instruction: string, docs: readonly ContextDoc[], attachedFiles?: readonly AttachedFile[]): PromptPayload;
+  /** Takes in the cards other windows save, normalised as a load does; returns the untie. */
+  follow?(workspacePath: string, follower: PromptsFollower): () => void;
 }
 
 const isRecord = (value: unknown): value is Record<string, unknown> =>
@@ -35,5 +45,14 @@ export function createPromptsService(deps: PromptsServiceDeps): PromptsService {
     },
     savePrompts: (workspacePath, cards) => deps.promptsFile.saveAll(workspacePath, cards),
     buildPayload: (instruction, docs, attachedFiles = []) => buildPromptPayload(instruction, docs, deps.counter, attachedFiles),
+    ...(deps.promptsFile.follow
+      ? {
+          follow: (workspacePath: string, follower: PromptsFollower) =>
+            deps.promptsFile.follow!(workspacePath, {
+              ...follower,
+              replace: (items) => follower.replace(items.filter(isRecord).map((item) => normalizeLoadedCard(item as PromptCard))),
+            }),
+        }
+      : {}),
   };
 }

@@ -1,6 +1,7 @@
 import { assertRelpath, joinPath } from "../model/paths";
 import { HISTORY_FOLDER, SNAPSHOT_LIMIT, type Snapshot } from "./records";
 import { snapshotSummary } from "./summary";
+import { makeVantrelFolder } from "../../ui/stores/files/jsonFile";
 
 /** The file operations the snapshot store needs; the docs file port provides them. */
 export interface SnapshotFs {
@@ -75,6 +76,11 @@ export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
     return found.sort((a, b) => b.snapshot.timestamp - a.snapshot.timestamp);
   }
 
+  /** `.vantrel` made with its ignore file first, never a workspace folder that is gone. */
+  async function sidecarFolder(workspacePath: string): Promise<void> {
+    if (!(await makeVantrelFolder(fs, workspacePath))) throw new Error(`The workspace folder ${workspacePath} is gone (moved or removed).`);
+  }
+
   async function list(workspacePath: string, relpath: string): Promise<Snapshot[]> {
     return (await stored(historyFolder(workspacePath, relpath))).map((item) => item.snapshot);
   }
@@ -85,6 +91,7 @@ export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
     const previous = existing.length > 0 ? existing[0].snapshot.content : null;
     if (previous === content) return null;
     const snapshot: Snapshot = { timestamp: Date.now(), content, summary: snapshotSummary(previous, content) };
+    await sidecarFolder(workspacePath);
     await fs.mkdir(folder, { recursive: true });
     const file = joinPath(folder, `${snapshot.timestamp}.json`);
     await fs.writeTextFile(
@@ -104,6 +111,7 @@ export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
     const folder = historyFolder(workspacePath, relpath);
     if ((await stored(folder)).length > 0) return null;
     const snapshot: Snapshot = { timestamp: Date.now() - 1, content, summary: snapshotSummary(null, content) };
+    await sidecarFolder(workspacePath);
     await fs.mkdir(folder, { recursive: true });
     await fs.writeTextFile(
       joinPath(folder, `${snapshot.timestamp}.json`),

@@ -6,6 +6,7 @@ import type { TrashEntry } from "../history/records";
 import { errorText } from "./errorText";
 import type { DocsFs } from "./ports";
 import { SKIPPED_FOLDER_NAMES } from "./walk";
+import { makeVantrelFolder } from "../../ui/stores/files/jsonFile";
 
 const TRASH_ID = /^[0-9a-z]+-[0-9a-z]+$/;
 
@@ -130,6 +131,6 @@ export async function readTrashItems(
 }
 
 export async function writeTrashItems(fs: DocsFs, workspacePath: string, items: readonly unknown[]): Promise<void> {
-  await fs.mkdir(vantrelFolder(workspacePath), { recursive: true });
+  if (!(await makeVantrelFolder(fs, workspacePath))) throw new Error(`The workspace folder ${workspacePath} is gone (moved or removed).`);
   await writeFileAtomically(fs, trashListPath(workspacePath), JSON.stringify(items, null, 2));
 }

@@ -39,7 +39,13 @@ export type DocWatchEvent = { kind: "changed"; relpath: string; doc: Doc } | { k
  * `onBatch`, called once per watcher report with all of its events in the
  * report's order (never with an empty list), so a burst can be applied at once.
  */
-export type DocWatchListener = ((event: DocWatchEvent) => void) | { onBatch(events: DocWatchEvent[]): void };
+export type DocWatchListener =
+  | ((event: DocWatchEvent) => void)
+  | {
+      onBatch(events: DocWatchEvent[]): void;
+      /** Every path of a report as the watcher gave it, documents or not (`.vantrel` files, the root). */
+      onPaths?(paths: string[]): void;
+    };
 
 interface EchoEntry {
   hash: number;
@@ -472,6 +478,10 @@ export class DocsService {
     const stop = await watcher.watch(workspacePath, ({ paths }) => {
       const batch = [...paths];
       this.noteGitChange(workspacePath, batch);
+      if (typeof listener !== "function" && listener.onPaths && !stopped) {
+        const onPaths = listener.onPaths.bind(listener);
+        handOver(() => onPaths(batch), "the workspace files");
+      }
       queue = queue.then(async () => {
         if (stopped) return;
         const events = await this.reportEvents(workspacePath, batch);

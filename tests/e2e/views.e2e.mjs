@@ -6,6 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSy
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { click, clickButton, startApp, waitFor, waitForDisk } from "./lib/app.mjs";
+import { newTask } from "./lib/walk.mjs";
 
 const viewShown = (browser, view) =>
   waitFor(browser, (v) => !!document.querySelector(`.view-row [data-view="${v}"]`), `${view} was not shown`, view);
@@ -40,17 +41,8 @@ describe("planning, prompt and composer views", () => {
 
   it("a task made with New task is listed, written to tasks.json, and opens on its page", async () => {
     const { browser } = app;
-    await click(browser, '.app-rail [aria-label="Plan"]');
-    await click(browser, '.app-rail [aria-label="Tasks"]');
-    await viewShown(browser, "TasksView");
-    await clickButton(browser, ".tasks-view .planning-toolbar", "New task");
-    const dialog = '[role="dialog"][aria-label="New task"]';
-    await waitFor(browser, (d) => !!document.querySelector(d), "the New task dialog did not open", dialog);
-    await (await browser.$(`${dialog} input.input`)).setValue("Wire the snapshot store");
-    await clickButton(browser, dialog, "Add task");
-
     // Creating opens the new task's page.
-    await viewShown(browser, "TaskDetail");
+    await newTask(browser, "Wire the snapshot store");
     assert.equal(await browser.execute(() => document.querySelector(".task-page-title")?.value), "Wire the snapshot store");
     await waitForDisk(() => listOnDisk(ws, "tasks").length === 1, "the task was not written to tasks.json");
     const [stored] = listOnDisk(ws, "tasks");

@@ -37,6 +37,7 @@ import { Launcher } from "./launcher/Launcher";
 import { useServices, type Services } from "./services";
 import { startChoice } from "./startChoice";
 import { startWorkspaceLoad, type LoaderStores } from "./workspaceLoader";
+import { WorkspaceGoneNotice } from "./launcher/WorkspaceGoneNotice";
 
 // The workspace shell and its views are most of the interface; the launcher paints without
 // them, and the window loads them right after its first paint (`preloadWorkspaceShell`).
@@ -282,6 +283,7 @@ export function AppRoot({
           />
         </Suspense>
       )}
+      <WorkspaceGoneNotice />
       <ToastHost store={useToastStore} />
       {helpOpen && (
         <Suspense fallback={null}>

@@ -126,6 +126,7 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
     designService: built.designService!,
     globalSettings: createGlobalSettingsStore(files),
     loadGate,
+    files,
   };
   return services;
 }

@@ -3,6 +3,7 @@ import { createContext, useContext, type ReactNode } from "react";
 import type { WorkspaceRef } from "../shell/workspaceNames";
 import type { AttachmentStore } from "../stores/files/attachmentFiles";
 import type { ListStore } from "../stores/files/listFiles";
+import type { JsonFiles } from "../stores/files/jsonFile";
 import type { GlobalSettingsStore, ProductStore } from "../stores/files/productFiles";
 import type { RunsFileStore } from "../stores/files/runFiles";
 import type {
@@ -57,7 +58,11 @@ export interface Services {
   globalSettings: GlobalSettingsStore;
   /** Holds whole-file writes while the workspace load reads those files. */
   loadGate?: LoadGate;
+  /** The `.vantrel` files of this window: outside changes, stale copies, a workspace gone. */
+  files?: WorkspaceFiles;
 }
+
+export type WorkspaceFiles = Pick<JsonFiles, "reported" | "clearStaleCopies" | "reopened" | "checkRoot">;
 
 /** The namespaces other subsystems build; the frame builds everything else. */
 export type NeighbourNamespace =

@@ -112,6 +112,44 @@ describe("workspace load", () => {
     expect(t.stores.docs.getState()).toMatchObject({ loading: false, folders: ["docs"] });
   });
 
+  it("follows the files it read, hands the watch's paths to the files, checks a reported root, and unties when superseded", async () => {
+    const t = setup({ files: { tasks: [{ id: "t1" }] } });
+    const followers: Array<{ current(): unknown[]; replace(items: unknown[]): void }> = [];
+    let untied = 0;
+    t.services.tasks = { ...t.services.tasks, follow: (_ws, follower) => (followers.push(follower), () => void untied++) };
+    let listener: { onPaths?(paths: string[]): void } | null = null;
+    t.services.docs = { ...t.services.docs, watch: async (_ws, l) => ((listener = l as typeof listener), () => undefined) };
+    const reported: string[] = [];
+    const checked: string[] = [];
+    const cleared: string[] = [];
+    t.services.files = {
+      reported: (paths) => void reported.push(...paths),
+      checkRoot: async (path) => (checked.push(path), false),
+      reopened: () => undefined,
+      clearStaleCopies: async (path) => void cleared.push(path),
+    };
+    const load = t.start();
+    await load.done;
+    await t.flush();
+    expect(followers).toHaveLength(1);
+    const loaded = t.stores.tasks.getState().items;
+    expect(followers[0].current()).toBe(loaded);
+    followers[0].replace([...loaded, { id: "from-b" }]);
+    expect(t.stores.tasks.getState().items.map((task) => task.id)).toEqual(["t1", "from-b"]);
+    expect(cleared).toEqual([WS.path]);
+
+    listener!.onPaths!([`${WS.path}/.vantrel/tasks.json`]);
+    listener!.onPaths!([`${WS.path}/`]);
+    expect(reported).toEqual([`${WS.path}/.vantrel/tasks.json`, `${WS.path}/`]);
+    expect(checked).toEqual([WS.path]);
+
+    load.cancel();
+    expect(untied).toBe(1);
+    // A follower of a superseded load changes nothing.
+    followers[0].replace([]);
+    expect(t.stores.tasks.getState().items.map((task) => task.id)).toEqual(["t1", "from-b"]);
+  });
+
   it("creates no root product when product data exists but could not be read", async () => {
     const t = setup({ unreadable: true });
     await t.start().done;

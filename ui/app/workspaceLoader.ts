@@ -27,21 +27,22 @@ import type { WorkspaceRecord } from "../stores";
 import type { CollectionStore } from "../stores/collections";
 import type { GlobalSettingsStore, ProductFileRecord, ProductStore } from "../stores/files/productFiles";
 import type { ListStore } from "../stores/files/listFiles";
-import type { RunsFileStore } from "../stores/files/runFiles";
+import type { RunFileRecord, RunsFileStore } from "../stores/files/runFiles";
 import type { ToastState } from "../stores/memoryStores";
 import type { ActiveProductState } from "../stores/preferences";
 import type { WorkspaceState } from "../stores/workspace";
 import { GATED_FILES, withEarlyChanges, type GatedFile, type LoadGate } from "../stores/loadGate";
 import type { PromptsService } from "./namespaces";
+import type { WorkspaceFiles } from "./services";
 
-type Collection = Pick<ListStore, "load" | "saveAll">;
+type Collection = Pick<ListStore, "load" | "saveAll" | "follow">;
 
 /** What the load uses of `services`. */
 export interface LoaderServices {
   docs: Pick<DocsService, "listDocs" | "listFolders" | "watch" | "listTrash"> & Partial<Pick<DocsService, "allowWorkspace" | "listDocsAndFolders">>;
-  prompts: Pick<PromptsService, "loadPrompts" | "savePrompts">;
-  responses: Pick<RunsFileStore, "list">;
-  products: Pick<ProductStore, "loadChecked" | "saveAll">;
+  prompts: Pick<PromptsService, "loadPrompts" | "savePrompts"> & { follow?: ListStore["follow"] };
+  responses: Pick<RunsFileStore, "list" | "follow">;
+  products: Pick<ProductStore, "loadChecked" | "saveAll" | "follow">;
   inbox: Collection;
   tasks: Collection;
   releases: Collection;
@@ -51,6 +52,7 @@ export interface LoaderServices {
   connection: { migrateProjectLink?(workspacePath: string, product: Product): Promise<Product | null> };
   globalSettings: GlobalSettingsStore;
   loadGate?: LoadGate;
+  files?: WorkspaceFiles;
 }
 
 type Store<S> = { getState(): S };
@@ -69,7 +71,7 @@ export interface LoaderStores {
   designs: CollectionStore<WorkspaceRecord>;
   activeProduct: Store<Pick<ActiveProductState, "activeId" | "setActive">>;
   workspace: Store<Pick<WorkspaceState, "setWorkspace" | "removeRecent">>;
-  toast: Store<Pick<ToastState, "error">>;
+  toast: Store<Pick<ToastState, "error"> & Partial<Pick<ToastState, "show">>>;
 }
 
 export interface LoaderDeps {
@@ -99,6 +101,7 @@ const asRecords = <T>(items: readonly unknown[]) => items as unknown as T[];
 export function startWorkspaceLoad(ref: WorkspaceRef, deps: LoaderDeps): WorkspaceLoad {
   let superseded = false;
   let stop: StopWatch | null = null;
+  const unties: Array<() => void> = [];
   const gate = deps.services.loadGate;
   const unopened = new Set<GatedFile>(GATED_FILES);
   gate?.begin(ref.path);
@@ -122,6 +125,7 @@ export function startWorkspaceLoad(ref: WorkspaceRef, deps: LoaderDeps): Workspa
     superseded = true;
     if (stop) halt(stop);
     stop = null;
+    unties.splice(0).forEach((untie) => untie());
     // Memory was never filled for these files, so a write now would replace them.
     for (const name of unopened) gate?.fail(ref.path, name, "the workspace was closed before it finished loading");
     unopened.clear();
@@ -129,6 +133,9 @@ export function startWorkspaceLoad(ref: WorkspaceRef, deps: LoaderDeps): Workspa
   const done = runLoad(ref, deps, () => superseded, gates, (fn) => {
     if (superseded) halt(fn);
     else stop = fn;
+  }, (untie) => {
+    if (superseded) untie();
+    else unties.push(untie);
   }).catch(() => undefined);
   return { cancel, done };
 }
@@ -156,6 +163,7 @@ async function runLoad(
   isSuperseded: () => boolean,
   gates: Gates,
   keepStop: (stop: StopWatch) => void,
+  keepUntie: (untie: () => void) => void,
 ): Promise<void> {
   const { services, stores } = deps;
   const path = ref.path;
@@ -193,6 +201,7 @@ async function runLoad(
     failAll(GATED_FILES, err);
   };
 
+  services.files?.reopened(path);
   // Every read below needs the workspace in the file scope.
   try {
     await services.docs.allowWorkspace?.(path);
@@ -233,6 +242,17 @@ async function runLoad(
     ]),
   );
 
+  // Each file read is followed from then on: what other windows save is taken in, with this
+  // window's unsaved changes on top, and a record this window saved that another one changed
+  // since is told.
+  const tell = (message: string) => {
+    if (!isSuperseded()) (toast().show ?? toast().error)(message, "history");
+  };
+  const follow = (store: Pick<ListStore, "follow"> | undefined, current: () => unknown[], replace: (items: unknown[]) => void) => {
+    const untie = store?.follow?.(path, { current, replace: (items) => !isSuperseded() && replace(items), tell });
+    if (untie) keepUntie(untie);
+  };
+
   // Prompt cards, run records and the basket show as soon as they are read.
   const promptsFilled = promptsRead.then((read) => {
     if (isSuperseded()) return;
@@ -243,6 +263,7 @@ async function runLoad(
     }
     const cards = withEarlyChanges(asRecords<PromptCard>(read.value), stores.prompts.getState().prompts);
     stores.prompts.getState().setPrompts(cards);
+    follow(services.prompts, () => stores.prompts.getState().prompts, (items) => stores.prompts.getState().setPrompts(asRecords<PromptCard>(items)));
     settle("prompts", false, () => services.prompts.savePrompts(path, cards));
   });
   // An unreadable responses folder still ends the loading: the timeline then holds the runs of
@@ -251,6 +272,11 @@ async function runLoad(
     if (isSuperseded()) return;
     const stored = read.ok ? asRecords<RunRecord>(read.value) : [];
     stores.runs.getState().setRuns(withEarlyChanges(stored, stores.runs.getState().runs));
+    const untie = services.responses.follow?.(path, {
+      current: () => asRecords<RunFileRecord>(stores.runs.getState().runs),
+      replace: (runs) => !isSuperseded() && stores.runs.getState().setRuns(asRecords<RunRecord>(runs)),
+    });
+    if (untie) keepUntie(untie);
   });
   void trashRead.then((read) => {
     if (isSuperseded() || !read.ok) return;
@@ -281,6 +307,13 @@ async function runLoad(
     services.docs.watch(path, {
       onBatch: (events) => {
         if (!isSuperseded()) onEvents(path, events);
+      },
+      onPaths: (paths) => {
+        if (isSuperseded()) return;
+        services.files?.reported(paths);
+        // The watch reports the root itself when it is moved or removed.
+        const root = path.replace(/[/\\]+$/, "");
+        if (paths.some((p) => p.replace(/[/\\]+$/, "") === root)) void services.files?.checkRoot(path);
       },
     }),
   ).then((watched) => {
@@ -382,6 +415,20 @@ async function runLoad(
   settle("ideas", changed.inbox, () => services.inbox.saveAll(path, lists.inbox));
   settle("bugfixes", changed.bugfixes || reconciled.changed, () => services.bugfixes.saveAll(path, reconciled.bugfixes));
   settle("designs", false, () => services.designs.saveAll(path, loaded.designs));
+  const followed = [
+    [services.products, stores.products],
+    [services.inbox, stores.ideas],
+    [services.tasks, stores.tasks],
+    [services.releases, stores.releases],
+    [services.features, stores.features],
+    [services.bugfixes, stores.bugfixes],
+    [services.designs, stores.designs],
+  ] as const;
+  for (const [file, store] of followed) {
+    follow(file, () => store.getState().items, (items) => store.getState().setItems(asRecords<WorkspaceRecord>(items)));
+  }
+  // Copies a write cut short left behind; the reads above have taken what they held.
+  if (services.files) fire(() => services.files!.clearStaleCopies(path));
 
   // Prompt cards from before products existed.
   await promptsFilled;

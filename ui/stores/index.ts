@@ -1,5 +1,6 @@
 // The stores of this window. Creating them does no I/O; `loadPersistedStores` starts the loads.
 import * as hostApi from "../shell/hostApi";
+import { useUnsavedFilesStore } from "../shell/nav/fileProblems";
 import type { Attachment } from "./files/attachmentFiles";
 import { createAppearanceStore } from "./appearance";
 import { createCollectionStore, type Identified } from "./collections";
@@ -31,12 +32,20 @@ export type WorkspaceRecord = Identified & { [field: string]: unknown };
 /** Ideas and tasks keep their attached files. */
 export type RecordWithAttachments = WorkspaceRecord & { attachments?: Attachment[] };
 
+const SETTINGS_FILE = "settings.json";
 const settingsListeners = new Set<(problem: SettingsProblem) => void>();
 
 /** The window's one settings storage over the host's `read_settings` and `write_settings`. */
 export const settingsStorage = createSettingsStorage(
   { readSettings: () => hostApi.host.readSettings(), writeSettings: async (text) => void (await hostApi.host.writeSettings(text)) },
-  { onProblem: (problem) => settingsListeners.forEach((fn) => fn(problem)) },
+  {
+    onProblem: (problem) => settingsListeners.forEach((fn) => fn(problem)),
+    onWriteFailed: (message) => {
+      useToastStore.getState().error(message);
+      useUnsavedFilesStore.getState().add(SETTINGS_FILE, message);
+    },
+    onWritten: () => useUnsavedFilesStore.getState().remove(SETTINGS_FILE),
+  },
 );
 
 /** Hears when the settings file turns out unreadable; returns the unsubscribe. */

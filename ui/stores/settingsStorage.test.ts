@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { createAppearanceStore } from "./appearance";
 import { createLayoutStore } from "./preferences";
 import { createSettingsStorage, type SettingsHost } from "./settingsStorage";
@@ -115,6 +115,22 @@ describe("settings storage and store envelopes", () => {
     layout.getState().setRightWidth(300);
     await storage.idle();
     expect(entry(file.text, "vantrel-layout").state).toEqual({ leftWidth: 250, rightWidth: 300 });
+  });
+
+  it("a failed write is told once, and written on its own after a while", async () => {
+    const { file, host } = settingsFile();
+    const told: string[] = [];
+    const storage = createSettingsStorage(host, { retryMs: 20, onWriteFailed: (m) => told.push(m), onWritten: () => told.push("written") });
+    const layout = createLayoutStore(storage);
+    await layout.persist.rehydrate();
+    file.failWrites = true;
+    layout.getState().setLeftWidth(250);
+    layout.getState().setLeftWidth(260);
+    await storage.idle();
+    expect(told).toEqual(["Couldn't save settings.json: disk full"]);
+    file.failWrites = false;
+    await vi.waitFor(() => expect(told).toEqual(["Couldn't save settings.json: disk full", "written"]));
+    expect(entry(file.text, "vantrel-layout").state.leftWidth).toBe(260);
   });
 
   it("an unparsable file is never written over until the user starts fresh, and its text is kept", async () => {

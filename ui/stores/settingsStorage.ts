@@ -206,7 +206,15 @@ function readLocalStorage(name: string): string | null {
 export interface SettingsStorageOptions {
   /** Called once when the file turns out unreadable or unparsable (the first read or a re-read). */
   onProblem?(problem: SettingsProblem): void;
+  /** A write failed (told once until a write succeeds); the changes are written again later. */
+  onWriteFailed?(message: string): void;
+  /** A write succeeded after one had failed. */
+  onWritten?(): void;
+  /** How long a failed write waits before it is tried again. */
+  retryMs?: number;
 }
+
+const SETTINGS_RETRY_MS = 5000;
 
 export function createSettingsStorage(host: SettingsHost, options: SettingsStorageOptions = {}): SettingsStorage {
   let members: Members = new Map();
@@ -223,6 +231,17 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
     arriving.add(op);
     void op.finally(() => arriving.delete(op)).catch(() => undefined);
     return op;
+  };
+
+  let failing = false;
+  let retry: ReturnType<typeof setTimeout> | null = null;
+  const failed = (err: unknown) => {
+    if (!failing) options.onWriteFailed?.(`Couldn't save settings.json: ${err instanceof Error ? err.message : String(err)}`);
+    failing = true;
+    retry ??= setTimeout(() => {
+      retry = null;
+      void queueWrite();
+    }, options.retryMs ?? SETTINGS_RETRY_MS);
   };
 
   const report = (p: SettingsProblem) => {
@@ -252,8 +271,9 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
     let text: string | null;
     try {
       text = await host.readSettings();
-    } catch {
-      return; // a passing read failure: the changes stay dirty for the next write
+    } catch (err) {
+      failed(err); // the changes stay dirty for the next write
+      return;
     }
     const current = parseSettings(text);
     if (!current.ok) {
@@ -276,9 +296,14 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
       if (changes) await host.writeSettings(patched(text, changed, new Set(gone)));
       // Entries other windows saved become this window's copy too.
       for (const [key, value] of merged) if (!dirty.has(key) && !removed.has(key)) members.set(key, value);
-    } catch {
+      if (failing) {
+        failing = false;
+        options.onWritten?.();
+      }
+    } catch (err) {
       for (const name of names) if (!removed.has(name)) dirty.add(name);
       for (const name of gone) if (!dirty.has(name)) removed.add(name);
+      failed(err);
     }
   }
 

@@ -4,7 +4,7 @@
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { waitFor } from "./app.mjs";
+import { click, clickButton, waitFor } from "./app.mjs";
 
 /** A private home (`folder`, else a new temporary one) whose settings hold `stores` (name -> persisted state). */
 export function homeWith(stores, folder = mkdtempSync(join(tmpdir(), "vantrel-walk-home-"))) {
@@ -192,3 +192,19 @@ export const choose = (browser, scope, text) =>
     scope,
     text,
   );
+
+export const viewShown = (browser, view) =>
+  waitFor(browser, (v) => !!document.querySelector(`.view-row [data-view="${v}"]`), `${view} was not shown`, view);
+
+/** Makes a task with the tasks list's New task; creating opens the new task's page. */
+export async function newTask(browser, title) {
+  await click(browser, '.app-rail [aria-label="Plan"]');
+  await click(browser, '.app-rail [aria-label="Tasks"]');
+  await viewShown(browser, "TasksView");
+  await clickButton(browser, ".tasks-view .planning-toolbar", "New task");
+  const dialog = '[role="dialog"][aria-label="New task"]';
+  await waitFor(browser, (d) => !!document.querySelector(d), "the New task dialog did not open", dialog);
+  await (await browser.$(`${dialog} input.input`)).setValue(title);
+  await clickButton(browser, dialog, "Add task");
+  await viewShown(browser, "TaskDetail");
+}

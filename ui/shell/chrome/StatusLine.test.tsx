@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore } from "../../../documents";
 import { StatusLine } from "./StatusLine";
+import { useUnsavedFilesStore } from "../nav/fileProblems";
 
 function mount(patch: Partial<Parameters<typeof StatusLine>[0]> = {}) {
   const h = { onCommit: vi.fn(), onSyncAll: vi.fn(), onOpenTasks: vi.fn(), onOpenMilestone: vi.fn() };
@@ -29,6 +30,7 @@ const doc = buildDoc({ path: "/w/a.md", relpath: "a.md", raw: "---\ntitle: A\n--
 afterEach(() => {
   cleanup();
   useDocsStore.setState({ docs: [], activeRelpath: null, buffer: null });
+  useUnsavedFilesStore.setState({ problems: [] });
 });
 
 describe("StatusLine", () => {
@@ -47,6 +49,16 @@ describe("StatusLine", () => {
     fireEvent.click(screen.getByText("2 overdue"));
     fireEvent.click(screen.getByText("v1.2 · 40%"));
     expect([h.onSyncAll, h.onCommit, h.onOpenTasks, h.onOpenMilestone].map((f) => f.mock.calls.length)).toEqual([1, 1, 1, 1]);
+  });
+
+  it("never says all changes are saved while a workspace file could not be written, and says so again once it is", () => {
+    const message = "Couldn't save .vantrel/tasks.json: No space left on device";
+    useUnsavedFilesStore.getState().add("/w/.vantrel/tasks.json", message);
+    mount();
+    expect(line()).toContain("Unsaved changes");
+    expect(screen.getByText("Unsaved changes").getAttribute("data-tip")).toBe(message);
+    act(() => useUnsavedFilesStore.getState().remove("/w/.vantrel/tasks.json"));
+    expect(line()).toContain("All changes saved");
   });
 
   it("disables Sync all while it runs", () => {

@@ -5,6 +5,7 @@ import { Icon } from "../icons/Icon";
 import { versionText } from "../settings/settingsTables";
 import { changesText, wordCount } from "./chromeText";
 import { keyLabel } from "../keyNames";
+import { useUnsavedFilesStore } from "../nav/fileProblems";
 
 export function StatusLine(props: {
   branch: string | null;
@@ -22,7 +23,10 @@ export function StatusLine(props: {
 }) {
   const { branch, changesCount } = props;
   const openText = useOpenText();
-  const dirty = useDocsStore((s) => s.buffer !== null && s.buffer.text !== s.buffer.savedText);
+  const edited = useDocsStore((s) => s.buffer !== null && s.buffer.text !== s.buffer.savedText);
+  // A workspace file whose write failed is not saved either, whatever the editor holds.
+  const failed = useUnsavedFilesStore((s) => s.problems);
+  const dirty = edited || failed.length > 0;
   return (
     <footer className="statusline">
       {props.canSync ? (
@@ -42,7 +46,7 @@ export function StatusLine(props: {
           Synced
         </span>
       )}
-      <span className="si">
+      <span className="si" data-tip={failed.length > 0 ? failed.map((p) => p.error).join("\n") : undefined}>
         <span className={`sync-dot${dirty ? " pending" : ""}`} />
         {dirty ? "Unsaved changes" : "All changes saved"}
       </span>

@@ -2,6 +2,8 @@
 // read when no product file is found and removed by the next save.
 import { isSafeSegment, joinPath, vantrelFolder } from "../../shell/paths";
 import type { JsonFiles } from "./jsonFile";
+import type { ListFollower } from "./listFiles";
+import { byId, keepIdentity, mergeRecords, sameRecords } from "./recordMerge";
 import { errorText } from "../../shell/errorText";
 
 /** The fields the file mechanics read; the rest of a product is kept as it is. */
@@ -28,6 +30,8 @@ export interface ProductStore<T extends ProductFileRecord = ProductFileRecord> {
   /** `load` that also reports unreadable product data. Rejects when the folder cannot be listed. */
   loadChecked(workspacePath: string): Promise<ProductLoad<T>>;
   saveAll(workspacePath: string, products: readonly T[]): Promise<void>;
+  /** Takes in the products other windows save, as the list files do; returns the untie. */
+  follow?(workspacePath: string, follower: ListFollower<T>): () => void;
 }
 
 const SETTINGS = "settings.json";
@@ -68,6 +72,8 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
   const legacyOf = (workspacePath: string) => joinPath(vantrelFolder(workspacePath), LEGACY);
   /** Per products folder: the folder names whose product this store read or wrote. */
   const known = new Map<string, Set<string>>();
+  /** Per products folder: each product as this window last read or wrote it (by id). */
+  const seen = new Map<string, Map<string, string>>();
   const failed = new Map<string, string>();
 
   async function readProductFiles(folder: string): Promise<{ found: T[]; names: Set<string>; unreadable: boolean }> {
@@ -105,6 +111,8 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
         legacyUnreadable = legacy.kind === "unreadable";
       }
       known.set(folder, names);
+      // Only products read from their own files count as on disk; legacy ones are written out.
+      seen.set(folder, new Map(found.map((product) => [product.id, JSON.stringify(product)])));
       failed.delete(folder);
       return { products, unreadable: unreadable || legacyUnreadable };
     } catch (err) {
@@ -113,24 +121,64 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
     }
   }
 
-  return {
+  /** Reads the product files again after the watch reported one, and hands the merge on. */
+  /** Returns true when every product file is gone, so that the caller writes them again. */
+  async function refresh(workspacePath: string, follower: ListFollower<T>): Promise<boolean> {
+    const folder = folderOf(workspacePath);
+    const before = seen.get(folder);
+    if (!before || failed.has(folder)) return false;
+    const { found, names, unreadable } = await readProductFiles(folder);
+    if (unreadable) return false;
+    // No product file left (`.vantrel` deleted by hand): the window's products are written again,
+    // or the next opening would make a new root product and strand every record of the old one.
+    if (found.length === 0) {
+      seen.set(folder, new Map());
+      return follower.current().length > 0;
+    }
+    const disk = new Map(found.map((product) => [product.id, JSON.stringify(product)]));
+    if (disk.size === before.size && [...disk].every(([id, text]) => before.get(id) === text)) return false;
+    const base = [...before.values()].map((text) => JSON.parse(text) as T);
+    seen.set(folder, disk);
+    known.set(folder, new Set([...(known.get(folder) ?? []), ...names]));
+    const current = follower.current();
+    const next = sortProductFiles(mergeRecords(base, current, found, byId).items);
+    if (!sameRecords(next, current)) follower.replace(keepIdentity(next, current, byId));
+    return false;
+  }
+
+  const store: ProductStore<T> = {
     loadChecked,
     load: async (workspacePath) => (await loadChecked(workspacePath)).products,
+    follow(workspacePath, follower) {
+      const folder = folderOf(workspacePath);
+      return files.onOutsideChangeIn(folder, () => {
+        void files
+          .serial(folder, () => refresh(workspacePath, follower))
+          .then((lost) => (lost ? store.saveAll(workspacePath, follower.current()) : undefined))
+          .catch(() => undefined);
+      });
+    },
     saveAll(workspacePath, products) {
       const folder = folderOf(workspacePath);
-      return files.serial(folder, async () => {
+      return files.serial(folder, () => files.saving(folder, async () => {
         const why = failed.get(folder);
         if (why !== undefined) {
           throw new Error(`The products were not saved: they could not be loaded (${why}), and saving could replace them.`);
         }
         // Every slug is checked before anything is written, so a bad record changes nothing.
         const slugs = products.map(slugOf);
+        await files.ensureFolder(workspacePath);
         await fs.mkdir(folder, { recursive: true });
+        // Only products changed here are written: another window may have saved the others since.
+        const before = seen.get(folder);
         for (let i = 0; i < products.length; i++) {
           const own = joinPath(folder, slugs[i]);
+          const file = joinPath(own, SETTINGS);
+          if (before?.get(products[i].id) === JSON.stringify(products[i]) && (await fs.exists(file))) continue;
           await fs.mkdir(own, { recursive: true });
-          await files.write(joinPath(own, SETTINGS), products[i]);
+          await files.write(file, products[i]);
         }
+        seen.set(folder, new Map(products.map((product) => [product.id, JSON.stringify(product)])));
         const listed = new Set(slugs);
         const ours = known.get(folder) ?? new Set<string>();
         try {
@@ -159,9 +207,10 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
         } catch {
           /* a legacy file that stays is read only while no product file exists */
         }
-      });
+      }));
     },
   };
+  return store;
 }
 
 /** `global.json`: the interface writes {"activeProductId": id} or {}. */
@@ -173,10 +222,12 @@ export function createGlobalSettingsStore(files: JsonFiles): GlobalSettingsStore
   return {
     save(workspacePath, settings) {
       const path = joinPath(vantrelFolder(workspacePath), "global.json");
-      return files.serial(path, async () => {
-        await files.fs.mkdir(vantrelFolder(workspacePath), { recursive: true });
-        await files.write(path, settings);
-      });
+      return files.serial(path, () =>
+        files.saving(path, async () => {
+          await files.ensureFolder(workspacePath);
+          await files.write(path, settings);
+        }),
+      );
     },
   };
 }

@@ -1,0 +1,154 @@
+// Faults a workspace meets in the real window: two windows on one workspace, a full disk, the
+// workspace folder moved away while open.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { clickButton, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
+import { useApp, workspaceShown } from "./lib/suite.mjs";
+import { listOnDisk, newTask } from "./lib/walk.mjs";
+
+/** Keeps every toast text the window shows, since a toast leaves after 2.6 s. */
+const recordToasts = (browser) =>
+  browser.execute(() => {
+    if (window.__faultToasts) return;
+    window.__faultToasts = [];
+    new MutationObserver(() => {
+      for (const t of document.querySelectorAll(".toast")) {
+        const text = t.textContent.trim();
+        if (!window.__faultToasts.includes(text)) window.__faultToasts.push(text);
+      }
+    }).observe(document.body, { childList: true, subtree: true, characterData: true });
+  });
+const toastSeen = (browser, pattern) =>
+  waitFor(browser, (p) => (window.__faultToasts ?? []).some((t) => new RegExp(p).test(t)), `no toast like ${pattern}`, pattern.source);
+
+const waitListed = (browser, titles, message) =>
+  waitFor(
+    browser,
+    (want) => {
+      // The tool buttons are there only under the active space.
+      if (!document.querySelector('.app-rail [aria-label="Tasks"]')) document.querySelector('.app-rail [aria-label="Plan"]')?.click();
+      if (!document.querySelector('.view-row [data-view="TasksView"]')) document.querySelector('.app-rail [aria-label="Tasks"]')?.click();
+      const shown = [...document.querySelectorAll(".tasks-view .task-row .task-title")].map((t) => t.textContent.trim());
+      return want.every((w) => shown.some((s) => s.startsWith(w)));
+    },
+    message,
+    titles,
+  );
+
+describe("two windows on one workspace", () => {
+  const s = useApp("faults-windows", { open: "Atlas", files: { "Atlas/docs/vision.md": "# Vision\n\nText.\n" } });
+
+  it("a task made in each window is in tasks.json and listed in both windows", async () => {
+    const { app, browser, ws } = s;
+    await waitForDisk(() => JSON.parse(readFileSync(join(ws, ".vantrel", "global.json"), "utf8")).activeProductId, "no active product was recorded");
+    const a = await browser.getWindowHandle();
+    const before = await browser.getWindowHandles();
+    assert.deepEqual(await app.invoke("open_new_window", { path: ws }), { ok: true, value: null });
+    let handles = before;
+    await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 60000, timeoutMsg: "no second window opened" });
+    const b = handles.find((h) => !before.includes(h));
+
+    await browser.switchToWindow(b);
+    await waitForPage(browser, 60000);
+    await workspaceShown(browser, "Atlas");
+
+    await browser.switchToWindow(a);
+    await newTask(browser, "Made in A");
+    await waitForDisk(() => listOnDisk(ws, "tasks").length === 1, "A's task was not written");
+
+    await browser.switchToWindow(b);
+    // B takes A's task in from the file before its own is made, and keeps it when it saves.
+    await waitListed(browser, ["Made in A"], "window B did not show the task made in A");
+    await newTask(browser, "Made in B");
+    await waitForDisk(() => listOnDisk(ws, "tasks").length === 2, "tasks.json does not hold both tasks");
+    assert.deepEqual(listOnDisk(ws, "tasks").map((t) => t.title).sort(), ["Made in A", "Made in B"]);
+
+    await browser.switchToWindow(a);
+    await waitListed(browser, ["Made in A", "Made in B"], "window A did not show the task made in B");
+    // A's next save keeps B's task.
+    await newTask(browser, "A again");
+    await waitForDisk(() => listOnDisk(ws, "tasks").length === 3, "A's second save dropped a task");
+    assert.deepEqual(listOnDisk(ws, "tasks").map((t) => t.title).sort(), ["A again", "Made in A", "Made in B"]);
+
+    await browser.switchToWindow(b);
+    await waitListed(browser, ["Made in A", "Made in B", "A again"], "window B did not show A's second task");
+    await browser.closeWindow();
+    await browser.switchToWindow(a);
+  });
+
+  it("a workspace folder moved away while open is told, offers the launcher, and is not made again by a save", async () => {
+    const { browser, ws } = s;
+    await recordToasts(browser);
+    const moved = `${ws}-moved`;
+    renameSync(ws, moved);
+    await waitFor(browser, () => !!document.querySelector(".workspace-gone"), "the window did not notice the folder was gone");
+    await newTask(browser, "After the move").catch(() => undefined);
+    // The task's save must neither re-create the old folder nor claim success.
+    await toastSeen(browser, /is gone \(moved or removed\), so nothing was saved there/);
+    assert.equal(existsSync(ws), false, "a save made the moved workspace folder again");
+    assert.deepEqual(listOnDisk(moved, "tasks").map((t) => t.title).sort(), ["A again", "Made in A", "Made in B"]);
+    await clickButton(browser, ".workspace-gone", "Go to the launcher");
+    await waitFor(browser, () => !!document.querySelector(".launcher"), "the launcher was not shown");
+    renameSync(moved, ws);
+  });
+});
+
+/** A tiny file system of its own, so the disk can be filled; null where mounting is refused. */
+function smallDisk(dir) {
+  mkdirSync(dir, { recursive: true });
+  const mounted = spawnSync("mount", ["-t", "tmpfs", "-o", "size=256k", "tmpfs", dir], { encoding: "utf8" });
+  return mounted.status === 0 ? () => spawnSync("umount", ["-l", dir]) : null;
+}
+
+describe("a full disk", () => {
+  let unmount = null;
+  const s = useApp("faults-disk", {
+    folders: ["disk"],
+    ready: async (context) => {
+      unmount = smallDisk(join(context.root, "disk"));
+      if (!unmount) return;
+      const ws = join(context.root, "disk", "Small");
+      mkdirSync(join(ws, "docs"), { recursive: true });
+      writeFileSync(join(ws, "docs", "a.md"), "# A\n");
+      context.ws = ws;
+      assert.deepEqual(await context.app.invoke("open_new_window", { path: ws }), { ok: true, value: null });
+    },
+  });
+
+  it("a task saved on a full disk is told with its file, not shown as saved, and written once there is room", async (t) => {
+    if (!unmount) {
+      t.skip("tmpfs cannot be mounted here");
+      return;
+    }
+    const { browser, ws, root } = s;
+    try {
+      const main = await browser.getWindowHandle();
+      let handles = [];
+      await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > 1, { timeout: 60000, timeoutMsg: "the window on the small disk did not open" });
+      await browser.switchToWindow(handles.find((h) => h !== main));
+      await waitForPage(browser, 60000);
+      await workspaceShown(browser, "Small");
+      await waitForDisk(() => existsSync(join(ws, ".vantrel", "global.json")), "the workspace files were not written");
+      await recordToasts(browser);
+      // Filled to the last page.
+      spawnSync("dd", ["if=/dev/zero", `of=${join(root, "disk", "filler")}`, "bs=4k"], { encoding: "utf8" });
+
+      await newTask(browser, "On a full disk");
+      await toastSeen(browser, /^Couldn't save \.vantrel\/tasks\.json: .*No space left on device/);
+      const said = await browser.execute(() => window.__faultToasts);
+      assert.ok(!said.some((text) => text.includes(".tmp")), `a toast named the temporary copy: ${said.join(" | ")}`);
+      await waitFor(browser, () => document.querySelector(".statusline")?.textContent.includes("Unsaved changes"), "the status line claimed the task was saved");
+
+      rmSync(join(root, "disk", "filler"));
+      await waitForDisk(() => listOnDisk(ws, "tasks").some((task) => task.title === "On a full disk"), "the task was not written once there was room");
+      await waitFor(browser, () => document.querySelector(".statusline")?.textContent.includes("All changes saved"), "the status line still says unsaved");
+      await browser.closeWindow();
+      await browser.switchToWindow(main);
+    } finally {
+      unmount();
+    }
+  });
+});
