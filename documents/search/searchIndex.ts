@@ -1,5 +1,7 @@
-// The full-text index over the documents: the answers of MiniSearch with one field, the
-// library's tokeniser and lower-casing, prefix and fuzzy matching, from an index of our own.
+// The full-text index over the documents: the answers of MiniSearch with one field, our
+// tokeniser (words.ts: the library's split, also at markdown marks and at the words of
+// scripts written without spaces), the library's lower-casing, prefix and fuzzy matching,
+// from an index of our own.
 //
 // A large workspace has a few hundred thousand terms, most of them in a single document,
 // and the library's index (a tree of Maps, a Map of postings per term) costs hundreds of
@@ -15,6 +17,7 @@
 import MiniSearch, { type Options } from "minisearch";
 import { grown, SortedTerms, TermDictionary } from "./termMap";
 import { TermReader } from "./termReader";
+import { indexTokens, queryTokens } from "./words";
 
 export interface SearchEntry {
   id: string;
@@ -52,8 +55,8 @@ export function processTerm(term: string): string {
   return lower.slice(0, cut);
 }
 
-const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm };
-const QUERY_OPTIONS = { prefix: true, fuzzy: 0.2 } as const;
+const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm, tokenize: indexTokens };
+const QUERY_OPTIONS = { prefix: true, fuzzy: 0.2, tokenize: queryTokens } as const;
 // The library's defaults that its scoring of these options reads.
 const MAX_FUZZY = 6;
 const PREFIX_WEIGHT = 0.375;
@@ -65,7 +68,7 @@ function runQuery(search: MiniSearch<SearchEntry>, text: string): IndexHit[] {
   return search.search(text, QUERY_OPTIONS).map((hit) => ({ id: String(hit.id), score: hit.score }));
 }
 
-/** The reference form: a new MiniSearch, with the library's own term tree, filled with `addAll` on every call. */
+/** The reference form: a new MiniSearch, with the library's own term tree and our tokeniser, filled with `addAll` on every call. */
 export function createPlainSearchIndex(): SearchIndex {
   let search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
   return {
@@ -77,8 +80,6 @@ export function createPlainSearchIndex(): SearchIndex {
   };
 }
 
-const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getDefault("tokenize");
-
 /**
  * What the library's `add` reads of a text: its terms with their counts, and its field
  * length, the number of distinct tokens before lower-casing (an empty token included).
@@ -86,7 +87,7 @@ const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getD
  */
 export function readTerms(text: string): { length: number; terms: Map<string, number> } {
   const tokens = new Map<string, number>();
-  for (const token of tokenize(text, FIELD)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
+  for (const token of indexTokens(text)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
   const terms = new Map<string, number>();
   for (const [token, n] of tokens) {
     const term = processTerm(token);
@@ -99,7 +100,7 @@ export function readTerms(text: string): { length: number; terms: Map<string, nu
 let reader: TermReader | null = null;
 
 function queryTerms(text: string): string[] {
-  return tokenize(text, FIELD)
+  return queryTokens(text)
     .map((t) => processTerm(t))
     .filter((t) => !!t);
 }

@@ -1,13 +1,13 @@
-// Reads a text's terms as the library's tokeniser and lower-casing make them, from the
-// text's characters: no string per token, one table per text. The library splits on runs
-// of line breaks, spaces and punctuation (Unicode Z and P), lower-cases each token, and the
-// index cuts a term to `MAX_TERM_LENGTH` units. A token whose every unit lower-cases to one
-// unit on its own (nearly every token) is lower-cased here by table; any other (a capital
-// sigma, whose lower case depends on what follows, a dotted capital I, surrogate pairs) is
-// made into a string and lower-cased by the library's own function.
-
-/** A run of these ends a token: the library's separators. */
-const SEPARATOR = /^[\n\r\p{Z}\p{P}]$/u;
+// Reads a text's terms as the index's tokeniser (words.ts) and the library's lower-casing
+// make them, from the text's characters: no string per token, one table per text. Tokens
+// end at runs of line breaks, spaces, punctuation and markdown marks; a token with a
+// character of a script written without spaces or a Hangul syllable is split further by
+// `splitToken`. Each token is lower-cased, and the index cuts a term to `MAX_TERM_LENGTH`
+// units. A token whose every unit lower-cases to one unit on its own (nearly every token) is
+// lower-cased here by table; any other (a capital sigma, whose lower case depends on what
+// follows, a dotted capital I, surrogate pairs) is made into a string and lower-cased by
+// the library's own function.
+import { isSpecialUnit, SEPARATOR, splitToken } from "./words";
 
 let separator: Uint8Array | null = null;
 /** Per UTF-16 unit: its lower case, where `plain` says it is one unit whatever stands around it. */
@@ -129,14 +129,23 @@ export class TermReader {
       }
       const from = i;
       let simple = 1;
+      let special = false;
       while (i < n) {
         const c = text.charCodeAt(i);
         if (separator![c]) break;
         if (c >= 0xd800 && c <= 0xdbff && separatorWidth(text, i)) break;
         simple &= plain![c];
+        special ||= isSpecialUnit(c);
         i += 1;
       }
-      distinct = this.#note(text, from, i, simple, distinct);
+      if (!special) distinct = this.#note(text, from, i, simple, distinct);
+      else {
+        splitToken(text, from, i, false, (a, b) => {
+          let pieceSimple = 1;
+          for (let k = a; k < b; k++) pieceSimple &= plain![text.charCodeAt(k)];
+          distinct = this.#note(text, a, b, pieceSimple, distinct);
+        });
+      }
     }
     return distinct;
   }
