@@ -11,9 +11,10 @@
 // - the recent part: the terms and postings of documents added since the last merge, in a
 //   hashed dictionary and lists per term, merged into a new sorted part once they grow.
 // A removed document's postings stay in the merged part, passed over, until a merge.
-// A term is cut to `MAX_TERM_LENGTH` characters (on both sides, so a longer query word
-// still finds it): words in spaced scripts are far shorter, while CJK and Thai text
-// without spaces would otherwise put whole clauses into the index as single terms.
+// Terms are kept whole, as the library keeps them: with runs of the scripts written without
+// spaces split into words, a term longer than a few tens of characters is rare (a hash, a
+// piece of an encoded blob), and cutting them would rank a long query's exact term no
+// higher than every other term sharing its start.
 import MiniSearch, { type Options } from "minisearch";
 import { grown, SortedTerms, TermDictionary } from "./termMap";
 import { TermReader } from "./termReader";
@@ -42,17 +43,12 @@ export interface TopHits {
   total: number;
 }
 
-export const MAX_TERM_LENGTH = 32;
-
 const FIELD = "text";
 const lowerCase: (term: string, fieldName?: string) => string = MiniSearch.getDefault("processTerm");
 
-/** The library's lower-casing, cut to `MAX_TERM_LENGTH` UTF-16 units without splitting a surrogate pair. */
+/** The library's lower-casing of a token. */
 export function processTerm(term: string): string {
-  const lower = lowerCase(term);
-  if (lower.length <= MAX_TERM_LENGTH) return lower;
-  const cut = lower.charCodeAt(MAX_TERM_LENGTH - 1) >= 0xd800 && lower.charCodeAt(MAX_TERM_LENGTH - 1) <= 0xdbff ? MAX_TERM_LENGTH - 1 : MAX_TERM_LENGTH;
-  return lower.slice(0, cut);
+  return lowerCase(term);
 }
 
 const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm, tokenize: indexTokens };
@@ -180,7 +176,7 @@ export class SearchEngine {
     if (this.#shortIds.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
     const touched = this.#touched;
     touched.length = 0;
-    const length = (reader ??= new TermReader(MAX_TERM_LENGTH, processTerm)).read(entry.text, (units, n, count) => {
+    const length = (reader ??= new TermReader(processTerm)).read(entry.text, (units, n, count) => {
       const r = this.#recentTerm(units, n);
       if (this.#docCount[r] === 0) touched.push(r);
       this.#docCount[r] += count;

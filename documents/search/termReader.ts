@@ -2,9 +2,8 @@
 // make them, from the text's characters: no string per token, one table per text. Tokens
 // end at runs of line breaks, spaces, punctuation and markdown marks; a token with a
 // character of a script written without spaces or a Hangul syllable is split further by
-// `splitToken`. Each token is lower-cased, and the index cuts a term to `MAX_TERM_LENGTH`
-// units. A token whose every unit lower-cases to one unit on its own (nearly every token) is
-// lower-cased here by table; any other (a capital sigma, whose lower case depends on what
+// `splitToken`. Each token is lower-cased. A token whose every unit lower-cases to one unit
+// on its own (nearly every token) is lower-cased here by table; any other (a capital sigma, whose lower case depends on what
 // follows, a dotted capital I, surrogate pairs) is made into a string and lower-cased by
 // the library's own function.
 import { isSpecialUnit, SEPARATOR, splitToken } from "./words";
@@ -61,8 +60,7 @@ function hashRun(text: string, from: number, to: number): number {
  * split makes at a separator on either end included.
  */
 export class TermReader {
-  readonly units = new Uint16Array(64);
-  readonly #maxLength: number;
+  units = new Uint16Array(64);
   readonly #lowerCase: (token: string) => string;
   // The distinct tokens of the text being read: open addressing over first occurrences.
   #slots = new Int32Array(1024);
@@ -73,9 +71,8 @@ export class TermReader {
   #count = new Uint32Array(512);
   #plain = new Uint8Array(512);
 
-  /** `lowerCase` is the library's term processing of a token made into a string, cut to at most `maxLength` units. */
-  constructor(maxLength: number, lowerCase: (token: string) => string) {
-    this.#maxLength = maxLength;
+  /** `lowerCase` is the library's term processing of a token made into a string. */
+  constructor(lowerCase: (token: string) => string) {
     this.#lowerCase = lowerCase;
     tables();
   }
@@ -83,22 +80,30 @@ export class TermReader {
   read(text: string, term: (units: Uint16Array, length: number, count: number) => void): number {
     if (text.length === 0) return 1;
     const tokens = this.#tokens(text);
-    const units = this.units;
     for (let t = 0; t < tokens; t++) {
       const from = this.#from[t];
       const to = this.#to[t];
       let length: number;
+      let units = this.units;
       if (this.#plain[t]) {
-        length = Math.min(to - from, this.#maxLength);
+        length = to - from;
+        if (length > units.length) units = this.#room(length);
         for (let i = 0; i < length; i++) units[i] = lower![text.charCodeAt(from + i)];
       } else {
         const low = this.#lowerCase(text.slice(from, to));
         length = low.length;
+        if (length > units.length) units = this.#room(length);
         for (let i = 0; i < length; i++) units[i] = low.charCodeAt(i);
       }
       if (length > 0) term(units, length, this.#count[t]);
     }
     return tokens + (separatorWidth(text, 0) > 0 || this.#endsWithSeparator(text) ? 1 : 0);
+  }
+
+  #room(length: number): Uint16Array<ArrayBuffer> {
+    let size = this.units.length;
+    while (size < length) size *= 2;
+    return (this.units = new Uint16Array(size));
   }
 
   #endsWithSeparator(text: string): boolean {
