@@ -191,6 +191,19 @@ async function inAppWorker(ws, kinds) {
       found = true;
       await sleep(1000);
       console.log(`search notes ${NOTES} in the app's worker: palette ready ${builtMs} ms after the open`);
+      // What the word segmenter costs in this engine, on Chinese and Thai sentences as the index meets them, one run at a time.
+      const segmenting = (await evaluate(w.workerId, `(() => {
+        if (typeof Intl.Segmenter !== "function") return null;
+        const words = new Intl.Segmenter("und", { granularity: "word" });
+        return [${JSON.stringify("使用命令面板打开设置")}, ${JSON.stringify("คุณสามารถเปิดการตั้งค่าได้")}].map((sentence) => {
+          const t = performance.now();
+          let n = 0;
+          for (let k = 0; k < 20000; k++) for (const _ of words.segment(sentence)) n++;
+          return [sentence.length * 20000, n, performance.now() - t];
+        });
+      })()`)).result.value;
+      if (segmenting === null) console.log("search notes: the app's worker has no Intl.Segmenter");
+      else for (const [chars, n, ms] of segmenting) console.log(`search segmenter in the app's worker: ${chars} characters into ${n} words in ${ms.toFixed(0)} ms (${(chars / ms / 1000).toFixed(1)} M characters a second)`);
       for (const [kind, queries] of Object.entries(kinds)) {
         const times = (await evaluate(w.workerId, timing(queries))).result.value;
         console.log(line(`search notes ${NOTES} in the app's worker, ${kind}`, times));

@@ -55,6 +55,19 @@ describe("a word from the middle of a sentence is found", () => {
   });
 });
 
+describe("a long run is read in pieces", () => {
+  it.each([
+    ["Chinese", "使用命令面板打开设置"],
+    ["Thai", "คุณสามารถเปิดการตั้งค่าได้"],
+    ["astral Han", "\u{20000}\u{20001}使用"],
+  ])("%s: the same words as the whole run, none lost at the edge of a piece", (_script, sentence) => {
+    const run = sentence.repeat(120);
+    const whole = [...new Intl.Segmenter("und", { granularity: "word" }).segment(run)].map((s) => s.segment);
+    expect(indexTokens(run)).toEqual(whole);
+    expect(indexTokens(run).join("")).toBe(run);
+  });
+});
+
 describe("words in markdown marks are found", () => {
   it.each([
     // Prefixes of two characters, which the library's fuzzy match does not widen.

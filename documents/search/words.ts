@@ -94,8 +94,36 @@ export function splitToken(text: string, from: number, to: number, query: boolea
     } else {
       const words = wordSegmenter();
       if (!words) emit(start, i);
-      else for (const { segment, index } of words.segment(text.slice(start, i))) emit(start + index, start + index + segment.length);
+      else segmentRun(words, text, start, i, emit);
     }
+  }
+}
+
+/**
+ * The segmenter's time per character grows with the length of what it is given (a run of
+ * a hundred thousand Thai characters takes minutes), so a long run is read in pieces of
+ * `SEGMENT_CHUNK` units. The words of a piece's last `SEGMENT_MARGIN` units are read again
+ * at the start of the next one: a dictionary's choice of a word depends on what follows it.
+ */
+const SEGMENT_CHUNK = 256;
+const SEGMENT_MARGIN = 64;
+
+function segmentRun(words: Segmenter, text: string, from: number, to: number, emit: (from: number, to: number) => void): void {
+  let at = from;
+  while (at < to) {
+    let end = Math.min(to, at + SEGMENT_CHUNK);
+    const high = text.charCodeAt(end - 1);
+    if (end < to && high >= 0xd800 && high <= 0xdbff) end -= 1;
+    let next = at;
+    for (const { segment, index } of words.segment(text.slice(at, end))) {
+      const wordFrom = at + index;
+      const wordTo = wordFrom + segment.length;
+      // A piece of one long word still moves on by that word.
+      if (end < to && wordTo > end - SEGMENT_MARGIN && next > at) break;
+      emit(wordFrom, wordTo);
+      next = wordTo;
+    }
+    at = next;
   }
 }
 
