@@ -1,9 +1,8 @@
 // The term stores of the search index, in place of the library's radix tree of Maps.
 //
 // A large workspace has a few hundred thousand terms, most of them in one document. A tree
-// node, its Map
-// and a string per term cost hundreds of bytes each; here the characters of every term
-// lie in one array of UTF-16 units with an offset per term:
+// node, its Map and a string per term cost hundreds of bytes each; here the characters of
+// every term lie in one array of UTF-16 units with an offset per term:
 // - `SortedTerms`: the terms in code unit order (the order of `<` on strings). A prefix is a
 //   range found by binary search; the fuzzy look-up walks that order as the library walks
 //   its tree, finding each node's children by binary search over the next character.

@@ -3,9 +3,9 @@
 // end at runs of line breaks, spaces, punctuation and markdown marks; a token with a
 // character of a script written without spaces or a Hangul syllable is split further by
 // `splitToken`. Each token is lower-cased. A token whose every unit lower-cases to one unit
-// on its own (nearly every token) is lower-cased here by table; any other (a capital sigma, whose lower case depends on what
-// follows, a dotted capital I, surrogate pairs) is made into a string and lower-cased by
-// the library's own function.
+// on its own (nearly every token) is lower-cased here by table; any other (a capital sigma,
+// whose lower case depends on what follows, a dotted capital I, surrogate pairs) is made
+// into a string and lower-cased by the library's own function.
 import { isSpecialUnit, SEPARATOR, splitToken } from "./words";
 
 let separator: Uint8Array | null = null;
