@@ -6,7 +6,7 @@
 // on its own (nearly every token) is lower-cased here by table; any other (a capital sigma,
 // whose lower case depends on what follows, a dotted capital I, surrogate pairs) is made
 // into a string and lower-cased by the library's own function.
-import { isSpecialUnit, SEPARATOR, splitToken } from "./words";
+import { isSpecialUnit, SEPARATOR, splitToken, startText } from "./words";
 
 let separator: Uint8Array | null = null;
 /** Per UTF-16 unit: its lower case, where `plain` says it is one unit whatever stands around it. */
@@ -119,6 +119,7 @@ export class TermReader {
   /** Finds the distinct tokens of `text` (first occurrence, count, whether plain); returns how many. */
   #tokens(text: string): number {
     const n = text.length;
+    startText();
     this.#turn = (this.#turn + 1) >>> 0;
     if (this.#turn === 0) {
       this.#stamp.fill(0);

@@ -68,6 +68,20 @@ describe("a long run is read in pieces", () => {
   });
 });
 
+describe("a text of many runs", () => {
+  it.each([
+    ["Chinese", ["使用命令面板打开设置", "你可以在侧边栏中查看所有文档", "\u{20000}\u{20001}使用"], "，"],
+    ["Japanese", ["設定を開くにはコマンドパレットを使います", "サイドバーからすべてのノートを確認できます"], "。"],
+    ["Thai", ["คุณสามารถเปิดการตั้งค่าได้", "กรุณาบันทึกไฟล์ก่อนปิดโปรแกรม"], " "],
+    ["Chinese among Latin words", ["使用命令面板", "设置"], " Vantrel 2.0 "],
+  ])("%s: each run gives the words it gives alone", (_script, clauses, glue) => {
+    const parts = Array.from({ length: 200 }, (_, k) => clauses[k % clauses.length]);
+    const text = parts.join(glue);
+    const alone = parts.flatMap((p, k) => [...indexTokens(p), ...(k < parts.length - 1 ? indexTokens(glue).filter((t) => t !== "") : [])]);
+    expect(indexTokens(text).filter((t) => t !== "")).toEqual(alone.filter((t) => t !== ""));
+  });
+});
+
 describe("words in markdown marks are found", () => {
   it.each([
     // Prefixes of two characters, which the library's fuzzy match does not widen.

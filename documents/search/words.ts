@@ -94,9 +94,59 @@ export function splitToken(text: string, from: number, to: number, query: boolea
     } else {
       const words = wordSegmenter();
       if (!words) emit(start, i);
-      else segmentRun(words, text, start, i, emit);
+      else if (i - start > WINDOW / 2) segmentRun(words, text, start, i, emit);
+      else windowWords(words, text, start, i, emit);
     }
   }
+}
+
+// Each call of the segmenter costs far more than the characters it reads (tens of
+// microseconds in the app's engine), and a note of Chinese has a run between every two marks
+// of punctuation, so runs are not segmented one by one: the text from a run on, up to
+// `WINDOW` units and cut where no run is open, is segmented once, and the runs inside it take
+// their words from it, cut at their own ends. `startText` forgets the window, so that every
+// reading of a text meets the same windows and makes the same words.
+const WINDOW = 512;
+let windowText: string | null = null;
+let windowFrom = 0;
+let windowTo = 0;
+/** The window's segment ends, in order. */
+let ends = new Int32Array(WINDOW + 1);
+let endCount = 0;
+let cursor = 0;
+
+/** Starts the reading of a text: what follows takes no words from an earlier reading. */
+export function startText(): void {
+  windowText = null;
+}
+
+function windowWords(words: Segmenter, text: string, from: number, to: number, emit: (from: number, to: number) => void): void {
+  if (windowText !== text || from < windowFrom || to > windowTo) {
+    let end = Math.min(text.length, from + WINDOW);
+    if (end < text.length) {
+      // Back to a place after a character of no segmented run, not before this run's end.
+      while (end > to) {
+        const low = text.charCodeAt(end - 1);
+        const high = text.charCodeAt(end - 2);
+        const at = low >= 0xdc00 && low <= 0xdfff && high >= 0xd800 && high <= 0xdbff && end - 2 >= to ? end - 2 : end - 1;
+        if (kindAt(text, at, text.length).kind !== SEGMENT) break;
+        end = at;
+      }
+    }
+    windowText = text;
+    windowFrom = from;
+    windowTo = end;
+    endCount = 0;
+    cursor = 0;
+    for (const { segment, index } of words.segment(text.slice(from, end))) ends[endCount++] = from + index + segment.length;
+  }
+  while (cursor < endCount && ends[cursor] <= from) cursor++;
+  let at = from;
+  for (let k = cursor; k < endCount && ends[k] < to; k++) {
+    emit(at, ends[k]);
+    at = ends[k];
+  }
+  emit(at, to);
 }
 
 /**
@@ -127,11 +177,22 @@ function segmentRun(words: Segmenter, text: string, from: number, to: number, em
   }
 }
 
+const SPLIT_ALL = new RegExp(SPLIT.source, "gu");
+
 function tokens(text: string, query: boolean): string[] {
   const out: string[] = [];
-  for (const token of text.split(SPLIT)) {
+  startText();
+  // The library's split, by position: a token's runs are segmented within the whole text, as the term reader reads them.
+  let from = 0;
+  SPLIT_ALL.lastIndex = 0;
+  for (;;) {
+    const match = SPLIT_ALL.exec(text);
+    const to = match ? match.index : text.length;
+    const token = text.slice(from, to);
     if (!SPECIAL.test(token)) out.push(token);
-    else splitToken(token, 0, token.length, query, (a, b) => out.push(token.slice(a, b)));
+    else splitToken(text, from, to, query, (a, b) => out.push(text.slice(a, b)));
+    if (!match) break;
+    from = match.index + match[0].length;
   }
   return out;
 }
