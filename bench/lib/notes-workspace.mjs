@@ -1,7 +1,8 @@
 // A seeded notes folder shaped like a real multilingual documentation workspace, shared by the
 // benchmarks and the end-to-end tests: language folders with sub-folders, the same file names in
 // many folders, notes from a few hundred bytes to 80 KB, about half of the text in non-Latin
-// scripts (CJK without spaces, Cyrillic, Arabic, Thai, Devanagari, Hangul), frontmatter with
+// scripts (Cyrillic, Arabic, Devanagari; and real sentences in Chinese, Japanese, Thai, Khmer
+// and Korean), frontmatter with
 // block lists, wikilinks with `#heading` and `|alias`, embeds, code fences and tables.
 //
 // Same count and seed give the same files byte for byte.
@@ -30,28 +31,154 @@ const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => Stri
 const chars = (s) => Array.from(s);
 
 // How each script makes words and sentences. `join` is what stands between words; `stop` ends a
-// sentence; `len` is a word's length in letters.
+// sentence; `len` is a word's length in letters. The scripts written without spaces (and
+// Korean, whose words carry their endings and glue into compounds) compose their text from
+// real sentences instead: `bank` holds them with their words marked, "/" between two words
+// written together and "+" before an ending glued to the word (a Korean particle), so that a
+// benchmark can ask for the words in the middle of a sentence.
 const SCRIPTS = {
   latin: { letters: chars("abcdefghijklmnoprstuvwyzaeiouaeioueinrst"), join: " ", stop: ".", comma: ",", len: [2, 9] },
   latinx: { letters: chars("abcdeéèfghiíjklmnoóöprstuúüvwyzáàâçñßøåæœăđơư"), join: " ", stop: ".", comma: ",", len: [2, 9] },
   cyrillic: { letters: chars("абвгдежзийклмнопрстуфхцчшщыьэюяаоеиуяіїє"), join: " ", stop: ".", comma: ",", len: [2, 10] },
   arabic: { letters: range(0x0627, 0x064a).filter((c) => c < "\u063b" || c > "\u0640"), join: " ", stop: ".", comma: "،", len: [2, 8] },
-  thai: { letters: [...range(0x0e01, 0x0e2e), "ะ", "า", "ำ", "ิ", "ี", "ุ", "ู", "เ", "แ", "่", "้"], join: "", stop: " ", comma: " ", len: [2, 6] },
   devanagari: { letters: [...range(0x0915, 0x0939), "ा", "ि", "ी", "ु", "ू", "े", "ै", "ो", "ं", "्"], join: " ", stop: "।", comma: ",", len: [2, 7] },
-  han: { letters: range(0x4e00, 0x5fff), join: "", stop: "。", comma: "，", len: [1, 3] },
-  japanese: { letters: [...range(0x3041, 0x3093), ...range(0x30a1, 0x30f3), ...range(0x4e00, 0x5200)], join: "", stop: "。", comma: "、", len: [1, 4] },
-  hangul: { letters: range(0xac00, 0xd7a3), join: " ", stop: ".", comma: ",", len: [1, 4] },
+  han: {
+    join: "",
+    bank: [
+      "使用/命令/面板/打开/设置。",
+      "你/可以/在/侧边栏/中/查看/所有/文档。",
+      "保存/文件/之前/请/检查/链接/是否/正确。",
+      "这个/插件/会/自动/同步/你/的/笔记。",
+      "在/搜索/框/中/输入/关键词/即可/找到/相关/内容。",
+      "每次/修改/都会/生成/一个/新/的/版本。",
+      "我们/建议/定期/备份/重要/的/数据。",
+      "点击/右上角/的/按钮/可以/导出/当前/页面。",
+      "标签/可以/帮助/你/整理/大量/的/笔记。",
+      "如果/同步/失败，请/检查/网络/连接。",
+      "重命名/文件/时/所有/链接/都会/自动/更新。",
+      "模板/让/你/快速/创建/新/的/文档。",
+    ],
+  },
+  hant: {
+    join: "",
+    bank: [
+      "使用/命令/面板/開啟/設定。",
+      "你/可以/在/側邊欄/中/檢視/所有/文件。",
+      "儲存/檔案/之前/請/確認/連結/是否/正確。",
+      "這個/外掛/會/自動/同步/你/的/筆記。",
+      "在/搜尋/欄/中/輸入/關鍵字/就能/找到/相關/內容。",
+      "每次/修改/都會/產生/一個/新/的/版本。",
+      "我們/建議/定期/備份/重要/的/資料。",
+      "點選/右上角/的/按鈕/可以/匯出/目前/頁面。",
+      "如果/同步/失敗，請/檢查/網路/連線。",
+      "範本/讓/你/快速/建立/新/的/文件。",
+    ],
+  },
+  cantonese: {
+    join: "",
+    bank: [
+      "你/可以/喺/設定/入面/打開/同步。",
+      "我哋/建議/你/每日/備份/啲/筆記。",
+      "呢個/功能/可以/幫/你/搵/返/舊/嘅/版本。",
+      "撳/右上角/個/掣/就/可以/匯出/頁面。",
+      "如果/同步/唔/成功，請/檢查/網絡/連線。",
+      "佢哋/成日/用/標籤/嚟/整理/文件。",
+      "改/咗/檔案/名/之後/啲/連結/會/自動/更新。",
+    ],
+  },
+  japanese: {
+    join: "",
+    bank: [
+      "設定/を/開く/に/は/コマンド/パレット/を/使い/ます。",
+      "サイドバー/から/すべて/の/ノート/を/確認/できます。",
+      "ファイル/を/保存/する/前/に/リンク/を/確認/して/ください。",
+      "この/プラグイン/は/メモ/を/自動/的/に/同期/します。",
+      "検索/ボックス/に/キーワード/を/入力/すると/結果/が/表示/されます。",
+      "変更/する/たび/に/新しい/バージョン/が/作成/されます。",
+      "大切/な/データ/は/定期/的/に/バックアップ/して/ください。",
+      "右上/の/ボタン/を/押す/と/ページ/を/書き出せ/ます。",
+      "タグ/を/使う/と/たくさん/の/ノート/を/整理/できます。",
+      "同期/に/失敗/した/場合/は/ネットワーク/を/確認/して/ください。",
+      "テンプレート/から/新しい/文書/を/すぐ/に/作れ/ます。",
+    ],
+  },
+  thai: {
+    join: "",
+    stop: " ",
+    bank: [
+      "คุณ/สามารถ/เปิด/การตั้งค่า/ได้/จาก/แถบ/ด้านข้าง",
+      "กรุณา/บันทึก/ไฟล์/ก่อน/ปิด/โปรแกรม",
+      "ปลั๊กอิน/นี้/จะ/ซิงค์/บันทึก/ของ/คุณ/โดยอัตโนมัติ",
+      "พิมพ์/คำค้นหา/ใน/ช่อง/ค้นหา/เพื่อ/ดู/ผลลัพธ์",
+      "ทุก/ครั้ง/ที่/แก้ไข/จะ/มี/เวอร์ชัน/ใหม่/เกิดขึ้น",
+      "เรา/แนะนำ/ให้/สำรอง/ข้อมูล/สำคัญ/เป็นประจำ",
+      "คลิก/ปุ่ม/ที่/มุม/ขวา/บน/เพื่อ/ส่งออก/หน้า/นี้",
+      "ถ้า/การซิงค์/ล้มเหลว/ให้/ตรวจสอบ/การเชื่อมต่อ/เครือข่าย",
+      "แท็ก/ช่วย/ให้/คุณ/จัดระเบียบ/บันทึก/จำนวนมาก",
+      "ลิงก์/ทั้งหมด/จะ/ถูก/อัปเดต/เมื่อ/คุณ/เปลี่ยน/ชื่อ/ไฟล์",
+    ],
+  },
+  khmer: {
+    join: "",
+    bank: [
+      "អ្នក/អាច/បើក/ការកំណត់/បាន/ពី/របារ/ចំហៀង។",
+      "សូម/រក្សាទុក/ឯកសារ/មុន/ពេល/បិទ/កម្មវិធី។",
+      "កម្មវិធី/បន្ថែម/នេះ/នឹង/ធ្វើ/សមកាលកម្ម/កំណត់ត្រា/របស់/អ្នក/ដោយ/ស្វ័យប្រវត្តិ។",
+      "វាយ/ពាក្យ/គន្លឹះ/ក្នុង/ប្រអប់/ស្វែងរក/ដើម្បី/មើល/លទ្ធផល។",
+      "រាល់/ពេល/កែប្រែ/នឹង/មាន/កំណែ/ថ្មី/មួយ។",
+      "យើង/ណែនាំ/ឱ្យ/បម្រុងទុក/ទិន្នន័យ/សំខាន់/ជា/ប្រចាំ។",
+      "ចុច/ប៊ូតុង/នៅ/ជ្រុង/ខាងស្តាំ/ខាងលើ/ដើម្បី/នាំចេញ/ទំព័រ/នេះ។",
+      "ប្រសិនបើ/ការធ្វើសមកាលកម្ម/បរាជ័យ/សូម/ពិនិត្យ/ការតភ្ជាប់/បណ្ដាញ។",
+    ],
+  },
+  hangul: {
+    join: " ",
+    bank: [
+      "명령/팔레트+에서 환경/설정+을 열 수 있습니다.",
+      "사이드바+에서 모든 문서+를 확인+할 수 있습니다.",
+      "파일+을 저장+하기 전+에 링크+를 확인+하세요.",
+      "이 플러그인+은 노트+를 자동+으로 동기화+합니다.",
+      "검색/창+에 키워드+를 입력+하면 검색/결과+가 표시+됩니다.",
+      "문서+를 수정+할 때마다 새 버전+이 만들어집니다.",
+      "중요+한 데이터+는 정기적+으로 백업+하세요.",
+      "오른쪽 위+의 버튼+을 누르면 페이지+를 내보낼 수 있습니다.",
+      "태그+를 사용+하면 많은 노트+를 정리+할 수 있습니다.",
+      "동기화+에 실패+하면 네트워크/연결+을 확인+하세요.",
+      "단축키/설정+은 사용자/지정+이 가능+합니다.",
+    ],
+  },
 };
 
-// Thirty-three language folders, about half of them in non-Latin scripts. `native` share of
+/** A marked sentence of a bank: its text, its words as written (endings on), and its words without their endings. */
+function readSentence(marked) {
+  const text = marked.replace(/[/+]/g, "");
+  const pieces = marked.split(/[\s\p{P}]+/u).flatMap((p) => p.split("/")).filter(Boolean);
+  return { text, written: pieces.map((p) => p.replace("+", "")), words: pieces.map((p) => p.split("+")[0]) };
+}
+
+/**
+ * The sentences of every language whose text comes from a bank, with their words: what a
+ * benchmark asks for to see whether a word from the middle of a sentence is found.
+ * @returns {{ lang: string, script: string, text: string, words: string[] }[]}
+ */
+export function bankSentences() {
+  return LANGUAGES.filter(([, script]) => SCRIPTS[script].bank).flatMap(([lang, script]) =>
+    SCRIPTS[script].bank.map((marked) => {
+      const { text, words } = readSentence(marked);
+      return { lang, script, text: text.trim(), words };
+    }),
+  );
+}
+
+// Thirty-four language folders, about half of them in non-Latin scripts. `native` share of
 // notes carry a file name in their own script; the rest keep the shared English file names.
 const LANGUAGES = [
   ["en", "latin"], ["de", "latin"], ["fr", "latinx"], ["es", "latinx"], ["it", "latin"], ["pt-br", "latinx"],
   ["nl", "latin"], ["pl", "latinx"], ["sv", "latinx"], ["tr", "latinx"], ["vi", "latinx"], ["id", "latin"],
   ["da", "latinx"], ["cs", "latinx"], ["hu", "latinx"], ["ro", "latinx"],
-  ["zh-cn", "han"], ["zh-tw", "han"], ["ja", "japanese"], ["ko", "hangul"], ["ru", "cyrillic"], ["uk", "cyrillic"],
+  ["zh-cn", "han"], ["zh-tw", "hant"], ["ja", "japanese"], ["ko", "hangul"], ["ru", "cyrillic"], ["uk", "cyrillic"],
   ["bg", "cyrillic"], ["sr", "cyrillic"], ["be", "cyrillic"], ["ar", "arabic"], ["fa", "arabic"], ["ur", "arabic"],
-  ["th", "thai"], ["hi", "devanagari"], ["mr", "devanagari"], ["ne", "devanagari"], ["yue", "han"],
+  ["th", "thai"], ["km", "khmer"], ["hi", "devanagari"], ["mr", "devanagari"], ["ne", "devanagari"], ["yue", "cantonese"],
 ];
 
 // The shared tree of every language folder: sub-folders and the file names found in each.
@@ -84,6 +211,7 @@ function noteSize(rand) {
 
 function makeLanguage(script, rand) {
   const s = SCRIPTS[script];
+  if (s.bank) return bankLanguage(script, s, rand);
   const word = () => {
     const n = s.len[0] + Math.floor(rand() * (s.len[1] - s.len[0] + 1));
     let w = "";
@@ -104,6 +232,24 @@ function makeLanguage(script, rand) {
     return parts.join(s.comma + (s.join || "")) + s.stop;
   };
   return { script, phrase, sentence, join: s.join || "" };
+}
+
+/** A language whose sentences come from its bank; a phrase is a run of words from one of them, as written there. */
+function bankLanguage(script, s, rand) {
+  const sentences = s.bank.map(readSentence);
+  // Korean phrases are whole spaced words; the others, runs of the marked words.
+  const units = sentences.map((x) => (s.join === " " ? x.text.replace(/[.。]$/u, "").split(" ") : x.written));
+  const phrase = (min, max) => {
+    const from = units[Math.floor(rand() * units.length)];
+    const n = Math.min(from.length, min + Math.floor(rand() * (max - min + 1)));
+    const at = Math.floor(rand() * (from.length - n + 1));
+    return from.slice(at, at + n).join(s.join);
+  };
+  const sentence = () => {
+    const text = sentences[Math.floor(rand() * sentences.length)].text;
+    return s.stop ? text + s.stop : text;
+  };
+  return { script, phrase, sentence, join: s.join === " " ? " " : "" };
 }
 
 const slugOf = (text) => text.replace(/[\s.,،。，、।]+/g, "-").replace(/^-+|-+$/g, "").slice(0, 60);

@@ -1,9 +1,12 @@
 // The index that follows changes must answer like a fresh MiniSearch build over the
-// same entries: the same hits with the same scores, best first. Hits of equal score may
-// come in another order, and a sum of several matched terms may differ in its last bits.
+// same entries with the same tokeniser: the same hits with the same scores, best first. Hits
+// of equal score may come in another order, and a sum of several matched terms may differ in
+// its last bits. On text of spaced scripts without markdown marks it must answer like the
+// library with its own tokeniser, as the palette did before words were split further.
+import MiniSearch from "minisearch";
 import { describe, expect, it } from "vitest";
 import { editWorkspace, genWorkspace, pick, seededRng, type Rng } from "../testing/genWorkspace";
-import { createPlainSearchIndex, createSearchIndex, firstByScore, MAX_TERM_LENGTH, SearchEngine, type IndexHit, type SearchEntry, type TopHits } from "./searchIndex";
+import { createPlainSearchIndex, createSearchIndex, firstByScore, SearchEngine, type IndexHit, type SearchEntry, type TopHits } from "./searchIndex";
 import { searchEntries } from "./searchService";
 
 function queries(texts: readonly string[], rng: Rng): string[] {
@@ -84,13 +87,14 @@ describe("search index that follows changes equals a fresh build", () => {
     const plain = createPlainSearchIndex();
     fast.index(entries);
     plain.index(entries);
-    for (const q of ["東京", "東京都の天気予報", "明日", "настр", "Руководство", "การตั้ง", "إعدادات", "सेटिंग्स", "οδος", "straße", "x".repeat(40), "withunderscores"]) {
+    // Long terms are kept whole: queries of every length up to past the longest term.
+    const longQueries = Array.from({ length: 60 }, (_, k) => "x".repeat(k + 1));
+    for (const q of ["東京", "東京都の天気予報", "明日", "настр", "Руководство", "การตั้ง", "إعدادات", "सेटिंग्स", "οδος", "straße", "withunderscores", ...longQueries]) {
       const want = plain.query(q);
       expectSameAnswers(fast.query(q), want, q);
       expectSameFirst(fast.top(q, 3), want, 3, q);
     }
-    // A term longer than the cut is found by its start and by the whole of itself.
-    expect(fast.query("x".repeat(MAX_TERM_LENGTH + 20)).map((h) => h.id)).toEqual(["d5"]);
+    expect(fast.query("x".repeat(52)).map((h) => h.id)).toEqual(["d5"]);
   });
 
   it("handles an empty list and a list emptied again", () => {
@@ -111,9 +115,9 @@ const WORDS = [
   "東京都の天気予報", "東京", "天気", "大阪府も同じ", "明日は晴れ", "Настройки", "настройка", "синхронизации", "Руководство",
   "การตั้งค่า", "การซิงค์ข้อมูล", "คู่มือผู้ใช้", "إعدادات", "المزامنة", "دليل", "सेटिंग्स", "उपयोगकर्ता", "ΟΔΟΣ", "Σοφία", "İstanbul",
   "Straße", "café", "cafe", "caffè", "sync", "syncing", "synced", "Sync", "settings", "setting", "set", "😀smile", "a", "ab", "abc",
-  "x".repeat(MAX_TERM_LENGTH + 5), "x".repeat(MAX_TERM_LENGTH - 1),
+  "x".repeat(37), "x".repeat(31), "ការកំណត់", "អ្នកអាចបើក", "환경설정을", "설정", "검색결과", "コマンドパレット", "使用命令面板打开设置",
 ];
-const GLUE = [" ", " ", "、", "。", ", ", "'", "\n", ""];
+const GLUE = [" ", " ", "、", "。", ", ", "'", "\n", "", "`", "|", "<b>", "]]"];
 
 function text(rng: Rng): string {
   let out = "";
@@ -200,6 +204,48 @@ describe("the engine through adds, removals and merges equals a fresh build", ()
     engine.add({ id: "a", text: "x" });
     expect(() => engine.add({ id: "a", text: "y" })).toThrow(/duplicate ID a/);
     expect(() => engine.remove({ id: "b", text: "x" })).toThrow(/not in the index/);
+  });
+});
+
+// Words of spaced scripts only, with separators but no markdown marks: what the library's own
+// split makes of them must stay as it was.
+const SPACED = [
+  "Настройки", "настройка", "синхронизации", "إعدادات", "المزامنة", "सेटिंग्स", "उपयोगकर्ता", "ΟΔΟΣ", "Σοφία", "İstanbul", "Straße", "café", "caffè",
+  "sync", "syncing", "Sync", "settings", "set", "😀smile", "a", "ab", "x".repeat(45), "e-mail", "v1.2", "don't", "#tag", "[[link]]", "x+y=z",
+];
+
+describe("spaced scripts answer as the library with its own tokeniser", () => {
+  it.each([1, 2, 3, 4])("seed %i, through adds, edits and merges", (seed) => {
+    const rng = seededRng(seed * 53);
+    const texts = (n: number) => Array.from({ length: n }, () => {
+      let out = "";
+      for (let k = 2 + Math.floor(rng() * 14); k > 0; k--) out += pick(rng, SPACED) + pick(rng, [" ", " ", ", ", ". ", "\n", "(", ")"]);
+      return out;
+    });
+    const engine = new SearchEngine();
+    const current = new Map<string, string>();
+    texts(30).forEach((text, k) => {
+      engine.add({ id: `d${k}`, text });
+      current.set(`d${k}`, text);
+      if (k === 20) engine.merge();
+    });
+    for (const [k, text] of texts(8).entries()) {
+      const id = `d${k * 3}`;
+      engine.remove({ id, text: current.get(id)! });
+      engine.add({ id, text });
+      current.set(id, text);
+    }
+    engine.settle();
+    const library = new MiniSearch<SearchEntry>({ fields: ["text"] });
+    library.addAll([...current].map(([id, text]) => ({ id, text })));
+    const queries = Array.from({ length: 30 }, () => {
+      const word = pick(rng, SPACED).toLowerCase();
+      return rng() < 0.5 ? [...word].slice(0, 1 + Math.floor(rng() * 4)).join("") : `${word} ${pick(rng, SPACED)}`;
+    });
+    for (const q of queries) {
+      const want = library.search(q, { prefix: true, fuzzy: 0.2 }).map((h) => ({ id: String(h.id), score: h.score }));
+      expectSameAnswers(engine.query(q), want, q);
+    }
   });
 });
 

@@ -1,5 +1,7 @@
-// The full-text index over the documents: the answers of MiniSearch with one field, the
-// library's tokeniser and lower-casing, prefix and fuzzy matching, from an index of our own.
+// The full-text index over the documents: the answers of MiniSearch with one field, our
+// tokeniser (words.ts: the library's split, also at markdown marks and at the words of
+// scripts written without spaces), the library's lower-casing, prefix and fuzzy matching,
+// from an index of our own.
 //
 // A large workspace has a few hundred thousand terms, most of them in a single document,
 // and the library's index (a tree of Maps, a Map of postings per term) costs hundreds of
@@ -9,13 +11,14 @@
 // - the recent part: the terms and postings of documents added since the last merge, in a
 //   hashed dictionary and lists per term, merged into a new sorted part once they grow.
 // A removed document's postings stay in the merged part, passed over, until a merge.
-// A term is cut to `MAX_TERM_LENGTH` characters (on both sides, so a longer query word
-// still finds it): words in spaced scripts are far shorter, while CJK and Thai text
-// without spaces would otherwise put whole clauses into the index as single terms.
+// Terms are kept whole, as the library keeps them: with runs of the scripts written without
+// spaces split into words, a term longer than a few tens of characters is rare (a hash, a
+// piece of an encoded blob), and cutting them would rank a long query's exact term no
+// higher than every other term sharing its start.
 import MiniSearch, { type Options } from "minisearch";
 import { grown, SortedTerms, TermDictionary } from "./termMap";
 import { TermReader } from "./termReader";
-import { cutText } from "../../ui/shell/cutText";
+import { indexTokens, queryTokens } from "./words";
 
 export interface SearchEntry {
   id: string;
@@ -40,18 +43,16 @@ export interface TopHits {
   total: number;
 }
 
-export const MAX_TERM_LENGTH = 32;
-
 const FIELD = "text";
 const lowerCase: (term: string, fieldName?: string) => string = MiniSearch.getDefault("processTerm");
 
-/** The library's lower-casing, cut to `MAX_TERM_LENGTH` UTF-16 units without splitting a surrogate pair. */
+/** The library's lower-casing of a token. */
 export function processTerm(term: string): string {
-  return cutText(lowerCase(term), MAX_TERM_LENGTH);
+  return lowerCase(term);
 }
 
-const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm };
-const QUERY_OPTIONS = { prefix: true, fuzzy: 0.2 } as const;
+const INDEX_OPTIONS: Options<SearchEntry> = { fields: [FIELD], processTerm, tokenize: indexTokens };
+const QUERY_OPTIONS = { prefix: true, fuzzy: 0.2, tokenize: queryTokens } as const;
 // The library's defaults that its scoring of these options reads.
 const MAX_FUZZY = 6;
 const PREFIX_WEIGHT = 0.375;
@@ -63,7 +64,7 @@ function runQuery(search: MiniSearch<SearchEntry>, text: string): IndexHit[] {
   return search.search(text, QUERY_OPTIONS).map((hit) => ({ id: String(hit.id), score: hit.score }));
 }
 
-/** The reference form: a new MiniSearch, with the library's own term tree, filled with `addAll` on every call. */
+/** The reference form: a new MiniSearch, with the library's own term tree and our tokeniser, filled with `addAll` on every call. */
 export function createPlainSearchIndex(): SearchIndex {
   let search = new MiniSearch<SearchEntry>(INDEX_OPTIONS);
   return {
@@ -75,8 +76,6 @@ export function createPlainSearchIndex(): SearchIndex {
   };
 }
 
-const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getDefault("tokenize");
-
 /**
  * What the library's `add` reads of a text: its terms with their counts, and its field
  * length, the number of distinct tokens before lower-casing (an empty token included).
@@ -84,7 +83,7 @@ const tokenize: (text: string, fieldName?: string) => string[] = MiniSearch.getD
  */
 export function readTerms(text: string): { length: number; terms: Map<string, number> } {
   const tokens = new Map<string, number>();
-  for (const token of tokenize(text, FIELD)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
+  for (const token of indexTokens(text)) tokens.set(token, (tokens.get(token) ?? 0) + 1);
   const terms = new Map<string, number>();
   for (const [token, n] of tokens) {
     const term = processTerm(token);
@@ -97,7 +96,7 @@ export function readTerms(text: string): { length: number; terms: Map<string, nu
 let reader: TermReader | null = null;
 
 function queryTerms(text: string): string[] {
-  return tokenize(text, FIELD)
+  return queryTokens(text)
     .map((t) => processTerm(t))
     .filter((t) => !!t);
 }
@@ -177,7 +176,7 @@ export class SearchEngine {
     if (this.#shortIds.has(entry.id)) throw new Error(`MiniSearch: duplicate ID ${entry.id}`);
     const touched = this.#touched;
     touched.length = 0;
-    const length = (reader ??= new TermReader(MAX_TERM_LENGTH, processTerm)).read(entry.text, (units, n, count) => {
+    const length = (reader ??= new TermReader(processTerm)).read(entry.text, (units, n, count) => {
       const r = this.#recentTerm(units, n);
       if (this.#docCount[r] === 0) touched.push(r);
       this.#docCount[r] += count;

@@ -1,9 +1,8 @@
 // The term stores of the search index, in place of the library's radix tree of Maps.
 //
-// A large workspace has a few hundred thousand terms, most of them in one document (CJK
-// and Thai runs without spaces make a term of nearly every clause). A tree node, its Map
-// and a string per term cost hundreds of bytes each; here the characters of every term
-// lie in one array of UTF-16 units with an offset per term:
+// A large workspace has a few hundred thousand terms, most of them in one document. A tree
+// node, its Map and a string per term cost hundreds of bytes each; here the characters of
+// every term lie in one array of UTF-16 units with an offset per term:
 // - `SortedTerms`: the terms in code unit order (the order of `<` on strings). A prefix is a
 //   range found by binary search; the fuzzy look-up walks that order as the library walks
 //   its tree, finding each node's children by binary search over the next character.
@@ -150,9 +149,12 @@ export class SortedTerms {
   fuzzy(query: string, maxDistance: number, found: (k: number, distance: number) => void): void {
     const { chars, start } = this;
     const { order, lengthStart, lcp } = this.#lengths;
-    const rows = new EditRows(query, maxDistance);
     const shortest = Math.max(1, query.length - maxDistance);
     const longest = Math.min(lengthStart.length - 2, query.length + maxDistance);
+    // The table grows with the square of the query's length: a pasted run of thousands of
+    // characters near no term must not cost it.
+    if (shortest > longest || lengthStart[shortest] === lengthStart[longest + 1]) return;
+    const rows = new EditRows(query, maxDistance);
     for (let length = shortest; length <= longest; length++) {
       const end = lengthStart[length + 1];
       /** Rows 1 to `valid` are filled for the first `valid` characters of the term at hand. */
@@ -350,14 +352,14 @@ export class TermDictionary {
 
   /** Calls `found` with each term within `maxDistance` edits of `query` and its distance. */
   fuzzy(query: string, maxDistance: number, found: (id: number, distance: number) => void): void {
-    if (this.#size === 0) return;
-    const rows = new EditRows(query, maxDistance);
+    let rows: EditRows | null = null;
     const chars = this.#chars;
     const start = this.#start;
     for (let id = 0; id < this.#size; id++) {
       const from = start[id];
       const length = start[id + 1] - from;
       if (Math.abs(length - query.length) > maxDistance) continue;
+      rows ??= new EditRows(query, maxDistance);
       let reach = NEAR;
       for (let i = 0; i < length && reach === NEAR; i++) reach = rows.fillToward(i + 1, chars[from + i], length);
       const distance = rows.distance(length);

@@ -1,13 +1,12 @@
-// Reads a text's terms as the library's tokeniser and lower-casing make them, from the
-// text's characters: no string per token, one table per text. The library splits on runs
-// of line breaks, spaces and punctuation (Unicode Z and P), lower-cases each token, and the
-// index cuts a term to `MAX_TERM_LENGTH` units. A token whose every unit lower-cases to one
-// unit on its own (nearly every token) is lower-cased here by table; any other (a capital
-// sigma, whose lower case depends on what follows, a dotted capital I, surrogate pairs) is
-// made into a string and lower-cased by the library's own function.
-
-/** A run of these ends a token: the library's separators. */
-const SEPARATOR = /^[\n\r\p{Z}\p{P}]$/u;
+// Reads a text's terms as the index's tokeniser (words.ts) and the library's lower-casing
+// make them, from the text's characters: no string per token, one table per text. Tokens
+// end at runs of line breaks, spaces, punctuation and markdown marks; a token with a
+// character of a script written without spaces or a Hangul syllable is split further by
+// `splitToken`. Each token is lower-cased. A token whose every unit lower-cases to one unit
+// on its own (nearly every token) is lower-cased here by table; any other (a capital sigma,
+// whose lower case depends on what follows, a dotted capital I, surrogate pairs) is made
+// into a string and lower-cased by the library's own function.
+import { isSpecialUnit, SEPARATOR, splitToken, startText } from "./words";
 
 let separator: Uint8Array | null = null;
 /** Per UTF-16 unit: its lower case, where `plain` says it is one unit whatever stands around it. */
@@ -61,8 +60,7 @@ function hashRun(text: string, from: number, to: number): number {
  * split makes at a separator on either end included.
  */
 export class TermReader {
-  readonly units = new Uint16Array(64);
-  readonly #maxLength: number;
+  units = new Uint16Array(64);
   readonly #lowerCase: (token: string) => string;
   // The distinct tokens of the text being read: open addressing over first occurrences.
   #slots = new Int32Array(1024);
@@ -73,9 +71,8 @@ export class TermReader {
   #count = new Uint32Array(512);
   #plain = new Uint8Array(512);
 
-  /** `lowerCase` is the library's term processing of a token made into a string, cut to at most `maxLength` units. */
-  constructor(maxLength: number, lowerCase: (token: string) => string) {
-    this.#maxLength = maxLength;
+  /** `lowerCase` is the library's term processing of a token made into a string. */
+  constructor(lowerCase: (token: string) => string) {
     this.#lowerCase = lowerCase;
     tables();
   }
@@ -83,22 +80,30 @@ export class TermReader {
   read(text: string, term: (units: Uint16Array, length: number, count: number) => void): number {
     if (text.length === 0) return 1;
     const tokens = this.#tokens(text);
-    const units = this.units;
     for (let t = 0; t < tokens; t++) {
       const from = this.#from[t];
       const to = this.#to[t];
       let length: number;
+      let units = this.units;
       if (this.#plain[t]) {
-        length = Math.min(to - from, this.#maxLength);
+        length = to - from;
+        if (length > units.length) units = this.#room(length);
         for (let i = 0; i < length; i++) units[i] = lower![text.charCodeAt(from + i)];
       } else {
         const low = this.#lowerCase(text.slice(from, to));
         length = low.length;
+        if (length > units.length) units = this.#room(length);
         for (let i = 0; i < length; i++) units[i] = low.charCodeAt(i);
       }
       if (length > 0) term(units, length, this.#count[t]);
     }
     return tokens + (separatorWidth(text, 0) > 0 || this.#endsWithSeparator(text) ? 1 : 0);
+  }
+
+  #room(length: number): Uint16Array<ArrayBuffer> {
+    let size = this.units.length;
+    while (size < length) size *= 2;
+    return (this.units = new Uint16Array(size));
   }
 
   #endsWithSeparator(text: string): boolean {
@@ -114,6 +119,7 @@ export class TermReader {
   /** Finds the distinct tokens of `text` (first occurrence, count, whether plain); returns how many. */
   #tokens(text: string): number {
     const n = text.length;
+    startText();
     this.#turn = (this.#turn + 1) >>> 0;
     if (this.#turn === 0) {
       this.#stamp.fill(0);
@@ -129,14 +135,23 @@ export class TermReader {
       }
       const from = i;
       let simple = 1;
+      let special = false;
       while (i < n) {
         const c = text.charCodeAt(i);
         if (separator![c]) break;
         if (c >= 0xd800 && c <= 0xdbff && separatorWidth(text, i)) break;
         simple &= plain![c];
+        special ||= isSpecialUnit(c);
         i += 1;
       }
-      distinct = this.#note(text, from, i, simple, distinct);
+      if (!special) distinct = this.#note(text, from, i, simple, distinct);
+      else {
+        splitToken(text, from, i, false, (a, b) => {
+          let pieceSimple = 1;
+          for (let k = a; k < b; k++) pieceSimple &= plain![text.charCodeAt(k)];
+          distinct = this.#note(text, a, b, pieceSimple, distinct);
+        });
+      }
     }
     return distinct;
   }

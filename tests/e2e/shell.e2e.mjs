@@ -1,7 +1,8 @@
 // The launcher, the start choice, the workspace load and the shell in the real window: recents
 // and their filter, a further window with a path, a fresh workspace's root product and
 // global.json on disk, a folder that cannot be listed, the rail and the palette reaching every
-// tool, finding a word from the palette at once, opening a document from the palette, and Escape
+// tool, finding a word from the palette at once (a Chinese one from the middle of a sentence,
+// and one character of it), opening a document from the palette, and Escape
 // over stacked overlays.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
@@ -190,7 +191,7 @@ describe("launcher and workspace shell", () => {
     let app, ws;
     before(async () => {
       ws = makeWorkspace(root, "Tour", {
-        "docs/alpha.md": "---\ntitle: Alpha plan\n---\n# Alpha\n\nThe alpha text.\n",
+        "docs/alpha.md": "---\ntitle: Alpha plan\n---\n# Alpha\n\nThe alpha text.\n\n使用命令面板打开设置。\n",
         "docs/beta.md": "# Beta\n\nLinks to [[alpha]].\n",
       });
       const home = newHome();
@@ -218,6 +219,23 @@ describe("launcher and workspace shell", () => {
         await browser.execute(() => ["data-index", "data-index-in"].map((a) => document.querySelector(".pal-list").getAttribute(a))),
         ["ready", "worker"],
       );
+      // A word from the middle of a Chinese sentence, and then one character of it: the worker
+      // splits the run into words with the platform's segmenter, which the page has as well.
+      const inDocuments = (query) =>
+        waitFor(
+          browser,
+          (q) =>
+            document.querySelector(".pal-list")?.getAttribute("data-answered") === q &&
+            [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "alpha.md"),
+          `the palette's In documents group did not find alpha.md by ${query}`,
+          query,
+        );
+      await browser.keys(["Control", "a"]);
+      await browser.keys(["面", "板"]);
+      await inDocuments("面板");
+      await browser.keys(["Backspace"]);
+      await inDocuments("面");
+      assert.equal(await browser.execute(() => typeof Intl.Segmenter), "function");
       await browser.keys(["Escape"]);
       await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
     });

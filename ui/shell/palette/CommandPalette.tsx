@@ -4,11 +4,11 @@ import type { Doc } from "../../../documents";
 import { DocTypeSwatch, Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
 import {
+  asksSearch,
   commandRows,
   fileRows,
   FILE_ROWS,
   hitRows,
-  HIT_QUERY_MIN,
   HIT_ROWS,
   prepareFileRows,
   splitFileName,
@@ -68,7 +68,7 @@ export function CommandPalette(props: {
       asking.current?.controller.abort();
       const controller = new AbortController();
       asking.current = { query: asked, controller };
-      if (asked.length < HIT_QUERY_MIN) {
+      if (!asksSearch(asked)) {
         setAnswer({ query: asked, hits: [] });
         return;
       }

@@ -47,6 +47,15 @@ describe("palette rows", () => {
     expect(groups.hits.every((r) => r.kind === "hit" && r.hit.doc.relpath !== "notes/n1.md")).toBe(true);
   });
 
+  // One character of a script written in words of a character or two is a search word; one
+  // Latin or Cyrillic letter is not, nor a digit or a mark.
+  it.each([
+    ["设", true], ["設", true], ["\u{20000}", true], ["の", true], ["カ", true], ["한", true], ["ก", true], ["ក", true], ["ລ", true], ["က", true],
+    ["a", false], ["я", false], ["1", false], ["。", false], ["·", false],
+  ])("one character %j asks the search: %s", (query, asks) => {
+    expect(paletteGroups(query, [], docs, hitsFor(["a.md"])).hits).toHaveLength(asks ? 1 : 0);
+  });
+
   it.each([
     ["name", "zeta", ["x/zeta.md"]],
     ["relpath", "arch/", ["arch/b.md"]],

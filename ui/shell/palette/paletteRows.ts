@@ -85,6 +85,14 @@ export const HIT_ROWS = 6;
 /** The palette asks the full-text search from this many characters of trimmed query on. */
 export const HIT_QUERY_MIN = 2;
 
+// One character of these scripts is a word or a syllable, often a whole search word.
+const WORD_CHARACTER = /^(?=\p{L})[\p{scx=Han}\p{scx=Hiragana}\p{scx=Katakana}\p{scx=Hangul}\p{scx=Thai}\p{scx=Lao}\p{scx=Khmer}\p{scx=Myanmar}]$/u;
+
+/** Whether the palette asks the full-text search for a trimmed query: from two UTF-16 units on, or one character of a script written in words of few characters. */
+export function asksSearch(query: string): boolean {
+  return query.length >= HIT_QUERY_MIN || WORD_CHARACTER.test(query);
+}
+
 export type PaletteRow =
   | { kind: "command"; command: PaletteCommand }
   | { kind: "file"; doc: Doc }
@@ -104,7 +112,7 @@ export function paletteGroups(
 ): PaletteGroups {
   const query = rawQuery.trim();
   const files = fileRows(query, docs);
-  return { commands: commandRows(query, commands), files, hits: hitRows(query, files, query.length >= HIT_QUERY_MIN ? search(query) : []) };
+  return { commands: commandRows(query, commands), files, hits: hitRows(query, files, asksSearch(query) ? search(query) : []) };
 }
 
 // The groups are worked out apart so the palette redoes only the one whose input changed: an
@@ -152,10 +160,10 @@ export function fileRows(query: string, docs: readonly Doc[]): PaletteRow[] {
   return found.map(row);
 }
 
-/** The first hits (of a query of at least two characters) whose document is not among the file rows. */
+/** The first hits (of a query the palette asks the search for) whose document is not among the file rows. */
 export function hitRows(query: string, files: readonly PaletteRow[], found: readonly SearchHitLike[]): PaletteRow[] {
   const hits: PaletteRow[] = [];
-  if (query.length < HIT_QUERY_MIN) return hits;
+  if (!asksSearch(query)) return hits;
   const listed = new Set(files.map((row) => (row.kind === "file" ? row.doc.relpath : "")));
   for (const hit of found) {
     if (hits.length >= HIT_ROWS) break;
