@@ -287,13 +287,63 @@ export function backlinkSourcesFor(docs: readonly Doc[]): Map<string, BacklinkSo
     return links.sources;
   }
   const sources = new Map<string, BacklinkSource[]>();
-  docs.forEach((_, from) => {
-    for (const [relpath, target] of reachedFrom(docs, resolved.targets[from], resolved.positions[from])) {
-      let list = sources.get(relpath);
-      if (!list) sources.set(relpath, (list = []));
-      list.push({ from, target });
-    }
-  });
+  addSources(sources, docs, resolved, 0, docs.length);
   links.sources = sources;
   return sources;
+}
+
+/** The sources of the documents at positions `from` up to `to`, added in list order. */
+function addSources(sources: Map<string, BacklinkSource[]>, docs: readonly Doc[], resolved: ResolvedLinks, from: number, to: number): void {
+  for (let i = from; i < to; i++) {
+    for (const [relpath, target] of reachedFrom(docs, resolved.targets[i], resolved.positions[i])) {
+      let list = sources.get(relpath);
+      if (!list) sources.set(relpath, (list = []));
+      list.push({ from: i, target });
+    }
+  }
+}
+
+/**
+ * Works out the backlink sources of `docs` before anyone asks, `sliceMs` of the page's thread
+ * at a time with `yieldTurn` awaited before each slice, so the first look at a document's
+ * backlinks in a big workspace finds them ready. A list an edit derived from a prepared one
+ * costs only what changed. Resolves false when `cancelled` stopped it.
+ */
+export async function prepareBacklinkSources(
+  docs: readonly Doc[],
+  yieldTurn: () => Promise<void>,
+  cancelled: () => boolean = () => false,
+  sliceMs = 8,
+): Promise<boolean> {
+  const links = listLinks(docs);
+  if (links.sources) return true;
+  const base = baseOf(links);
+  if (base?.links.sources && base.links.resolved) return void backlinkSourcesFor(docs), true;
+  const n = docs.length;
+  const slices = async (step: (i: number) => void, done: () => boolean) => {
+    let i = 0;
+    while (i < n) {
+      await yieldTurn();
+      if (cancelled()) return false;
+      if (done()) return true;
+      // At least one document a slice, however short the slice.
+      const end = performance.now() + sliceMs;
+      do step(i++);
+      while (i < n && performance.now() < end);
+    }
+    return true;
+  };
+  const targets: string[][] = new Array(n);
+  const positions: number[][] = new Array(n);
+  const resolving = (i: number) => {
+    targets[i] = docWikilinks(docs[i]);
+    positions[i] = targets[i].map((t) => links.index.position(t));
+  };
+  if (!(await slices(resolving, () => !!links.resolved))) return false;
+  links.resolved ??= { targets, positions };
+  const resolved = links.resolved;
+  const sources = new Map<string, BacklinkSource[]>();
+  if (!(await slices((i) => addSources(sources, docs, resolved, i, i + 1), () => !!links.sources))) return false;
+  links.sources ??= sources;
+  return true;
 }

@@ -5,7 +5,7 @@ import { buildDoc, type Doc } from "../model/doc";
 import { editWorkspace, genCards, genWorkspace, pick, seededRng } from "../testing/genWorkspace";
 import { backlinks, backlinkSnippet, backlinksPlain } from "./backlinks";
 import { GRAPH_SLICE_DOCS, linkGraphWithPrompts, linkGraphWithPromptsInSlices, linkGraphWithPromptsPlain, orphans, orphansPlain } from "./graph";
-import { backlinkSourcesFor, resolveDocLink, resolvedLinksFor, resetLinkIndexCache, resolveWikilink } from "./linkIndex";
+import { backlinkSourcesFor, prepareBacklinkSources, resolveDocLink, resolvedLinksFor, resetLinkIndexCache, resolveWikilink } from "./linkIndex";
 import { extractWikilinks, resolveDocLinkPlain, resolveWikilinkPlain } from "./wikilinks";
 
 const SEEDS = Array.from({ length: 12 }, (_, i) => 1000 + i);
@@ -107,6 +107,41 @@ describe("links worked out from the list before an edit equal a full rebuild", (
     }
     expect(derived).toBeGreaterThan(40);
     for (const d of docs) expect(backlinks(d, docs)).toEqual(backlinksPlain(d, docs));
+  });
+});
+
+describe("backlinks prepared in slices equal the ones worked out at once", () => {
+  it.each(SEEDS.slice(0, 3))("seed %i, then after an edit, and stopped part-way", async (seed) => {
+    resetLinkIndexCache();
+    const docs = genWorkspace({ seed, docs: 50, docChars: 300, linksPerDoc: 5, names: 20 });
+    let turns = 0;
+    expect(await prepareBacklinkSources(docs, async () => void turns++, () => false, 0)).toBe(true);
+    // One document a slice, then one slice for the sources of each.
+    expect(turns).toBe(docs.length * 2);
+    const prepared = backlinkSourcesFor(docs);
+    resetLinkIndexCache();
+    expect(prepared).toEqual(backlinkSourcesFor([...docs]));
+
+    // A list an edit derived from the prepared one is ready after a single turn.
+    const edited = [...docs];
+    edited[3] = buildDoc({ path: docs[3].path, relpath: docs[3].relpath, raw: docs[3].raw + ` [[${docs[9].name}]]` });
+    resetLinkIndexCache();
+    backlinkSourcesFor([...docs]);
+    turns = 0;
+    expect(await prepareBacklinkSources(edited, async () => void turns++)).toBe(true);
+    expect(turns).toBe(0);
+    const derived = backlinkSourcesFor(edited);
+    resetLinkIndexCache();
+    expect(derived).toEqual(backlinkSourcesFor([...edited]));
+
+    // Stopped part-way, nothing half-done is kept: the list works its links out in full when asked.
+    resetLinkIndexCache();
+    const other = [...docs].reverse();
+    let left = 5;
+    expect(await prepareBacklinkSources(other, async () => undefined, () => left-- <= 0, 0)).toBe(false);
+    const asked = backlinkSourcesFor(other);
+    resetLinkIndexCache();
+    expect(asked).toEqual(backlinkSourcesFor([...other]));
   });
 });
 
