@@ -154,59 +154,52 @@ const press = (browser, selector, text) =>
 const escape = (browser) => browser.execute(() => void (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
 
 /**
- * Ticks the first `count` documents of the composer's picker, `chunk` at a time, each chunk in
- * one page task after the last one was drawn; then ticks them again to leave nothing picked.
- * Resolves how many it ticked and the milliseconds it took, or stops at `limitMs`.
+ * Presses up to `want` tick boxes of the composer's picker that are not yet `on`, one a frame,
+ * scrolling down as it goes (from the top when `fromTop`); resolves how many it pressed.
+ */
+function toggleSome(browser, waitInPage, want, on, fromTop) {
+  return waitInPage(browser, "ticking in the composer", (n, turnOn, top, done) => {
+    const box = document.querySelector(".composer-picker");
+    if (!box) return done({ failure: "no composer picker" });
+    if (top) box.scrollTop = 0;
+    let pressed = 0;
+    const step = () => {
+      const next = [...box.querySelectorAll("input.checkbox")].find((b) => b.checked !== turnOn);
+      if (next) {
+        next.click();
+        pressed += 1;
+        return pressed >= n ? requestAnimationFrame(() => done(pressed)) : requestAnimationFrame(step);
+      }
+      if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) return done(pressed);
+      box.scrollTop += box.clientHeight / 2;
+      requestAnimationFrame(step);
+    };
+    step();
+  }, want, on, fromTop);
+}
+
+/**
+ * Ticks the first `count` documents of the composer's picker a few at a time, each after the
+ * last was drawn, for at most `limitMs`; then unticks them, so the next round starts with none.
+ * Resolves how many it ticked, the milliseconds that took, and the composer's token total then.
  */
 async function composerPicks(browser, waitInPage, count, limitMs) {
   await press(browser, ".btn-compose");
   await shown(browser, waitInPage, "the composer", ".composer-picker");
   const from = Date.now();
-  const tick = (n) =>
-    waitInPage(browser, "ticking in the composer", (want, done) => {
-      const box = document.querySelector(".composer-picker");
-      let ticked = 0;
-      const step = () => {
-        const boxes = [...box.querySelectorAll("input.checkbox")];
-        const fresh = boxes.find((b) => !b.checked && !b.dataset.benchTicked);
-        if (fresh) {
-          fresh.dataset.benchTicked = "1";
-          fresh.click();
-          ticked += 1;
-          if (ticked >= want) return requestAnimationFrame(() => done(ticked));
-          return requestAnimationFrame(step);
-        }
-        if (box.scrollTop + box.clientHeight >= box.scrollHeight) return done(ticked);
-        box.scrollTop += box.clientHeight / 2;
-        requestAnimationFrame(step);
-      };
-      step();
-    }, n);
   let picked = 0;
   while (picked < count && Date.now() - from < limitMs) {
-    const n = await tick(Math.min(25, count - picked));
+    const n = await toggleSome(browser, waitInPage, Math.min(5, count - picked), true, picked === 0);
     if (n === 0) break;
     picked += n;
   }
   const pickMs = Date.now() - from;
   const total = await browser.execute(() => document.querySelector(".composer-foot .figure")?.textContent ?? null);
-  // Unticked again (from the top), so the next round starts from an empty selection.
-  await waitInPage(browser, "unticking in the composer", (done) => {
-    const box = document.querySelector(".composer-picker");
-    box.scrollTop = 0;
-    const step = () => {
-      const on = [...box.querySelectorAll("input.checkbox")].find((b) => b.checked);
-      if (on) {
-        delete on.dataset.benchTicked;
-        on.click();
-        return requestAnimationFrame(step);
-      }
-      if (box.scrollTop + box.clientHeight >= box.scrollHeight) return done(true);
-      box.scrollTop += box.clientHeight / 2;
-      requestAnimationFrame(step);
-    };
-    step();
-  });
+  for (let left = picked, first = true; left > 0; first = false) {
+    const n = await toggleSome(browser, waitInPage, Math.min(5, left), false, first);
+    if (n === 0) break;
+    left -= n;
+  }
   await press(browser, ".btn-compose");
   return { picked, pickMs, total };
 }
@@ -217,7 +210,7 @@ async function composerPicks(browser, waitInPage, count, limitMs) {
  * ticked, the task and feature boards, Send and settings; then back to the library. Resolves what
  * the composer did and the milliseconds of the round.
  */
-export async function sessionRound(browser, waitInPage, { relpath, picks = 500, pickLimitMs = 300_000 }) {
+export async function sessionRound(browser, waitInPage, { relpath, picks = 500, pickLimitMs = 240_000 }) {
   const t0 = Date.now();
   await pressLibraryRow(browser, relpath);
   await shown(browser, waitInPage, "the note", `.editor[data-relpath="${relpath.replace(/"/g, '\\"')}"] .md`);
