@@ -30,7 +30,7 @@ import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-work
 import { pageProbes } from "./lib/page-probes.mjs";
 import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 import { FIGURES_PREFIX, runCurve } from "./lib/scale-curve.mjs";
-import { noteSteps, noteVerdict, sessionRound, settledPss } from "./lib/scale-session.mjs";
+import { noteSteps, noteVerdict, openedAfterPress, pressLibraryRow, sessionRound, settledPss, switchMode } from "./lib/scale-session.mjs";
 
 ensureSession();
 // With no BENCH_NOTES the benchmark runs once per size of BENCH_SIZES and prints the cost curve.
@@ -195,38 +195,9 @@ const libraryCount = (browser) =>
 /** Opens the Documents tool and the note at `relpath` in Source mode, with the cursor at its end. */
 async function openInSource(app, relpath) {
   const { browser } = app;
-  await browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
-  await until(() => browser.execute(() => !!document.querySelector(".library")), "no library");
-  // The row is drawn once the library is scrolled to it; it is pressed as soon as it is there.
-  await until(
-    () =>
-      browser.execute((rel) => {
-        const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-        if (row) {
-          window.__openT0 = performance.now();
-          row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          return true;
-        }
-        const box = document.querySelector(".library .lib-scroll");
-        box.scrollTop += box.clientHeight / 2;
-        return false;
-      }, relpath),
-    `the library never drew ${relpath}`,
-  );
-  const opened = await waitInPage(browser, `opening ${relpath}`, (rel, done) => {
-    const wait = () => {
-      if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - window.__openT0));
-      else setTimeout(wait, 5);
-    };
-    wait();
-  }, relpath);
-  const split = await waitInPage(browser, "Split", (done) => {
-    const t0 = performance.now();
-    [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Split"))?.click();
-    const wait = () => (document.querySelector(".editor-split .cm-content") ? requestAnimationFrame(() => done(performance.now() - t0)) : setTimeout(wait, 5));
-    wait();
-  });
+  await pressLibraryRow(browser, relpath);
+  const opened = await openedAfterPress(browser, waitInPage, relpath);
+  const split = await switchMode(browser, waitInPage, "Split", ".editor-split .cm-content");
   await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Source"))?.click());
   await until(() => browser.execute(() => !!document.querySelector(".editor-scroll .cm-content")), "no source editor");
   await browser.execute(() => {
@@ -540,17 +511,7 @@ try {
         // 2% of each other (at most five minutes); the steps after it start from that idle app.
         {
           const idleFrom = Date.now();
-          const readings = [];
-          for (;;) {
-            await sleep(2000);
-            readings.push(webProcessPss(tag));
-            const last = readings.slice(-5);
-            if (last.length === 5 && Math.max(...last) <= Math.min(...last) * 1.02) break;
-            if (Date.now() - idleFrom > 300_000) break;
-          }
-          await page.gc();
-          await sleep(1000);
-          r.pssIdle = webProcessPss(tag);
+          r.pssIdle = await settledPss(page, tag, 300_000);
           r.settleMs = Date.now() - idleFrom;
         }
 

@@ -24,16 +24,28 @@ export async function pressLibraryRow(browser, relpath) {
           window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
           return true;
         }
+        // Down half a screen at a time, and from the top again past the end.
         const box = document.querySelector(".library .lib-scroll");
-        box.scrollTop += box.clientHeight / 2;
+        box.scrollTop = box.scrollTop + box.clientHeight >= box.scrollHeight - 1 ? 0 : box.scrollTop + box.clientHeight / 2;
         return false;
       }, relpath),
     `the library never drew ${relpath}`,
   );
 }
 
+/** Milliseconds from the press of `pressLibraryRow` to the frame after the editor shows `relpath`. */
+export function openedAfterPress(browser, waitInPage, relpath) {
+  return waitInPage(browser, `opening ${relpath}`, (rel, done) => {
+    const wait = () => {
+      if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - window.__noteT0));
+      else setTimeout(wait, 5);
+    };
+    wait();
+  }, relpath);
+}
+
 /** Milliseconds from a press of the editor's mode button `label` to the frame after `selector` shows. */
-function switchMode(browser, waitInPage, label, selector) {
+export function switchMode(browser, waitInPage, label, selector) {
   return waitInPage(browser, `the ${label} mode`, (l, sel, done) => {
     const t0 = performance.now();
     const button = [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes(l));
@@ -66,13 +78,7 @@ const LINKS_SHOWN = ".inspector .insp-scroll .backlinks, .inspector .insp-scroll
 export async function noteSteps(browser, waitInPage, relpath) {
   await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Preview"))?.click());
   await pressLibraryRow(browser, relpath);
-  const open = await waitInPage(browser, `opening ${relpath}`, (rel, done) => {
-    const wait = () => {
-      if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - window.__noteT0));
-      else setTimeout(wait, 5);
-    };
-    wait();
-  }, relpath);
+  const open = await openedAfterPress(browser, waitInPage, relpath);
   const source = await switchMode(browser, waitInPage, "Source", ".editor-scroll .cm-content");
   const preview = await switchMode(browser, waitInPage, "Preview", ".editor-scroll .md");
   const split = await switchMode(browser, waitInPage, "Split", ".editor-split .cm-content");
