@@ -8,30 +8,44 @@
 // appears (a dialog, a toast, the graph), which stalls the page for up to a second once per
 // machine; a fresh cache in each round would time that compile instead of the app.
 //
-//   node bench/scale.mjs            BENCH_NOTES=6000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=40
+// A big note is opened and shown in each mode with its links against the same note among ten,
+// and a session walks every view twice while the page's memory is read after each walk.
+//
+//   node bench/scale.mjs            BENCH_SIZES=1500,6000,20000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=40
+//   runs the whole benchmark once per size and prints each line at every size, then the lines of
+//   the 6,000-note run and scale-growth (the open's time and the settled memory from 6,000 notes to
+//   the largest size). BENCH_NOTES=6000 runs one size only.
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
-//   BENCH_STEPS=typing,search (any of typing, search, graph, run) measures only those steps after
-//   the open and the idle memory, which every round takes.
+//   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session) measures only
+//   those steps after the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
 import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
 import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
+import { FIGURES_PREFIX, runCurve } from "./lib/scale-curve.mjs";
+import { noteSteps, noteVerdict, openedAfterPress, pressLibraryRow, sessionRound, settledPss, switchMode } from "./lib/scale-session.mjs";
 
 ensureSession();
-const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
+// With no BENCH_NOTES the benchmark runs once per size of BENCH_SIZES and prints the cost curve.
+if (!process.env.BENCH_NOTES) {
+  await runCurve(fileURLToPath(import.meta.url), (process.env.BENCH_SIZES ?? "1500,6000,20000").split(",").map(Number), 6000);
+  process.exit(0);
+}
+const NOTES = Number(process.env.BENCH_NOTES);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
 const WARMUP = Number(process.env.BENCH_WARMUP ?? 1);
 const KEYS = Number(process.env.BENCH_KEYS ?? 40);
 const PROFILE = !!process.env.BENCH_PROFILE;
 const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
 if (PROFILE_DIR) mkdirSync(PROFILE_DIR, { recursive: true });
-const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run").split(",").map((s) => s.trim()));
+const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run,note,session").split(",").map((s) => s.trim()));
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
@@ -45,6 +59,10 @@ generateSmallWorkspace({ root: small, count: 10 });
 // Typing goes into the same text in both workspaces, so only the workspace around it differs.
 const typed = generated.notes.find((n) => n.bytes > 4000 && n.bytes < 7000 && n.lang === "en") ?? generated.notes[0];
 writeFileSync(join(small, "note-0.md"), readFileSync(join(big, typed.path)));
+// The big note is opened in both workspaces too (as note-5.md in the ten).
+const bigNote = generated.notes.find((n) => n.bytes >= 60_000 && n.bytes <= 80_000 && n.lang === "en") ?? generated.notes.find((n) => n.bytes >= 60_000);
+const SMALL_BIG_NOTE = "note-5.md";
+if (bigNote) writeFileSync(join(small, SMALL_BIG_NOTE), readFileSync(join(big, bigNote.path)));
 // Each round starts from the generated notes: the run and "Save as doc" add documents and the
 // typing adds text, which the next round would otherwise list and open as well.
 const generatedPaths = new Set(generated.notes.map((n) => n.path));
@@ -177,38 +195,9 @@ const libraryCount = (browser) =>
 /** Opens the Documents tool and the note at `relpath` in Source mode, with the cursor at its end. */
 async function openInSource(app, relpath) {
   const { browser } = app;
-  await browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
-  await until(() => browser.execute(() => !!document.querySelector(".library")), "no library");
-  // The row is drawn once the library is scrolled to it; it is pressed as soon as it is there.
-  await until(
-    () =>
-      browser.execute((rel) => {
-        const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-        if (row) {
-          window.__openT0 = performance.now();
-          row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          return true;
-        }
-        const box = document.querySelector(".library .lib-scroll");
-        box.scrollTop += box.clientHeight / 2;
-        return false;
-      }, relpath),
-    `the library never drew ${relpath}`,
-  );
-  const opened = await waitInPage(browser, `opening ${relpath}`, (rel, done) => {
-    const wait = () => {
-      if (document.querySelector(`.editor[data-relpath="${CSS.escape(rel)}"] .md`)) requestAnimationFrame(() => done(performance.now() - window.__openT0));
-      else setTimeout(wait, 5);
-    };
-    wait();
-  }, relpath);
-  const split = await waitInPage(browser, "Split", (done) => {
-    const t0 = performance.now();
-    [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Split"))?.click();
-    const wait = () => (document.querySelector(".editor-split .cm-content") ? requestAnimationFrame(() => done(performance.now() - t0)) : setTimeout(wait, 5));
-    wait();
-  });
+  await pressLibraryRow(browser, relpath);
+  const opened = await openedAfterPress(browser, waitInPage, relpath);
+  const split = await switchMode(browser, waitInPage, "Split", ".editor-split .cm-content");
   await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Source"))?.click());
   await until(() => browser.execute(() => !!document.querySelector(".editor-scroll .cm-content")), "no source editor");
   await browser.execute(() => {
@@ -448,7 +437,7 @@ try {
       }
     };
     // Baseline typing: the same steps in a ten-note workspace.
-    if (STEPS.has("typing")) {
+    if (STEPS.has("typing") || STEPS.has("note")) {
       const home = join(work, `home-small-${round}`);
       settingsFor(home, small, false);
       const { app, page } = await startMeasured(home);
@@ -457,7 +446,8 @@ try {
           await app.browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
           return (await libraryCount(app.browser)) === "10";
         }, "the small library did not list its notes");
-        r.smallKeys = await step("typing", async () => {
+        if (STEPS.has("note") && bigNote) r.smallNote = await step("note", () => noteSteps(app.browser, waitInPage, SMALL_BIG_NOTE));
+        if (STEPS.has("typing")) r.smallKeys = await step("typing", async () => {
           await openInSource(app, "note-0.md");
           return typeKeys(app, page, KEYS);
         });
@@ -521,20 +511,11 @@ try {
         // 2% of each other (at most five minutes); the steps after it start from that idle app.
         {
           const idleFrom = Date.now();
-          const readings = [];
-          for (;;) {
-            await sleep(2000);
-            readings.push(webProcessPss(tag));
-            const last = readings.slice(-5);
-            if (last.length === 5 && Math.max(...last) <= Math.min(...last) * 1.02) break;
-            if (Date.now() - idleFrom > 300_000) break;
-          }
-          await page.gc();
-          await sleep(1000);
-          r.pssIdle = webProcessPss(tag);
+          r.pssIdle = await settledPss(page, tag, 300_000);
           r.settleMs = Date.now() - idleFrom;
         }
 
+        if (STEPS.has("note") && r.smallNote) r.note = await step("note", () => profiled(page, "a big note in each mode and its links", () => noteSteps(app.browser, waitInPage, bigNote.path)));
         if (STEPS.has("typing") && r.smallKeys) {
           await step("typing", async () => {
             const opened = await profiled(page, "open a note and Split", () => openInSource(app, typed.path));
@@ -549,6 +530,17 @@ try {
         }
         if (STEPS.has("graph")) r.graph = await step("graph", () => profiled(page, "graph", () => graphFirstFrame(app, tag)));
         if (STEPS.has("run")) r.run = await step("run", () => profiled(page, "run and Save as doc", () => runAndSave(app, page)));
+        if (STEPS.has("session")) {
+          r.session = await step("session", async () => {
+            const before = await settledPss(page, tag);
+            const walked = [];
+            for (let k = 0; k < 2; k++) {
+              const done = await profiled(page, `session round ${k + 1}`, () => sessionRound(app.browser, waitInPage, { relpath: bigNote?.path ?? typed.path }));
+              walked.push({ ...done, pss: await settledPss(page, tag) });
+            }
+            return { before, rounds: walked };
+          });
+        }
       } finally {
         page.close();
         await app.stop();
@@ -560,6 +552,8 @@ try {
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
+    if (r.note) parts.push(`big note ${Object.entries(r.note).map(([k, v]) => `${k} ${v.toFixed(0)} / ${r.smallNote[k].toFixed(0)}`).join(", ")} ms`);
+    if (r.session) parts.push(`session Pss ${mb(r.session.before)} -> ${r.session.rounds.map((x) => `${mb(x.pss)} MB (${(x.ms / 1000).toFixed(0)} s, duplicates in ${(x.duplicatesMs / 1000).toFixed(0)} s, ${x.composer.picked} picked in ${(x.composer.pickMs / 1000).toFixed(0)} s, ${x.composer.total} tokens)`).join(" -> ")}`);
     if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
     console.log(`${label}: ${parts.join(", ")}`);
   }
@@ -593,8 +587,9 @@ const searchP95 = m((r) => p95(r.search.times), searched);
 const searchLongest = m((r) => r.search.longest, searched);
 if (STEPS.has("search")) console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
 load.report();
-console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.5`);
-console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=6`);
+if (process.env.BENCH_CURVE) console.log(FIGURES_PREFIX + JSON.stringify({ open: m((r) => r.open), memory: m((r) => r.pssIdle - r.pssEmpty) }));
+console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.25`);
+console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=2`);
 if (STEPS.has("typing")) console.log(`scale-typing: ratio=${m((r) => p95(r.bigKeys) / p95(r.smallKeys), typed3).toFixed(2)} goal<=1.2${notMeasured("typing")}`);
 if (STEPS.has("search")) console.log(`scale-search: ratio=${(searchP95 / 100).toFixed(2)} goal<=1 (p95 ${searchP95.toFixed(0)} ms against 100 ms; longest task ${searchLongest.toFixed(0)} ms against 50 ms${notMeasured("search")})`);
 if (STEPS.has("run")) {
@@ -605,4 +600,21 @@ if (STEPS.has("graph")) {
   const graphMs = m((r) => r.graph.ms, (r) => !!r.graph);
   const alive = rounds.every((r) => !r.graph || r.graph.alive);
   console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"}${notMeasured("graph")})`);
+}
+if (STEPS.has("note")) {
+  const noted = rounds.filter((r) => r.note);
+  const steps = noted.length ? Object.keys(noted[0].note) : [];
+  const big = Object.fromEntries(steps.map((k) => [k, median(noted.map((r) => r.note[k]))]));
+  const tenNotes = Object.fromEntries(steps.map((k) => [k, median(noted.map((r) => r.smallNote[k]))]));
+  const v = noted.length ? noteVerdict(big, tenNotes) : { steps: [], ratio: NaN };
+  const detail = v.steps.map((x) => `${x.name} ${x.big.toFixed(0)} / ${x.small.toFixed(0)} ms`).join(", ");
+  console.log(`scale-note: ratio=${v.ratio.toFixed(2)} goal<=1.5 (${bigNote ? `${(bigNote.bytes / 1000).toFixed(0)} KB note` : "no 60-80 KB note"} against ten notes: ${detail}${notMeasured("note")})`);
+}
+if (STEPS.has("session")) {
+  const had = (r) => r.session?.rounds.length === 2;
+  const first = m((r) => r.session.rounds[0].pss / r.pssIdle, had);
+  const second = m((r) => r.session.rounds[1].pss / r.session.rounds[0].pss, had);
+  // The line's ratio is the worse of the two against its own goal, read on the first one's scale.
+  const ratio = Math.max(first, 1.5 * (second / 1.05));
+  console.log(`scale-session: ratio=${ratio.toFixed(2)} goal<=1.5 (settled Pss after round 1 ${first.toFixed(2)}x once loaded, goal 1.5; after round 2 ${second.toFixed(2)}x round 1, goal 1.05${notMeasured("session")})`);
 }

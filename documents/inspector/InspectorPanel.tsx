@@ -1,13 +1,15 @@
 // The right-hand column of the documents layout: the release board, the open document's
 // backlinks and its history. It starts on Board each time it is shown.
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useStore } from "zustand";
 import { useServices } from "../../ui/app/services";
 import { Icon } from "../../ui/shell/icons/Icon";
+import { whenLeftAlone } from "../../ui/shell/leftAlone";
 import { useWorkspaceStore } from "../../ui/stores";
 import type { HistoryItem } from "../history/records";
 import { HistoryPanel } from "../history/HistoryPanel";
 import { BacklinksPanel } from "../links/BacklinksPanel";
+import { prepareBacklinkSources } from "../links/linkIndex";
 import type { Doc } from "../model/doc";
 import { useDocsStore, type DocsStoreApi } from "../service/docsStore";
 import { TaskBoardPanel } from "./TaskBoardPanel";
@@ -35,6 +37,27 @@ export interface InspectorPanelProps {
   store?: DocsStoreApi;
 }
 
+/** How long the window is left alone before the backlinks of a new list are worked out. */
+const PREPARE_QUIET_MS = 1500;
+const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * The Links tab is a press away while the inspector is shown: the backlinks of a big workspace
+ * are worked out in short slices once the window is left alone, not on that press. After an
+ * edit only what the edit reached is worked out again.
+ */
+function usePreparedBacklinks(docs: readonly Doc[], store: DocsStoreApi): void {
+  useEffect(() => {
+    let stopped = false;
+    whenLeftAlone(
+      PREPARE_QUIET_MS,
+      () => void (stopped || prepareBacklinkSources(docs, nextTurn, () => stopped)),
+      () => store.getState().loading,
+    );
+    return () => void (stopped = true);
+  }, [docs, store]);
+}
+
 export function InspectorPanel(props: InspectorPanelProps) {
   const { store = useDocsStore } = props;
   const services = useServices();
@@ -43,6 +66,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
   const workspacePath = useWorkspaceStore((s) => s.workspace?.path ?? null);
   // Stable, so the timeline is fetched again only when the document or its saved text changes.
   const listHistory = useCallback((ws: string, relpath: string) => services.docs.listHistory(ws, relpath), [services]);
+  usePreparedBacklinks(props.docs, store);
 
   return (
     <aside className="inspector">

@@ -60,19 +60,88 @@ function signatureOf(docs: readonly Doc[]): string {
   return key;
 }
 
-const byList = new WeakMap<readonly Doc[], { length: number; index: LinkIndex }>();
+/** Per document of a list, the list position each of its wikilinks resolves to (-1 for none). */
+export interface ResolvedLinks {
+  targets: string[][];
+  positions: number[][];
+}
+
+/** A document of the list that links to some relpath, and the first of its wikilinks that does. */
+export interface BacklinkSource {
+  from: number;
+  target: string;
+}
+
+/** What is worked out for one list: its index, and its resolved links and backlink sources once asked. */
+interface ListLinks {
+  length: number;
+  index: LinkIndex;
+  resolved?: ResolvedLinks;
+  sources?: Map<string, BacklinkSource[]>;
+  /** The list this one was derived from, and the positions where the two hold different documents. */
+  from?: { base: WeakRef<readonly Doc[]>; changed: number[] };
+}
+
+const byList = new WeakMap<readonly Doc[], ListLinks>();
 // The preview, the graph and the panels pass a few lists in turn (all documents,
 // a product's documents); the last few indexes stay around for their signatures.
 const recent: LinkIndex[] = [];
 const RECENT_LIMIT = 4;
+// The last few lists worked out, held weakly. An autosave replaces one document of a
+// list; the next list is then worked out from the one before in proportion to what changed.
+const recentLists: WeakRef<readonly Doc[]>[] = [];
+// Past this share of changed documents an update costs about what a rebuild does.
+const DERIVE_SHARE = 0.25;
+
+interface Derivation {
+  base: readonly Doc[];
+  links: ListLinks;
+  changed: number[];
+}
+
+const sameLinkFields = (a: Doc, b: Doc) => a.relpath === b.relpath && a.name === b.name && a.title === b.title;
 
 /**
- * The index of a list, built once per list. Lists are values (the stores replace
- * them rather than change them); a list that grew or shrank in place is re-read.
+ * A recent list of the same length whose documents differ from `docs` at a few positions, each
+ * with the same path, name and title there: `docs` then resolves every target as that list does.
  */
-export function linkIndexFor(docs: readonly Doc[]): LinkIndex {
+function derivation(docs: readonly Doc[]): Derivation | null {
+  let best: Derivation | null = null;
+  const limit = Math.max(8, docs.length * DERIVE_SHARE);
+  for (const ref of recentLists) {
+    const base = ref.deref();
+    const links = base && byList.get(base);
+    if (!base || !links || base === docs || base.length !== docs.length || links.length !== base.length) continue;
+    const changed: number[] = [];
+    let fits = true;
+    for (let i = 0; i < docs.length && fits; i++) {
+      if (docs[i] === base[i]) continue;
+      changed.push(i);
+      fits = changed.length <= limit && sameLinkFields(docs[i], base[i]);
+    }
+    if (fits && (!best || changed.length < best.changed.length)) best = { base, links, changed };
+  }
+  return best;
+}
+
+function remember(docs: readonly Doc[], links: ListLinks): ListLinks {
+  byList.set(docs, links);
+  for (let i = recentLists.length - 1; i >= 0; i--) {
+    const list = recentLists[i].deref();
+    if (!list || list === docs) recentLists.splice(i, 1);
+  }
+  recentLists.unshift(new WeakRef(docs));
+  if (recentLists.length > RECENT_LIMIT) recentLists.pop();
+  return links;
+}
+
+function listLinks(docs: readonly Doc[]): ListLinks {
   const cached = byList.get(docs);
-  if (cached && cached.length === docs.length) return cached.index;
+  if (cached && cached.length === docs.length) return cached;
+  const derived = derivation(docs);
+  if (derived) {
+    return remember(docs, { length: docs.length, index: derived.links.index, from: { base: new WeakRef(derived.base), changed: derived.changed } });
+  }
   const signature = signatureOf(docs);
   let index = recent.find((r) => r.signature === signature);
   if (!index) {
@@ -80,13 +149,29 @@ export function linkIndexFor(docs: readonly Doc[]): LinkIndex {
     recent.unshift(index);
     if (recent.length > RECENT_LIMIT) recent.pop();
   }
-  byList.set(docs, { length: docs.length, index });
-  return index;
+  return remember(docs, { length: docs.length, index });
 }
 
-/** Forgets every index kept for its signature, so the next list builds its maps (for benchmarks). */
+/** The list `links` was derived from, while it is still around. */
+function baseOf(links: ListLinks): Derivation | null {
+  if (!links.from) return null;
+  const base = links.from.base.deref();
+  const baseLinks = base && byList.get(base);
+  return base && baseLinks && baseLinks.length === base.length ? { base, links: baseLinks, changed: links.from.changed } : null;
+}
+
+/**
+ * The index of a list, built once per list. Lists are values (the stores replace
+ * them rather than change them); a list that grew or shrank in place is re-read.
+ */
+export function linkIndexFor(docs: readonly Doc[]): LinkIndex {
+  return listLinks(docs).index;
+}
+
+/** Forgets every index and list kept, so the next list is worked out afresh (for benchmarks and tests). */
 export function resetLinkIndexCache(): void {
   recent.length = 0;
+  recentLists.length = 0;
 }
 
 /** Same answer as `resolveWikilinkPlain`: the first document in list order that the target names. */
@@ -113,55 +198,152 @@ export function docWikilinks(doc: Doc): string[] {
   return targets;
 }
 
-/** Per document of a list, the list position each of its wikilinks resolves to (-1 for none). */
-export interface ResolvedLinks {
-  targets: string[][];
-  positions: number[][];
-}
-
-const resolvedByList = new WeakMap<readonly Doc[], { length: number; links: ResolvedLinks }>();
-
 export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
-  const cached = resolvedByList.get(docs);
-  if (cached && cached.length === docs.length) return cached.links;
-  const index = linkIndexFor(docs);
-  const targets = docs.map(docWikilinks);
-  const links: ResolvedLinks = { targets, positions: targets.map((list) => list.map((t) => index.position(t))) };
-  resolvedByList.set(docs, { length: docs.length, links });
-  return links;
+  const links = listLinks(docs);
+  if (links.resolved) return links.resolved;
+  const { index } = links;
+  const base = baseOf(links);
+  if (base?.links.resolved) {
+    // Only the changed documents are read again; every other one resolves as in the base list.
+    const targets = base.links.resolved.targets.slice();
+    const positions = base.links.resolved.positions.slice();
+    for (const i of base.changed) {
+      targets[i] = docWikilinks(docs[i]);
+      positions[i] = targets[i].map((t) => index.position(t));
+    }
+    links.resolved = { targets, positions };
+  } else {
+    const targets = docs.map(docWikilinks);
+    links.resolved = { targets, positions: targets.map((list) => list.map((t) => index.position(t))) };
+  }
+  return links.resolved;
 }
 
-/** A document of the list that links to some relpath, and the first of its wikilinks that does. */
-export interface BacklinkSource {
-  from: number;
-  target: string;
+/** The relpaths one document's links reach, each with the first of its targets that does, in text order. */
+function reachedFrom(docs: readonly Doc[], targets: readonly string[], positions: readonly number[]): Map<string, string> {
+  const reached = new Map<string, string>();
+  positions.forEach((at, k) => {
+    if (at < 0) return;
+    const relpath = docs[at].relpath;
+    if (!reached.has(relpath)) reached.set(relpath, targets[k]);
+  });
+  return reached;
 }
 
-const sourcesByList = new WeakMap<readonly Doc[], { length: number; sources: Map<string, BacklinkSource[]> }>();
+/** Where `from` stands or would stand in a list of sources in list order. */
+function placeOf(list: readonly BacklinkSource[], from: number): number {
+  let lo = 0;
+  let hi = list.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (list[mid].from < from) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+/** The sources of a derived list: the base list's, with what its changed documents reach before and after. */
+function derivedSources(docs: readonly Doc[], base: Derivation, before: ResolvedLinks, after: ResolvedLinks): Map<string, BacklinkSource[]> {
+  const sources = new Map(base.links.sources);
+  // An entry is copied before it changes: the base list keeps its own answers.
+  const copied = new Set<string>();
+  const entry = (relpath: string) => {
+    if (copied.has(relpath)) return sources.get(relpath)!;
+    const list = (sources.get(relpath) ?? []).slice();
+    copied.add(relpath);
+    sources.set(relpath, list);
+    return list;
+  };
+  for (const from of base.changed) {
+    // Paths are the same at every position of both lists, so either list names what was reached.
+    for (const relpath of reachedFrom(docs, before.targets[from], before.positions[from]).keys()) {
+      const list = entry(relpath);
+      const at = placeOf(list, from);
+      if (list[at]?.from === from) list.splice(at, 1);
+    }
+    for (const [relpath, target] of reachedFrom(docs, after.targets[from], after.positions[from])) {
+      const list = entry(relpath);
+      list.splice(placeOf(list, from), 0, { from, target });
+    }
+  }
+  for (const relpath of copied) if (sources.get(relpath)!.length === 0) sources.delete(relpath);
+  return sources;
+}
 
 /**
  * Per relpath, the list positions of the documents whose wikilinks reach a
  * document with that relpath, in list order, each with its first such target
  * in text order. One pass over the resolved links answers the backlinks of
- * every document, where asking each document in turn scans all links each time.
+ * every document, where asking each document in turn scans all links each time;
+ * a list an edit derived from an earlier one changes only what the edit reaches.
  */
 export function backlinkSourcesFor(docs: readonly Doc[]): Map<string, BacklinkSource[]> {
-  const cached = sourcesByList.get(docs);
-  if (cached && cached.length === docs.length) return cached.sources;
-  const { targets, positions } = resolvedLinksFor(docs);
+  const links = listLinks(docs);
+  if (links.sources) return links.sources;
+  const resolved = resolvedLinksFor(docs);
+  const base = baseOf(links);
+  if (base?.links.sources && base.links.resolved) {
+    links.sources = derivedSources(docs, base, base.links.resolved, resolved);
+    return links.sources;
+  }
   const sources = new Map<string, BacklinkSource[]>();
-  docs.forEach((_, from) => {
-    const reached = new Set<string>();
-    positions[from].forEach((at, k) => {
-      if (at < 0) return;
-      const relpath = docs[at].relpath;
-      if (reached.has(relpath)) return;
-      reached.add(relpath);
+  addSources(sources, docs, resolved, 0, docs.length);
+  links.sources = sources;
+  return sources;
+}
+
+/** The sources of the documents at positions `from` up to `to`, added in list order. */
+function addSources(sources: Map<string, BacklinkSource[]>, docs: readonly Doc[], resolved: ResolvedLinks, from: number, to: number): void {
+  for (let i = from; i < to; i++) {
+    for (const [relpath, target] of reachedFrom(docs, resolved.targets[i], resolved.positions[i])) {
       let list = sources.get(relpath);
       if (!list) sources.set(relpath, (list = []));
-      list.push({ from, target: targets[from][k] });
-    });
-  });
-  sourcesByList.set(docs, { length: docs.length, sources });
-  return sources;
+      list.push({ from: i, target });
+    }
+  }
+}
+
+/**
+ * Works out the backlink sources of `docs` before anyone asks, `sliceMs` of the page's thread
+ * at a time with `yieldTurn` awaited before each slice, so the first look at a document's
+ * backlinks in a big workspace finds them ready. A list an edit derived from a prepared one
+ * costs only what changed. Resolves false when `cancelled` stopped it.
+ */
+export async function prepareBacklinkSources(
+  docs: readonly Doc[],
+  yieldTurn: () => Promise<void>,
+  cancelled: () => boolean = () => false,
+  sliceMs = 8,
+): Promise<boolean> {
+  const links = listLinks(docs);
+  if (links.sources) return true;
+  const base = baseOf(links);
+  if (base?.links.sources && base.links.resolved) return void backlinkSourcesFor(docs), true;
+  const n = docs.length;
+  const slices = async (step: (i: number) => void, done: () => boolean) => {
+    let i = 0;
+    while (i < n) {
+      await yieldTurn();
+      if (cancelled()) return false;
+      if (done()) return true;
+      // At least one document a slice, however short the slice.
+      const end = performance.now() + sliceMs;
+      do step(i++);
+      while (i < n && performance.now() < end);
+    }
+    return true;
+  };
+  const targets: string[][] = new Array(n);
+  const positions: number[][] = new Array(n);
+  const resolving = (i: number) => {
+    targets[i] = docWikilinks(docs[i]);
+    positions[i] = targets[i].map((t) => links.index.position(t));
+  };
+  if (!(await slices(resolving, () => !!links.resolved))) return false;
+  links.resolved ??= { targets, positions };
+  const resolved = links.resolved;
+  const sources = new Map<string, BacklinkSource[]>();
+  if (!(await slices((i) => addSources(sources, docs, resolved, i, i + 1), () => !!links.sources))) return false;
+  links.sources ??= sources;
+  return true;
 }

@@ -5,7 +5,7 @@ import { buildDoc, type Doc } from "../model/doc";
 import { editWorkspace, genCards, genWorkspace, pick, seededRng } from "../testing/genWorkspace";
 import { backlinks, backlinkSnippet, backlinksPlain } from "./backlinks";
 import { GRAPH_SLICE_DOCS, linkGraphWithPrompts, linkGraphWithPromptsInSlices, linkGraphWithPromptsPlain, orphans, orphansPlain } from "./graph";
-import { resolveDocLink, resolveWikilink } from "./linkIndex";
+import { backlinkSourcesFor, prepareBacklinkSources, resolveDocLink, resolvedLinksFor, resetLinkIndexCache, resolveWikilink } from "./linkIndex";
 import { extractWikilinks, resolveDocLinkPlain, resolveWikilinkPlain } from "./wikilinks";
 
 const SEEDS = Array.from({ length: 12 }, (_, i) => 1000 + i);
@@ -58,6 +58,90 @@ describe("indexed link resolution equals the plain scan", () => {
     // Two documents under one relpath: links, pairs and backlinks go by relpath.
     const twin = buildDoc({ path: docs[1].path, relpath: docs[1].relpath, raw: `[[${docs[2].name}]] [[${docs[1].name}]]` });
     checkWorkspace([...docs.slice(0, 3), twin, ...docs.slice(3)], seed);
+  });
+});
+
+describe("links worked out from the list before an edit equal a full rebuild", () => {
+  // Edits that keep every path, name and title, as typing does; now and then one that does not.
+  function typed(docs: readonly Doc[], rng: () => number): { next: Doc[]; kept: boolean } {
+    const next = [...docs];
+    const i = Math.floor(rng() * next.length);
+    const doc = next[i];
+    const roll = rng();
+    if (roll < 0.08) {
+      next[i] = buildDoc({ path: doc.path, relpath: doc.relpath, raw: `---\ntitle: ${pick(rng, docs).name}\n---\n` + doc.raw });
+      return { next, kept: next[i].title === doc.title };
+    }
+    let raw: string;
+    if (roll < 0.4) raw = doc.raw + ` [[${pick(rng, docs).name}]] [[${pick(rng, docs).relpath}]]`;
+    else if (roll < 0.7) raw = doc.raw.replace(/\[\[[^\]]*\]\]/, "");
+    else if (roll < 0.85) raw = doc.raw.replace(/\[\[[^\]]*\]\]/g, "");
+    else raw = doc.raw + ` [[${pick(rng, docs).title}]] [[no such note]] [[${doc.name}]]`;
+    next[i] = buildDoc({ path: doc.path, relpath: doc.relpath, raw });
+    return { next, kept: next[i].title === doc.title };
+  }
+
+  it.each(SEEDS.slice(0, 6))("seed %i, over a run of edits", (seed) => {
+    resetLinkIndexCache();
+    const rng = seededRng(seed * 13);
+    let docs = genWorkspace({ seed, docs: 60, docChars: 400, linksPerDoc: 5, names: 20 });
+    let before = { resolved: resolvedLinksFor(docs), sources: backlinkSourcesFor(docs) };
+    let derived = 0;
+    for (let step = 0; step < 60; step++) {
+      const { next, kept } = typed(docs, rng);
+      const after = { resolved: resolvedLinksFor(next), sources: backlinkSourcesFor(next) };
+      const unchanged = next.findIndex((d, k) => d === docs[k]);
+      // Worked out from the list before: the unchanged documents keep what was resolved for them.
+      if (kept) {
+        expect(after.resolved.positions[unchanged]).toBe(before.resolved.positions[unchanged]);
+        derived++;
+      }
+      // The list before keeps its own answers.
+      expect(backlinkSourcesFor(docs)).toBe(before.sources);
+      resetLinkIndexCache();
+      const copy = [...next];
+      expect(after.resolved).toEqual(resolvedLinksFor(copy));
+      expect(after.sources).toEqual(backlinkSourcesFor(copy));
+      docs = copy;
+      before = { resolved: resolvedLinksFor(copy), sources: backlinkSourcesFor(copy) };
+    }
+    expect(derived).toBeGreaterThan(40);
+    for (const d of docs) expect(backlinks(d, docs)).toEqual(backlinksPlain(d, docs));
+  });
+});
+
+describe("backlinks prepared in slices equal the ones worked out at once", () => {
+  it.each(SEEDS.slice(0, 3))("seed %i, then after an edit, and stopped part-way", async (seed) => {
+    resetLinkIndexCache();
+    const docs = genWorkspace({ seed, docs: 50, docChars: 300, linksPerDoc: 5, names: 20 });
+    let turns = 0;
+    expect(await prepareBacklinkSources(docs, async () => void turns++, () => false, 0)).toBe(true);
+    // One document a slice, then one slice for the sources of each.
+    expect(turns).toBe(docs.length * 2);
+    const prepared = backlinkSourcesFor(docs);
+    resetLinkIndexCache();
+    expect(prepared).toEqual(backlinkSourcesFor([...docs]));
+
+    // A list an edit derived from the prepared one is ready after a single turn.
+    const edited = [...docs];
+    edited[3] = buildDoc({ path: docs[3].path, relpath: docs[3].relpath, raw: docs[3].raw + ` [[${docs[9].name}]]` });
+    resetLinkIndexCache();
+    backlinkSourcesFor([...docs]);
+    turns = 0;
+    expect(await prepareBacklinkSources(edited, async () => void turns++)).toBe(true);
+    expect(turns).toBe(0);
+    const derived = backlinkSourcesFor(edited);
+    resetLinkIndexCache();
+    expect(derived).toEqual(backlinkSourcesFor([...edited]));
+
+    // Stopped part-way, nothing half-done is kept: the list works its links out in full when asked.
+    resetLinkIndexCache();
+    const other = [...docs].reverse();
+    let left = 5;
+    expect(await prepareBacklinkSources(other, async () => undefined, () => left-- <= 0, 0)).toBe(false);
+    const asked = backlinkSourcesFor(other);
+    resetLinkIndexCache();
+    expect(asked).toEqual(backlinkSourcesFor([...other]));
   });
 });
 
