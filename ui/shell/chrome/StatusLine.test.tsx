@@ -34,7 +34,7 @@ afterEach(() => {
 describe("StatusLine", () => {
   it("outside a git repository, without a release or a document, shows neither git item nor words, but the task count", () => {
     mount();
-    expect(line()).toBe("SyncedAll changes saved0 openCtrl K commandsv1.2.0");
+    expect(line()).toBe("SyncedAll changes saved0 openCtrl+K commandsv1.2.0");
     expect(screen.queryByRole("button", { name: /Synced/ })).toBeNull();
   });
 
