@@ -28,29 +28,30 @@ export function tabbables(root: HTMLElement): HTMLElement[] {
   return usable([...root.querySelectorAll<HTMLElement>(TABBABLE)]);
 }
 
+// Shift+Tab can arrive with the key "Unidentified" (GTK's left-tab key sym); its code still says Tab.
+const isTab = (event: KeyboardEvent) => event.key === "Tab" || event.code === "Tab" || event.keyCode === 9;
+
+// Tab is moved here, every time: the browser's own order would also visit controls that this
+// list leaves out (a hidden checkbox behind its label) and step out of the modal past them.
 function onTab(event: KeyboardEvent): void {
   const top = open.at(-1);
-  if (event.key !== "Tab" || event.defaultPrevented || !top) return;
+  if (!isTab(event) || event.defaultPrevented || !top) return;
+  event.preventDefault();
   const stops = tabbables(top);
-  const active = document.activeElement as HTMLElement | null;
-  const inside = !!active && top.contains(active);
   if (stops.length === 0) {
-    event.preventDefault();
     top.focus();
     return;
   }
-  const first = stops[0];
-  const last = stops[stops.length - 1];
-  if (!inside) {
-    event.preventDefault();
-    (event.shiftKey ? last : first).focus();
-  } else if (event.shiftKey && (active === first || active === top)) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && active === last) {
-    event.preventDefault();
-    first.focus();
-  }
+  const active = document.activeElement;
+  const at = active ? stops.indexOf(active as HTMLElement) : -1;
+  let next: number;
+  if (at >= 0) next = at + (event.shiftKey ? -1 : 1);
+  else if (active && active !== top && top.contains(active)) {
+    // Focus on something Tab does not visit: go on from its place in the document.
+    const after = stops.findIndex((el) => active.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING);
+    next = after < 0 ? (event.shiftKey ? stops.length - 1 : 0) : event.shiftKey ? after - 1 : after;
+  } else next = event.shiftKey ? -1 : 0;
+  stops[(next + stops.length) % stops.length].focus();
 }
 
 /**

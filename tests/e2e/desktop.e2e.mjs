@@ -1,0 +1,138 @@
+// The window as a desktop user meets it with a real keyboard: modals that take focus and keep
+// Tab inside, and Quit (Ctrl+Q) that first writes the edit still inside its autosave pause.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { appPid, sleep, waitFor, waitForDisk } from "./lib/app.mjs";
+import { useApp } from "./lib/suite.mjs";
+import { goTo, openFromLibrary, shown, typeAtEnd } from "./lib/walk.mjs";
+
+// Keys pressed on the X display, as a keyboard would: the driver's keys go to the page and never
+// reach the window's menu accelerators.
+function xkey(keys) {
+  const pressed = spawnSync("xdotool", ["key", "--clearmodifiers", keys], { encoding: "utf8" });
+  assert.equal(pressed.status, 0, pressed.stderr);
+}
+
+/** Where focus is: inside the top dialog, and the label of the element holding it. */
+const focusState = (browser) =>
+  browser.execute(() => {
+    const dialogs = [...document.querySelectorAll('[role="dialog"][aria-modal="true"], [role="dialog"], [role="alertdialog"]')];
+    const top = dialogs.at(-1) ?? null;
+    const el = document.activeElement;
+    return {
+      dialog: top?.getAttribute("aria-label") ?? null,
+      inside: !!top && top.contains(el),
+      what: el === document.body ? "body" : (el.getAttribute("aria-label") ?? el.textContent ?? el.tagName).trim().slice(0, 40),
+      stops: top ? top.querySelectorAll("button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), a[href], [tabindex]:not([tabindex='-1'])").length : 0,
+    };
+  });
+
+/** Marks the element that has focus now, to tell later whether focus came back to it. */
+const markOpener = (browser) => browser.execute(() => document.activeElement.setAttribute("data-opener", ""));
+const focusIsOpener = (browser) => browser.execute(() => document.activeElement?.hasAttribute("data-opener") ?? false);
+
+/**
+ * The modal has focus as it opens, Tab and Shift+Tab through more stops than it has never
+ * leave it, and Escape gives focus back to the opener.
+ */
+async function keyboardWalk(browser, name) {
+  await waitFor(browser, () => {
+    const top = [...document.querySelectorAll('[role="dialog"], [role="alertdialog"]')].at(-1);
+    return !!top && top.contains(document.activeElement);
+  }, `${name} did not take focus as it opened`);
+  const { stops } = await focusState(browser);
+  for (const key of [["Tab"], ["Shift", "Tab"]]) {
+    for (let i = 0; i <= Math.min(stops, 40) + 1; i++) {
+      await browser.keys(key);
+      const state = await focusState(browser);
+      assert.ok(state.inside, `${key.join("+")} left ${name} for ${state.what}`);
+    }
+  }
+  await browser.keys(["Escape"]);
+  await waitFor(browser, () => document.activeElement?.hasAttribute("data-opener"), `focus did not go back to what opened ${name}`);
+  await browser.execute(() => document.querySelectorAll("[data-opener]").forEach((e) => e.removeAttribute("data-opener")));
+}
+
+describe("desktop: keyboard and quitting", () => {
+  const s = useApp("desktop", {
+    open: "Handbook",
+    files: { "Handbook/a.md": "# A\n\nFirst line.\n" },
+  });
+
+  it("each modal takes focus, keeps Tab inside and gives focus back: Settings, Help, palette, Compose context, New prompt", async () => {
+    const { browser } = s;
+    const focusButton = (scope, label) =>
+      browser.execute(
+        (sc, l) => {
+          const b = [...document.querySelectorAll(`${sc} button`)].find((x) => x.getAttribute("aria-label") === l || x.textContent.trim() === l);
+          if (!b) throw new Error(`no button ${l}`);
+          b.focus();
+        },
+        scope,
+        label,
+      );
+
+    await focusButton(".app-rail", "Settings");
+    await markOpener(browser);
+    await browser.keys(["Enter"]);
+    await shown(browser, '[role="dialog"][aria-label="Settings"], .settings-modal', "Settings did not open");
+    await keyboardWalk(browser, "Settings");
+
+    await focusButton(".app-rail", "Settings");
+    await markOpener(browser);
+    xkey("F1");
+    await shown(browser, '[role="dialog"][aria-label="Help & documentation"]', "F1 did not open the help");
+    await keyboardWalk(browser, "Help");
+
+    await focusButton(".topbar", "Compose context");
+    await markOpener(browser);
+    await browser.keys(["Enter"]);
+    await shown(browser, '[role="dialog"][aria-label="Compose context"]', "the composer did not open");
+    await keyboardWalk(browser, "Compose context");
+
+    await focusButton(".app-rail", "Settings");
+    await markOpener(browser);
+    await browser.keys(["Control", "k"]);
+    await browser.keys(["Control"]);
+    await shown(browser, '[role="dialog"][aria-label="Command palette"]', "Ctrl+K did not open the palette");
+    await keyboardWalk(browser, "the palette");
+
+    await goTo(browser, "Build", "Prompts");
+    await waitFor(browser, () => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "New prompt"), "the prompt board was not shown");
+    await focusButton("body", "New prompt");
+    await markOpener(browser);
+    await browser.keys(["Enter"]);
+    await shown(browser, '[role="dialog"][aria-label="New prompt"]', "New prompt did not open");
+    await keyboardWalk(browser, "New prompt");
+    assert.equal(await focusIsOpener(browser), false);
+  });
+
+  it("Ctrl+Q inside the autosave pause writes the typed text before the app ends", async () => {
+    const { browser, ws, home } = s;
+    const file = join(ws, "a.md");
+    await goTo(browser, "Build", "Documents");
+    await openFromLibrary(browser, "a.md");
+    const pid = appPid(home);
+    await typeAtEnd(browser, "Typed before quitting");
+    assert.ok(!readFileSync(file, "utf8").includes("Typed before quitting"), "the autosave wrote before the quit; the pause was missed");
+    xkey("ctrl+q");
+    await waitForDisk(() => readFileSync(file, "utf8").includes("Typed before quitting"), "the text typed in the pause was not written");
+    // The app ends once its last window has closed.
+    const deadline = Date.now() + 15000;
+    const alive = () => {
+      try {
+        process.kill(pid, 0);
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    while (alive() && Date.now() < deadline) await sleep(50);
+    assert.equal(alive(), false, "Ctrl+Q did not end the app");
+  });
+});
+
+
