@@ -23,7 +23,7 @@ export function AssistMenu({
   return (
     <>
       <button ref={button} type="button" className="btn btn-ghost" title="LLM assist" onClick={() => (at ? setAt(null) : open())}>
-        <Icon name="sparkles" /> {label} <Icon name="chevron-down" />
+        <Icon name="sparkles" /> <span className="bar-label">{label}</span> <Icon name="chevron-down" />
       </button>
       {at &&
         createPortal(

@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { appPid, sleep, waitFor, waitForDisk } from "./lib/app.mjs";
 import { useApp } from "./lib/suite.mjs";
-import { goTo, openFromLibrary, shown, typeAtEnd } from "./lib/walk.mjs";
+import { goTo, openFromLibrary, press, shown, typeAtEnd } from "./lib/walk.mjs";
 
 // Keys pressed on the X display, as a keyboard would: the driver's keys go to the page and never
 // reach the window's menu accelerators.
@@ -55,6 +55,29 @@ async function keyboardWalk(browser, name) {
   await waitFor(browser, () => document.activeElement?.hasAttribute("data-opener"), `focus did not go back to what opened ${name}`);
   await browser.execute(() => document.querySelectorAll("[data-opener]").forEach((e) => e.removeAttribute("data-opener")));
 }
+
+/**
+ * The controls under `scopes` that a user cannot reach: outside the window, or hidden under
+ * something else at their centre (cut off by a box too small for them).
+ */
+const unreachable = (browser, scopes) =>
+  browser.execute((list) => {
+    const out = [];
+    for (const scope of list) {
+      for (const el of document.querySelectorAll(`${scope} button, ${scope} select, ${scope} input`)) {
+        const r = el.getBoundingClientRect();
+        if (r.width === 0 && r.height === 0) continue;
+        const name = `${scope} "${(el.getAttribute("aria-label") ?? el.textContent).trim().slice(0, 24)}"`;
+        if (r.left < 0 || r.top < 0 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5) {
+          out.push(`${name} outside the window`);
+          continue;
+        }
+        const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        if (!hit || !(el === hit || el.contains(hit))) out.push(`${name} covered by ${hit?.className ?? "nothing"}`);
+      }
+    }
+    return out;
+  }, scopes);
 
 describe("desktop: keyboard and quitting", () => {
   const s = useApp("desktop", {
@@ -108,6 +131,37 @@ describe("desktop: keyboard and quitting", () => {
     await shown(browser, '[role="dialog"][aria-label="New prompt"]', "New prompt did not open");
     await keyboardWalk(browser, "New prompt");
     assert.equal(await focusIsOpener(browser), false);
+  });
+
+  it("at the minimum size (880 x 600) every control of the rail, bars and editor is reachable, and Split fits", async () => {
+    const { browser } = s;
+    await browser.setWindowSize(880, 600);
+    await waitFor(browser, () => innerWidth <= 900 && innerHeight <= 620, "the window did not shrink");
+    await goTo(browser, "Build", "Documents");
+    await openFromLibrary(browser, "a.md");
+    await press(browser, "Split", ".mode-switch");
+    await shown(browser, ".editor-split", "Split did not show");
+    const sizes = await browser.execute(() => {
+      const width = (sel) => document.querySelector(sel)?.getBoundingClientRect().width ?? 0;
+      const rail = document.querySelector(".app-rail");
+      const line = document.querySelector(".statusline");
+      return {
+        source: width(".editor-split > :first-child"),
+        preview: width(".editor-split > :nth-child(2)"),
+        railScrolls: rail.scrollHeight > rail.clientHeight + 1,
+        lineClipped: line.scrollWidth > line.clientWidth + 1,
+      };
+    });
+    assert.ok(sizes.source >= 300, `the source column is ${sizes.source}px wide`);
+    assert.ok(sizes.preview === 0 || sizes.preview >= 300, `the preview column is ${sizes.preview}px wide`);
+    assert.equal(sizes.lineClipped, false, "the status line is cut off");
+    assert.equal(sizes.railScrolls, false, "the rail scrolls");
+    assert.deepEqual(await unreachable(browser, [".app-rail", ".topbar", ".editor-bar", ".statusline"]), []);
+    for (const space of ["Home", "Plan", "Analyze"]) {
+      await goTo(browser, space);
+      assert.deepEqual(await unreachable(browser, [".app-rail", ".topbar", ".statusline"]), [], `in ${space}`);
+    }
+    await browser.setWindowSize(1280, 832);
   });
 
   it("Ctrl+Q inside the autosave pause writes the typed text before the app ends", async () => {

@@ -60,4 +60,10 @@ describe("StatusLine", () => {
     expect(line()).toContain("All changes saved");
     expect(line()).toContain("2 words");
   });
+
+  it("shows no words on a page other than the document's, though the document stays open", () => {
+    useDocsStore.setState({ docs: [doc], activeRelpath: "a.md", buffer: null });
+    mount({ showWords: false });
+    expect(line()).not.toContain("words");
+  });
 });
