@@ -88,4 +88,27 @@ describe("modal focus", () => {
     tab();
     expect(active()).toBe("outer close");
   });
+
+  it("takes focus back when the control holding it goes away inside the modal", async () => {
+    function Sections() {
+      const ref = useRef<HTMLDivElement>(null);
+      const [tab, setTab] = useState("a");
+      useModalFocus(ref);
+      return (
+        <div ref={ref} role="dialog" aria-label="sections">
+          <button type="button" onClick={() => setTab("b")}>
+            switch
+          </button>
+          {tab === "a" && <input aria-label="a field" />}
+        </div>
+      );
+    }
+    render(<Sections />);
+    expect(active()).toBe("a field");
+    await act(async () => {
+      fireEvent.click(screen.getByText("switch"));
+      await Promise.resolve();
+    });
+    expect(document.activeElement).toBe(screen.getByRole("dialog"));
+  });
 });

@@ -81,7 +81,17 @@ export function useModalFocus(ref: RefObject<HTMLElement | null>, active = true)
         modal.focus();
       }
     }
+    // A control that goes away with focus on it (a section switched inside the modal) leaves focus
+    // on the page; it comes back to the modal rather than to whatever lies behind it.
+    const regain = new MutationObserver(() => {
+      if (open.at(-1) === modal && (document.activeElement === document.body || !document.activeElement)) {
+        if (!modal.hasAttribute("tabindex")) modal.tabIndex = -1;
+        modal.focus();
+      }
+    });
+    regain.observe(modal, { childList: true, subtree: true });
     return () => {
+      regain.disconnect();
       open.splice(open.lastIndexOf(modal), 1);
       if (open.length === 0) document.removeEventListener("keydown", onTab);
       // Only when focus was still in the modal (or lost with it): a click elsewhere keeps its target.
