@@ -97,14 +97,15 @@ void flush_before_close(GtkWidget* window, WebKitWebView* view) {
                    view);
 }
 
-void follow_page_theme(WebKitWebView* view) {
-  g_signal_connect(view, "notify::theme-color", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer) {
-                     GdkRGBA color{};
-                     if (!webkit_web_view_get_theme_color(v, &color)) return;
-                     double luma = 0.2126 * color.red + 0.7152 * color.green + 0.0722 * color.blue;
-                     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", luma < 0.5, nullptr);
-                   }),
-                   nullptr);
+void prefer_dark_chrome(bool dark) {
+  // Plugin calls may come from the command thread; GTK's settings are the main thread's.
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer data) -> gboolean {
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", GPOINTER_TO_INT(data) != 0, nullptr);
+        return G_SOURCE_REMOVE;
+      },
+      GINT_TO_POINTER(dark ? 1 : 0));
 }
 
 }  // namespace vantrel::shell

@@ -20,8 +20,11 @@ void flush_page(WebKitWebView* view, unsigned timeout_ms, std::function<void()> 
 /// lets the page write its pending edits, for at most a short while, then closes it.
 void flush_before_close(GtkWidget* window, WebKitWebView* view);
 
-/// The menu bars follow the page's theme: the page states its background as its theme colour,
-/// and a dark one asks GTK for its dark variant.
-void follow_page_theme(WebKitWebView* view);
+/// The event a page emits with {"dark": true|false} when its theme changes; the host's own
+/// chrome (the menu bars) follows it.
+inline constexpr const char* kWindowThemeEvent = "vantrel://window-theme";
+
+/// Asks GTK for its dark (or light) variant, for every window's menu bar.
+void prefer_dark_chrome(bool dark);
 
 }  // namespace vantrel::shell

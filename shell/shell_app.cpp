@@ -393,7 +393,6 @@ WebKitWebView* ShellApp::make_view(const WindowSpec& spec, const std::string& to
                    }),
                    nullptr);
   keep_edit_items_in_context_menu(view);
-  follow_page_theme(view);
   return view;
 }
 

@@ -164,6 +164,33 @@ describe("desktop: keyboard and quitting", () => {
     await browser.setWindowSize(1280, 832);
   });
 
+  it("the window's menu bar takes the dark variant with a dark theme and the light one back", async () => {
+    const { app, browser } = s;
+    const choose = async (id) => {
+      await press(browser, "Settings", ".app-rail");
+      await shown(browser, ".settings-modal", "Settings did not open");
+      await press(browser, "Appearance", ".settings-nav");
+      await waitFor(browser, (v) => !!document.querySelector(`.settings-content select option[value="${v}"]`), "no theme choice", id);
+      await browser.execute((v) => {
+        const select = [...document.querySelectorAll(".settings-content select")].find((x) => [...x.options].some((o) => o.value === v));
+        Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, v);
+        select.dispatchEvent(new Event("change", { bubbles: true }));
+      }, id);
+      await waitFor(browser, (v) => document.documentElement.dataset.theme === v, `the theme ${id} was not applied`, id);
+      await browser.keys(["Escape"]);
+    };
+    const chrome = async (want) => {
+      const deadline = Date.now() + 10000;
+      let got;
+      while (Date.now() < deadline && (got = (await app.invoke("plugin:window|theme")).value) !== want) await sleep(50);
+      assert.equal(got, want);
+    };
+    await choose("moonlight");
+    await chrome("dark");
+    await choose("default");
+    await chrome("light");
+  });
+
   it("Ctrl+Q inside the autosave pause writes the typed text before the app ends", async () => {
     const { browser, ws, home } = s;
     const file = join(ws, "a.md");

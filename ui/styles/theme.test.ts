@@ -17,16 +17,6 @@ describe("applyTheme", () => {
     expect(prop("--accent-line")).toBe("color-mix(in srgb, var(--sage-500) 45%, transparent)");
   });
 
-  it("states the theme's canvas as the one theme colour the window reads", () => {
-    const colors = () => [...document.querySelectorAll<HTMLMetaElement>('meta[name="theme-color"]')].map((m) => m.content);
-    applyTheme("moonlight", "sage");
-    expect(colors()).toEqual(["#151A24"]);
-    applyTheme("paper", "sage");
-    expect(colors()).toEqual(["#F4EFE4"]);
-    applyTheme("no-such-theme", "sage");
-    expect(colors()).toEqual(["#FFFFFF"]);
-  });
-
   it.each([
     ["sky", "default", "var(--sky-600)", "var(--sky-600)", "#ffffff"],
     ["butter", "moonlight", "var(--butter-600)", "var(--butter-300)", "var(--ink)"],

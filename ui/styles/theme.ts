@@ -92,6 +92,11 @@ export function normalizeTheme(value: unknown): ThemeId {
   return isThemeId(value) ? value : DEFAULT_THEME;
 }
 
+/** Whether `theme` is one of the dark themes; an unknown one counts as light. */
+export function isDarkTheme(theme: string): boolean {
+  return THEMES.find((t) => t.id === theme)?.dark ?? false;
+}
+
 /** The theme after `current` in stepping order. */
 export function nextTheme(current: string): ThemeId {
   const i = THEMES.findIndex((t) => t.id === current);
@@ -117,20 +122,6 @@ export interface ThemeOptions {
   reduceMotion?: boolean;
 }
 
-/**
- * The page's theme colour is its canvas: the window reads it to draw its own menu bar light or
- * dark along with the page.
- */
-function writeThemeColor(doc: Document, color: string): void {
-  let meta = doc.head.querySelector<HTMLMetaElement>('meta[name="theme-color"]');
-  if (!meta) {
-    meta = doc.createElement("meta");
-    meta.name = "theme-color";
-    doc.head.append(meta);
-  }
-  if (meta.content !== color) meta.content = color;
-}
-
 const tokenRef = (token: string) => `var(${token})`;
 const mixTransparent = (token: string, percent: number) =>
   `color-mix(in srgb, ${tokenRef(token)} ${percent}%, transparent)`;
@@ -142,10 +133,8 @@ const positive = (value: unknown): value is number => typeof value === "number" 
  * (a hand-edited file) draws as the default accent, so the page never stops over it.
  */
 export function applyTheme(theme: string, accent: string, options: ThemeOptions = {}, root: HTMLElement = document.documentElement): void {
-  const entryOfTheme = THEMES.find((t) => t.id === theme);
-  const dark = entryOfTheme?.dark ?? false;
+  const dark = isDarkTheme(theme);
   root.setAttribute("data-theme", theme);
-  writeThemeColor(root.ownerDocument, entryOfTheme?.canvas ?? THEMES[0].canvas);
   if (dark) root.setAttribute("data-dark", "1");
   else root.removeAttribute("data-dark");
 
