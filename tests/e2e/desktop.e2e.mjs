@@ -79,6 +79,32 @@ const unreachable = (browser, scopes) =>
     return out;
   }, scopes);
 
+/** The ids of the windows shown on the display now (a popped-up menu is one of them). */
+function shownWindows() {
+  const list = spawnSync("xwininfo", ["-root", "-children", "-int"], { encoding: "utf8" }).stdout;
+  const ids = [...list.matchAll(/^\s+(\d+) /gm)].map((m) => m[1]);
+  return ids.filter((id) => /IsViewable/.test(spawnSync("xwininfo", ["-id", id], { encoding: "utf8" }).stdout));
+}
+
+/** Right-clicks the middle of the element `selector` with the real pointer; says whether a menu popped up. */
+async function rightClickOpensMenu(browser, selector) {
+  const at = await browser.execute((sel) => {
+    const r = document.querySelector(sel).getBoundingClientRect();
+    return { x: r.left + Math.min(40, r.width / 2), y: r.top + Math.min(20, r.height / 2), chrome: window.outerHeight - window.innerHeight };
+  }, selector);
+  const win = await browser.getWindowRect();
+  // Hovered first: a tooltip the hover brings up is a window too, and must not count as a menu.
+  spawnSync("xdotool", ["mousemove", String(Math.round(win.x + at.x)), String(Math.round(win.y + at.chrome + at.y))]);
+  await sleep(1200);
+  const before = new Set(shownWindows());
+  spawnSync("xdotool", ["click", "3"]);
+  let popped = false;
+  for (const end = Date.now() + 1500; Date.now() < end && !popped; await sleep(100)) popped = shownWindows().some((id) => !before.has(id));
+  if (popped) xkey("Escape");
+  for (const end = Date.now() + 3000; Date.now() < end && shownWindows().some((id) => !before.has(id)); ) await sleep(100);
+  return popped;
+}
+
 describe("desktop: keyboard and quitting", () => {
   const s = useApp("desktop", {
     open: "Handbook",
@@ -162,6 +188,18 @@ describe("desktop: keyboard and quitting", () => {
       assert.deepEqual(await unreachable(browser, [".app-rail", ".topbar", ".statusline"]), [], `in ${space}`);
     }
     await browser.setWindowSize(1280, 832);
+  });
+
+  it("a right-click opens no browser menu on the page, and the edit menu in a text field", async () => {
+    const { browser } = s;
+    await browser.setWindowSize(1280, 832);
+    await goTo(browser, "Build", "Documents");
+    await openFromLibrary(browser, "a.md");
+    assert.equal(await rightClickOpensMenu(browser, ".library"), false, "a right-click on the library opened a menu");
+    assert.equal(await rightClickOpensMenu(browser, ".editor-bar"), false, "a right-click on the editor bar opened a menu");
+    await press(browser, "Source", ".mode-switch");
+    await shown(browser, ".editor .cm-content", "no source editor");
+    assert.equal(await rightClickOpensMenu(browser, ".editor .cm-content"), true, "a right-click in the source opened no edit menu");
   });
 
   it("the window's menu bar takes the dark variant with a dark theme and the light one back", async () => {
