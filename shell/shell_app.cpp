@@ -463,12 +463,14 @@ Status ShellApp::create_window_main(const WindowSpec& spec) {
         c->self->windows_.erase(c->label);
       }),
       new Ctx{this, spec.label}, [](gpointer data, GClosure*) { delete static_cast<Ctx*>(data); }, GConnectFlags(0));
-  // A page's window.close(), and the end of an automation session, close the window; every
-  // close waits for the page to write what it has not saved yet.
+  // A close by the user (the close button, Close Window, Quit) waits for the page to write what it
+  // has not saved yet.
   flush_before_close(window, view);
+  // A page's window.close(), and the end of an automation session, close the window at once: the
+  // driver expects it gone when the call returns.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* v, gpointer) {
                      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(v));
-                     if (GTK_IS_WINDOW(top)) gtk_window_close(GTK_WINDOW(top));
+                     if (GTK_IS_WINDOW(top)) gtk_widget_destroy(top);
                    }),
                    nullptr);
 
