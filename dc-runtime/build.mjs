@@ -85,7 +85,8 @@ export async function buildRuntimeText({ log = console.warn } = {}) {
   for (const pin of PINNED) {
     const digest = pinnedDigest(pin);
     define[pin.define] = digest ? JSON.stringify(digest) : "undefined";
-    if (!digest) log(`dc-runtime: no digest for ${pin.pkg}@${pin.version}/${pin.file}; the runtime will refuse to load it`);
+    // Expected where the package is not installed: the runtime then keeps to the page's own copy.
+    if (!digest) log(`dc-runtime: ${pin.pkg} ${pin.version} is not installed, so previews use only a copy their page brings itself (expected, not an error)`);
   }
   const text = await bundle(define);
   const problems = checkRuntimeText(text);

@@ -18,6 +18,7 @@
 #include "host/windows.h"
 #include "shell/about.h"
 #include "shell/message.h"
+#include "shell/page_guard.h"
 
 namespace vantrel::shell {
 namespace {
@@ -348,25 +349,6 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   return FALSE;
 }
 
-std::string accel_to_gtk(const std::string& accel) {
-  // "CmdOrCtrl+Shift+N" -> "<Primary><Shift>n"
-  std::string out, part;
-  std::vector<std::string> parts;
-  for (char c : accel) {
-    if (c == '+') parts.push_back(part), part.clear();
-    else part.push_back(c);
-  }
-  parts.push_back(part);
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    const std::string& m = parts[i];
-    if (m == "CmdOrCtrl" || m == "Ctrl" || m == "CommandOrControl") out += "<Primary>";
-    else if (m == "Shift") out += "<Shift>";
-    else if (m == "Alt") out += "<Alt>";
-  }
-  std::string key = parts.back();
-  for (char& c : key) c = static_cast<char>(g_ascii_tolower(c));
-  return out + key;
-}
 
 }  // namespace
 
@@ -414,6 +396,7 @@ WebKitWebView* ShellApp::make_view(const WindowSpec& spec, const std::string& to
                      return nullptr;
                    }),
                    nullptr);
+  keep_edit_items_in_context_menu(view);
   return view;
 }
 
@@ -492,7 +475,11 @@ Status ShellApp::create_window_main(const WindowSpec& spec) {
         if (event == WEBKIT_LOAD_STARTED) c->self->page_ended(c->label);
       }),
       new Ctx{this, spec.label}, [](gpointer data, GClosure*) { delete static_cast<Ctx*>(data); }, GConnectFlags(0));
-  // A page's window.close(), and the end of an automation session, close the window.
+  // A close by the user (the close button, Close Window, Quit) waits for the page to write what it
+  // has not saved yet.
+  flush_before_close(window, view);
+  // A page's window.close(), and the end of an automation session, close the window at once: the
+  // driver expects it gone when the call returns.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* v, gpointer) {
                      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(v));
                      if (GTK_IS_WINDOW(top)) gtk_widget_destroy(top);
@@ -676,9 +663,6 @@ void ShellApp::build_menu() {
         case K::Separator: flush(); continue;
         case K::Custom: action = "app.custom-" + item.id; break;
         case K::About: action = "app.about"; break;
-        case K::Hide: action = "app.hide", text = "Hide"; break;
-        case K::HideOthers: action = "app.hide-others", text = "Hide Others"; break;
-        case K::ShowAll: action = "app.show-all", text = "Show All"; break;
         case K::Quit: action = "app.quit", text = "Quit"; break;
         case K::CloseWindow: action = "app.close", text = "Close Window"; break;
         case K::Undo: action = "app.edit-Undo", text = "Undo"; break;
@@ -691,9 +675,13 @@ void ShellApp::build_menu() {
         case K::Maximize: action = "app.maximize", text = "Maximize"; break;
         case K::Fullscreen: action = "app.fullscreen", text = "Toggle Full Screen"; break;
       }
-      g_menu_append(section, text.c_str(), action.c_str());
+      GMenuItem* entry = g_menu_item_new(text.c_str(), action.c_str());
+      if (!item.shown_keys.empty())
+        g_menu_item_set_attribute(entry, "accel", "s", gtk_accelerator(item.shown_keys).c_str());
+      g_menu_append_item(section, entry);
+      g_object_unref(entry);
       if (!item.accelerator.empty()) {
-        std::string accel = accel_to_gtk(item.accelerator);
+        std::string accel = gtk_accelerator(item.accelerator);
         const char* accels[] = {accel.c_str(), nullptr};
         gtk_application_set_accels_for_action(app_, action.c_str(), accels);
       }
@@ -720,8 +708,8 @@ void ShellApp::build_menu() {
     ++n;
   }
 
-  // Predefined items act on the focused window. Edit items run the page's editing commands
-  // and carry no accelerators, so the page keeps its own undo, redo and clipboard keys.
+  // Predefined items act on the focused window. Edit items run the page's editing commands;
+  // their keys are shown but not bound, so the page keeps its own undo, redo and clipboard keys.
   struct Fixed {
     const char* name;
     void (*fn)(ShellApp*);
@@ -734,21 +722,14 @@ void ShellApp::build_menu() {
          gtk_dialog_run(GTK_DIALOG(dialog));
          gtk_widget_destroy(dialog);
        }},
-      {"hide",
+      // Quit closes every window, each after its page wrote its pending edits; the app ends
+      // with its last window.
+      {"quit",
        [](ShellApp* s) {
-         if (GtkWidget* w = s->focused_window()) gtk_window_iconify(GTK_WINDOW(w));
+         std::vector<GtkWidget*> open;
+         for (auto& [l, r] : s->windows_) open.push_back(r.window);
+         for (GtkWidget* w : open) gtk_window_close(GTK_WINDOW(w));
        }},
-      {"hide-others",
-       [](ShellApp* s) {
-         GtkWidget* active = s->focused_window();
-         for (auto& [l, r] : s->windows_)
-           if (r.window != active) gtk_window_iconify(GTK_WINDOW(r.window));
-       }},
-      {"show-all",
-       [](ShellApp* s) {
-         for (auto& [l, r] : s->windows_) gtk_window_deiconify(GTK_WINDOW(r.window));
-       }},
-      {"quit", [](ShellApp* s) { g_application_quit(G_APPLICATION(s->app_)); }},
       {"close",
        [](ShellApp* s) {
          if (GtkWidget* w = s->focused_window()) gtk_window_close(GTK_WINDOW(w));

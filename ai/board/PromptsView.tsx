@@ -1,4 +1,5 @@
-import { useCallback, useState, type ReactNode } from "react";
+import { useCallback, useState, type ReactNode, useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { useStore, type StoreApi } from "zustand";
 import { errorText } from "../../ui/shell/errorText";
 import { useDialogs } from "../../ui/shell/useDialogs";
@@ -217,6 +218,8 @@ export function PromptsView({ initialCardId = null, initialTab = "mine", ports, 
 }
 
 function EditorModal(props: { isNew: boolean; onClose(): void; children: ReactNode }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const { onClose } = props;
   // Escape belongs to a dialog shown over the editor (the run question, or one of the editor's own).
   const onEscape = useCallback(() => {
@@ -226,7 +229,7 @@ function EditorModal(props: { isNew: boolean; onClose(): void; children: ReactNo
   useEscapeKey(onEscape);
   return (
     <div className="scrim center prompt-editor-scrim" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="modal prompt-editor-modal" role="dialog" aria-modal="true" aria-label={props.isNew ? "New prompt" : "Edit prompt"}>
+      <div ref={modal} className="modal prompt-editor-modal" role="dialog" aria-modal="true" aria-label={props.isNew ? "New prompt" : "Edit prompt"}>
         {props.children}
       </div>
     </div>

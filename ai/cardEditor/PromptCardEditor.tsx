@@ -1,6 +1,7 @@
 // The modal in which one prompt card is written and prepared for a run. It saves by itself while
 // the user types and once more on every way of closing but Delete.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import type { Doc } from "../../documents";
 import { AssistMenu, AssistModal } from "../../documents/editor/Assist";
 import { errorText } from "../../ui/shell/errorText";
@@ -138,6 +139,7 @@ export function PromptCardEditor(props: PromptCardEditorProps) {
   );
 
   const framed = props.framed ?? true;
+  useModalFocus(panel, framed);
   useWindowEscape((event) => {
     if (!framed || assistOpen.current || promptOpen.current) return;
     // An Escape meant for a dialog above the editor (the page's run confirmation) is not ours.

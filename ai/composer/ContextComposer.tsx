@@ -1,6 +1,7 @@
 // The composer drawn from its controller's values, as a centred modal or as the side dock of
 // the documents layout.
-import { useMemo, useState } from "react";
+import { useMemo, useState, useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { FilterField } from "../../ui/shell/FilterField";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
@@ -114,6 +115,8 @@ function Footer(props: Pick<ComposerViewProps, "total" | "selected" | "onCopy" |
 
 /** The composer in the placement the appearance preference chose; Escape closes either. */
 export function ContextComposer(props: ContextComposerProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useEscapeKey(props.onClose);
   const [statsOpen, setStatsOpen] = useState(false);
 
@@ -145,7 +148,7 @@ export function ContextComposer(props: ContextComposerProps) {
 
   return (
     <div className="scrim center" onClick={props.onClose}>
-      <div className="composer-modal" role="dialog" aria-label="Compose context" data-view="ContextComposer" onClick={(e) => e.stopPropagation()}>
+      <div ref={modal} className="composer-modal" role="dialog" aria-label="Compose context" data-view="ContextComposer" onClick={(e) => e.stopPropagation()}>
         <Header subtitle="Check docs to assemble · live token count · save as a bundle" onClose={props.onClose} />
         <TokenCounts>
           <div className="composer-body">

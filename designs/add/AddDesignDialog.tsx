@@ -2,6 +2,7 @@
 // to import. Unlike the planning dialogs it waits for the import and the save, and shows a failure
 // on its own error line rather than as a toast.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
@@ -18,6 +19,8 @@ export interface AddDesignDialogProps {
 }
 
 export function AddDesignDialog({ onClose, initialReleaseId }: AddDesignDialogProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const services = useServices();
   const workspacePath = useWorkspacePath();
   const productId = useActiveProductId();
@@ -77,7 +80,7 @@ export function AddDesignDialog({ onClose, initialReleaseId }: AddDesignDialogPr
 
   return (
     <div className="scrim center" onClick={onClose}>
-      <div
+      <div ref={modal}
         className="composer-modal rel-modal add-design-modal"
         role="dialog"
         aria-label="Add design"

@@ -5,7 +5,8 @@ import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirro
 import { css } from "@codemirror/lang-css";
 import { html } from "@codemirror/lang-html";
 import { javascript } from "@codemirror/lang-javascript";
-import { defaultHighlightStyle, foldGutter, indentOnInput, syntaxHighlighting, type LanguageSupport } from "@codemirror/language";
+import { foldGutter, HighlightStyle, indentOnInput, syntaxHighlighting, type LanguageSupport } from "@codemirror/language";
+import { tags } from "@lezer/highlight";
 import type { Extension } from "@codemirror/state";
 import {
   crosshairCursor,
@@ -38,9 +39,27 @@ export function designLanguage(fileType: string): LanguageSupport | null {
   }
 }
 
+// Colours from the theme's own tokens, so code reads as well in the dark themes as in the light
+// ones (the editor library's defaults are dark inks on a white gutter).
+const highlight = HighlightStyle.define([
+  { tag: [tags.keyword, tags.operatorKeyword, tags.modifier], color: "var(--composer-ink)" },
+  { tag: [tags.string, tags.special(tags.string), tags.regexp], color: "var(--t-arch)" },
+  { tag: [tags.number, tags.bool, tags.null, tags.atom], color: "var(--t-plans)" },
+  { tag: [tags.tagName, tags.typeName, tags.className], color: "var(--t-rules)" },
+  { tag: [tags.attributeName, tags.propertyName], color: "var(--t-adr)" },
+  { tag: [tags.function(tags.variableName), tags.definition(tags.variableName)], color: "var(--accent-press)" },
+  { tag: [tags.comment, tags.meta], color: "var(--fg-2)", fontStyle: "italic" },
+  { tag: tags.invalid, color: "var(--danger)" },
+]);
+
 const theme = EditorView.theme({
-  "&": { height: "100%", fontSize: "13px" },
+  "&": { height: "100%", fontSize: "13px", color: "var(--fg-1)", backgroundColor: "var(--bg-canvas)" },
   ".cm-scroller": { overflow: "auto", fontFamily: "var(--font-mono)" },
+  ".cm-content": { caretColor: "var(--accent)" },
+  ".cm-cursor, .cm-dropCursor": { borderLeftColor: "var(--accent)" },
+  ".cm-gutters": { backgroundColor: "var(--bg-sidebar)", color: "var(--fg-3)", borderRight: "1px solid var(--border)" },
+  ".cm-activeLineGutter": { backgroundColor: "var(--bg-hover)", color: "var(--fg-1)" },
+  "&.cm-focused .cm-selectionBackground, .cm-selectionBackground, ::selection": { backgroundColor: "var(--accent-soft)" },
 });
 
 /** Handlers are asked for at call time, so a newer callback needs no new editor. */
@@ -62,7 +81,7 @@ export function designEditorExtensions(fileType: string, handlers: EditorHandler
     crosshairCursor(),
     indentOnInput(),
     closeBrackets(),
-    syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+    syntaxHighlighting(highlight),
     keymap.of([...closeBracketsKeymap, ...defaultKeymap, ...historyKeymap, indentWithTab]),
     keymap.of([
       {

@@ -1,5 +1,6 @@
 // The "Duplicate content" modal: recurring passages and the places they stand.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { VirtualList } from "../../ui/shell/VirtualList";
 import type { Doc } from "../model/doc";
 import { findDuplicates, type DuplicateGroup, type DuplicateReport } from "./duplicates";
@@ -94,10 +95,12 @@ export function DuplicatesView(props: { docs: readonly Doc[]; onOpenDoc: (doc: D
  * is in: a new panel would play the opening animation a second time.
  */
 function DuplicatesFrame(props: { meta: string; onClose: () => void; children: ReactNode }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const { onClose } = props;
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="dup-modal" role="dialog" aria-label="Duplicate content">
+      <div ref={modal} className="dup-modal" role="dialog" aria-label="Duplicate content">
         <div className="graph-head">
           <Icon name="copy" size={18} />
           <h2>Duplicate content</h2>

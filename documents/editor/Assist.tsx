@@ -1,5 +1,6 @@
 // The writing assist: the menu of actions and the modal that runs one and offers the result.
 import { useEffect, useRef, useState } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { createPortal } from "react-dom";
 import { assistActionLabels, assistActions, type AssistAction, type AssistRequest } from "../../ai/assist/assistService";
 import { Icon, useEscapeKey } from "../graph/viewKit";
@@ -22,7 +23,7 @@ export function AssistMenu({
   return (
     <>
       <button ref={button} type="button" className="btn btn-ghost" title="LLM assist" onClick={() => (at ? setAt(null) : open())}>
-        <Icon name="sparkles" /> {label} <Icon name="chevron-down" />
+        <Icon name="sparkles" /> <span className="bar-label">{label}</span> <Icon name="chevron-down" />
       </button>
       {at &&
         createPortal(
@@ -63,6 +64,8 @@ export interface AssistModalProps {
 }
 
 export function AssistModal({ request, title, onAccept, onClose, run }: AssistModalProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useEscapeKey(onClose);
   const [state, setState] = useState<RunState>({ kind: "loading" });
   const [suggestion, setSuggestion] = useState("");
@@ -91,7 +94,7 @@ export function AssistModal({ request, title, onAccept, onClose, run }: AssistMo
   const hasOriginal = request.text.trim() !== "";
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div
+      <div ref={modal}
         className="composer-modal assist-modal"
         role="dialog"
         aria-label="Assist"

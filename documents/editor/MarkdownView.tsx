@@ -1,6 +1,6 @@
 // The one markdown renderer of the interface: GFM, wikilinks, heading anchors. Every link click
 // is decided here; the webview itself never navigates.
-import type { Link, Root } from "mdast";
+import type { Emphasis, Link, Root } from "mdast";
 import { findAndReplace } from "mdast-util-find-and-replace";
 import { memo, useMemo, type MouseEvent, type ReactNode } from "react";
 import Markdown, { type Components } from "react-markdown";
@@ -10,6 +10,7 @@ import { linkIndexFor } from "../links/linkIndex";
 import { useLinkResolver } from "../links/useLinkResolver";
 import { wikilinkHref, wikilinkTargetFromHref } from "../links/wikilinks";
 import type { Doc } from "../model/doc";
+import { shortcutPattern } from "../../ui/shell/keyNames";
 
 const WIKILINK = /\[\[([^\]]+)\]\]/g;
 const SCHEME = /^[A-Za-z][A-Za-z0-9+.-]*:/;
@@ -30,6 +31,25 @@ export function wikilinkPlugin() {
             data: { hProperties: { className: ["wikilink"] } },
           };
         },
+      ],
+    ]);
+  };
+}
+
+/**
+ * Each shortcut in running text ("⌘K") becomes a key cap in the reader's key names, the way the
+ * settings' shortcut table draws them; code stays literal.
+ */
+export function keyCapPlugin(label: (keys: string) => string) {
+  return () => (tree: Root) => {
+    findAndReplace(tree, [
+      [
+        shortcutPattern(),
+        (keys: string): Emphasis => ({
+          type: "emphasis",
+          children: [{ type: "text", value: label(keys) }],
+          data: { hName: "kbd", hProperties: { className: ["kbd"] } },
+        }),
       ],
     ]);
   };
@@ -71,9 +91,12 @@ export interface MarkdownViewProps {
   onOpenWikilink?: (target: string) => void;
   /** Where other links go; the host's link opener in the app. */
   onOpenExternal?: (url: string) => void;
+  /** Draws shortcuts as key caps with these names (the help pages); documents keep their text. */
+  keyLabel?: (keys: string) => string;
 }
 
 const NO_DOCS: readonly Doc[] = [];
+const PLAIN_PLUGINS = [remarkGfm, wikilinkPlugin];
 
 /**
  * Drawn again only when its props change; the link resolver stays the same object while the
@@ -86,8 +109,10 @@ export const MarkdownView = memo(function MarkdownView({
   onOpenDoc,
   onOpenWikilink,
   onOpenExternal,
+  keyLabel,
 }: MarkdownViewProps) {
   const resolver = useLinkResolver(docs);
+  const remarkPlugins = useMemo(() => (keyLabel ? [remarkGfm, wikilinkPlugin, keyCapPlugin(keyLabel)] : PLAIN_PLUGINS), [keyLabel]);
   const components = useMemo<Components>(
     () => ({
       a: ({ node: _node, href = "", children, className: _className, ...rest }) => {
@@ -125,7 +150,7 @@ export const MarkdownView = memo(function MarkdownView({
   );
   return (
     <div className="md">
-      <Markdown remarkPlugins={[remarkGfm, wikilinkPlugin]} rehypePlugins={[rehypeSlug, directionPlugin]} urlTransform={keepUrl} components={components}>
+      <Markdown remarkPlugins={remarkPlugins} rehypePlugins={[rehypeSlug, directionPlugin]} urlTransform={keepUrl} components={components}>
         {source}
       </Markdown>
     </div>
@@ -140,6 +165,7 @@ function sameRendering(a: MarkdownViewProps, b: MarkdownViewProps): boolean {
     a.onOpenDoc === b.onOpenDoc &&
     a.onOpenWikilink === b.onOpenWikilink &&
     a.onOpenExternal === b.onOpenExternal &&
+    a.keyLabel === b.keyLabel &&
     (a.docs === b.docs || linkIndexFor(a.docs ?? NO_DOCS) === linkIndexFor(b.docs ?? NO_DOCS))
   );
 }

@@ -1,5 +1,6 @@
 // The link-graph modal: documents and prompt cards on a force-directed canvas.
 import { useEffect, useMemo, useRef, useState } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import ForceGraph2D, { type ForceGraphMethods } from "react-force-graph-2d";
 import { docTypeColors, docTypeOrder, type Doc, type DocType } from "../model/doc";
 import {
@@ -112,6 +113,8 @@ export function GraphView(props: {
   onGenerateFlow: () => void;
   onClose: () => void;
 }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const { docs, prompts, onClose } = props;
   useEscapeKey(onClose);
   const [palette] = useState(readPalette);
@@ -218,7 +221,7 @@ export function GraphView(props: {
 
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="graph-modal" role="dialog" aria-label="Flow">
+      <div ref={modal} className="graph-modal" role="dialog" aria-label="Flow">
         <div className="graph-head">
           <Icon name="network" size={18} />
           <h2>Flow</h2>

@@ -19,9 +19,11 @@ export function DocHealthView(props: {
       <div className="tool-scroll" ref={scroller}>
         <div className="tool-inner wide">
           <div className="tool-head">
-            <div className="tool-eyebrow">Analyze</div>
-            <h1 className="tool-title">Doc health</h1>
-            <div className="tool-sub">Structure and upkeep across your {formatCount(docs.length)} docs.</div>
+            <div>
+              <div className="tool-eyebrow">Analyze</div>
+              <h1 className="tool-title">Doc health</h1>
+              <div className="tool-sub">Structure and upkeep across your {formatCount(docs.length)} docs.</div>
+            </div>
           </div>
           <div className="dh-cards">
             <HealthCard icon="network" title="Wikilink graph" onClick={props.onOpenGraph}>

@@ -1,4 +1,6 @@
 // The basket: deleted documents, newest first, until they are restored or deleted for good.
+import { useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { useStore } from "zustand";
 import { stripMarkdownExtension } from "../model/doc";
 import { Icon, useEscapeKey } from "../graph/viewKit";
@@ -37,12 +39,14 @@ export interface BasketModalProps {
 }
 
 export function BasketModal({ onRestore, onDeleteForever, onEmpty, onClose, store = useTrashStore, now = Date.now }: BasketModalProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useEscapeKey(onClose);
   const entries = useStore(store, (s) => s.entries);
   const at = now();
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="graph-modal" role="dialog" aria-label="Basket">
+      <div ref={modal} className="graph-modal" role="dialog" aria-label="Basket">
         <div className="graph-head">
           <Icon name="trash" size={18} />
           <h2>Basket</h2>

@@ -1,5 +1,6 @@
 // "Commit changes": pick changed files, write a message, commit them with git.
-import { useState } from "react";
+import { useState, useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { Icon, useEscapeKey } from "../graph/viewKit";
 import type { GitStatusEntry } from "../service/ports";
 
@@ -27,6 +28,8 @@ export function branchPhrase(branch: string | null): string {
 }
 
 export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialogProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useEscapeKey(onClose);
   const conflicted = changes.filter(isConflicted).map((c) => c.relpath);
   // Selection order is kept: a file chosen again goes to the end. Conflicted files are never chosen.
@@ -40,7 +43,7 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
 
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="composer-modal commit-modal" role="dialog" aria-label="Commit changes" style={{ width: "min(640px, 94vw)", maxHeight: "82vh" }}>
+      <div ref={modal} className="composer-modal commit-modal" role="dialog" aria-label="Commit changes" style={{ width: "min(640px, 94vw)", maxHeight: "82vh" }}>
         <div className="composer-head" style={{ background: "transparent", borderBottom: "1px solid var(--line)" }}>
           <span className="ch-ic" style={{ background: "var(--accent)" }}>
             <Icon name="git-branch" size={18} />

@@ -1,5 +1,7 @@
 // "Compare version": an older text of the open document against the current one, word by word,
 // with the restore of the older text.
+import { useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { diffWords } from "diff";
 import type { CSSProperties } from "react";
 import { relativeTime } from "../model/relativeTime";
@@ -25,11 +27,13 @@ export interface CompareVersionDialogProps {
 }
 
 export function CompareVersionDialog({ item, oldText, newText, onClose, onRestore }: CompareVersionDialogProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useEscapeKey(onClose);
   const same = oldText === newText;
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div
+      <div ref={modal}
         className="composer-modal compare-modal"
         role="dialog"
         aria-label="Compare version"

@@ -1,13 +1,22 @@
 import { useEffect } from "react";
+import { addPendingWrites } from "../../ui/shell/pendingWrites";
 import type { Doc } from "../model/doc";
 import type { DocsStoreApi } from "./docsStore";
 import { startSearchReindex, type DocsShell } from "./shellFlows";
 
-/** Autosave for as long as a workspace is open; it ends when the workspace changes or closes. */
+/**
+ * Autosave for as long as a workspace is open; it ends when the workspace changes or closes. A
+ * window that closes meanwhile writes the edit still in its pause first.
+ */
 export function useDocsAutosave(shell: DocsShell, workspacePath: string | null): void {
   useEffect(() => {
     if (!workspacePath) return undefined;
-    return shell.startAutosave();
+    const stop = shell.startAutosave();
+    const forget = addPendingWrites(() => shell.flushPending());
+    return () => {
+      forget();
+      stop();
+    };
   }, [shell, workspacePath]);
 }
 

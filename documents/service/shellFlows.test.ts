@@ -450,6 +450,18 @@ describe("autosave and the save flow", () => {
     expect(host.files.get("/ws/a.md")).toBe("A-edited");
   });
 
+  it("writes the edit in its pause when the window goes, and nothing once it is clean", async () => {
+    const { host, shell, docsStore } = await editing();
+    docsStore.getState().edit("A-typed");
+    await shell.flushPending();
+    expect(host.files.get("/ws/a.md")).toBe("A-typed");
+    expect(docsStore.getState().isDirty()).toBe(false);
+    const writes = host.calls.length;
+    await shell.flushPending();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(host.calls.length).toBe(writes);
+  });
+
   it("refuses the operation when the flush fails", async () => {
     const { host, shell, docsStore } = await editing();
     host.unwritable.add("/ws/a.md");

@@ -74,6 +74,12 @@ export interface DocsShell {
    * failed, so a rename, move or delete does not go on and drop the edits.
    */
   flushBeforeFileOperation(relpaths: readonly string[]): Promise<void>;
+  /**
+   * Writes the open document's pending edit now, without waiting for the autosave pause: the
+   * window is about to close or its page to go away. Resolves once nothing is left unwritten,
+   * or the save failed (it was reported).
+   */
+  flushPending(): Promise<void>;
 }
 
 export function createDocsShell(deps: DocsShellDeps): DocsShell {
@@ -380,6 +386,12 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     };
   }
 
+  async function flushPending(): Promise<void> {
+    clearAutosave();
+    if (saving) await saving;
+    if (docsStore.getState().isDirty()) await saveOpenDoc();
+  }
+
   async function flushBeforeFileOperation(relpaths: readonly string[]): Promise<void> {
     const active = docsStore.getState().activeRelpath;
     if (!active || !relpaths.some((path) => active === path || active.startsWith(path.replace(/\/+$/, "") + "/"))) {
@@ -402,6 +414,7 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     onChangeRelease,
     startAutosave,
     flushBeforeFileOperation,
+    flushPending,
   };
 }
 

@@ -1,5 +1,6 @@
 // The modal editor of one user document template, raised above the picker.
-import { useState } from "react";
+import { useState, useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons/Icon";
@@ -38,6 +39,8 @@ export function DocTemplateEditor(props: {
   onDeleted(): void;
   newId?: () => string;
 }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const services = useServices();
   const { initial, isNew } = props;
   // A new template gets its id once, when the editor opens.
@@ -85,7 +88,7 @@ export function DocTemplateEditor(props: {
 
   return (
     <div className="scrim center dialog-scrim" onClick={props.onClose}>
-      <div
+      <div ref={modal}
         className="composer-modal"
         role="dialog"
         aria-label={isNew ? "New document template" : "Edit document template"}

@@ -1,7 +1,8 @@
 // The template picker: a new document blank or from a template, a template inserted into the
 // open document, and (in manage mode) the way into the editor of the user's templates. It only
 // chooses; the shell's file operations do the work and close it when they go ahead.
-import { useMemo, useState } from "react";
+import { useMemo, useState, useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { useTemplateListStore } from "../../ui/stores";
@@ -27,6 +28,8 @@ function footLine(mode: DocTemplatePickerMode, docOpen: boolean): string {
 }
 
 export function DocTemplatePicker({ mode, onClose, onCreate, onCreateBlank, onInsert }: DocTemplatePickerProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const rows = useTemplateListStore((s) => s.docTemplates);
   const templates = useMemo(() => asDocTemplates(rows), [rows]);
   const [search, setSearch] = useState("");
@@ -50,7 +53,7 @@ export function DocTemplatePicker({ mode, onClose, onCreate, onCreateBlank, onIn
 
   return (
     <div className="scrim center" onClick={onClose}>
-      <div className="templates-modal" role="dialog" aria-label={manage ? "Document templates" : "Create new document"} onClick={(e) => e.stopPropagation()}>
+      <div ref={modal} className="templates-modal" role="dialog" aria-label={manage ? "Document templates" : "Create new document"} onClick={(e) => e.stopPropagation()}>
         <div className="templates-head">
           {manage ? (
             <>

@@ -1,5 +1,7 @@
 // The frame of the capture dialogs: a centred scrim that closes the dialog on a click, and a
 // panel with an icon square, a title, a sub-line and a close button, a body and a foot.
+import { useRef } from "react";
+import { useModalFocus } from "../../ui/shell/useModalFocus";
 import type { ReactNode } from "react";
 import { Icon } from "../../ui/shell/icons/Icon";
 import "./capture.css";
@@ -22,10 +24,12 @@ export interface DialogFrameProps {
 }
 
 export function DialogFrame(props: DialogFrameProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const { onDismiss } = props;
   return (
     <div className="scrim center" onClick={onDismiss}>
-      <div
+      <div ref={modal}
         className={`composer-modal ${props.className}`}
         role="dialog"
         aria-label={props.label}

@@ -63,7 +63,8 @@ export function DateField(props: {
   }, [open]);
 
   // The calendar lies over everything, fixed to the window, so no dialog or panel that clips its
-  // content can cut it: under the field when it fits, else above it, and always on screen.
+  // content can cut it: under the field when it fits, else above it, and always on screen. In a
+  // dialog it keeps within the dialog where it can, so it does not cover the dialog's buttons.
   useLayoutEffect(() => {
     if (!open) return;
     const fit = () => {
@@ -73,7 +74,13 @@ export function DateField(props: {
       const gap = 6;
       const below = field.bottom + gap;
       const above = field.top - gap - box.height;
-      const top = below + box.height <= window.innerHeight - gap || above < gap ? Math.min(below, window.innerHeight - gap - box.height) : above;
+      const dialog = root.current?.closest('[role="dialog"]')?.getBoundingClientRect();
+      const inDialog = dialog && (below + box.height > dialog.bottom - gap && above >= dialog.top + gap);
+      const top = inDialog
+        ? above
+        : below + box.height <= window.innerHeight - gap || above < gap
+          ? Math.min(below, window.innerHeight - gap - box.height)
+          : above;
       const left = Math.min(Math.max(gap, field.left), window.innerWidth - gap - box.width);
       setPlace({ position: "fixed", top: Math.max(gap, top), left });
     };

@@ -1,6 +1,7 @@
 // Application facts for the pages, and the link opener, which the pages reach only through the
 // host's `open_external` (it has no operations of its own for them).
 #include "shell/plugins.h"
+#include "shell/page_guard.h"
 #include "shell/plugins/support.h"
 
 namespace vantrel::shell {
@@ -48,6 +49,8 @@ class EventPlugin final : public Plugin {
       std::string event = args.text("event");
       const nlohmann::json* payload = args.raw("payload");
       Json value = payload ? Json(*payload) : Json(nullptr);
+      if (event == kWindowThemeEvent && value.is_object() && value.contains("dark") && value["dark"].is_boolean())
+        prefer_dark_chrome(value["dark"].get<bool>());
       for (const std::string& label : host.window_labels())
         if (c == "emit" || label == target) host.emit(label, event, value);
       call.respond(Reply::success(nullptr));

@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { ROOT, startApp, waitFor } from "./lib/app.mjs";
 import { startCapturedDisplay } from "./tour/capture.mjs";
 import { seedWorkspace } from "./tour/seed.mjs";
-import { styleAudit } from "./tour/audit.mjs";
+import { dialogControls, styleAudit } from "./tour/audit.mjs";
 import { tourHelpers, tourStops } from "./tour/steps.mjs";
 
 const ARTIFACTS = join(ROOT, "build", "artifacts", "tour");
@@ -68,6 +68,16 @@ describe("screenshot tour and style audit", () => {
         }
         await shot(file);
         const found = await browser.execute(styleAudit, platform);
+        // A dialog left alone keeps its controls where they are.
+        const first = await browser.execute(dialogControls);
+        if (first) {
+          await new Promise((r) => setTimeout(r, 300));
+          const again = await browser.execute(dialogControls);
+          for (const [key, box] of Object.entries(first.boxes)) {
+            const now = again?.boxes[key];
+            if (now && now.some((v, i) => Math.abs(v - box[i]) > 1)) found.push(`moved: ${first.name} "${key}": from ${box.join(",")} to ${now.join(",")}`);
+          }
+        }
         report.push(`${theme.name}/${file}: ${found.length ? "" : "ok"}`, ...found.map((f) => `  ${f}`));
         faults.push(...found.map((f) => `${theme.name} ${stop.name}: ${f}`));
       }

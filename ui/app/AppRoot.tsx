@@ -10,7 +10,8 @@ import { ToastHost } from "../shell/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
 import { docsShellFor } from "../shell/workspace/windowFlows";
-import { applyTheme } from "../styles/theme";
+import * as hostApi from "../shell/hostApi";
+import { applyTheme, isDarkTheme } from "../styles/theme";
 import {
   onSettingsProblem,
   settingsStorage,
@@ -73,6 +74,13 @@ export function useAppliedAppearance(): void {
     const { theme, accent, ...options } = look;
     applyTheme(theme, accent, options);
   }, [look]);
+  const dark = isDarkTheme(look.theme);
+  useEffect(() => {
+    // Only the menu bar's shade rides on it: a host that cannot follow changes nothing else.
+    void Promise.resolve()
+      .then(() => hostApi.appWindow.setDarkChrome(dark))
+      .catch(() => undefined);
+  }, [dark]);
 }
 
 /**

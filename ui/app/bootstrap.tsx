@@ -24,6 +24,7 @@ import { createGlobalSettingsStore, createProductStore } from "../stores/files/p
 import { createRunsFileStore } from "../stores/files/runFiles";
 import { createLoadGate, gateSaves, type GatedFile, type SavesWhole } from "../stores/loadGate";
 import type { WorkspaceStore } from "../stores/workspace";
+import { flushPendingWrites } from "../shell/pendingWrites";
 import { AppRoot, preloadWorkspaceShell } from "./AppRoot";
 import { unavailableNamespace, ServicesProvider, type NeighbourNamespace, type Services } from "./services";
 import {
@@ -38,6 +39,8 @@ declare global {
   interface Window {
     __vantrelInitialWorkspace?: unknown;
     __vantrelOpenHelp?: () => void;
+    /** Called by the host before it closes the window; resolves once pending edits are written. */
+    __vantrelFlush?: () => Promise<void>;
   }
 }
 
@@ -189,6 +192,9 @@ export function startApp(wiring: ServiceWiring = {}): Services {
 
   installTitleUpdater(useWorkspaceStore, (title) => hostApi.appWindow.setTitle(title));
   window.__vantrelOpenHelp = () => useHelpStore.getState().show();
+  window.__vantrelFlush = flushPendingWrites;
+  // A reload or other unload gives no time to wait: the write is at least sent on its way.
+  window.addEventListener("pagehide", () => void flushPendingWrites());
 
   const secondary = isSecondaryWindow(readLabel());
   const initial = initialWorkspacePath(window.__vantrelInitialWorkspace);

@@ -183,9 +183,14 @@ export const paths = {
   homeDir: () => invoke<string>("plugin:path|resolve_directory", { directory: "Home" }),
 };
 
+/** The event by which a page tells the host its theme; the host draws its menu bars to match. */
+export const WINDOW_THEME_EVENT = "vantrel://window-theme";
+
 export const appWindow = {
   title: () => invoke<string>("plugin:window|title", {}),
   setTitle: (title: string) => invoke<null>("plugin:window|set_title", { title }),
+  /** Asks for the desktop's dark or light window chrome (menu bar) to go with the page. */
+  setDarkChrome: (dark: boolean) => invoke<null>("plugin:event|emit", { event: WINDOW_THEME_EVENT, payload: { dark } }),
 };
 
 export const appInfo = {

@@ -9,11 +9,11 @@ describe("shortcut names", () => {
   });
 
   it.each([
-    ["⌘K", "Ctrl K"],
-    ["⇧⌘N", "Ctrl Shift N"],
-    ["⌘\\", "Ctrl \\"],
-    ["⌘,", "Ctrl ,"],
-    ["⌥⌘I", "Ctrl Alt I"],
+    ["⌘K", "Ctrl+K"],
+    ["⇧⌘N", "Ctrl+Shift+N"],
+    ["⌘\\", "Ctrl+\\"],
+    ["⌘,", "Ctrl+,"],
+    ["⌥⌘I", "Ctrl+Alt+I"],
     ["esc", "esc"],
   ])("%s off the Mac reads %s, and stays as it is on the Mac", (mac, other) => {
     expect(keyLabel(mac, "other")).toBe(other);
@@ -21,8 +21,8 @@ describe("shortcut names", () => {
   });
 
   it("rewrites each shortcut inside a text and nothing else", () => {
-    expect(keyText("Press ⌘K, then ⇧⌘N; ⌘1 to ⌘4 switch spaces.", "other")).toBe("Press Ctrl K, then Ctrl Shift N; Ctrl 1 to Ctrl 4 switch spaces.");
-    expect(keyText("| ⌘+ | bigger |", "other")).toBe("| Ctrl + | bigger |");
+    expect(keyText("Press ⌘K, then ⇧⌘N; ⌘1 to ⌘4 switch spaces.", "other")).toBe("Press Ctrl+K, then Ctrl+Shift+N; Ctrl+1 to Ctrl+4 switch spaces.");
+    expect(keyText("| ⌘+ | bigger |", "other")).toBe("| Ctrl++ | bigger |");
     expect(keyText("No keys here.", "other")).toBe("No keys here.");
   });
 });

@@ -1,5 +1,6 @@
 // Shortcut names as the user's own system writes them. The interface states its shortcuts in
-// the compact Mac form ("⌘K", "⇧⌘N"); everywhere else they read "Ctrl K", "Ctrl Shift N".
+// the compact Mac form ("⌘K", "⇧⌘N"); everywhere else they read "Ctrl+K", "Ctrl+Shift+N", as the
+// desktop's own menus and dialogs write them.
 
 export type KeyPlatform = "mac" | "other";
 
@@ -12,7 +13,7 @@ const NAMES: Record<string, string> = { "⌘": "Ctrl", "⇧": "Shift", "⌥": "A
 // Ctrl first, as the other systems order their modifiers.
 const ORDER = ["Ctrl", "Alt", "Shift"];
 
-/** One shortcut ("⇧⌘N") in the platform's names ("Ctrl Shift N" off the Mac). */
+/** One shortcut ("⇧⌘N") in the platform's names ("Ctrl+Shift+N" off the Mac). */
 export function keyLabel(keys: string, platform: KeyPlatform = keyPlatform()): string {
   if (platform === "mac") return keys;
   const mods: string[] = [];
@@ -23,11 +24,16 @@ export function keyLabel(keys: string, platform: KeyPlatform = keyPlatform()): s
   }
   if (!mods.length) return keys;
   mods.sort((a, b) => ORDER.indexOf(a) - ORDER.indexOf(b));
-  return [...mods, rest].filter(Boolean).join(" ");
+  return [...mods, rest].filter(Boolean).join("+");
 }
 
 // A run of modifier signs and the key after it ("⌘K", "⇧⌘N", "⌘\\", "⌘,", "⌘+").
 const SHORTCUT = /[⌘⇧⌥⌃]+(?:[A-Za-z0-9]|[\\,.+−\-=/[\]]|↵)?/g;
+
+/** A fresh global pattern of the shortcuts written inside a text, for a search over it. */
+export function shortcutPattern(): RegExp {
+  return new RegExp(SHORTCUT.source, "g");
+}
 
 /** Every shortcut inside a text (help pages, tips) in the platform's names. */
 export function keyText(text: string, platform: KeyPlatform = keyPlatform()): string {

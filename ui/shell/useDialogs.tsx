@@ -2,6 +2,7 @@
 // prompt and one pending confirm; a second call while one is pending answers the first as
 // cancelled (null, or false) and takes its place, so no caller waits forever.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useModalFocus } from "./useModalFocus";
 import { Icon } from "./icons/Icon";
 import { useEscapeKey } from "./useEscapeKey";
 
@@ -119,10 +120,12 @@ function DialogFrame({
   confirmButton: ReactNode;
   children: ReactNode;
 }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useEscapeKey(onCancel);
   return (
     <div className="scrim center dialog-scrim" onClick={onCancel}>
-      <div
+      <div ref={modal}
         className="modal dialog-panel"
         role={role}
         aria-modal="true"

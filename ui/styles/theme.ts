@@ -92,6 +92,11 @@ export function normalizeTheme(value: unknown): ThemeId {
   return isThemeId(value) ? value : DEFAULT_THEME;
 }
 
+/** Whether `theme` is one of the dark themes; an unknown one counts as light. */
+export function isDarkTheme(theme: string): boolean {
+  return THEMES.find((t) => t.id === theme)?.dark ?? false;
+}
+
 /** The theme after `current` in stepping order. */
 export function nextTheme(current: string): ThemeId {
   const i = THEMES.findIndex((t) => t.id === current);
@@ -128,7 +133,7 @@ const positive = (value: unknown): value is number => typeof value === "number" 
  * (a hand-edited file) draws as the default accent, so the page never stops over it.
  */
 export function applyTheme(theme: string, accent: string, options: ThemeOptions = {}, root: HTMLElement = document.documentElement): void {
-  const dark = THEMES.find((t) => t.id === theme)?.dark ?? false;
+  const dark = isDarkTheme(theme);
   root.setAttribute("data-theme", theme);
   if (dark) root.setAttribute("data-dark", "1");
   else root.removeAttribute("data-dark");

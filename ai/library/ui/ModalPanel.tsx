@@ -1,3 +1,5 @@
+import { useRef } from "react";
+import { useModalFocus } from "../../../ui/shell/useModalFocus";
 import type { ReactNode } from "react";
 import { useOwnEscape } from "../../../ui/shell/useEscapeKey";
 
@@ -15,13 +17,15 @@ export function ModalPanel(props: {
   children: ReactNode;
   foot?: ReactNode;
 }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useOwnEscape(() => {
     if (props.escapeOff) return false;
     props.onClose();
   });
   return (
     <div className="scrim center library-scrim" onClick={props.onClose}>
-      <div
+      <div ref={modal}
         className="modal library-modal"
         role="dialog"
         aria-modal="true"

@@ -1,5 +1,7 @@
 // Small controls the planning views share: the done tick, the priority dot, the header
 // toggles, the modal frame of the create dialogs and the page of a record that is gone.
+import { useRef } from "react";
+import { useModalFocus } from "../../../ui/shell/useModalFocus";
 import type { KeyboardEvent, ReactNode } from "react";
 import type { Priority, Task } from "../../model/records";
 import { priorityTips } from "../../model/vocabularies";
@@ -125,9 +127,11 @@ export interface CreateDialogProps {
 
 /** The frame of a create dialog on a centred scrim; a click on the scrim closes it like Cancel. */
 export function CreateDialog({ title, subtitle, icon, submitLabel, canSubmit, onSubmit, onClose, children }: CreateDialogProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   return (
     <div className="scrim center" onClick={onClose}>
-      <div className="composer-modal rel-modal" role="dialog" aria-label={title} style={{ width: "min(520px, 94vw)" }} onClick={(e) => e.stopPropagation()}>
+      <div ref={modal} className="composer-modal rel-modal" role="dialog" aria-label={title} style={{ width: "min(520px, 94vw)" }} onClick={(e) => e.stopPropagation()}>
         <div className="rel-modal-head">
           <span className="rel-modal-icon" style={{ background: "var(--accent)" }}>
             <Icon name={icon} size={16} />

@@ -1,6 +1,7 @@
 // The modal frame of the planning dialogs: scrim, heading with icon and line, and a foot.
 // A click on the scrim and Escape close it.
-import { useCallback, type ReactNode } from "react";
+import { useCallback, type ReactNode, useRef } from "react";
+import { useModalFocus } from "../../../ui/shell/useModalFocus";
 import { Icon } from "../../../ui/shell/icons/Icon";
 import { useEscapeKey } from "../../../ui/shell/useEscapeKey";
 
@@ -15,12 +16,14 @@ export function PlanningModal(props: {
   foot?: ReactNode;
   children: ReactNode;
 }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const { onClose } = props;
   const close = useCallback(() => onClose(), [onClose]);
   useEscapeKey(close);
   return (
     <div className="scrim center dialog-scrim" onClick={close}>
-      <div
+      <div ref={modal}
         className="modal dialog-panel"
         role="dialog"
         aria-modal="true"

@@ -133,9 +133,11 @@ export function TaskDetail(props: TaskDetailProps) {
           className="input input-select task-status-select"
           aria-label="Status"
           value={task.status}
+          // Only the colour underneath: the shorthand would also drop the select's own arrow,
+          // and text in the status's pale ink read as a disabled control.
           style={{
-            color: statusDotColors[task.status],
-            background: `color-mix(in srgb, ${statusDotColors[task.status] ?? "transparent"} 16%, transparent)`,
+            borderColor: statusDotColors[task.status],
+            backgroundColor: `color-mix(in srgb, ${statusDotColors[task.status] ?? "transparent"} 16%, var(--card))`,
           }}
           onChange={(e) => save({ ...task, status: e.target.value as TaskStatus })}
         >

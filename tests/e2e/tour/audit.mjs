@@ -260,5 +260,69 @@ export function styleAudit(platform) {
     }
     for (const [el, text] of shown) if (/[⌘⌥]|\bCmd\b/.test(text)) fault("key names", el, `"${text.trim().slice(0, 40)}" uses another platform's key names`);
   }
+
+  // 8. While a modal is open, focus is in it: typing and Tab reach nothing behind the scrim.
+  const modals = [...document.querySelectorAll('[role="dialog"][aria-modal="true"], .scrim > [role="dialog"], .scrim > [role="alertdialog"]')].filter(visible);
+  const topModal = modals.at(-1);
+  if (topModal) {
+    const active = document.activeElement;
+    const inPopover = active && active.closest('[role="menu"], [role="listbox"], .datepick-pop, .cm-tooltip');
+    if (!active || (!topModal.contains(active) && !inPopover)) fault("focus", topModal, `focus is on ${active === document.body ? "the page" : describe(active)}, outside the open dialog`);
+  }
+
+  // 9. A card or row is as wide as its content: nothing runs past its right edge or gets pushed out.
+  for (const card of document.querySelectorAll(".backlink-row, .dash-card, .today-card, .feature-card, .task-card, .note-card, .design-card, .rel-card, .card")) {
+    if (!visible(card)) continue;
+    if (card.scrollWidth > card.clientWidth + 1) fault("wider than its card", card, `content ${card.scrollWidth}px in ${card.clientWidth}px`);
+    for (const svg of card.querySelectorAll(":scope > svg")) if (svg.getBoundingClientRect().width < 4) fault("wider than its card", card, "its icon was squeezed away");
+  }
+
+  // 10. Editor widgets wear the theme: in a dark theme no light gutter, pop-up or editor face,
+  // and code keeps a readable contrast.
+  const rgb = (c) => (c.match(/[\d.]+/g) || []).map(Number);
+  const luma = ([r, g, b]) => {
+    const lin = (v) => ((v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  };
+  /** The colour drawn behind `el`: its own background or the nearest opaque one above it. */
+  const backdrop = (el) => {
+    for (let e = el; e; e = e.parentElement) {
+      const c = rgb(style(e).backgroundColor);
+      if (c.length >= 3 && (c.length < 4 || c[3] > 0.5)) return c;
+    }
+    return [255, 255, 255];
+  };
+  if (document.documentElement.hasAttribute("data-dark")) {
+    for (const el of document.querySelectorAll(".cm-editor, .cm-gutters, .cm-tooltip")) {
+      if (visible(el) && luma(backdrop(el)) > 0.4) fault("unthemed editor", el, `a light ${style(el).backgroundColor} face in a dark theme`);
+    }
+  }
+  for (const line of document.querySelectorAll(".cm-line")) {
+    if (!visible(line)) continue;
+    const bg = luma(backdrop(line));
+    for (const token of line.querySelectorAll("span")) {
+      if (!token.textContent.trim()) continue;
+      const fg = luma(rgb(style(token).color));
+      const contrast = (Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05);
+      if (contrast < 3) fault("unthemed editor", token, `code drawn at a contrast of ${contrast.toFixed(1)}`);
+    }
+  }
   return faults;
+}
+
+/**
+ * Where the controls of the open dialog are: a label per control and its box. The tour reads it
+ * twice over one stop; a control that moved in between moves under the user's pointer.
+ */
+export function dialogControls() {
+  const dialogs = [...document.querySelectorAll('.scrim > [role="dialog"], .scrim > [role="alertdialog"], [role="dialog"][aria-modal="true"]')].filter((d) => d.getBoundingClientRect().width > 0);
+  const top = dialogs.at(-1);
+  if (!top) return null;
+  const boxes = {};
+  top.querySelectorAll("button, input, select, textarea").forEach((el, i) => {
+    const r = el.getBoundingClientRect();
+    if (r.width < 1) return;
+    boxes[`${i} ${(el.getAttribute("aria-label") ?? el.textContent ?? "").trim().slice(0, 24)}`] = [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
+  });
+  return { name: top.getAttribute("aria-label") ?? "dialog", boxes };
 }

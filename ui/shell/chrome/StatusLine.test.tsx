@@ -36,7 +36,7 @@ afterEach(() => {
 describe("StatusLine", () => {
   it("outside a git repository, without a release or a document, shows neither git item nor words, but the task count", () => {
     mount();
-    expect(line()).toBe("SyncedAll changes saved0 openCtrl K commandsv1.2.0");
+    expect(line()).toBe("SyncedAll changes saved0 openCtrl+K commandsv1.2.0");
     expect(screen.queryByRole("button", { name: /Synced/ })).toBeNull();
   });
 
@@ -71,5 +71,11 @@ describe("StatusLine", () => {
     mount();
     expect(line()).toContain("All changes saved");
     expect(line()).toContain("2 words");
+  });
+
+  it("shows no words on a page other than the document's, though the document stays open", () => {
+    useDocsStore.setState({ docs: [doc], activeRelpath: "a.md", buffer: null });
+    mount({ showWords: false });
+    expect(line()).not.toContain("words");
   });
 });

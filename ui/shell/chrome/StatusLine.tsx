@@ -20,6 +20,8 @@ export function StatusLine(props: {
   onSyncAll: () => void;
   onOpenTasks: () => void;
   onOpenMilestone: () => void;
+  /** The word count belongs to the document view; other pages show none, whatever stays open. */
+  showWords?: boolean;
 }) {
   const { branch, changesCount } = props;
   const openText = useOpenText();
@@ -79,11 +81,11 @@ export function StatusLine(props: {
           {branch}
         </button>
       )}
-      {openText !== null && <span className="si">{wordCount(openText).toLocaleString("en-US")} words</span>}
-      <span className="si">
+      {openText !== null && props.showWords !== false && <span className="si">{wordCount(openText).toLocaleString("en-US")} words</span>}
+      <span className="si si-hint">
         <span className="kbd">{keyLabel("⌘K")}</span> commands
       </span>
-      <span className="si" data-tip="App version">
+      <span className="si si-version" data-tip="App version">
         {versionText}
       </span>
     </footer>

@@ -3,7 +3,9 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ServicesProvider, type Services } from "../../app/services";
 import { useHelpStore } from "../../stores";
-import { buildHelpList, HELP_DOCS, type HelpDoc } from "./helpDocs";
+import { keyLabel, shortcutPattern } from "../keyNames";
+import { parseFrontmatter } from "../../../documents/model/frontmatter";
+import { buildHelpList, HELP_DOCS, HELP_PATH_PREFIX, HELP_SOURCES, type HelpDoc } from "./helpDocs";
 import { HelpViewer } from "./HelpViewer";
 
 const fixture = buildHelpList({
@@ -113,5 +115,24 @@ describe("HelpViewer", () => {
     act(() => useHelpStore.getState().show());
     fireEvent.click(link("web"));
     expect(shown()).toBe("Start");
+  });
+
+  // Every shortcut a page writes reaches the reader as a key cap in their key names, as the
+  // settings' shortcut table draws it: none lost to markdown escapes ("(⌘\)"), none left as ⌘.
+  it.each(HELP_DOCS.map((d) => d.slug))("draws every shortcut of %s as a key cap", (slug) => {
+    mount(HELP_DOCS);
+    act(() => {
+      useHelpStore.getState().show();
+      useHelpStore.getState().goto(slug);
+    });
+    const article = document.querySelector(".help-content")!;
+    const source = parseFrontmatter(HELP_SOURCES[`${HELP_PATH_PREFIX}${slug}.md`]).body;
+    const prose = source.replace(/```[\s\S]*?```/g, "").replace(/`[^`\n]*`/g, "");
+    const written = [...prose.matchAll(shortcutPattern())].map(([keys]) => keyLabel(keys, "other"));
+    const drawn = [...article.querySelectorAll("kbd.kbd")].map((k) => k.textContent);
+    expect(drawn).toEqual(written);
+    const prosePart = article.cloneNode(true) as Element;
+    prosePart.querySelectorAll("code").forEach((c) => c.remove());
+    expect(prosePart.textContent).not.toMatch(/[⌘⇧⌥⌃]/);
   });
 });

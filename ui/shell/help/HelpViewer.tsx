@@ -1,16 +1,22 @@
 // The help viewer: mounted once at the app root, shown while the help store is open.
-import { useCallback } from "react";
+import { useCallback, useRef } from "react";
+import { useModalFocus } from "../useModalFocus";
 import { useServices } from "../../app/services";
 import { useHelpStore } from "../../stores";
 import { Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
+import { keyLabel } from "../keyNames";
 import { HELP_DOCS, helpDocFor, helpLinkAction, wikilinkSlug, type HelpDoc } from "./helpDocs";
 import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import "./help.css";
 
+const showKeys = (keys: string) => keyLabel(keys);
+
 /** `docs` exists for tests; the window always shows the compiled documents. */
 export function HelpViewer({ docs = HELP_DOCS }: { docs?: readonly HelpDoc[] }) {
   const open = useHelpStore((s) => s.open);
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal, open);
   const slug = useHelpStore((s) => s.slug);
   const services = useServices();
   const hide = useCallback(() => useHelpStore.getState().hide(), []);
@@ -43,7 +49,7 @@ export function HelpViewer({ docs = HELP_DOCS }: { docs?: readonly HelpDoc[] }) 
   const doc = helpDocFor(docs, slug);
   return (
     <div className="scrim center help-scrim" onClick={hide}>
-      <div className="help-modal" role="dialog" aria-modal="true" aria-label="Help & documentation" onClick={(e) => e.stopPropagation()}>
+      <div ref={modal} className="help-modal" role="dialog" aria-modal="true" aria-label="Help & documentation" onClick={(e) => e.stopPropagation()}>
         <header className="help-head">
           <span className="ch-ic help-badge" aria-hidden="true">
             <Icon name="book" size={16} />
@@ -70,7 +76,7 @@ export function HelpViewer({ docs = HELP_DOCS }: { docs?: readonly HelpDoc[] }) 
           </nav>
           {/* Keyed so that another document starts scrolled to its top. */}
           <article className="help-content" key={doc?.slug}>
-            {doc && <MarkdownView source={doc.body} onOpenWikilink={onWikilink} onOpenExternal={onLink} />}
+            {doc && <MarkdownView source={doc.body} onOpenWikilink={onWikilink} onOpenExternal={onLink} keyLabel={showKeys} />}
           </article>
         </div>
       </div>

@@ -28,12 +28,21 @@ export function buildHelpList(sources: Readonly<Record<string, string>>): HelpDo
       slug,
       title: typeof data.title === "string" ? data.title : slug,
       order: typeof data.order === "number" ? data.order : 999,
-      // The pages write shortcuts the Mac way; each reader sees the names of their own keys.
+      // The pages write shortcuts the Mac way; each reader sees the names of their own keys (the
+      // body's as key caps, drawn by the viewer).
       summary: typeof data.summary === "string" ? keyText(data.summary) : "",
-      body: keyText(body),
+      body: keepBackslashKeys(body),
     };
   });
   return docs.sort((a, b) => a.order - b.order || a.title.localeCompare(b.title));
+}
+
+/**
+ * "⌘\" is a shortcut, but markdown reads its backslash as an escape of the next sign and drops
+ * it ("(⌘\)" shows "(⌘)"): a lone backslash after a modifier is written as an escaped one.
+ */
+function keepBackslashKeys(body: string): string {
+  return body.replace(/([⌘⇧⌥⌃])\\(?!\\)/g, "$1\\\\");
 }
 
 export const HELP_DOCS: readonly HelpDoc[] = buildHelpList(HELP_SOURCES);

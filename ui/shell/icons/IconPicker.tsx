@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useModalFocus } from "../useModalFocus";
 import { Icon } from "./Icon";
 import { searchIcons, useIconLibrary } from "./iconLibrary";
 import { useWindowEscape } from "../useEscapeKey";
@@ -24,6 +25,8 @@ export function PickerOverlay({ kind, label, onClose, children }: {
   onClose(): void;
   children: ReactNode;
 }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   useCaptureEscape(onClose);
   return (
     <div
@@ -33,7 +36,7 @@ export function PickerOverlay({ kind, label, onClose, children }: {
         onClose();
       }}
     >
-      <div className={kind} role="dialog" aria-modal="true" aria-label={label} onClick={(e) => e.stopPropagation()}>
+      <div ref={modal} className={kind} role="dialog" aria-modal="true" aria-label={label} onClick={(e) => e.stopPropagation()}>
         {children}
       </div>
     </div>

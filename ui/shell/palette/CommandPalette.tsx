@@ -1,5 +1,6 @@
 // The command palette: commands, files and full-text hits in one keyboard-driven list.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useModalFocus } from "../useModalFocus";
 import type { Doc } from "../../../documents";
 import { DocTypeSwatch, Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
@@ -33,6 +34,8 @@ export function CommandPalette(props: {
   onOpenDoc: (doc: Doc) => void;
   onClose: () => void;
 }) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const { onClose, search, searchIndex } = props;
   const [query, setQuery] = useState("");
   const [cursor, setCursor] = useState(0);
@@ -141,7 +144,7 @@ export function CommandPalette(props: {
 
   return (
     <div className="scrim palette-scrim" onClick={onClose}>
-      <div className="palette" role="dialog" aria-label="Command palette" onClick={(e) => e.stopPropagation()}>
+      <div ref={modal} className="palette" role="dialog" aria-label="Command palette" onClick={(e) => e.stopPropagation()}>
         <div className="pal-input">
           <Icon name="search" size={18} />
           <input

@@ -1,6 +1,7 @@
 // The application's one settings window. It is mounted only while open, so every opening starts
 // from its initial section; the stores keep every value and there is no Save or Cancel.
-import { useState, type ReactNode } from "react";
+import { useState, type ReactNode, useRef } from "react";
+import { useModalFocus } from "../useModalFocus";
 import type { StoreApi, UseBoundStore } from "zustand";
 import { Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
@@ -60,11 +61,13 @@ function SectionBody({ id, props }: { id: SettingsSectionId; props: SettingsModa
 }
 
 export function SettingsModal(props: SettingsModalProps) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
   const [section, setSection] = useState<SettingsSectionId>(() => startSection(props.initialSection));
   useEscapeKey(props.onClose);
   return (
     <div className="scrim center" onClick={props.onClose}>
-      <div
+      <div ref={modal}
         className="settings-modal"
         role="dialog"
         aria-modal="true"

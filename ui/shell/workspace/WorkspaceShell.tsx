@@ -479,10 +479,12 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       .catch((err: unknown) => useToastStore.getState().error(errorText(err)));
   }, [services]);
 
+  // In a small window the side panes give way (their set widths stay for a larger one), so the
+  // view between them keeps room for its controls.
   const columns = [
-    libraryOpen ? `${leftWidth}px` : null,
+    libraryOpen ? `min(${leftWidth}px, 24vw)` : null,
     "minmax(0, 1fr)",
-    inspectorOpen ? `${rightWidth}px` : null,
+    inspectorOpen ? `min(${rightWidth}px, 26vw)` : null,
     dockShown ? `${DOCK_WIDTH}px` : null,
   ]
     .filter(Boolean)
@@ -672,6 +674,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             milestonePercent={chrome.milestonePercent}
             onOpenTasks={() => nav.goToTool("tasks")}
             onOpenMilestone={() => nav.goToTool("releases")}
+            showWords={onDocs}
           />
 
           {composerOpen && placement === "modal" && <ContextComposer placement="modal" {...composer} />}

@@ -9,9 +9,6 @@ export const LazyDuplicatesView = lazy(() =>
 export const LazyDocHealthView = lazy(() =>
   import("../../../documents/health/DocHealthView").then((m) => ({ default: m.DocHealthView })),
 );
-export const LazyBacklinksPanel = lazy(() =>
-  import("../../../documents/links/BacklinksPanel").then((m) => ({ default: m.BacklinksPanel })),
-);
 export const LazyDesignsView = lazy(() => import("../../../designs/list/DesignsView").then((m) => ({ default: m.DesignsView })));
 export const LazyDesignDetailView = lazy(() =>
   import("../../../designs/page/DesignDetailView").then((m) => ({ default: m.DesignDetailView })),
