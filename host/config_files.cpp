@@ -114,7 +114,15 @@ std::size_t remove_stale_config_temps(const std::filesystem::path& folder, std::
   const auto now = fs::file_time_type::clock::now();
   for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
     const std::string name = e.path().filename().string();
-    // ".<file>.tmp-<pid>-<random>", as write_config_file names them, for the two files only.
+    // ".vt-<16 hex>.tmp", as every atomic write names its temporary file now: no writer to ask
+    // after, so it goes once it is far older than any write takes.
+    if (is_temp_file_name(name)) {
+      if (!e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+      auto written = e.last_write_time(ec);
+      if (!ec && now - written >= max_age && fs::remove(e.path(), ec)) ++removed;
+      continue;
+    }
+    // ".<file>.tmp-<pid>-<random>", as earlier versions named them, for the two files only.
     std::optional<std::string_view> rest;
     for (std::string_view file : {"settings.json", "templates.json"}) {
       std::string prefix = "." + std::string(file) + ".tmp-";

@@ -12,6 +12,13 @@ std::string temp_file_name() {
   return name;
 }
 
+bool is_temp_file_name(std::string_view name) {
+  constexpr std::string_view head = ".vt-", tail = ".tmp";
+  if (name.size() != head.size() + 16 + tail.size()) return false;
+  if (name.substr(0, head.size()) != head || name.substr(name.size() - tail.size()) != tail) return false;
+  return name.substr(head.size(), 16).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 std::filesystem::path temp_path_beside(const std::filesystem::path& target) {
   return target.parent_path() / temp_file_name();
 }

@@ -3,6 +3,7 @@
 // over it.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vantrel {
 
@@ -10,6 +11,9 @@ namespace vantrel {
 /// that a target whose own name is as long as the file system allows can still be written, and
 /// one pattern finds the leftovers of a write cut short.
 std::string temp_file_name();
+
+/// Whether `name` has the form temp_file_name() gives.
+bool is_temp_file_name(std::string_view name);
 
 /// A temporary file in the target's own folder, so that the rename stays on one file system.
 std::filesystem::path temp_path_beside(const std::filesystem::path& target);

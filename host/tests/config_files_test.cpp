@@ -168,12 +168,15 @@ TEST_F(ConfigFiles, StaleTemporaryFilesGoAndALiveWritersStays) {
       {".other.json.tmp-" + g + "-1", true},
       {"settings.json", true, true},
       {".settings.json.tmp-", true, true},
+      {".vt-0123456789abcdef.tmp", false, true},            // today's names: by age alone
+      {".vt-fedcba9876543210.tmp", true},                  // may be a write under way
+      {".vt-0123456789ABCDEF.tmp", true, true},            // not a name of ours
   };
   for (const Case& c : cases) {
     put(c.name, "x");
     if (c.aged) fs::last_write_time(dir_ / c.name, old);
   }
-  EXPECT_EQ(remove_stale_config_temps(dir_), 3u);
+  EXPECT_EQ(remove_stale_config_temps(dir_), 4u);
   ::kill(live, SIGKILL);
   ::waitpid(live, nullptr, 0);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), c.stays) << c.name;
