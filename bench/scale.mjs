@@ -11,8 +11,8 @@
 //   node bench/scale.mjs            BENCH_NOTES=6000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=40
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
-//   BENCH_STEPS=typing,search (any of typing, search, graph, run) measures only those steps after
-//   the open and the idle memory, which every round takes.
+//   BENCH_STEPS=typing,search (any of typing, search, graph, run, compose, move, rename) measures
+//   only those steps after the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
 import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -21,6 +21,7 @@ import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mj
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
+import { bulkMove, composeTicks, expectedTotal, lastTicks, pageWait, prepareFlows, renameTwice } from "./lib/scale-flows.mjs";
 import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 
 ensureSession();
@@ -28,10 +29,12 @@ const NOTES = Number(process.env.BENCH_NOTES ?? 6000);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
 const WARMUP = Number(process.env.BENCH_WARMUP ?? 1);
 const KEYS = Number(process.env.BENCH_KEYS ?? 40);
+const COMPOSED = Number(process.env.BENCH_COMPOSE ?? 500);
+const MOVED = Number(process.env.BENCH_MOVE ?? 300);
 const PROFILE = !!process.env.BENCH_PROFILE;
 const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
 if (PROFILE_DIR) mkdirSync(PROFILE_DIR, { recursive: true });
-const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run").split(",").map((s) => s.trim()));
+const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run,compose,move,rename").split(",").map((s) => s.trim()));
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
@@ -86,29 +89,8 @@ const { APP, startApp } = await import("../tests/e2e/lib/app.mjs");
 const call = callBench;
 const check = checked;
 
-// A wait inside the page answers within PAGE_WAIT_MS, also when what it waits for never comes:
-// a driver request left open longer than the client's own limit (two minutes) ends the whole
-// run with a bare time-out that names no step.
-const PAGE_WAIT_MS = 90_000;
-async function waitInPage(browser, what, fn, ...args) {
-  const r = await browser.executeAsync(
-    (src, a, label, limit, done) => {
-      let settled = false;
-      const finish = (v) => {
-        if (settled) return;
-        settled = true;
-        done(v);
-      };
-      setTimeout(() => finish({ failure: `${label}: nothing after ${limit / 1000} s` }), limit);
-      (0, eval)(`(${src})`)(...a, finish);
-    },
-    String(fn),
-    args,
-    what,
-    PAGE_WAIT_MS,
-  );
-  return check(r);
-}
+// A wait inside the page that answers within a time limit, also when what it waits for never comes.
+const waitInPage = pageWait;
 
 // Page-side probes, installed once per app: per-key time (the key's event to the end of the
 // frame after it) and the longest main-thread task, read as the longest gap between timer turns.
@@ -448,7 +430,7 @@ try {
       }
     };
     // Baseline typing: the same steps in a ten-note workspace.
-    if (STEPS.has("typing")) {
+    if (STEPS.has("typing") || STEPS.has("rename")) {
       const home = join(work, `home-small-${round}`);
       settingsFor(home, small, false);
       const { app, page } = await startMeasured(home);
@@ -457,10 +439,13 @@ try {
           await app.browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
           return (await libraryCount(app.browser)) === "10";
         }, "the small library did not list its notes");
-        r.smallKeys = await step("typing", async () => {
-          await openInSource(app, "note-0.md");
-          return typeKeys(app, page, KEYS);
-        });
+        if (STEPS.has("typing")) {
+          r.smallKeys = await step("typing", async () => {
+            await openInSource(app, "note-0.md");
+            return typeKeys(app, page, KEYS);
+          });
+        }
+        if (STEPS.has("rename")) r.smallRename = await step("rename", () => renameTwice(app.browser, "note-1.md"));
       } finally {
         page.close();
         await app.stop();
@@ -472,6 +457,7 @@ try {
       settingsFor(home, big, true);
       rmSync(join(big, ".vantrel"), { recursive: true, force: true });
       restoreNotes();
+      prepareFlows(big);
       mkdirSync(join(big, ".vantrel"));
       writeFileSync(join(big, ".vantrel", "prompts.json"), JSON.stringify({ prompts: [card] }));
       mkdirSync(join(big, ".vantrel", "products", "notes"), { recursive: true });
@@ -549,6 +535,14 @@ try {
         }
         if (STEPS.has("graph")) r.graph = await step("graph", () => profiled(page, "graph", () => graphFirstFrame(app, tag)));
         if (STEPS.has("run")) r.run = await step("run", () => profiled(page, "run and Save as doc", () => runAndSave(app, page)));
+        if (STEPS.has("compose")) {
+          r.compose = await step("compose", async () => {
+            const c = await profiled(page, "compose", () => composeTicks(app.browser, COMPOSED));
+            return { ...c, expected: expectedTotal(big, c.ticks.map((t) => t.relpath)) };
+          });
+        }
+        if (STEPS.has("rename") && r.smallRename) r.rename = await step("rename", () => profiled(page, "rename", () => renameTwice(app.browser, generated.linked)));
+        if (STEPS.has("move")) r.move = await step("move", () => profiled(page, "bulk move", () => bulkMove(app.browser, big, MOVED)));
       } finally {
         page.close();
         await app.stop();
@@ -560,6 +554,9 @@ try {
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
+    if (r.compose) parts.push(`compose: last ten ticks longest task ${lastTicks(r.compose).map((t) => t.longest.toFixed(0)).join(" / ")} ms, total ${r.compose.shownTotal} (expected ${r.compose.expected})`);
+    if (r.move) parts.push(`move ${r.move.count} notes ${r.move.ms.toFixed(0)} ms (longest task ${r.move.longest.toFixed(0)} ms, ${r.move.arrived} arrived, bar said ${r.move.seen.length} texts up to "${r.move.seen.at(-1) ?? ""}")`);
+    if (r.rename) parts.push(`rename ${r.rename.ms.toFixed(0)} / ten notes ${r.smallRename.ms.toFixed(0)} ms (longest task ${r.rename.longest.toFixed(0)} / ${r.smallRename.longest.toFixed(0)} ms)`);
     if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
     console.log(`${label}: ${parts.join(", ")}`);
   }
@@ -605,4 +602,21 @@ if (STEPS.has("graph")) {
   const graphMs = m((r) => r.graph.ms, (r) => !!r.graph);
   const alive = rounds.every((r) => !r.graph || r.graph.alive);
   console.log(`scale-graph: ratio=${(graphMs / 2000).toFixed(2)} goal<=1 (first frame ${graphMs.toFixed(0)} ms against 2000 ms; page ${alive ? "alive" : "GONE"}${notMeasured("graph")})`);
+}
+if (STEPS.has("compose")) {
+  const done = (r) => !!r.compose;
+  const perTick = m((r) => median(lastTicks(r.compose).map((t) => t.longest)), done);
+  const right = rounds.filter(done).every((r) => r.compose.shownTotal === r.compose.expected);
+  console.log(`scale-compose: ratio=${(perTick / 50).toFixed(2)} goal<=1 (longest task per tick at ${COMPOSED} picked ${perTick.toFixed(0)} ms against 50 ms; token total ${right ? "right" : "WRONG"}${notMeasured("compose")})`);
+}
+if (STEPS.has("move")) {
+  const done = (r) => !!r.move;
+  const whole = m((r) => r.move.ms, done);
+  const longest = m((r) => r.move.longest, done);
+  const arrived = rounds.filter(done).every((r) => r.move.arrived === r.move.count);
+  console.log(`scale-move: ratio=${Math.max(whole / 3000, longest / 100).toFixed(2)} goal<=1 (${MOVED} notes in ${whole.toFixed(0)} ms against 3000 ms; longest task ${longest.toFixed(0)} ms against 100 ms; ${arrived ? "all arrived" : "FILES MISSING"}${notMeasured("move")})`);
+}
+if (STEPS.has("rename")) {
+  const ratio = m((r) => r.rename.ms / r.smallRename.ms, (r) => !!r.rename && !!r.smallRename);
+  console.log(`scale-rename: ratio=${ratio.toFixed(2)} goal<=1.5 (a note 50 others link to against a note in ten notes${notMeasured("rename")})`);
 }

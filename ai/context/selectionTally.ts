@@ -6,7 +6,7 @@ import type { ContextDoc } from "../ports";
 import { contextFraction, sectionText, type CountFn } from "./assemble";
 import { OVERLAP_THRESHOLD, shingleSet } from "./overlap";
 import { readabilityOf, type DocReadability } from "./readability";
-import type { ComposerStats, DocOverlap, DocShare, TypeShare } from "./stats";
+import { compositionOf, type ComposerStats, type DocOverlap } from "./stats";
 
 interface Entry {
   id: number;
@@ -26,8 +26,6 @@ export interface TalliedSelection {
   totalTokens: number;
   stats: ComposerStats;
 }
-
-const byTokensDesc = <T extends { tokens: number }>(list: T[]): T[] => list.sort((x, y) => y.tokens - x.tokens);
 
 /**
  * Keeps one entry per picked document, keyed by relpath and dropped when its text changes.
@@ -114,19 +112,10 @@ export class SelectionTally {
   private answer(picked: readonly Entry[]): TalliedSelection {
     let total = 0;
     picked.forEach((e, i) => (total += i < picked.length - 1 ? e.joinedTokens : e.tokens));
-    const share = (tokens: number) => (total === 0 ? 0 : tokens / total);
-
-    const docs: DocShare[] = byTokensDesc(
-      picked.map((e) => ({ path: e.doc.relpath, type: e.doc.type, tokens: e.tokens, shareOfBundle: share(e.tokens) })),
+    const { docs, byType } = compositionOf(
+      picked.map((e) => ({ path: e.doc.relpath, type: e.doc.type, tokens: e.tokens })),
+      total,
     );
-    const types = new Map<string, TypeShare>();
-    for (const d of docs) {
-      const entry = types.get(d.type) ?? { type: d.type, tokens: 0, shareOfBundle: 0, docCount: 0 };
-      entry.tokens += d.tokens;
-      entry.docCount += 1;
-      types.set(d.type, entry);
-    }
-    const byType = byTokensDesc([...types.values()].map((t) => ({ ...t, shareOfBundle: share(t.tokens) })));
 
     // Pairs in selection order, then by waste; the sort is stable, so ties keep that order.
     const place = new Map<number, number>();
