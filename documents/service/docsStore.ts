@@ -148,11 +148,14 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
   });
   let { activeRelpath, buffer } = data;
   let removed = false;
+  // A report that changes nothing (echoes, files already off the list) keeps the very same list.
+  let changed = false;
   for (const event of events) {
     const at = places.get(event.relpath);
     if (event.kind === "removed") {
       for (const i of at ?? []) docs[i] = null;
       removed ||= !!at;
+      changed ||= !!at;
       places.delete(event.relpath);
       if (event.relpath === activeRelpath) {
         activeRelpath = null;
@@ -160,8 +163,12 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
       }
       continue;
     }
-    if (at) docs[at[0]] = event.doc;
-    else {
+    if (at) {
+      const listed = docs[at[0]];
+      if (listed === null || listed.raw !== event.doc.raw || listed.path !== event.doc.path) changed = true;
+      docs[at[0]] = event.doc;
+    } else {
+      changed = true;
       places.set(event.relpath, [docs.length]);
       docs.push(event.doc);
     }
@@ -169,6 +176,7 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
       buffer = { text: event.doc.raw, savedText: event.doc.raw };
     }
   }
+  if (!changed) return { activeRelpath, buffer };
   return { docs: removed ? docs.filter((doc): doc is Doc => doc !== null) : (docs as Doc[]), activeRelpath, buffer };
 }
 

@@ -107,6 +107,15 @@ describe("docs store state", () => {
     expect({ ...data, ...movesState(data, moves) }).toEqual(expected);
   });
 
+  it("keeps the very list for a report that changes nothing in it", () => {
+    const events: DocWatchEvent[] = [
+      { kind: "removed", relpath: "gone.md" },
+      { kind: "changed", relpath: "b.md", doc: doc("b.md", "B") },
+    ];
+    expect(externalBatchState(open, events).docs ?? open.docs).toBe(open.docs);
+    expect(externalBatchState(open, [...events, { kind: "changed", relpath: "b.md", doc: doc("b.md", "B2") }]).docs).not.toBe(open.docs);
+  });
+
   it("resets lists and the open document but keeps the editor mode", () => {
     const store = createDocsStore();
     store.getState().setMode("split");
