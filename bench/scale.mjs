@@ -17,8 +17,8 @@
 //   the largest size). BENCH_NOTES=6000 runs one size only.
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
-//   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session) measures only
-//   those steps after the open and the idle memory, which every round takes.
+//   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session, compose, move,
+//   rename) measures only those steps after the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
 import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -28,6 +28,7 @@ import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mj
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
+import { bulkMove, composeTicks, expectedTotal, lastTicks, pageWait, prepareFlows, renameTwice } from "./lib/scale-flows.mjs";
 import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 import { FIGURES_PREFIX, runCurve } from "./lib/scale-curve.mjs";
 import { noteSteps, noteVerdict, openedAfterPress, pressLibraryRow, sessionRound, settledPss, switchMode } from "./lib/scale-session.mjs";
@@ -42,10 +43,12 @@ const NOTES = Number(process.env.BENCH_NOTES);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
 const WARMUP = Number(process.env.BENCH_WARMUP ?? 1);
 const KEYS = Number(process.env.BENCH_KEYS ?? 40);
+const COMPOSED = Number(process.env.BENCH_COMPOSE ?? 500);
+const MOVED = Number(process.env.BENCH_MOVE ?? 300);
 const PROFILE = !!process.env.BENCH_PROFILE;
 const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
 if (PROFILE_DIR) mkdirSync(PROFILE_DIR, { recursive: true });
-const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run,note,session").split(",").map((s) => s.trim()));
+const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run,note,session,compose,move,rename").split(",").map((s) => s.trim()));
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
@@ -104,29 +107,8 @@ const { APP, startApp } = await import("../tests/e2e/lib/app.mjs");
 const call = callBench;
 const check = checked;
 
-// A wait inside the page answers within PAGE_WAIT_MS, also when what it waits for never comes:
-// a driver request left open longer than the client's own limit (two minutes) ends the whole
-// run with a bare time-out that names no step.
-const PAGE_WAIT_MS = 90_000;
-async function waitInPage(browser, what, fn, ...args) {
-  const r = await browser.executeAsync(
-    (src, a, label, limit, done) => {
-      let settled = false;
-      const finish = (v) => {
-        if (settled) return;
-        settled = true;
-        done(v);
-      };
-      setTimeout(() => finish({ failure: `${label}: nothing after ${limit / 1000} s` }), limit);
-      (0, eval)(`(${src})`)(...a, finish);
-    },
-    String(fn),
-    args,
-    what,
-    PAGE_WAIT_MS,
-  );
-  return check(r);
-}
+// A wait inside the page that answers within a time limit, also when what it waits for never comes.
+const waitInPage = pageWait;
 
 // Page-side probes, installed once per app: per-key time (the key's event to the end of the
 // frame after it) and the longest main-thread task, read as the longest gap between timer turns.
@@ -437,7 +419,7 @@ try {
       }
     };
     // Baseline typing: the same steps in a ten-note workspace.
-    if (STEPS.has("typing") || STEPS.has("note")) {
+    if (STEPS.has("typing") || STEPS.has("note") || STEPS.has("rename")) {
       const home = join(work, `home-small-${round}`);
       settingsFor(home, small, false);
       const { app, page } = await startMeasured(home);
@@ -447,10 +429,13 @@ try {
           return (await libraryCount(app.browser)) === "10";
         }, "the small library did not list its notes");
         if (STEPS.has("note") && bigNote) r.smallNote = await step("note", () => noteSteps(app.browser, waitInPage, SMALL_BIG_NOTE));
-        if (STEPS.has("typing")) r.smallKeys = await step("typing", async () => {
-          await openInSource(app, "note-0.md");
-          return typeKeys(app, page, KEYS);
-        });
+        if (STEPS.has("typing")) {
+          r.smallKeys = await step("typing", async () => {
+            await openInSource(app, "note-0.md");
+            return typeKeys(app, page, KEYS);
+          });
+        }
+        if (STEPS.has("rename")) r.smallRename = await step("rename", () => renameTwice(app.browser, "note-1.md"));
       } finally {
         page.close();
         await app.stop();
@@ -462,6 +447,7 @@ try {
       settingsFor(home, big, true);
       rmSync(join(big, ".vantrel"), { recursive: true, force: true });
       restoreNotes();
+      prepareFlows(big);
       mkdirSync(join(big, ".vantrel"));
       writeFileSync(join(big, ".vantrel", "prompts.json"), JSON.stringify({ prompts: [card] }));
       mkdirSync(join(big, ".vantrel", "products", "notes"), { recursive: true });
@@ -541,6 +527,14 @@ try {
             return { before, rounds: walked };
           });
         }
+        if (STEPS.has("compose")) {
+          r.compose = await step("compose", async () => {
+            const c = await profiled(page, "compose", () => composeTicks(app.browser, COMPOSED));
+            return { ...c, expected: expectedTotal(big, c.ticks.map((t) => t.relpath)) };
+          });
+        }
+        if (STEPS.has("rename") && r.smallRename) r.rename = await step("rename", () => profiled(page, "rename", () => renameTwice(app.browser, generated.linked)));
+        if (STEPS.has("move")) r.move = await step("move", () => profiled(page, "bulk move", () => bulkMove(app.browser, big, MOVED)));
       } finally {
         page.close();
         await app.stop();
@@ -554,6 +548,9 @@ try {
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
     if (r.note) parts.push(`big note ${Object.entries(r.note).map(([k, v]) => `${k} ${v.toFixed(0)} / ${r.smallNote[k].toFixed(0)}`).join(", ")} ms`);
     if (r.session) parts.push(`session Pss ${mb(r.session.before)} -> ${r.session.rounds.map((x) => `${mb(x.pss)} MB (${(x.ms / 1000).toFixed(0)} s, duplicates in ${(x.duplicatesMs / 1000).toFixed(0)} s, ${x.composer.picked} picked in ${(x.composer.pickMs / 1000).toFixed(0)} s, ${x.composer.total} tokens)`).join(" -> ")}`);
+    if (r.compose) parts.push(`compose: last ten ticks longest task ${lastTicks(r.compose).map((t) => t.longest.toFixed(0)).join(" / ")} ms, total ${r.compose.shownTotal} (expected ${r.compose.expected})`);
+    if (r.move) parts.push(`move ${r.move.count} notes ${r.move.ms.toFixed(0)} ms (longest task ${r.move.longest.toFixed(0)} ms, ${r.move.arrived} arrived, bar said ${r.move.seen.length} texts up to "${r.move.seen.at(-1) ?? ""}")`);
+    if (r.rename) parts.push(`rename ${r.rename.ms.toFixed(0)} / ten notes ${r.smallRename.ms.toFixed(0)} ms (longest task ${r.rename.longest.toFixed(0)} / ${r.smallRename.longest.toFixed(0)} ms)`);
     if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
     console.log(`${label}: ${parts.join(", ")}`);
   }
@@ -617,4 +614,21 @@ if (STEPS.has("session")) {
   // The line's ratio is the worse of the two against its own goal, read on the first one's scale.
   const ratio = Math.max(first, 1.5 * (second / 1.05));
   console.log(`scale-session: ratio=${ratio.toFixed(2)} goal<=1.5 (settled Pss after round 1 ${first.toFixed(2)}x once loaded, goal 1.5; after round 2 ${second.toFixed(2)}x round 1, goal 1.05${notMeasured("session")})`);
+}
+if (STEPS.has("compose")) {
+  const done = (r) => !!r.compose;
+  const perTick = m((r) => median(lastTicks(r.compose).map((t) => t.longest)), done);
+  const right = rounds.filter(done).every((r) => r.compose.shownTotal === r.compose.expected);
+  console.log(`scale-compose: ratio=${(perTick / 50).toFixed(2)} goal<=1 (longest task per tick at ${COMPOSED} picked ${perTick.toFixed(0)} ms against 50 ms; token total ${right ? "right" : "WRONG"}${notMeasured("compose")})`);
+}
+if (STEPS.has("move")) {
+  const done = (r) => !!r.move;
+  const whole = m((r) => r.move.ms, done);
+  const longest = m((r) => r.move.longest, done);
+  const arrived = rounds.filter(done).every((r) => r.move.arrived === r.move.count);
+  console.log(`scale-move: ratio=${Math.max(whole / 3000, longest / 100).toFixed(2)} goal<=1 (${MOVED} notes in ${whole.toFixed(0)} ms against 3000 ms; longest task ${longest.toFixed(0)} ms against 100 ms; ${arrived ? "all arrived" : "FILES MISSING"}${notMeasured("move")})`);
+}
+if (STEPS.has("rename")) {
+  const ratio = m((r) => r.rename.ms / r.smallRename.ms, (r) => !!r.rename && !!r.smallRename);
+  console.log(`scale-rename: ratio=${ratio.toFixed(2)} goal<=1.5 (a note 50 others link to against a note in ten notes${notMeasured("rename")})`);
 }

@@ -259,6 +259,17 @@ describe("changes and counts", () => {
     expect(document.querySelector(".cs-sections")).toBeNull();
   });
 
+  it("asks for the change of each picked text once, and again after it was saved", async () => {
+    const fx = fixture();
+    const gamma = doc("gamma.md", "# Gamma\nseven");
+    useDocsStore.setState({ docs: [alpha, beta, gamma] });
+    mount(fx);
+    for (const p of ["beta.md", "notes/alpha.md", "gamma.md"]) await click(row(p));
+    await click(row("notes/alpha.md"));
+    await act(async () => useDocsStore.setState({ docs: [alpha, doc("beta.md", "# Beta\nfour five six"), gamma] }));
+    expect(fx.snapshots.mock.calls.map((c) => c[1])).toEqual(["beta.md", "notes/alpha.md", "gamma.md", "beta.md"]);
+  });
+
   it("counts nothing while closed and keeps the pick across a close", async () => {
     const fx = fixture();
     const countText = vi.spyOn(fx.services.composer, "countText");

@@ -1,5 +1,6 @@
 // The four statistics panels of a selection: composition, redundancy, readability and the
 // changes against each document's newest snapshot. The Send view shows them too.
+import { memo } from "react";
 import type { ContextDelta } from "../context/delta";
 import { readabilityFlags, type DocReadability } from "../context/readability";
 import type { ComposerStats } from "../context/stats";
@@ -31,6 +32,26 @@ export function deltaChip(tokenDelta: number): string {
   const mark = tokenDelta > 0 ? "▲" : tokenDelta < 0 ? "▼" : "·";
   return `${mark} ${tokenDelta > 0 ? "+" : ""}${formatTokens(tokenDelta)}`;
 }
+
+// A document's figures do not change while it stays picked, and the composer hands the same
+// record on every tick: only the rows of the document ticked are drawn again.
+const ReadabilityRow = memo(function ReadabilityRow({ r }: { r: DocReadability }) {
+  const chip = readabilityChip(r);
+  return (
+    <div className="cs-row cs-read">
+      <DocName path={r.path} />
+      <span className="cs-count">{r.tokensPerWord.toFixed(2)} tok/word</span>
+      <span className="cs-count">
+        §{r.headingCount} · p50 {formatTokens(r.sectionLenP50)} · p90 {formatTokens(r.sectionLenP90)}w
+      </span>
+      {chip && (
+        <span className="cs-flag" data-tip={chip.tip}>
+          {chip.text}
+        </span>
+      )}
+    </div>
+  );
+});
 
 export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; deltas: ReadonlyMap<string, ContextDelta> }) {
   if (stats.docs.length === 0) return <p className="empty-hint">Select docs to see context statistics.</p>;
@@ -84,23 +105,9 @@ export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; del
 
       <section className="cs-panel">
         <h4 className="cs-heading">Readability</h4>
-        {stats.readability.map((r) => {
-          const chip = readabilityChip(r);
-          return (
-            <div key={r.path} className="cs-row cs-read">
-              <DocName path={r.path} />
-              <span className="cs-count">{r.tokensPerWord.toFixed(2)} tok/word</span>
-              <span className="cs-count">
-                §{r.headingCount} · p50 {formatTokens(r.sectionLenP50)} · p90 {formatTokens(r.sectionLenP90)}w
-              </span>
-              {chip && (
-                <span className="cs-flag" data-tip={chip.tip}>
-                  {chip.text}
-                </span>
-              )}
-            </div>
-          );
-        })}
+        {stats.readability.map((r) => (
+          <ReadabilityRow key={r.path} r={r} />
+        ))}
       </section>
 
       {changed.length > 0 && (

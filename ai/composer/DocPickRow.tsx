@@ -17,7 +17,9 @@ export interface DocPickRowProps {
 export function DocPickRow({ doc, on, tokens, onToggle }: DocPickRowProps) {
   return (
     <div role="listitem">
-      <label className={on ? "pick-row on" : "pick-row"} title={doc.relpath}>
+      {/* The window's own tooltip, which a press takes away: the native one stays under the
+          pointer and covers the next row while documents are ticked one after another. */}
+      <label className={on ? "pick-row on" : "pick-row"} data-tip={doc.relpath}>
         <input type="checkbox" className="checkbox" checked={on} aria-label={doc.relpath} onChange={onToggle} />
         <DocTypeSwatch type={doc.type} />
         <span className="pick-name">{doc.name}</span>

@@ -1,6 +1,7 @@
 // The composer's selection and bundle rules as pure functions over plain lists, and the
 // per-document token cache. The controller calls these; the stores only hold the results.
-import type { ContextBundle } from "../ports";
+import type { ContextBundle, ContextDoc } from "../ports";
+import type { ContextDelta } from "../context/delta";
 import { contextBudget } from "../context/assemble";
 import { formatTokens } from "../models/modelTable";
 
@@ -55,6 +56,36 @@ export class TokenCache {
     const tokens = this.count(text);
     this.counts.set(text, tokens);
     return tokens;
+  }
+}
+
+/**
+ * Each picked document's change against its newest snapshot, asked once per text: a save writes
+ * a snapshot and a new text, so a text asked about before has the same answer. Entries of
+ * documents no longer picked are let go.
+ */
+export class DeltaCache {
+  private readonly known = new Map<string, { raw: string; delta: ContextDelta | null; asked: number }>();
+  private asked = 0;
+
+  /** The deltas of `docs` by relpath; rejects when any document's answer fails. */
+  async deltasOf(docs: readonly ContextDoc[], ask: (doc: ContextDoc) => Promise<ContextDelta | null>): Promise<ReadonlyMap<string, ContextDelta>> {
+    const asked = ++this.asked;
+    const missing = docs.filter((d) => this.known.get(d.relpath)?.raw !== d.raw);
+    const answers = await Promise.all(missing.map(ask));
+    missing.forEach((d, i) => {
+      // An answer to an earlier question does not replace a later one's.
+      const known = this.known.get(d.relpath);
+      if (!known || known.raw !== d.raw || known.asked < asked) this.known.set(d.relpath, { raw: d.raw, delta: answers[i], asked });
+    });
+    const picked = new Set(docs.map((d) => d.relpath));
+    for (const relpath of this.known.keys()) if (!picked.has(relpath)) this.known.delete(relpath);
+    const deltas = new Map<string, ContextDelta>();
+    for (const d of docs) {
+      const known = this.known.get(d.relpath);
+      if (known?.delta && known.raw === d.raw) deltas.set(d.relpath, known.delta);
+    }
+    return deltas;
   }
 }
 

@@ -10,7 +10,9 @@ import { useToastStore } from "../../ui/stores";
 import type { ContextBundle } from "../ports";
 import type { ContextDelta } from "../context/delta";
 import type { ComposerStats } from "../context/stats";
+import { assembledText } from "../context/assemble";
 import {
+  DeltaCache,
   TokenCache,
   bundleSelection,
   copiedToast,
@@ -60,6 +62,7 @@ const EMPTY_COUNTS: ReadonlyMap<string, number> = new Map();
 const NO_DOCS: Doc[] = [];
 const NO_DELTAS: ReadonlyMap<string, ContextDelta> = new Map();
 const toast = () => useToastStore.getState();
+const written = ({ docs, totalTokens }: { docs: readonly Doc[]; totalTokens: number }) => ({ text: assembledText(docs), totalTokens });
 
 export function useComposerController(options: ComposerControllerOptions): ComposerViewProps {
   const { open, workspacePath, projectRoot, prompt } = options;
@@ -103,10 +106,11 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     const byPath = new Map(docs.map((d) => [d.relpath, d]));
     return selection.flatMap((p) => byPath.get(p) ?? []);
   }, [open, docs, selection, counted]);
-  const assembled = useMemo(() => composer.assemble(selectedDocs), [composer, selectedDocs]);
-  const stats = useMemo(() => composer.stats(selectedDocs), [composer, selectedDocs]);
-
   const cache = useMemo(() => new TokenCache((text) => composer.countText(text)), [composer, counted]);
+  // Each tick works out only the document it adds or removes; a saved edit only that document.
+  const tally = useMemo(() => composer.tally((raw) => cache.tokensOf(raw)), [composer, cache]);
+  const { stats, totalTokens } = useMemo(() => tally.update(selectedDocs), [tally, selectedDocs]);
+
   // Counted per row drawn, not for the whole workspace when the composer opens.
   const perDocTokens = useMemo<Pick<ReadonlyMap<string, number>, "get">>(() => {
     if (!open) return EMPTY_COUNTS;
@@ -120,7 +124,10 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     };
   }, [open, docs, cache]);
 
+  // A document's change against its newest snapshot is asked once per text: a tick asks only
+  // for the document it adds, and the whole map shows once every picked one has answered.
   const [deltas, setDeltas] = useState<ReadonlyMap<string, ContextDelta>>(NO_DELTAS);
+  const deltaCache = useMemo(() => new DeltaCache(), [workspacePath, counted]);
   const batch = useRef(0);
   useEffect(() => {
     const id = ++batch.current;
@@ -128,10 +135,9 @@ export function useComposerController(options: ComposerControllerOptions): Compo
       setDeltas(NO_DELTAS);
       return;
     }
-    Promise.all(selectedDocs.map((d) => composer.deltaFor(workspacePath, d))).then(
-      (results) => {
-        if (id !== batch.current) return;
-        setDeltas(new Map(results.flatMap((r) => (r ? [[r.path, r] as const] : []))));
+    deltaCache.deltasOf(selectedDocs, (d) => composer.deltaFor(workspacePath, d)).then(
+      (result) => {
+        if (id === batch.current) setDeltas(result);
       },
       () => undefined,
     );
@@ -139,7 +145,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
       // Closing or a newer selection overtakes this batch.
       batch.current++;
     };
-  }, [open, workspacePath, selectedDocs, composer]);
+  }, [open, workspacePath, selectedDocs, composer, deltaCache]);
 
   // While the save prompt is up, the Escape that cancels it must not close the composer too.
   const prompting = useRef(false);
@@ -147,8 +153,9 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     if (!prompting.current) latest.current.onClose();
   }, []);
 
-  const assembledRef = useRef(assembled);
-  assembledRef.current = assembled;
+  // Copy and Hand off write the text out when pressed; each tick only counts it.
+  const assembledRef = useRef({ docs: selectedDocs, totalTokens });
+  assembledRef.current = { docs: selectedDocs, totalTokens };
 
   const writeBundles = useCallback(
     async (change: (bundles: ContextBundle[]) => ContextBundle[]): Promise<boolean> => {
@@ -218,7 +225,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
   );
 
   const onCopy = useCallback(async () => {
-    const { text, totalTokens } = assembledRef.current;
+    const { text, totalTokens } = written(assembledRef.current);
     try {
       await composer.copy(text);
     } catch (error) {
@@ -230,7 +237,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
   }, [composer, close]);
 
   const onHandoff = useCallback(async () => {
-    const { text, totalTokens } = assembledRef.current;
+    const { text, totalTokens } = written(assembledRef.current);
     const { workspacePath: path, projectRoot: root } = latest.current;
     if (path === null) {
       toast().error("Open a workspace first.");
@@ -269,7 +276,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     perDocTokens,
     stats,
     deltas,
-    total: assembled.totalTokens,
+    total: totalTokens,
     bundles,
     activeBundle,
     onToggle,

@@ -25,6 +25,11 @@ export function sectionText(doc: ContextDoc): string {
   return `## ${doc.relpath}\n\n${doc.raw.replace(EDGE_SPACE, "")}\n`;
 }
 
+/** The assembled text alone: the sections in the order given, a blank line between neighbours. */
+export function assembledText(docs: readonly ContextDoc[]): string {
+  return docs.map(sectionText).join("\n\n");
+}
+
 /**
  * Writes the documents, in the order given, into one context text. Counts are taken
  * on each section and on the joined text separately: token counts do not add up

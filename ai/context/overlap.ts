@@ -262,3 +262,28 @@ export function overlappingPairs(raws: readonly string[]): OverlapPair[] {
   }
   return pairs;
 }
+
+/**
+ * The distinct shingles of one text, each written as its runs joined by single spaces (runs hold
+ * only letters and digits, so the join is unambiguous), in order of first appearance. The same
+ * sets as `overlappingPairs` compares, for callers that keep them between calls.
+ */
+export function shingleSet(raw: string): string[] {
+  const text = raw.toLowerCase();
+  const runs: string[] = [];
+  const n = text.length;
+  for (let i = 0; i < n; ) {
+    if (!isRunChar(text.charCodeAt(i))) {
+      i++;
+      continue;
+    }
+    const start = i;
+    while (i < n && isRunChar(text.charCodeAt(i))) i++;
+    runs.push(text.slice(start, i));
+  }
+  const windows = windowCount(runs.length);
+  const span = Math.min(runs.length, SHINGLE_SIZE);
+  const seen = new Set<string>();
+  for (let w = 0; w < windows; w++) seen.add(runs.slice(w, w + span).join(" "));
+  return [...seen];
+}

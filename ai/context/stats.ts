@@ -38,6 +38,24 @@ const byTokensDesc = <T extends { tokens: number }>(list: T[]): T[] =>
   list.sort((x, y) => y.tokens - x.tokens);
 
 /**
+ * The composition of a selection: its documents' section tokens in selection order, each with
+ * its share of `total`, largest first (ties keep that order), and the same summed by type in
+ * order of first appearance in that sorted list, largest first.
+ */
+export function compositionOf(sections: readonly Omit<DocShare, "shareOfBundle">[], total: number): { docs: DocShare[]; byType: TypeShare[] } {
+  const share = (tokens: number) => (total === 0 ? 0 : tokens / total);
+  const docs = byTokensDesc(sections.map((d) => ({ ...d, shareOfBundle: share(d.tokens) })));
+  const types = new Map<string, TypeShare>();
+  for (const d of docs) {
+    const entry = types.get(d.type) ?? { type: d.type, tokens: 0, shareOfBundle: 0, docCount: 0 };
+    entry.tokens += d.tokens;
+    entry.docCount += 1;
+    types.set(d.type, entry);
+  }
+  return { docs, byType: byTokensDesc([...types.values()].map((t) => ({ ...t, shareOfBundle: share(t.tokens) }))) };
+}
+
+/**
  * Composition, overlaps and readability of a selection, documents in selection
  * order. Shares are taken against the count of the whole assembled text, separators
  * included, so they need not sum to exactly 1.
@@ -45,23 +63,10 @@ const byTokensDesc = <T extends { tokens: number }>(list: T[]): T[] =>
 export function computeStats(docs: readonly ContextDoc[], count: CountFn): ComposerStats {
   const assembled = assembleContext(docs, count);
   const total = assembled.totalTokens;
-  const share = (tokens: number) => (total === 0 ? 0 : tokens / total);
-
-  const docShares = byTokensDesc(
-    docs.map((doc, i) => {
-      const tokens = assembled.sections[i].tokens;
-      return { path: doc.relpath, type: doc.type, tokens, shareOfBundle: share(tokens) };
-    }),
+  const { docs: docShares, byType } = compositionOf(
+    docs.map((doc, i) => ({ path: doc.relpath, type: doc.type, tokens: assembled.sections[i].tokens })),
+    total,
   );
-
-  const types = new Map<string, TypeShare>();
-  for (const d of docShares) {
-    const entry = types.get(d.type) ?? { type: d.type, tokens: 0, shareOfBundle: 0, docCount: 0 };
-    entry.tokens += d.tokens;
-    entry.docCount += 1;
-    types.set(d.type, entry);
-  }
-  const byType = byTokensDesc([...types.values()].map((t) => ({ ...t, shareOfBundle: share(t.tokens) })));
 
   const overlaps: DocOverlap[] = overlappingPairs(docs.map((doc) => doc.raw)).map(({ i, j, jaccard }) => ({
     a: docs[i].relpath,

@@ -45,7 +45,7 @@ function setup(onSend: SendFlow = vi.fn(async () => null)) {
   return { onSend, sendButton, type };
 }
 
-const tick = (relpath: string) => fireEvent.click(screen.getByTitle(relpath).querySelector("input")!);
+const tick = (relpath: string) => fireEvent.click(screen.getByRole("checkbox", { name: relpath }));
 
 describe("SendView", () => {
   it("keeps Send off for a blank prompt and sends the ticked documents in list order", async () => {

@@ -9,7 +9,8 @@
 //
 //   import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
 //   const ws = generateNotesWorkspace({ root, count: 6000, seed: 1 });
-//   // ws.count notes, ws.bytes bytes of text, ws.notes[i] = { path, name, title, headings, bytes }
+//   // ws.count notes, ws.bytes bytes of text, ws.notes[i] = { path, name, title, headings, bytes },
+//   // ws.linked the path of a note that fifty others link to
 //
 // Or from the command line: node bench/lib/notes-workspace.mjs <folder> [count] [seed]
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -330,6 +331,10 @@ export function generateNotesWorkspace({ root, count = 6000, seed = 1 }) {
     return paragraph(note, k);
   };
 
+  // One note that fifty others link to by path, for the flows that follow backlinks (a rename).
+  const linked = notes[0];
+  const linkers = new Set(notes.slice(1, 51));
+
   let total = 0;
   const madeDirs = new Set();
   for (const note of notes) {
@@ -376,6 +381,7 @@ export function generateNotesWorkspace({ root, count = 6000, seed = 1 }) {
       parts.push(piece);
       bytes += Buffer.byteLength(piece);
     }
+    if (linkers.has(note)) parts.push(`See [[${linked.path.slice(0, -3)}]].\n`);
     const text = parts.join("");
     const dir = join(root, note.path.slice(0, Math.max(0, note.path.lastIndexOf("/"))));
     if (!madeDirs.has(dir)) {
@@ -391,6 +397,7 @@ export function generateNotesWorkspace({ root, count = 6000, seed = 1 }) {
     count,
     bytes: total,
     folders: languages.length,
+    linked: linked.path,
     notes: notes.map(({ path, name, title, headings, bytes, lang }) => ({ path, name, title, headings, bytes, lang: lang.code })),
   };
 }

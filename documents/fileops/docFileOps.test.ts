@@ -170,6 +170,54 @@ describe("rename and move", () => {
   });
 });
 
+describe("bulk move of many documents", () => {
+  const N = 25;
+  const files = Object.fromEntries(Array.from({ length: N }, (_, i) => [`in/n${i}.md`, `# N${i}`]));
+
+  it("moves every file, changes the list, the references and their files once, and reports each step", async () => {
+    const t = setup({ ...files, "keep.md": "K", "out/": "" });
+    await t.load();
+    t.refs.cards = [{ contextPaths: ["in/n3.md", "in/n7.md"] }];
+    t.refs.bundles = [{ name: "b", filePaths: ["in/n7.md"] }];
+    t.refs.selection = ["in/n3.md", "keep.md"];
+    t.docsStore.getState().openDoc(t.find("in/n5.md"));
+    let updates = 0;
+    const unsubscribe = t.docsStore.subscribe(() => updates++);
+    const steps: string[] = [];
+    await t.ops.onBulkMove(
+      Array.from({ length: N }, (_, i) => t.find(`in/n${i}.md`)),
+      "out",
+      (done, total) => steps.push(`${done}/${total}`),
+    );
+    unsubscribe();
+    expect(steps).toEqual(Array.from({ length: N }, (_, i) => `${i + 1}/${N}`));
+    expect(t.toasts).toEqual(["folder: Moved 25 to out · updated 3 references"]);
+    expect(updates).toBe(2); // the moves, then the folder list
+    const relpaths = t.docsStore.getState().docs.map((d) => d.relpath);
+    expect(relpaths).toEqual(["keep.md", ...Array.from({ length: N }, (_, i) => `out/n${i}.md`)]);
+    for (let i = 0; i < N; i++) expect([t.host.files.has(`/ws/in/n${i}.md`), t.host.files.get(`/ws/out/n${i}.md`)]).toEqual([false, `# N${i}`]);
+    expect(t.docsStore.getState()).toMatchObject({ activeRelpath: "out/n5.md", buffer: { text: "# N5", savedText: "# N5" } });
+    expect(t.refs.cards[0].contextPaths).toEqual(["out/n3.md", "out/n7.md"]);
+    expect(t.refs.bundles[0].filePaths).toEqual(["out/n7.md"]);
+    expect(t.refs.selection).toEqual(["out/n3.md", "keep.md"]);
+    expect(t.refs.saved).toEqual(["cards", "bundles"]);
+  });
+
+  it("keeps the moves that worked when some fail, and counts every document in the progress", async () => {
+    const t = setup({ ...files, "out/": "" });
+    await t.load();
+    t.host.unwritable.add("/ws/out/n4.md");
+    t.host.unwritable.add("/ws/out/n9.md");
+    let last = "";
+    await t.ops.onBulkMove(t.docsStore.getState().docs, "out", (done, total) => (last = `${done}/${total}`));
+    expect(last).toBe(`${N}/${N}`);
+    expect(t.toasts).toEqual([`folder: Moved ${N - 2} documents to out`, "error: Failed to move 2 documents."]);
+    const relpaths = t.docsStore.getState().docs.map((d) => d.relpath);
+    expect(relpaths.filter((p) => p.startsWith("in/"))).toEqual(["in/n4.md", "in/n9.md"]);
+    expect(relpaths.filter((p) => p.startsWith("out/"))).toHaveLength(N - 2);
+  });
+});
+
 describe("create, insert, delete", () => {
   it("creates a blank file in the active product's docs folder", async () => {
     const t = setup({ "products/app/docs/keep.md": "" });

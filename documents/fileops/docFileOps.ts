@@ -10,11 +10,11 @@ import { parseFrontmatter } from "../model/frontmatter";
 import { dominantLineBreak, toLineFeeds, withLineBreak } from "../model/lineEnds";
 import { folderOf } from "../model/paths";
 import type { DocsService } from "../service/docsService";
-import type { DocsStoreApi } from "../service/docsStore";
+import type { DocMove, DocsStoreApi } from "../service/docsStore";
 import { errorText } from "../service/errorText";
 import type { DocsToast } from "../service/shellFlows";
 import type { TrashStoreApi } from "../service/trashStore";
-import { updateDocReferences, type DocReferencePorts } from "./references";
+import { updateDocReferences, updateDocReferencesFor, type DocReferencePorts } from "./references";
 
 /** The template fields the operations read; the picker's template rows fit. */
 export interface FileOpsTemplate {
@@ -60,7 +60,8 @@ export interface DocFileOps {
   onInsert(template: FileOpsTemplate): void;
   onRenameDoc(doc: Doc): Promise<void>;
   onMoveDoc(doc: Doc, folder: string): Promise<void>;
-  onBulkMove(docs: readonly Doc[], folder: string): Promise<void>;
+  /** `progress` hears how many of the documents have been dealt with, after each one. */
+  onBulkMove(docs: readonly Doc[], folder: string, progress?: BulkProgress): Promise<void>;
   onDuplicateDoc(doc: Doc): Promise<void>;
   onTogglePin(doc: Doc): Promise<void>;
   onDeleteDoc(doc: Doc): Promise<void>;
@@ -68,6 +69,11 @@ export interface DocFileOps {
   onDeleteFolder(folder: string): Promise<void>;
   onCreateFolder(): Promise<void>;
 }
+
+export type BulkProgress = (done: number, total: number) => void;
+
+/** How many files a bulk move has on the way at once: the host works on them side by side. */
+export const BULK_MOVES_AT_ONCE = 6;
 
 export function withMarkdownExtension(name: string): string {
   return isMarkdownFile(name) ? name : `${name}.md`;
@@ -94,6 +100,15 @@ function lastSegment(path: string): string {
 function pathProblem(path: string, fallback: string): string | null {
   const check = validateRelativePath(path);
   return check.ok ? null : check.error || fallback;
+}
+
+/** Runs `work` on every item, at most `width` at a time, starting them in list order. */
+async function inTurn<T>(items: readonly T[], width: number, work: (item: T) => Promise<void>): Promise<void> {
+  let next = 0;
+  const lane = async () => {
+    while (next < items.length) await work(items[next++]);
+  };
+  await Promise.all(Array.from({ length: Math.min(width, items.length) }, lane));
 }
 
 function text(value: unknown): string {
@@ -140,12 +155,10 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
   /** Steps shared by rename and move: the new file first, then the stores, then the references. */
   async function moveTo(ws: string, doc: Doc, target: string): Promise<number> {
     await flush([doc.relpath]);
-    const wasOpen = docsStore.getState().activeRelpath === doc.relpath;
     const moved = await docs.renameDoc(ws, doc.relpath, target);
-    const state = docsStore.getState();
-    state.applyRemoval(doc.relpath);
-    state.applyExternalChange(moved);
-    if (wasOpen) docsStore.getState().openDoc(moved);
+    // One update: every view of the list works it out once, not once for the removal and again
+    // for the new document and the reopening of the open one.
+    docsStore.getState().applyMoves([{ from: doc.relpath, doc: moved }]);
     return updateDocReferences(deps.references, ws, doc.relpath, target);
   }
 
@@ -267,7 +280,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       }
     },
 
-    async onBulkMove(list, folder) {
+    async onBulkMove(list, folder, progress) {
       const ws = deps.workspacePath();
       if (!ws) return;
       const shown = folder || "root";
@@ -275,18 +288,40 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       if (kept.length === 0) return;
       const clashes = kept.filter((doc) => has(under(folder, doc.name)));
       if (clashes.length > 0) return toast.error(`Already in ${shown}: ${clashes.map((doc) => doc.name).join(", ")}.`);
-      let moved = 0;
+      const moves: DocMove[] = [];
       let failed = 0;
       let total = 0;
-      for (const doc of kept) {
-        try {
-          total += await moveTo(ws, doc, under(folder, doc.name));
-          moved += 1;
-        } catch {
-          failed += 1;
-        }
+      try {
+        await flush(kept.map((doc) => doc.relpath));
+        // The files move a few at a time; the list, the references and the folders change once
+        // for the whole batch, so the cost of a move does not grow with the workspace.
+        await inTurn(kept, BULK_MOVES_AT_ONCE, async (doc) => {
+          try {
+            moves.push({ from: doc.relpath, doc: await docs.renameDoc(ws, doc.relpath, under(folder, doc.name)) });
+          } catch {
+            failed += 1;
+          }
+          progress?.(moves.length + failed, kept.length);
+        });
+      } catch {
+        // A failed save of pending edits moves nothing.
+        failed = kept.length;
       }
+      const moved = moves.length;
       if (moved > 0) {
+        // Kept in the order asked, as one move after another would have left the list.
+        const order = new Map(kept.map((doc, i) => [doc.relpath, i]));
+        moves.sort((a, b) => order.get(a.from)! - order.get(b.from)!);
+        docsStore.getState().applyMoves(moves);
+        try {
+          total = await updateDocReferencesFor(
+            deps.references,
+            ws,
+            moves.map((m) => [m.from, m.doc.relpath] as const),
+          );
+        } catch (error) {
+          toast.error(errorText(error));
+        }
         await refreshFolders(ws);
         toast.show(
           total > 0

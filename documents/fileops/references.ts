@@ -64,14 +64,33 @@ export async function updateDocReferences(
   from: string,
   to: string,
 ): Promise<number> {
-  if (from === to) return 0;
+  return updateDocReferencesFor(ports, workspacePath, [[from, to]]);
+}
+
+/**
+ * `updateDocReferences` for several moves at once, with one change of each list and one save of
+ * each file: the count is the sum of each move's count. The old relpaths are distinct and the
+ * new ones name no document yet, so the moves do not touch each other's entries.
+ */
+export async function updateDocReferencesFor(
+  ports: DocReferencePorts,
+  workspacePath: string,
+  moves: readonly (readonly [from: string, to: string])[],
+): Promise<number> {
   const cards = ports.cards();
   const bundles = ports.bundles();
-  const count = countDocReferences(cards, bundles, from);
-  const nextCards = renameCardContextPaths(cards, from, to);
-  const nextBundles = renameBundleFilePaths(bundles, from, to);
   const selection = ports.selection();
-  const nextSelection = renamePathInList(selection, from, to);
+  let count = 0;
+  let nextCards = cards;
+  let nextBundles = bundles;
+  let nextSelection: readonly string[] = selection;
+  for (const [from, to] of moves) {
+    if (from === to) continue;
+    count += countDocReferences(cards, bundles, from);
+    nextCards = renameCardContextPaths(nextCards, from, to);
+    nextBundles = renameBundleFilePaths(nextBundles, from, to);
+    nextSelection = renamePathInList(nextSelection, from, to);
+  }
   if (nextSelection !== selection) ports.setSelection([...nextSelection]);
   if (nextCards !== cards) ports.setCards([...nextCards]);
   if (nextBundles !== bundles) ports.setBundles([...nextBundles]);

@@ -45,7 +45,8 @@ export interface DocLibrarySidebarProps {
   onNewFile: () => void;
   onManageTemplates: () => void;
   onMoveDoc: (doc: Doc, folder: string) => void;
-  onBulkMove: (docs: Doc[], folder: string) => void;
+  /** `progress` hears how many of the documents have been dealt with; the bar stays until it ends. */
+  onBulkMove: (docs: Doc[], folder: string, progress?: (done: number, total: number) => void) => void | Promise<void>;
   onBulkDelete: (docs: Doc[]) => void;
   onCreateFolder: () => void;
   onDeleteFolder: (folder: string) => void;
@@ -111,6 +112,26 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const listRef = useRef<HTMLDivElement>(null);
 
   const visibleSelected = lists.visible.filter((d) => selection.has(d.relpath));
+
+  // A bulk move under way: the bar stays and says how far it is, however the selection changes
+  // as the documents leave their old relpaths. Progress is drawn at most once a frame.
+  const [moving, setMoving] = useState<{ done: number; total: number } | null>(null);
+  const movingNow = useRef(false);
+  const bulkMove = (list: Doc[], folder: string) => {
+    if (movingNow.current) return;
+    movingNow.current = true;
+    setMoving({ done: 0, total: list.length });
+    let frame = 0;
+    const progress = (done: number, total: number) => {
+      cancelAnimationFrame(frame);
+      frame = requestAnimationFrame(() => movingNow.current && setMoving({ done, total }));
+    };
+    void Promise.resolve(props.onBulkMove(list, folder, progress)).finally(() => {
+      cancelAnimationFrame(frame);
+      movingNow.current = false;
+      setMoving(null);
+    });
+  };
   const selectedCount = (doc: Doc) => (selection.has(doc.relpath) && selection.size > 1 ? selection.size : 0);
 
   // Relpaths that left the product's documents leave the selection.
@@ -175,7 +196,7 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
       const target = targetAt(e.clientX, e.clientY);
       if (target === null || target === folderOf(p.doc.relpath)) return;
       const chosen = lists.visible.filter((d) => selection.has(d.relpath));
-      if (selection.has(p.doc.relpath) && chosen.length > 1) props.onBulkMove(chosen, target);
+      if (selection.has(p.doc.relpath) && chosen.length > 1) bulkMove(chosen, target);
       else props.onMoveDoc(p.doc, target);
     };
     window.addEventListener("pointermove", onMove);
@@ -379,20 +400,32 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
           </>
         )}
       </div>
-      {selection.size > 0 && (
+      {(selection.size > 0 || moving) && (
         <div className="lib-bulk">
-          <span>{selection.size} selected</span>
+          {moving ? (
+            <span role="status" className="lib-bulk-progress">
+              Moving {moving.done} of {moving.total}…
+            </span>
+          ) : (
+            <span>{selection.size} selected</span>
+          )}
           <button
             type="button"
             className="btn btn-ghost"
-            disabled={allSelected}
+            disabled={allSelected || !!moving}
             onClick={() => setSelection(new Set(lists.productDocs.map((d) => d.relpath)))}
           >
             Select all
           </button>
           <span className="spacer" />
-          <MoveMenu folders={["", ...lists.folders]} label={folderLabel} onChoose={(f) => props.onBulkMove(visibleSelected, f)} />
-          <button type="button" className="btn btn-ghost danger" title="Delete selected" onClick={() => props.onBulkDelete(visibleSelected)}>
+          <MoveMenu folders={["", ...lists.folders]} label={folderLabel} disabled={!!moving} onChoose={(f) => bulkMove(visibleSelected, f)} />
+          <button
+            type="button"
+            className="btn btn-ghost danger"
+            title="Delete selected"
+            disabled={!!moving}
+            onClick={() => props.onBulkDelete(visibleSelected)}
+          >
             <Icon name="trash" /> Delete
           </button>
         </div>
@@ -445,14 +478,15 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
 }
 
 /** The bulk bar's "Move": a menu above the button listing Root and every folder. */
-function MoveMenu({ folders, label, onChoose }: { folders: string[]; label: (f: string) => string; onChoose: (f: string) => void }) {
+function MoveMenu(props: { folders: string[]; label: (f: string) => string; disabled: boolean; onChoose: (f: string) => void }) {
+  const { folders, label, onChoose } = props;
   const [open, setOpen] = useState(false);
   return (
     <span style={{ position: "relative" }}>
-      <button type="button" className="btn btn-ghost" title="Move to folder" onClick={() => setOpen((o) => !o)}>
+      <button type="button" className="btn btn-ghost" title="Move to folder" disabled={props.disabled} onClick={() => setOpen((o) => !o)}>
         <Icon name="folder" /> Move
       </button>
-      {open && (
+      {open && !props.disabled && (
         <div className="row-menu" role="menu" style={{ position: "absolute", bottom: "100%", maxHeight: 300, overflowY: "auto" }}>
           {folders.map((f) => (
             <button

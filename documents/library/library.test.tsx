@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { Product, Release } from "../../planning";
 import { buildDoc, type Doc } from "../model/doc";
 import { DocLibrarySidebar, ghostText, type DocLibrarySidebarProps } from "./DocLibrarySidebar";
@@ -120,6 +120,35 @@ describe("DocLibrarySidebar", () => {
     expect((props.onBulkDelete as ReturnType<typeof vi.fn>).mock.calls[0][0].map((d: Doc) => d.relpath).sort()).toEqual(["a.md", "notes/b.md"]);
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByText("2 selected")).toBeNull();
+  });
+
+  it("keeps the bulk bar with its progress while a move runs, though the moved documents leave the list", async () => {
+    let progress!: (done: number, total: number) => void;
+    let finish!: () => void;
+    const onBulkMove = vi.fn((_docs: Doc[], _folder: string, p?: (done: number, total: number) => void) => {
+      progress = p!;
+      return new Promise<void>((resolve) => (finish = resolve));
+    });
+    const props = base({ grouping: "folder", onBulkMove });
+    const { container, rerender } = render(<DocLibrarySidebar {...props} />);
+    fireEvent.pointerDown(rowOf("a.md", container), { button: 0, ctrlKey: true });
+    fireEvent.pointerUp(window);
+    fireEvent.click(screen.getByText("Select all"));
+    fireEvent.click(screen.getByTitle("Move to folder"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "notes" }));
+    expect(screen.getByRole("status").textContent).toBe("Moving 0 of 2…");
+    await act(async () => {
+      progress(1, 2);
+      await new Promise((r) => requestAnimationFrame(r));
+    });
+    // a.md is at its new relpath now and has left the selection.
+    rerender(<DocLibrarySidebar {...props} docs={[doc("notes/a.md"), doc("notes/b.md")]} />);
+    expect(screen.getByRole("status").textContent).toBe("Moving 1 of 2…");
+    expect((screen.getByTitle("Move to folder") as HTMLButtonElement).disabled).toBe(true);
+    await act(async () => finish());
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(container.querySelector(".lib-bulk")!.textContent).toContain("1 selected");
+    expect(onBulkMove).toHaveBeenCalledTimes(1);
   });
 
   it("offers the release filter only when the product has releases", () => {

@@ -168,6 +168,15 @@ describe("saving and the watch", () => {
     expect(events[0]).toMatchObject({ kind: "changed", relpath: "a.md", doc: { raw: "new" } });
   });
 
+  it("drops the reports of its own move, but not a file written again where one was moved from", async () => {
+    const { host, service, events, settle } = await watching({ "/ws/a.md": "A", "/ws/c.md": "C" });
+    await service.renameDoc(WS, "a.md", "notes/a.md");
+    await service.renameDoc(WS, "c.md", "notes/c.md");
+    host.outsideWrite("/ws/c.md", "again");
+    await settle();
+    expect(events).toEqual([expect.objectContaining({ kind: "changed", relpath: "c.md", doc: expect.objectContaining({ raw: "again" }) })]);
+  });
+
   it("reports an outside change with other content inside the window", async () => {
     const { host, service, events, settle } = await watching({ "/ws/a.md": "old" });
     await service.saveDoc(WS, "a.md", "mine");

@@ -112,6 +112,8 @@ export class DocsService {
   private readonly fs: DocsFs;
   private readonly echo = new Map<string, EchoEntry>();
   private readonly forms = new FileForms();
+  /** When the service itself removed a file it moved, by path: the watch's report of it is an echo. */
+  private readonly movedAway = new Map<string, number>();
   private trashCounter = 0;
   /** Documents whose text from before the app's first write is kept (or needs no keeping). */
   private readonly originals = new Set<string>();
@@ -526,6 +528,13 @@ export class DocsService {
     if (relpath.split("/").some((segment) => SKIPPED_FOLDER_NAMES.includes(segment))) return null;
     const path = joinPath(workspacePath, relpath);
     const key = pathKey(path);
+    // A file this service moved away is taken off the list by the move itself: a bulk move of
+    // hundreds would otherwise take them off report by report, each a change of the whole list.
+    const movedAt = this.movedAway.get(key);
+    if (movedAt !== undefined) {
+      if (Date.now() - movedAt < ECHO_WINDOW_MS && !(await this.fs.exists(path))) return null;
+      this.movedAway.delete(key);
+    }
     // Most reported files are still there, so the read comes first and only a failed one asks
     // whether the file is gone: one host call per changed file instead of two.
     let raw: string;
@@ -750,6 +759,7 @@ export class DocsService {
     }
     this.forget(source);
     await this.fs.remove(source);
+    this.movedAway.set(pathKey(source), Date.now());
     return buildDoc({ path: target, relpath: to, raw: text });
   }
 

@@ -33,11 +33,19 @@ export interface DocsActions {
   reset(): void;
   applyExternalChange(doc: Doc): void;
   applyRemoval(relpath: string): void;
+  /** Documents that moved or were renamed, in one update; see `movesState`. */
+  applyMoves(moves: readonly DocMove[]): void;
   activeDoc(): Doc | null;
   isDirty(): boolean;
 }
 
 export type DocsState = DocsData & DocsActions;
+
+/** A document now at `doc.relpath` that was at `from`. */
+export interface DocMove {
+  from: string;
+  doc: Doc;
+}
 
 export const initialDocsData: DocsData = {
   docs: [],
@@ -98,6 +106,30 @@ export function removalState(data: DocsData, relpath: string): Partial<DocsData>
 }
 
 /**
+ * Moves in one step, as `removalState` of each old relpath followed by `externalChangeState` of
+ * its document would leave the list, the moved documents at its end in move order; the open
+ * document, when it moved, stays open at its new relpath with its text as read.
+ */
+export function movesState(data: DocsData, moves: readonly DocMove[]): Partial<DocsData> {
+  if (moves.length === 0) return {};
+  const gone = new Set(moves.map((m) => m.from));
+  const docs = data.docs.filter((doc) => !gone.has(doc.relpath));
+  const places = new Map<string, number>();
+  docs.forEach((doc, i) => places.set(doc.relpath, i));
+  for (const { doc } of moves) {
+    const at = places.get(doc.relpath);
+    if (at !== undefined) docs[at] = doc;
+    else {
+      places.set(doc.relpath, docs.length);
+      docs.push(doc);
+    }
+  }
+  const active = moves.find((m) => m.from === data.activeRelpath);
+  if (active) return { docs, activeRelpath: active.doc.relpath, buffer: { text: active.doc.raw, savedText: active.doc.raw } };
+  return { docs };
+}
+
+/**
  * Outside changes of one watcher report in one step, with the result of
  * `externalChangeState` and `removalState` applied one after another: the list
  * is copied once and found through an index, so a burst costs one pass.
@@ -116,11 +148,14 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
   });
   let { activeRelpath, buffer } = data;
   let removed = false;
+  // A report that changes nothing (echoes, files already off the list) keeps the very same list.
+  let changed = false;
   for (const event of events) {
     const at = places.get(event.relpath);
     if (event.kind === "removed") {
       for (const i of at ?? []) docs[i] = null;
       removed ||= !!at;
+      changed ||= !!at;
       places.delete(event.relpath);
       if (event.relpath === activeRelpath) {
         activeRelpath = null;
@@ -128,8 +163,12 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
       }
       continue;
     }
-    if (at) docs[at[0]] = event.doc;
-    else {
+    if (at) {
+      const listed = docs[at[0]];
+      if (listed === null || listed.raw !== event.doc.raw || listed.path !== event.doc.path) changed = true;
+      docs[at[0]] = event.doc;
+    } else {
+      changed = true;
       places.set(event.relpath, [docs.length]);
       docs.push(event.doc);
     }
@@ -137,6 +176,7 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
       buffer = { text: event.doc.raw, savedText: event.doc.raw };
     }
   }
+  if (!changed) return { activeRelpath, buffer };
   return { docs: removed ? docs.filter((doc): doc is Doc => doc !== null) : (docs as Doc[]), activeRelpath, buffer };
 }
 
@@ -155,6 +195,7 @@ export function createDocsStore() {
     reset: () => set({ docs: [], folders: [], activeRelpath: null, buffer: null }),
     applyExternalChange: (doc) => set((state) => externalChangeState(state, doc)),
     applyRemoval: (relpath) => set((state) => removalState(state, relpath)),
+    applyMoves: (moves) => set((state) => movesState(state, moves)),
     activeDoc: () => {
       const { docs, activeRelpath } = get();
       return docs.find((doc) => doc.relpath === activeRelpath) ?? null;

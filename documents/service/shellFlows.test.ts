@@ -9,6 +9,8 @@ import {
   externalChangeState,
   initialDocsData,
   markSavedState,
+  movesState,
+  openDocState,
   removalState,
   upsertDoc,
   type DocsData,
@@ -86,6 +88,32 @@ describe("docs store state", () => {
         : { kind: "changed", relpath, doc: doc(relpath, texts[Math.floor(rng() * texts.length)]) };
     });
     expect({ ...data, ...externalBatchState(data, events) }).toEqual(oneByOne(data, events));
+  });
+
+  // Moves from listed relpaths to ones no document holds, the open one among them or not: one
+  // step leaves what the removal, the new document and the reopening one after another would.
+  it.each([1, 2, 3, 4])("applies moves as removals, additions and the reopening one by one would (seed %i)", (seed) => {
+    const rng: Rng = seededRng(seed);
+    const docs = Array.from({ length: 12 }, (_, i) => doc(`f${i}.md`, `text ${i}`));
+    const activeRelpath = rng() < 0.8 ? docs[Math.floor(rng() * docs.length)].relpath : null;
+    const data: DocsData = { ...initialDocsData, docs, activeRelpath, buffer: activeRelpath ? { text: "typed", savedText: "x" } : null };
+    const moves = docs.filter(() => rng() < 0.5).map((d) => ({ from: d.relpath, doc: doc(`moved/${d.relpath}`, d.raw) }));
+    const expected = moves.reduce<DocsData>((state, m) => {
+      const wasOpen = state.activeRelpath === m.from;
+      let next = { ...state, ...removalState(state, m.from) };
+      next = { ...next, ...externalChangeState(next, m.doc) };
+      return wasOpen ? { ...next, ...openDocState(next, m.doc) } : next;
+    }, data);
+    expect({ ...data, ...movesState(data, moves) }).toEqual(expected);
+  });
+
+  it("keeps the very list for a report that changes nothing in it", () => {
+    const events: DocWatchEvent[] = [
+      { kind: "removed", relpath: "gone.md" },
+      { kind: "changed", relpath: "b.md", doc: doc("b.md", "B") },
+    ];
+    expect(externalBatchState(open, events).docs ?? open.docs).toBe(open.docs);
+    expect(externalBatchState(open, [...events, { kind: "changed", relpath: "b.md", doc: doc("b.md", "B2") }]).docs).not.toBe(open.docs);
   });
 
   it("resets lists and the open document but keeps the editor mode", () => {

@@ -117,10 +117,22 @@ describe("planning, prompt and composer views", () => {
     await waitFor(browser, (c) => document.querySelectorAll(`${c} .pick-row`).length === 2, "the composer did not list both documents", composer);
     const figure = () => browser.execute((c) => document.querySelector(`${c} .token-meter .figure`).textContent, composer);
     assert.equal(await figure(), "0");
+    // The dialog keeps its size and place as documents are ticked, and its two actions match.
+    const layout = () =>
+      browser.execute((c) => {
+        const { x, y, width, height } = document.querySelector(c).getBoundingClientRect();
+        const action = (name) => [...document.querySelectorAll(`${c} .composer-actions button`)].find((b) => b.textContent.includes(name)).getBoundingClientRect().height;
+        return { x, y, width, height, copy: action("Copy"), handOff: action("Hand off") };
+      }, composer);
+    const before = await layout();
     await browser.execute((c) => document.querySelector(`${c} .pick-row [aria-label="docs/vision.md"]`).closest(".pick-row").click(), composer);
     await waitFor(browser, (c) => document.querySelector(`${c} [aria-label="docs/vision.md"]`).checked === true, "the document was not selected", composer);
     await waitFor(browser, (c) => Number(document.querySelector(`${c} .token-meter .figure`).textContent.replace(/,/g, "")) > 0, "the selected document counted no tokens", composer);
     assert.match(await browser.execute((c) => document.querySelector(`${c} .token-meter-label`).textContent, composer), /· 1 doc$/);
+    const ticked = await layout();
+    assert.deepEqual(ticked, before);
+    assert.equal(ticked.copy, ticked.handOff);
+    if (process.env.VANTREL_E2E_SHOTS) await browser.saveScreenshot(join(process.env.VANTREL_E2E_SHOTS, "composer.png"));
     await browser.keys(["Escape"]);
     await waitFor(browser, (c) => !document.querySelector(c), "Escape did not close the composer", composer);
   });

@@ -65,7 +65,7 @@ import {
   useChromeInputs,
 } from "../chrome";
 import { useStopJob } from "../../app/runWiring";
-import { createDocFileOps } from "../../../documents/fileops/docFileOps";
+import { createDocFileOps, type BulkProgress } from "../../../documents/fileops/docFileOps";
 import { createSyncShell, useAutoPull } from "../../../documents/sync/shellSync";
 import { FirstReleaseOnboarding } from "../../../overviews/onboarding/FirstReleaseOnboarding";
 import { isPending, useOnboardingStore } from "../../../overviews/onboarding/onboardingStore";
@@ -452,7 +452,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       onTogglePin: (doc: Doc) => void fileOps.onTogglePin(doc),
       onDeleteDoc: (doc: Doc) => void fileOps.onDeleteDoc(doc),
       onMoveDoc: (doc: Doc, folder: string) => void fileOps.onMoveDoc(doc, folder),
-      onBulkMove: (list: Doc[], folder: string) => void fileOps.onBulkMove(list, folder),
+      onBulkMove: (list: Doc[], folder: string, progress?: BulkProgress) => fileOps.onBulkMove(list, folder, progress),
       onBulkDelete: (list: Doc[]) => void fileOps.onBulkDelete(list),
       onCreateFolder: () => void fileOps.onCreateFolder(),
       onDeleteFolder: (folder: string) => void fileOps.onDeleteFolder(folder),

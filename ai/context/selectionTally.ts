@@ -1,0 +1,152 @@
+// The statistics of a selection that changes one document at a time, kept up to date in
+// proportion to what changed: each document is counted, read and cut into shingles once when it
+// joins, and only its own pairs are worked out. The answers are those of `computeStats` and
+// `assembleContext` over the same documents in the same order.
+import type { ContextDoc } from "../ports";
+import { contextFraction, sectionText, type CountFn } from "./assemble";
+import { OVERLAP_THRESHOLD, shingleSet } from "./overlap";
+import { readabilityOf, type DocReadability } from "./readability";
+import { compositionOf, type ComposerStats, type DocOverlap } from "./stats";
+
+interface Entry {
+  id: number;
+  doc: ContextDoc;
+  /** The section's own count. */
+  tokens: number;
+  /** The count of the section and the blank line that follows it when another comes after. */
+  joinedTokens: number;
+  readability: DocReadability;
+  shingles: string[];
+  /** Partners whose overlap with this one reaches the threshold, with their Jaccard value. */
+  overlaps: Map<number, number>;
+}
+
+/** The tally's answer for one selection. */
+export interface TalliedSelection {
+  totalTokens: number;
+  stats: ComposerStats;
+}
+
+/**
+ * Keeps one entry per picked document, keyed by relpath and dropped when its text changes.
+ *
+ * The total is taken piece by piece, and is still the count of the joined text: every section
+ * starts with "##" after a line break, where the encoder's split always cuts (no piece runs from
+ * a line break into a "#"), so the joined text's pieces are those of its sections, each with the
+ * blank line that follows it. Hence each section is counted twice: alone and with that blank line.
+ */
+export class SelectionTally {
+  private readonly entries = new Map<string, Entry>();
+  private readonly byId = new Map<number, Entry>();
+  /** Every shingle of a document held, with the documents that hold it. */
+  private readonly holders = new Map<string, number[]>();
+  private nextId = 0;
+
+  /**
+   * `count` measures sections and joined pieces; `countRaw` a document's whole raw text (for
+   * readability), which may come from a cache of its own.
+   */
+  constructor(
+    private readonly count: CountFn,
+    private readonly countRaw: CountFn = count,
+  ) {}
+
+  /** The statistics of `docs` (distinct relpaths), in this order; documents no longer in it are let go. */
+  update(docs: readonly ContextDoc[]): TalliedSelection {
+    const byPath = new Map<string, ContextDoc>();
+    for (const doc of docs) byPath.set(doc.relpath, doc);
+    for (const [relpath, entry] of this.entries) {
+      const next = byPath.get(relpath);
+      // A saved edit is a new document: its figures and pairs are worked out afresh.
+      if (!next || !(next === entry.doc || (next.raw === entry.doc.raw && next.type === entry.doc.type))) this.drop(entry);
+    }
+    return this.answer(docs.map((doc) => this.entries.get(doc.relpath) ?? this.add(doc)));
+  }
+
+  private add(doc: ContextDoc): Entry {
+    const section = sectionText(doc);
+    const entry: Entry = {
+      id: this.nextId++,
+      doc,
+      tokens: this.count(section),
+      joinedTokens: this.count(`${section}\n\n`),
+      readability: readabilityOf(doc.relpath, doc.raw, this.countRaw),
+      shingles: shingleSet(doc.raw),
+      overlaps: new Map(),
+    };
+    // Pairs with the documents already held: only those that share a shingle can qualify.
+    const shared = new Map<number, number>();
+    for (const shingle of entry.shingles) {
+      const list = this.holders.get(shingle);
+      if (!list) {
+        this.holders.set(shingle, [entry.id]);
+        continue;
+      }
+      for (const other of list) shared.set(other, (shared.get(other) ?? 0) + 1);
+      list.push(entry.id);
+    }
+    for (const [other, both] of shared) {
+      const partner = this.byId.get(other)!;
+      const jaccard = both / (entry.shingles.length + partner.shingles.length - both);
+      if (jaccard < OVERLAP_THRESHOLD) continue;
+      entry.overlaps.set(other, jaccard);
+      partner.overlaps.set(entry.id, jaccard);
+    }
+    // Two documents without a shingle each (an empty text, another script) are no pair.
+    this.entries.set(doc.relpath, entry);
+    this.byId.set(entry.id, entry);
+    return entry;
+  }
+
+  private drop(entry: Entry) {
+    for (const shingle of entry.shingles) {
+      const list = this.holders.get(shingle)!;
+      if (list.length === 1) this.holders.delete(shingle);
+      else list.splice(list.indexOf(entry.id), 1);
+    }
+    for (const other of entry.overlaps.keys()) this.byId.get(other)?.overlaps.delete(entry.id);
+    this.entries.delete(entry.doc.relpath);
+    this.byId.delete(entry.id);
+  }
+
+  private answer(picked: readonly Entry[]): TalliedSelection {
+    let total = 0;
+    picked.forEach((e, i) => (total += i < picked.length - 1 ? e.joinedTokens : e.tokens));
+    const { docs, byType } = compositionOf(
+      picked.map((e) => ({ path: e.doc.relpath, type: e.doc.type, tokens: e.tokens })),
+      total,
+    );
+
+    // Pairs in selection order, then by waste; the sort is stable, so ties keep that order.
+    const place = new Map<number, number>();
+    picked.forEach((e, i) => place.set(e.id, i));
+    const pairs: { i: number; j: number; jaccard: number }[] = [];
+    picked.forEach((e, i) => {
+      for (const [other, jaccard] of e.overlaps) {
+        const j = place.get(other)!;
+        if (j > i) pairs.push({ i, j, jaccard });
+      }
+    });
+    pairs.sort((x, y) => x.i - y.i || x.j - y.j);
+    const overlaps: DocOverlap[] = pairs.map(({ i, j, jaccard }) => ({
+      a: picked[i].doc.relpath,
+      b: picked[j].doc.relpath,
+      jaccard,
+      estWastedTokens: Math.round(jaccard * Math.min(picked[i].tokens, picked[j].tokens)),
+    }));
+    overlaps.sort((x, y) => y.estWastedTokens - x.estWastedTokens);
+
+    return {
+      totalTokens: total,
+      stats: {
+        totalTokens: total,
+        contextFraction: contextFraction(total),
+        docs,
+        byType,
+        overlaps,
+        estTotalWasted: overlaps.reduce((sum, o) => sum + o.estWastedTokens, 0),
+        readability: picked.map((e) => e.readability),
+      },
+    };
+  }
+}
