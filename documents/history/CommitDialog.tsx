@@ -39,7 +39,10 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
     if (conflicted.includes(relpath)) return;
     setSelected((list) => (list.includes(relpath) ? list.filter((p) => p !== relpath) : [...list, relpath]));
   };
-  const canCommit = selected.length > 0 && message.trim() !== "";
+  // The list can be read again while the dialog is open (a merge that began meanwhile): a file
+  // that is conflicted now is never committed, whatever was chosen before.
+  const chosen = selected.filter((p) => !conflicted.includes(p));
+  const canCommit = chosen.length > 0 && message.trim() !== "";
 
   return (
     <div className="scrim center" onClick={(e) => e.target === e.currentTarget && onClose()}>
@@ -72,7 +75,7 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
         ) : (
           <div className="commit-rows">
             {changes.map((c) => {
-              const on = selected.includes(c.relpath);
+              const on = chosen.includes(c.relpath);
               const conflict = isConflicted(c);
               return (
                 <div
@@ -111,13 +114,13 @@ export function CommitDialog({ branch, changes, onClose, onCommit }: CommitDialo
           />
           <div className="commit-foot-row">
             <span className="muted">
-              {selected.length} of {changes.length} selected
+              {chosen.length} of {changes.length} selected
             </span>
             <span className="spacer" />
             <button type="button" className="btn btn-ghost" onClick={onClose}>
               Cancel
             </button>
-            <button type="button" className="btn btn-primary" disabled={!canCommit} onClick={() => onCommit(selected, message.trim())}>
+            <button type="button" className="btn btn-primary" disabled={!canCommit} onClick={() => onCommit(chosen, message.trim())}>
               <Icon name="git-branch" /> Commit
             </button>
           </div>

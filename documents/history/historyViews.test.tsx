@@ -57,6 +57,18 @@ describe("CommitDialog", () => {
     expect(onCommit).toHaveBeenCalledWith(["b.md"], "Take theirs");
   });
 
+  it("leaves out a file that becomes conflicted while the dialog is open", () => {
+    const onCommit = vi.fn();
+    const { rerender } = render(<CommitDialog branch="main" changes={changes} onClose={vi.fn()} onCommit={onCommit} />);
+    expect(screen.getByText("3 of 3 selected")).toBeTruthy();
+    rerender(<CommitDialog branch="main" changes={[{ ...changes[0], code: "UU" }, changes[1], changes[2]]} onClose={vi.fn()} onCommit={onCommit} />);
+    expect(screen.getByText("2 of 3 selected")).toBeTruthy();
+    expect(screen.getByText("a.md").closest('[role="checkbox"]')?.getAttribute("aria-checked")).toBe("false");
+    fireEvent.change(message(), { target: { value: "m" } });
+    fireEvent.click(commitButton());
+    expect(onCommit).toHaveBeenCalledWith(["b.md", "c.md"], "m");
+  });
+
   it("says so when the tree is clean", () => {
     render(<CommitDialog branch="main" changes={[]} onClose={vi.fn()} onCommit={vi.fn()} />);
     expect(screen.getByText("Working tree clean — nothing to commit.")).toBeTruthy();
