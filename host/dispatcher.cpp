@@ -211,9 +211,9 @@ bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, co
                                                 return to_reply(which_cli(program));));
   } else if (name == "run_cli") {
     // The one asynchronous command: the call is handed over at once and answered when the
-    // run ends. The thread owns copies of everything it needs; the job table outlives it.
-    CliJobs& jobs = app.cli_jobs();
-    std::thread([&jobs, args_copy = args, respond]() {
+    // run ends. The thread owns what it uses: a copy of the arguments and of the responder, and
+    // a share of the job table, which the application may let go of while the run goes on.
+    std::thread([jobs = app.cli_jobs(), args_copy = args, respond]() {
       Args a("run_cli", args_copy);
       auto ws = a.text("workspacePath");
       auto program = a.text("program");
@@ -221,12 +221,12 @@ bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, co
       auto input = a.text("input");
       auto run_id = a.text("runId");
       if (a.failed()) return respond(Reply::failure(a.error()));
-      respond(to_reply(run_cli(jobs, ws, program, argv, input, run_id)));
+      respond(to_reply(run_cli(*jobs, ws, program, argv, input, run_id)));
     }).detach();
   } else if (name == "cancel_cli") {
     sync_call(name, args, respond, VANTREL_BODY(auto run_id = a.text("runId");
                                                 if (a.failed()) return {};
-                                                return to_reply(cancel_cli(app.cli_jobs(), run_id));));
+                                                return to_reply(cancel_cli(*app.cli_jobs(), run_id));));
   } else if (name == "open_in_terminal") {
     // The launch watches the terminal for a moment; the other commands do not wait for that.
     std::thread([args_copy = args, respond]() {

@@ -28,7 +28,8 @@ struct Reply {
   }
 };
 
-/// Called exactly once per handled call, possibly from another thread.
+/// Called exactly once per handled call, possibly from another thread, and possibly after the
+/// application has ended (a run can outlive it): a responder owns or checks what it reaches.
 using Responder = std::function<void(Reply)>;
 
 /// The 21 command names, in the order of the command table.

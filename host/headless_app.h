@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class HeadlessApp : public HostApp {
   Status create_window(const WindowSpec& spec) override;
   config::FsScope& fs_scope() override { return scope_; }
   Status open_url(const std::string& url) override;
-  CliJobs& cli_jobs() override { return jobs_; }
+  std::shared_ptr<CliJobs> cli_jobs() override { return jobs_; }
   std::vector<std::string> window_labels() override { return {}; }
   Result<bool> is_focused(const std::string&) override { return make_error("no windows"); }
   void eval_script(const std::string&, const std::string&) override {}
@@ -37,7 +38,7 @@ class HeadlessApp : public HostApp {
  private:
   std::filesystem::path config_dir_;
   config::FsScope scope_;
-  CliJobs jobs_;
+  std::shared_ptr<CliJobs> jobs_ = std::make_shared<CliJobs>();
 };
 
 }  // namespace vantrel

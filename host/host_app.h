@@ -2,6 +2,7 @@
 // What the command bodies need of the running application. The desktop shell implements it
 // over GTK; the command-line tool and the tests implement it without a display.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,9 @@ class HostApp {
   virtual config::FsScope& fs_scope() = 0;
   /// Hands a link to the desktop's default handler.
   virtual Status open_url(const std::string& url) = 0;
-  virtual CliJobs& cli_jobs() = 0;
+  /// The table of running assistant-program jobs. Shared: a run's thread keeps it for as long
+  /// as the run goes on, also when the application ends before it.
+  virtual std::shared_ptr<CliJobs> cli_jobs() = 0;
 
   /// Labels of the open windows, in no particular order.
   virtual std::vector<std::string> window_labels() = 0;

@@ -1,12 +1,11 @@
 #pragma once
-// The desktop shell over GTK 3 and WebKitGTK 4.1: the application, its windows, the app
-// scheme that serves the embedded UI, the command channel and the application menu.
+// The desktop shell over GTK 3 and WebKitGTK 4.1: the application builder that ties its windows,
+// the app scheme serving the embedded UI, the command channel, the ordered command worker, the
+// application menu and the plugins.
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "config/app_config.h"
-#include "host/host_app.h"
 #include "shell/plugin.h"
 
 namespace vantrel::shell {
@@ -14,8 +13,6 @@ namespace vantrel::shell {
 struct ShellOptions {
   bool automation = false;  // allow WebDriver sessions; only with the explicit flag
 };
-
-class ShellApp;
 
 /// Builds and runs the application; returns the process exit status.
 class ShellBuilder {

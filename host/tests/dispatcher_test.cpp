@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <future>
 
+#include "fixtures/child_support.h"
 #include "host/dispatcher.h"
 #include "host/headless_app.h"
 
 using namespace vantrel;
+using namespace vantrel::test;
+using namespace std::chrono_literals;
 using nlohmann::json;
 
 namespace {
@@ -128,3 +131,37 @@ TEST_F(Dispatcher, RepliesEncodeBodyErrorsAsText) {
   ASSERT_FALSE(c.reply.ok);
   EXPECT_EQ(c.reply.error, "Only http(s) and mailto links can be opened.");
 }
+
+namespace {
+
+// The app can end while a run goes on (the user quits): the run's thread keeps what it uses,
+// finishes, answers through its own responder and then lets go of the job table.
+TEST(DispatcherRun, ARunOutlivesTheApplicationThatStartedIt) {
+  TempDir dir{"outlive"};
+  const std::string release = dir.str() + "/release";
+  auto prog = write_script(dir / "bin/claude", "while [ ! -e \"$1\" ]; do sleep 0.05; done\necho done\n");
+  auto app = std::make_unique<HeadlessApp>(dir / "config");
+  std::weak_ptr<CliJobs> jobs = app->cli_jobs();
+  auto answer = std::make_shared<std::promise<Reply>>();
+  auto reply = answer->get_future();
+  json args{{"workspacePath", dir.str()}, {"program", prog.string()}, {"args", {release}}, {"input", ""},
+            {"runId", "r1"}};
+  ASSERT_TRUE(invoke_dispatcher("run_cli", args, *app, [answer](Reply r) { answer->set_value(std::move(r)); }));
+  ASSERT_TRUE(eventually([&] { return app->cli_jobs()->find("r1").has_value(); }));
+
+  app.reset();
+  if (auto held = jobs.lock()) {
+    EXPECT_TRUE(held->find("r1").has_value());
+  } else {
+    FAIL() << "the run's thread does not hold the job table it registered in";
+  }
+  write_file(release, "");
+  ASSERT_EQ(reply.wait_for(10s), std::future_status::ready);
+  Reply r = reply.get();
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value["stdout"], "done\n");
+  EXPECT_EQ(r.value["code"], 0);
+  EXPECT_TRUE(eventually([&] { return jobs.expired(); }));
+}
+
+}  // namespace

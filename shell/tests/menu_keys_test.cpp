@@ -1,7 +1,11 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "host/menu.h"
+#include "shell/menu.h"
 
 namespace vantrel {
 namespace {
@@ -22,6 +26,30 @@ TEST(AppMenuKeys, GtkReadsEveryKeyOfTheMenu) {
     }
   }
   EXPECT_GE(seen, 8);
+}
+
+// An item whose action has no handler does nothing when chosen, silently.
+TEST(AppMenuActions, EveryItemRunsAnActionThatExists) {
+  const auto predefined = shell::predefined_menu_actions();
+  std::set<std::string> used;
+  for (const Submenu& sub : build_app_menu()) {
+    for (const MenuItem& item : sub.items) {
+      shell::MenuEntry entry = shell::menu_entry(item);
+      if (item.kind == MenuItemKind::Separator) {
+        EXPECT_TRUE(entry.action.empty());
+        continue;
+      }
+      SCOPED_TRACE(entry.action);
+      EXPECT_FALSE(entry.text.empty());
+      if (item.kind == MenuItemKind::Custom) {
+        EXPECT_EQ(entry.action, "app.custom-" + item.id);
+      } else {
+        EXPECT_NE(std::find(predefined.begin(), predefined.end(), entry.action), predefined.end());
+      }
+      EXPECT_TRUE(used.insert(entry.action).second) << "two items share one action";
+    }
+  }
+  EXPECT_GE(used.size(), predefined.size());
 }
 
 }  // namespace
