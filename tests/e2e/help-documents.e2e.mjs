@@ -54,6 +54,12 @@ describe("help: documents", () => {
     await typeAtEnd(browser, " Final.");
     await browser.keys(["Control", "s"]);
     await waitForDisk(() => text("decisions/storage/use-sqlite.md").includes("Final.") && snapshots("decisions/storage/use-sqlite.md") > before, "⌘S did not save with a snapshot");
+
+    // Brackets and quotes are closed as they are typed; a closing one typed steps over its pair.
+    await typeAtEnd(browser, ' (see [the log] "');
+    await waitForDisk(() => text("decisions/storage/use-sqlite.md").includes(' Final. (see [the log] "")'), "the brackets and quotes were not closed as typed").catch((e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(text("decisions/storage/use-sqlite.md").slice(-60))}`);
+    });
   });
 
   it("the … menu: Pin keeps the document on top with pinned: true; Duplicate copies it; Delete… moves it to the basket, whose Restore brings it back", async () => {

@@ -8,7 +8,7 @@ import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { waitFor, waitForPage } from "./lib/app.mjs";
 import { useApp } from "./lib/suite.mjs";
-import { press, shown } from "./lib/walk.mjs";
+import { gone, press, shown } from "./lib/walk.mjs";
 
 describe("help: workspaces and windows", () => {
   const s = useApp("help-ws", {
@@ -26,6 +26,16 @@ describe("help: workspaces and windows", () => {
     assert.match(title.value, /Handbook/, "the window title does not name the workspace");
     await press(browser, "Build", ".app-rail");
     await shown(browser, '.library .file-row[data-relpath="guides/setup.md"]', "the library did not list the folder's markdown");
+    // The project name in the top bar switches workspaces.
+    await press(browser, "Switch workspace (current: Handbook)", ".topbar");
+    const menu = '[role="menu"][aria-label="Switch workspace"]';
+    await shown(browser, menu, "the project name opened no workspace switcher");
+    assert.deepEqual(
+      await browser.execute((m) => [...document.querySelectorAll(`${m} button, ${m} [role="menuitem"]`)].map((b) => b.textContent.trim()).filter((t) => /workspace/i.test(t)), menu),
+      ["New workspace", "Open workspace…"],
+    );
+    await browser.keys(["Escape"]);
+    await gone(browser, menu);
   });
 
   it("⇧⌘N opens a new window on the launcher, which lists the workspace among the recents", async () => {
