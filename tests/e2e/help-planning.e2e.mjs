@@ -104,9 +104,15 @@ describe("help: planning", () => {
     await waitFor(browser, () => document.querySelector('[data-view="ReleaseDetail"]').textContent.includes("Pick a file watcher"), "the feature's task did not follow it");
   });
 
-  it("releases: a checklist item added, then Published records the date and closes the release's bugfix", async () => {
+  it("releases: archived ones are hidden until shown; a checklist item added, then Published records the date and closes the release's bugfix", async () => {
     await goTo(browser, "Plan", "Roadmap");
     await view("RoadmapView");
+    const listed = () => browser.execute(() => [...document.querySelectorAll(".release-table-row:not(.is-head)")].map((r) => r.textContent));
+    await shown(browser, ".release-table-row:not(.is-head)");
+    assert.equal((await listed()).some((t) => t.includes("Preview")), false, "an archived release was listed");
+    await press(browser, "Show archived (1)", ".tool-view");
+    await waitFor(browser, () => [...document.querySelectorAll(".release-table-row")].some((r) => r.textContent.includes("Preview") && r.textContent.includes("Archived")), "Show archived did not list the archived release");
+    await press(browser, "Hide archived", ".tool-view");
     await openRow(".release-table-row", "Search everywhere");
     await view("ReleaseDetail");
     await enter('[data-view="ReleaseDetail"] input[placeholder="Add a release item…"]', "Announce it");
@@ -152,10 +158,14 @@ describe("help: planning", () => {
     await press(browser, "Tasks", ".plan-segment");
   });
 
-  it("Today: ticking a task in its bucket marks it done", async () => {
+  it("Today: ticking a task in its bucket marks it done; Open release opens the active release's page", async () => {
     await goTo(browser, "Analyze", "Today");
     await press(browser, "Mark “Draw the conflict dialog” done", ".tool-view");
     await waitForDisk(() => record("tasks", "t-1").status === "done", "the tick did not mark the task done");
+    await press(browser, "Open release", ".tool-view");
+    await view("ReleaseDetail");
+    // The page's name is a field: its value names the release.
+    await waitFor(browser, () => [...document.querySelectorAll('[data-view="ReleaseDetail"] input')].some((i) => i.value === "Offline sync"), "Open release did not open the active release");
   });
 
   it("the dashboard only navigates: each tile and each card's View all opens its view, a doc type its first document", async () => {
