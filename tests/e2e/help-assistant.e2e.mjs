@@ -444,4 +444,21 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     assert.equal(texts.length, readJson(join(s.app.configDir, "templates.json")).prompts.filter((t) => !t.builtin).length, "the built-ins were exported too, or an own prompt was left out");
     await closeSettings();
   });
+
+  it("Settings → Library: Remove hides a built-in prompt, Restore brings the hidden ones back", async () => {
+    const hidden = () => readJson(join(s.app.configDir, "templates.json")).hiddenPromptIds ?? [];
+    const card = `${settings} .library-card[data-template="explain"]`;
+    await openSettings("Library");
+    await pointerClick(browser, card);
+    const editorPanel = '[role="dialog"][aria-label="New library prompt"]';
+    await press(browser, "Remove", editorPanel);
+    await press(browser, "Remove", '[aria-label="Remove built-in prompt?"]');
+    await waitForDisk(() => hidden().includes("explain"), "Remove did not hide the built-in");
+    await gone(browser, card, "the hidden built-in stayed in the list");
+    await press(browser, "Restore", `${settings} .settings-content`);
+    await toastShown(browser, /Built-in prompts restored/);
+    await waitForDisk(() => !hidden().includes("explain"), "Restore did not bring the built-in back");
+    await shown(browser, card, "the restored built-in was not listed again");
+    await closeSettings();
+  });
 });
