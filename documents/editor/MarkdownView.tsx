@@ -10,7 +10,7 @@ import { linkIndexFor } from "../links/linkIndex";
 import { useLinkResolver } from "../links/useLinkResolver";
 import { wikilinkHref, wikilinkTargetFromHref } from "../links/wikilinks";
 import type { Doc } from "../model/doc";
-import { shortcutPattern } from "../../ui/shell/keyNames";
+import { keyCapPattern } from "../../ui/shell/keyNames";
 
 const WIKILINK = /\[\[([^\]]+)\]\]/g;
 const SCHEME = /^[A-Za-z][A-Za-z0-9+.-]*:/;
@@ -37,14 +37,14 @@ export function wikilinkPlugin() {
 }
 
 /**
- * Each shortcut in running text ("⌘K") becomes a key cap in the reader's key names, the way the
+ * Each shortcut or key named in running text ("⌘K", "Esc") becomes a key cap in the reader's key names, the way the
  * settings' shortcut table draws them; code stays literal.
  */
 export function keyCapPlugin(label: (keys: string) => string) {
   return () => (tree: Root) => {
     findAndReplace(tree, [
       [
-        shortcutPattern(),
+        keyCapPattern(),
         (keys: string): Emphasis => ({
           type: "emphasis",
           children: [{ type: "text", value: label(keys) }],

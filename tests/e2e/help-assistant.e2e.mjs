@@ -430,4 +430,35 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await pointerClick(browser, ".design-card", "Notes only");
     await waitFor(browser, () => document.querySelector(".design-detail .design-preview-error")?.textContent === "No HTML entry file found in pack", "the empty pack's preview did not say why it is empty");
   });
+
+  it("Settings → Library → Export writes your own prompts to the folder picked as markdown files, not the built-ins", async () => {
+    // Last: the export lands in the handbook folder the other steps use.
+    const before = new Set(readdirSync(join(outside, "handbook")));
+    await openSettings("Library");
+    await press(browser, "Export", `${settings} .settings-content`);
+    const written = () => readdirSync(join(outside, "handbook")).filter((f) => !before.has(f));
+    await waitForDisk(() => written().length > 0, "Export wrote no file");
+    assert.ok(written().every((f) => f.endsWith(".md")), `not markdown: ${written()}`);
+    const texts = written().map((f) => readFileSync(join(outside, "handbook", f), "utf8"));
+    assert.ok(texts.some((t) => t.includes("Refactor carefully")), "your own prompt was not exported");
+    assert.equal(texts.length, readJson(join(s.app.configDir, "templates.json")).prompts.filter((t) => !t.builtin).length, "the built-ins were exported too, or an own prompt was left out");
+    await closeSettings();
+  });
+
+  it("Settings → Library: Remove hides a built-in prompt, Restore brings the hidden ones back", async () => {
+    const hidden = () => readJson(join(s.app.configDir, "templates.json")).hiddenPromptIds ?? [];
+    const card = `${settings} .library-card[data-template="explain"]`;
+    await openSettings("Library");
+    await pointerClick(browser, card);
+    const editorPanel = '[role="dialog"][aria-label="New library prompt"]';
+    await press(browser, "Remove", editorPanel);
+    await press(browser, "Remove", '[aria-label="Remove built-in prompt?"]');
+    await waitForDisk(() => hidden().includes("explain"), "Remove did not hide the built-in");
+    await gone(browser, card, "the hidden built-in stayed in the list");
+    await press(browser, "Restore", `${settings} .settings-content`);
+    await toastShown(browser, /Built-in prompts restored/);
+    await waitForDisk(() => !hidden().includes("explain"), "Restore did not bring the built-in back");
+    await shown(browser, card, "the restored built-in was not listed again");
+    await closeSettings();
+  });
 });

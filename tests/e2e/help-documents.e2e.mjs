@@ -33,6 +33,16 @@ describe("help: documents", () => {
     const folder = join(ws, ".vantrel", "history", "products", "atlas", rel);
     return readdirSync(folder).map((f) => JSON.parse(readFileSync(join(folder, f), "utf8")).content);
   };
+  it("the status line: saved state, uncommitted changes, open tasks, the active release, the branch, the open document's words and the version", async () => {
+    await openFromLibrary(browser, "products/atlas/vision.md");
+    const items = () => browser.execute(() => [...document.querySelectorAll(".statusline .si")].map((s) => s.textContent.trim().replace(/\s+/g, " ")));
+    await waitFor(browser, () => [...document.querySelectorAll(".statusline .si")].some((s) => /\d words$/.test(s.textContent.trim())), "the status line counted no words");
+    const shownItems = await items();
+    for (const item of [/^Synced$/, /^All changes saved$/, /uncommitted change|^Nothing to commit$/, /^\d+ open$/, /^v1\.1\.0 · \d+%$/, /^main$/, /^\d+ words$/, /^v\d+\.\d+\.\d+/]) {
+      assert.ok(shownItems.some((s) => item.test(s)), `the status line shows nothing like ${item}: ${JSON.stringify(shownItems)}`);
+    }
+  });
+
   it("⌘N → a template → a name in new folders → Create opens the file; typing saves it, ⌘S adds a snapshot", async () => {
     await browser.keys(["Control", "n"]);
     await shown(browser, '[role="dialog"][aria-label="Create new document"]', "⌘N did not open the template picker");
@@ -54,6 +64,12 @@ describe("help: documents", () => {
     await typeAtEnd(browser, " Final.");
     await browser.keys(["Control", "s"]);
     await waitForDisk(() => text("decisions/storage/use-sqlite.md").includes("Final.") && snapshots("decisions/storage/use-sqlite.md") > before, "⌘S did not save with a snapshot");
+
+    // Brackets and quotes are closed as they are typed; a closing one typed steps over its pair.
+    await typeAtEnd(browser, ' (see [the log] "');
+    await waitForDisk(() => text("decisions/storage/use-sqlite.md").includes(' Final. (see [the log] "")'), "the brackets and quotes were not closed as typed").catch((e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(text("decisions/storage/use-sqlite.md").slice(-60))}`);
+    });
   });
 
   it("the … menu: Pin keeps the document on top with pinned: true; Duplicate copies it; Delete… moves it to the basket, whose Restore brings it back", async () => {
@@ -133,6 +149,8 @@ describe("help: documents", () => {
     await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not open again");
     await browser.keys("Open settings".split(""));
     await waitFor(browser, () => document.querySelector(".pal-item.cursor .pal-name")?.textContent === "Open settings", "no Open settings command");
+    // A command shows its shortcut beside its name, in this system's key names.
+    assert.equal(await browser.execute(() => document.querySelector(".pal-item.cursor .pal-hint")?.textContent), "Ctrl+,");
     await browser.keys(["Enter"]);
     await shown(browser, '[role="dialog"][aria-label="Settings"]', "Open settings did not open the settings");
     await browser.keys(["Escape"]);

@@ -72,6 +72,23 @@ describe("help: planning", () => {
     await waitForDisk(() => listOnDisk(ws, "features").some((f) => f.title === "Offline banner" && f.releaseId === "rel-3" && f.priority === "med"), "the feature was not written with its release");
     await gone(browser, dialog);
 
+    // Its card on the board: the release and, for a feature with tasks, their count; the title
+    // renames it, the priority dot steps it on from Medium.
+    await press(browser, "Board", ".tool-view");
+    const chips = (id) => browser.execute((i) => document.querySelector(`.feature-card[data-card-id="${i}"] .feature-chips`)?.textContent ?? "", id);
+    const added = listOnDisk(ws, "features").find((f) => f.title === "Offline banner").id;
+    await waitFor(browser, (i) => document.querySelector(`.feature-card[data-card-id="${i}"] .feature-chips`)?.textContent.includes("1.2.0"), "the card did not show its release", added);
+    assert.doesNotMatch(await chips(added), /task/);
+    assert.match(await chips("f-2"), /1 task/);
+    const card = `.feature-card[data-card-id="${added}"]`;
+    const title = `${card} input[aria-label="Feature title"]`;
+    await browser.execute((t) => document.querySelector(t).focus(), title);
+    await fill(browser, title, "Offline banner in the top bar");
+    await browser.execute((t) => document.querySelector(t).blur(), title);
+    await waitForDisk(() => record("features", added).title === "Offline banner in the top bar", "the card's title did not rename the feature");
+    await press(browser, "Medium priority", card);
+    await waitForDisk(() => record("features", added).priority === "high", "the priority dot did not step Medium on to High");
+
     // The feature's page: its release changed, its task follows.
     await goTo(browser, "Plan", "Features");
     await press(browser, "Table", ".tool-view");
@@ -87,9 +104,15 @@ describe("help: planning", () => {
     await waitFor(browser, () => document.querySelector('[data-view="ReleaseDetail"]').textContent.includes("Pick a file watcher"), "the feature's task did not follow it");
   });
 
-  it("releases: a checklist item added, then Published records the date and closes the release's bugfix", async () => {
+  it("releases: archived ones are hidden until shown; a checklist item added, then Published records the date and closes the release's bugfix", async () => {
     await goTo(browser, "Plan", "Roadmap");
     await view("RoadmapView");
+    const listed = () => browser.execute(() => [...document.querySelectorAll(".release-table-row:not(.is-head)")].map((r) => r.textContent));
+    await shown(browser, ".release-table-row:not(.is-head)");
+    assert.equal((await listed()).some((t) => t.includes("Preview")), false, "an archived release was listed");
+    await press(browser, "Show archived (1)", ".tool-view");
+    await waitFor(browser, () => [...document.querySelectorAll(".release-table-row")].some((r) => r.textContent.includes("Preview") && r.textContent.includes("Archived")), "Show archived did not list the archived release");
+    await press(browser, "Hide archived", ".tool-view");
     await openRow(".release-table-row", "Search everywhere");
     await view("ReleaseDetail");
     await enter('[data-view="ReleaseDetail"] input[placeholder="Add a release item…"]', "Announce it");
@@ -135,17 +158,47 @@ describe("help: planning", () => {
     await press(browser, "Tasks", ".plan-segment");
   });
 
-  it("Today: ticking a task in its bucket marks it done", async () => {
+  it("Today: ticking a task in its bucket marks it done; Open release opens the active release's page", async () => {
     await goTo(browser, "Analyze", "Today");
     await press(browser, "Mark “Draw the conflict dialog” done", ".tool-view");
     await waitForDisk(() => record("tasks", "t-1").status === "done", "the tick did not mark the task done");
+    await press(browser, "Open release", ".tool-view");
+    await view("ReleaseDetail");
+    // The page's name is a field: its value names the release.
+    await waitFor(browser, () => [...document.querySelectorAll('[data-view="ReleaseDetail"] input')].some((i) => i.value === "Offline sync"), "Open release did not open the active release");
   });
 
-  it("the dashboard only navigates: its tasks tile opens Tasks", async () => {
-    await goTo(browser, "Analyze", "Overview");
-    await shown(browser, ".tool-view .stat-tile", "the dashboard showed no tiles");
-    await pointerClick(browser, ".tool-view .stat-tile", "Open tasks");
-    await view("TasksView");
+  it("the dashboard only navigates: each tile and each card's View all opens its view, a doc type its first document", async () => {
+    // A card is found by its heading; the tiles by their label.
+    const clicks = [
+      { tile: "Active milestone", shows: '[data-view="ReleaseDetail"]' },
+      { tile: "Open tasks", shows: '[data-view="TasksView"]' },
+      { tile: "Features in progress", shows: '[data-view="FeaturesView"]' },
+      { tile: "Documents", shows: ".library" },
+      { tile: "Inbox to triage", shows: '[data-view="IdeasView"]' },
+      { card: "Milestone roadmap", text: "View all", shows: '[data-view="RoadmapView"]' },
+      { card: "Recent activity", text: "View all", shows: '[data-view="NotificationsView"]' },
+    ];
+    const toDashboard = async () => {
+      await goTo(browser, "Analyze", "Overview");
+      await shown(browser, ".tool-view .stat-tile", "the dashboard showed no tiles");
+    };
+    for (const c of clicks) {
+      await toDashboard();
+      if (c.tile) await pointerClick(browser, ".tool-view .stat-tile", c.tile);
+      else {
+        await browser.execute((title) => [...document.querySelectorAll(".dash-card-head")].find((h) => h.querySelector("h3")?.textContent === title)?.setAttribute("data-walk-card", ""), c.card);
+        await pointerClick(browser, "[data-walk-card] .link-btn", c.text);
+      }
+      await waitFor(browser, (v) => !!document.querySelector(v), `${c.tile ?? c.card} did not open its view`, c.shows).catch(async (e) => {
+        throw new Error(`${e.message}; shown: ${await browser.execute(() => [...document.querySelectorAll("[data-view]")].map((v) => v.dataset.view).join(","))}`);
+      });
+    }
+    await toDashboard();
+    const type = await browser.execute(() => document.querySelector(".tool-view .ddoc-row .ddoc-label").textContent);
+    await pointerClick(browser, ".tool-view .ddoc-row", type);
+    await waitFor(browser, () => !!document.querySelector(".editor[data-relpath]"), `the type ${type} opened no document`);
+    await waitFor(browser, () => document.querySelector(".library .lib-grouplabel")?.textContent === "Type", "the library was not grouped by type");
   });
 
   it("Settings → Product renames the product and sets its status", async () => {

@@ -8,11 +8,17 @@ import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { waitFor, waitForPage } from "./lib/app.mjs";
 import { useApp } from "./lib/suite.mjs";
-import { press, shown } from "./lib/walk.mjs";
+import { gone, press, shown } from "./lib/walk.mjs";
 
 describe("help: workspaces and windows", () => {
   const s = useApp("help-ws", {
-    files: { "Handbook/guides/setup.md": "# Setup\n" },
+    files: {
+      "Handbook/guides/setup.md": "# Setup\n",
+      "Handbook/notes.markdown": "# Notes\n",
+      "Handbook/page.mdx": "# Page\n",
+      "Handbook/node_modules/pkg/readme.md": "# Package\n",
+      "Handbook/.cache/kept.md": "# Cached\n",
+    },
     env: (c) => ({ VANTREL_AUTOMATION_PICK: join(c.root, "Handbook") }),
   });
 
@@ -26,6 +32,19 @@ describe("help: workspaces and windows", () => {
     assert.match(title.value, /Handbook/, "the window title does not name the workspace");
     await press(browser, "Build", ".app-rail");
     await shown(browser, '.library .file-row[data-relpath="guides/setup.md"]', "the library did not list the folder's markdown");
+    // Every markdown file of the folder, of each of the three endings; none of node_modules or a dot folder.
+    for (const rel of ["notes.markdown", "page.mdx"]) await shown(browser, `.library .file-row[data-relpath="${rel}"]`, `the library did not list ${rel}`);
+    assert.deepEqual(await browser.execute(() => [...document.querySelectorAll(".library .file-row[data-relpath]")].map((r) => r.dataset.relpath).filter((p) => /node_modules|\.cache/.test(p))), []);
+    // The project name in the top bar switches workspaces.
+    await press(browser, "Switch workspace (current: Handbook)", ".topbar");
+    const menu = '[role="menu"][aria-label="Switch workspace"]';
+    await shown(browser, menu, "the project name opened no workspace switcher");
+    assert.deepEqual(
+      await browser.execute((m) => [...document.querySelectorAll(`${m} button, ${m} [role="menuitem"]`)].map((b) => b.textContent.trim()).filter((t) => /workspace/i.test(t)), menu),
+      ["New workspace", "Open workspace…"],
+    );
+    await browser.keys(["Escape"]);
+    await gone(browser, menu);
   });
 
   it("⇧⌘N opens a new window on the launcher, which lists the workspace among the recents", async () => {

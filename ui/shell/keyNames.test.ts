@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { keyLabel, keyPlatform, keyText } from "./keyNames";
+import { keyCapPattern, keyLabel, keyPlatform, keyText } from "./keyNames";
 
 describe("shortcut names", () => {
   it("reads the platform from the navigator", () => {
@@ -24,5 +24,11 @@ describe("shortcut names", () => {
     expect(keyText("Press ⌘K, then ⇧⌘N; ⌘1 to ⌘4 switch spaces.", "other")).toBe("Press Ctrl+K, then Ctrl+Shift+N; Ctrl+1 to Ctrl+4 switch spaces.");
     expect(keyText("| ⌘+ | bigger |", "other")).toBe("| Ctrl++ | bigger |");
     expect(keyText("No keys here.", "other")).toBe("No keys here.");
+  });
+
+  it("finds the keys a text names, shortcuts and keys named alone, but not words that hold a key's name", () => {
+    const found = (text: string) => [...text.matchAll(keyCapPattern())].map(([k]) => k);
+    expect(found("Press Esc or ⌘↵; Enter, F1, ↑ ↓ and ↵.")).toEqual(["Esc", "⌘↵", "Enter", "F1", "↑", "↓", "↵"]);
+    expect(found("Escape, Entering and F12 are no keys here.")).toEqual([]);
   });
 });

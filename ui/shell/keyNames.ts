@@ -30,9 +30,12 @@ export function keyLabel(keys: string, platform: KeyPlatform = keyPlatform()): s
 // A run of modifier signs and the key after it ("⌘K", "⇧⌘N", "⌘\\", "⌘,", "⌘+").
 const SHORTCUT = /[⌘⇧⌥⌃]+(?:[A-Za-z0-9]|[\\,.+−\-=/[\]]|↵)?/g;
 
-/** A fresh global pattern of the shortcuts written inside a text, for a search over it. */
-export function shortcutPattern(): RegExp {
-  return new RegExp(SHORTCUT.source, "g");
+// A key named on its own, as the shortcut table writes it ("Esc", "Enter", "F1", "↵", "↑").
+const LONE_KEY = /\b(?:Esc|Enter|F1)\b|[↵↑↓]/;
+
+/** A fresh global pattern of every key a text names: its shortcuts and the keys named alone. */
+export function keyCapPattern(): RegExp {
+  return new RegExp(`${SHORTCUT.source}|${LONE_KEY.source}`, "g");
 }
 
 /** Every shortcut inside a text (help pages, tips) in the platform's names. */

@@ -46,7 +46,14 @@ export function FeatureCard(props: FeatureCardProps) {
       <div className="feature-top">
         <FocusStar focused={props.isFocus} hasRelease={!!release} size={13} onToggle={props.onToggleFocus} />
         <PriorityDot record={feature} onChange={props.onChange} />
-        <input className="feature-title-input" aria-label="Feature title" {...title} />
+        {/* The field takes the clicks and the typing; until it is focused the text under it shows
+            the title over two lines at most, then cut with an ellipsis. */}
+        <span className="feature-title">
+          <input className="feature-title-input" aria-label="Feature title" {...title} />
+          <span className="feature-title-text" aria-hidden="true">
+            {title.value || "\u00a0"}
+          </span>
+        </span>
         <button type="button" aria-label="Open feature page" data-tip="Open feature page" onClick={() => props.onOpen?.()}>
           <Icon name="chevron-down" size={13} style={{ transform: "rotate(-90deg)" }} />
         </button>

@@ -51,7 +51,14 @@ function Timeline({ listed, onOpen }: { listed: Release[]; onOpen?(id: string): 
       <div className="rel-timeline">
         {Array.from({ length: slots }, (_, i) => {
           const release = placed[i];
-          if (!release) return <div key={`empty-${i}`} className="rel-tl-node is-empty" aria-hidden="true" />;
+          // A free slot carries the line on, dashed, at the height of the nodes' line.
+          if (!release)
+            return (
+              <div key={`empty-${i}`} className="rel-tl-node is-empty" aria-hidden="true">
+                <span className="rel-tl-date">{"\u00a0"}</span>
+                <span className="rel-tl-rail" />
+              </div>
+            );
           const { percent } = releaseProgress(release, features, tasks);
           const width = Math.max(0, Math.min(100, percent));
           return (
@@ -149,7 +156,8 @@ export function RoadmapView({ onOpenRelease }: { onOpenRelease?(releaseId: strin
   return (
     <div className="tool-view roadmap">
       <div className="tool-scroll">
-        <div className="tool-inner">
+        {/* Wide in every mode: the head stays where it is when the mode changes. */}
+        <div className="tool-inner wide">
           <div className="tool-head">
             <div>
               <div className="tool-eyebrow">Roadmap</div>

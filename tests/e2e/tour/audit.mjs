@@ -277,9 +277,31 @@ export function styleAudit(platform) {
     for (const svg of card.querySelectorAll(":scope > svg")) if (svg.getBoundingClientRect().width < 4) fault("wider than its card", card, "its icon was squeezed away");
   }
 
-  // 10. Editor widgets wear the theme: in a dark theme no light gutter, pop-up or editor face,
-  // and code keeps a readable contrast.
   const rgb = (c) => (c.match(/[\d.]+/g) || []).map(Number);
+  // 10. A card's title is cut only once it fills two lines of the card: a title field cut at one
+  // line, or a text that stops short of two lines and its card's width, hides words it has room for.
+  const titles = ".feature-card, .task-card, .note-card, .design-card, .dash-card, .today-card, .rel-card";
+  for (const card of document.querySelectorAll(titles)) {
+    if (!visible(card)) continue;
+    for (const el of card.querySelectorAll('input[aria-label*="itle"], [class*="title"]:not(input)')) {
+      if (!visible(el) || el.matches(":focus")) continue;
+      const s = style(el);
+      const lineHeight = parseFloat(s.lineHeight) || parseFloat(s.fontSize) * 1.2;
+      if (el.tagName === "INPUT") {
+        if (rgb(s.color)[3] === 0) continue; // the field draws no text of its own
+        const ctx = (styleAudit.canvas ??= document.createElement("canvas")).getContext("2d");
+        ctx.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+        const room = el.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight);
+        const needs = ctx.measureText(el.value).width;
+        if (needs > room + 1) fault("cut title", el, `one line of ${Math.round(room)}px for a title of ${Math.round(needs)}px`);
+      } else if (el.scrollWidth > el.clientWidth + 1 || el.scrollHeight > el.clientHeight + 1) {
+        if (el.clientHeight < 2 * lineHeight - 1) fault("cut title", el, `cut after ${Math.max(1, Math.round(el.clientHeight / lineHeight))} line`);
+      }
+    }
+  }
+
+  // 11. Editor widgets wear the theme: in a dark theme no light gutter, pop-up or editor face,
+  // and code keeps a readable contrast.
   const luma = ([r, g, b]) => {
     const lin = (v) => ((v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4);
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);

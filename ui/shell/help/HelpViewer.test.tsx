@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ServicesProvider, type Services } from "../../app/services";
 import { useHelpStore } from "../../stores";
-import { keyLabel, shortcutPattern } from "../keyNames";
+import { keyCapPattern, keyLabel } from "../keyNames";
 import { parseFrontmatter } from "../../../documents/model/frontmatter";
 import { buildHelpList, HELP_DOCS, HELP_PATH_PREFIX, HELP_SOURCES, type HelpDoc } from "./helpDocs";
 import { HelpViewer } from "./HelpViewer";
@@ -128,7 +128,9 @@ describe("HelpViewer", () => {
     const article = document.querySelector(".help-content")!;
     const source = parseFrontmatter(HELP_SOURCES[`${HELP_PATH_PREFIX}${slug}.md`]).body;
     const prose = source.replace(/```[\s\S]*?```/g, "").replace(/`[^`\n]*`/g, "");
-    const written = [...prose.matchAll(shortcutPattern())].map(([keys]) => keyLabel(keys, "other"));
+    // Written the one way the viewer turns into each reader's names, never spelled out.
+    expect(prose).not.toMatch(/\b(?:Ctrl|Cmd|Command|Shift|Alt)\+/);
+    const written = [...prose.matchAll(keyCapPattern())].map(([keys]) => keyLabel(keys, "other"));
     const drawn = [...article.querySelectorAll("kbd.kbd")].map((k) => k.textContent);
     expect(drawn).toEqual(written);
     const prosePart = article.cloneNode(true) as Element;
