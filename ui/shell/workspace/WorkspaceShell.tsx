@@ -2,6 +2,7 @@
 // current route, the overlays in their mount order, and the flows the views start.
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import {
+  promptCardRefs,
   useDocsAutosave,
   useDocsStore,
   useSearchReindex,
@@ -700,7 +701,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             <Suspense fallback={null}>
               <LazyGraphView
                 docs={productDocs}
-                prompts={cards.map(cardRef)}
+                prompts={promptCardRefs(cards)}
                 onOpenDoc={openDoc}
                 onOpenPrompt={(id) => {
                   setGraphOpen(false);
@@ -778,15 +779,4 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       </div>
     </div>
   );
-}
-
-/** The graph's view of a prompt card; fields a card lacks read as empty. */
-function cardRef(card: Record<string, unknown>) {
-  return {
-    id: String(card.id ?? ""),
-    title: typeof card.title === "string" ? card.title : "",
-    stage: typeof card.stage === "string" ? card.stage : "",
-    order: typeof card.order === "number" ? card.order : 0,
-    contextPaths: Array.isArray(card.contextPaths) ? card.contextPaths.filter((p): p is string => typeof p === "string") : [],
-  };
 }
