@@ -66,7 +66,7 @@ export function isProductionFile(relpath) {
   if (/\.(test|spec)\.[a-z]+$/.test(relpath)) return false;
   const parts = relpath.split("/");
   if (parts.some((p) => p === "testing" || p === "fixtures" || p === "__fixtures__" || p === "__tests__")) return false;
-  return !/^testing\.[a-z]+$/.test(parts[parts.length - 1]);
+  return !/^(testing|fixtures)\.[a-z]+$/.test(parts[parts.length - 1]);
 }
 
 /** The layer folder a root-relative path lies in, or null for a file outside the UI's folders. */

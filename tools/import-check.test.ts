@@ -86,6 +86,7 @@ beforeAll(() => {
   write("planning/testing/fakes.ts", 'import { x } from "../../ui/app/appWiring";\n');
   write("overviews/notes/testing.ts", 'import { x } from "../../../designs";\n');
   write("ai/fixtures/sample.ts", 'import { x } from "../../overviews";\n');
+  write("documents/sync/fixtures.ts", 'import { x } from "../../planning";\n');
   // Text that only looks like an import.
   write("documents/j.tsx", 'export const T = () => <p>import("../planning")</p>;\n// import "../ai";\n');
   result = checkImports(root);
