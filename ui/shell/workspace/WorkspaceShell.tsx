@@ -17,7 +17,7 @@ import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar"
 import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
 import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
 import * as hostApi from "../hostApi";
-import { productDocFilter, type Product, type Release } from "../../../planning";
+import { productDocFilter, type Product, type Release, projectRootPath } from "../../../planning";
 import { isUnavailable, useServices } from "../../app/services";
 import {
   useActiveProductStore,
@@ -68,8 +68,7 @@ import {
 import { useStopJob } from "../../app/runWiring";
 import { createDocFileOps, type BulkProgress } from "../../../documents/fileops/docFileOps";
 import { createSyncShell, useAutoPull } from "../../../documents/sync/shellSync";
-import { FirstReleaseOnboarding } from "../../../overviews/onboarding/FirstReleaseOnboarding";
-import { isPending, useOnboardingStore } from "../../../overviews/onboarding/onboardingStore";
+import { FirstReleaseOnboarding, isPending, useOnboardingStore, usePortfolioStore } from "../../../overviews";
 import { SettingsHost } from "./SettingsHost";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
@@ -79,10 +78,8 @@ import { DocTemplatePicker } from "../../../documents/templates/DocTemplatePicke
 import { ContextComposer } from "../../../ai/composer/ContextComposer";
 import { composerReferencePorts } from "../../../ai/composer/composerStore";
 import { useComposerController } from "../../../ai/composer/useComposerController";
-import { projectRootPath } from "../../../planning/rules/projectRoot";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { toggleTaskDone } from "./overviewFlows";
-import { usePortfolioStore } from "../../../overviews/portfolio/stores";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
