@@ -16,7 +16,7 @@ describe("stored relpaths follow the typed-path rule", () => {
     ["a/./b.md", false],
     ["a//b.md", false],
     ["a/ /b.md", false],
-    ["a\u007fb.md", false],
+    ["a\u007fb.md", true],
     ["a\u0000b.md", false],
     ["", false],
   ])("%j safe: %j", (relpath, safe) => {

@@ -17,7 +17,6 @@ describe("validateRelativePath", () => {
     ["C:notes", RELATIVE],
     ["a\tb.md", "Name contains control characters."],
     ["a/\u0000", "Name contains control characters."],
-    ["a\u007fb", "Name contains control characters."],
     ["a/../b.md", ESCAPE],
     ["..", ESCAPE],
     ["a\\..\\..\\b", ESCAPE],
@@ -32,7 +31,7 @@ describe("validateRelativePath", () => {
     expect(validateRelativePath(path)).toEqual({ ok: false, error });
   });
 
-  it.each(["notes/a.md", "  spaced name.md  ", "a\\b.md", "a/..b/c", "v1.0/notes"])("accepts %j", (path) => {
+  it.each(["notes/a.md", "  spaced name.md  ", "a\\b.md", "a/..b/c", "v1.0/notes", "a\u007fb"])("accepts %j", (path) => {
     expect(validateRelativePath(path)).toEqual({ ok: true });
   });
 

@@ -47,7 +47,6 @@ describe("relative paths and segments from workspace data", () => {
     ["a/./b", "Path has an empty segment."],
     ["C:notes.md", "Use a path relative to the workspace."],
     ["a/.. /b.md", 'Path cannot escape the workspace ("..").'],
-    ["a\u007fb.md", "Name contains control characters."],
   ])("%j is refused with %j", (text, error) => {
     expect(validateRelativePath(text)).toEqual({ ok: false, error });
   });
@@ -69,7 +68,7 @@ describe("relative paths and segments from workspace data", () => {
     ["C:", false],
     [".. ", false],
     ["...", false],
-    ["a\u007f", false],
+    ["a\u007f", true],
     ["x\ny", false],
     [42, false],
   ])("isSafeSegment(%j) is %j", (name, safe) => {
@@ -89,7 +88,7 @@ describe("the one path rule, typed and stored", () => {
     ["a/.. /b.md", "escape", "escape"],
     ["a/.../b", "escape", "escape"],
     ["a/b/..", "escape", "escape"],
-    ["a\u007fb.md", "control", "control"],
+    ["a\u007fb.md", null, null],
     ["a\tb.md", "control", "control"],
     ["a/ /b.md", "empty", "empty"],
     ["a/", "empty", "empty"],

@@ -17,8 +17,8 @@ export function vantrelFolder(workspacePath: string): string {
   return joinPath(workspacePath, ".vantrel");
 }
 
-// Characters below U+0020 and DEL: control characters never belong in a path we build.
-const CONTROL = /[\u0000-\u001f\u007f]/;
+// Characters below U+0020 never belong in a path we build; DEL is a legal, if odd, name character.
+const CONTROL = /[\u0000-\u001f]/;
 // A segment of dots and blanks only: Windows drops trailing dots and blanks from a name, so such
 // a segment is ".." there once it holds two dots (".. ", "..."), and an empty name otherwise.
 const DOTS_AND_BLANKS = /^[.\s]*$/;
