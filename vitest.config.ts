@@ -13,6 +13,7 @@ export default defineConfig({
       "overviews/**/*.test.{ts,tsx}",
       "designs/**/*.test.{ts,tsx}",
       "dc-runtime/**/*.test.{ts,tsx}",
+      "tools/**/*.test.ts",
     ],
     environment: "node",
     testTimeout: 60000,

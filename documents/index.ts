@@ -49,6 +49,7 @@ export { carryEditorState } from "./editor/MarkdownSourceEditor";
 export { useDocsAutosave, useSearchReindex } from "./service/hooks";
 
 export type { PromptCardRef } from "./links/graph";
+export { promptCardRef, promptCardRefs } from "./links/promptCards";
 export type { FlowFilePort, FlowService } from "./links/flow";
 export { createFlowService, FLOW_RELPATH } from "./links/flow";
 export type { SearchHit, SearchService } from "./search/searchService";

@@ -4,7 +4,7 @@ import { useMemo, useRef, useState, type ReactNode } from "react";
 import { FilterField } from "../../ui/shell/FilterField";
 import { LabelledSelect } from "../../ui/shell/LabelledSelect";
 import { DocPickRow } from "../composer/DocPickRow";
-import type { Doc } from "../../documents/model/doc";
+import type { Doc } from "../../documents";
 import { MarkdownView } from "../../documents/editor/MarkdownView";
 import { Icon } from "../../ui/shell/icons/Icon";
 import { sectionText } from "../context/assemble";

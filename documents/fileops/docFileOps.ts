@@ -1,9 +1,7 @@
 // The user's file operations on documents, run in the workspace shell's scope and handed to
 // the library, the editor and the template picker as handlers. Each asks for what it needs,
 // calls the docs service, brings the docs and basket stores up to date and reports in one toast.
-import { validateRelativePath } from "../../planning/rules/paths";
-import { productDocsPath } from "../../planning/rules/products";
-import type { Product } from "../../planning/model/records";
+import { validateRelativePath, productDocsPath, type Product } from "../../planning";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { isMarkdownFile, stripMarkdownExtension, type Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";

@@ -1,10 +1,9 @@
 // Path rules shared by the docs service and the snapshot store. Workspace paths
 // are native absolute paths; relpaths are workspace-relative and "/"-separated.
 
-/** The base without trailing "/" and "\", then "/", then the name. */
-export function joinPath(base: string, name: string): string {
-  return base.replace(/[/\\]+$/, "") + "/" + name;
-}
+import { relativePathProblem, type PathProblem } from "../../ui/shell/paths";
+
+export { joinPath } from "../../ui/shell/paths";
 
 /** Strips trailing "/" and "\" from a path or a folder relpath. */
 export function trimSeparators(path: string): string {
@@ -29,24 +28,24 @@ export function workspaceRelpath(workspacePath: string, absolutePath: string): s
   return rest.replace(/^[/\\]+/, "").replace(/\\/g, "/");
 }
 
-const CONTROL = /[\u0000-\u001f\u007f]/;
+const RELPATH_MESSAGES: Record<PathProblem, string> = {
+  required: "The path is empty.",
+  absolute: "The path must be relative to the workspace.",
+  control: "The path contains a control character.",
+  backslash: "The path must use \"/\" between folders.",
+  escape: "The path may not contain \".\" or \"..\".",
+  empty: "The path has an empty folder name.",
+};
 
 /**
- * Why a relpath is not a safe workspace-relative path, or null when it is: no
- * leading slash or drive, no "." or ".." segment, no empty segment, no "\" and
- * no control character. `allowControl` admits control characters, for names
- * that came from listing the disk itself (a file name may hold one).
+ * Why a relpath is not a safe workspace-relative path, or null when it is: the UI's one path
+ * rule, with "/" as the only separator (a stored relpath never holds "\"). `allowControl`
+ * admits control characters, for names that came from listing the disk itself (a file name may
+ * hold one).
  */
 export function relpathProblem(relpath: string, options: { allowControl?: boolean } = {}): string | null {
-  if (relpath === "") return "The path is empty.";
-  if (!options.allowControl && CONTROL.test(relpath)) return "The path contains a control character.";
-  if (relpath.includes("\\")) return "The path must use \"/\" between folders.";
-  if (relpath.startsWith("/") || /^[A-Za-z]:/.test(relpath)) return "The path must be relative to the workspace.";
-  for (const segment of relpath.split("/")) {
-    if (segment === "") return "The path has an empty folder name.";
-    if (segment === "." || segment === "..") return "The path may not contain \".\" or \"..\".";
-  }
-  return null;
+  const problem = relativePathProblem(relpath, { slashOnly: true, allowControl: options.allowControl });
+  return problem ? RELPATH_MESSAGES[problem] : null;
 }
 
 /** Throws the problem of an unsafe relpath; `what` names the path in the message. */

@@ -1,8 +1,2 @@
-/** The message of an error object, else the value as text. */
-export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === "object" && error !== null && typeof (error as { message?: unknown }).message === "string") {
-    return (error as { message: string }).message;
-  }
-  return String(error);
-}
+// One error-text rule for the whole UI; the documents folder keeps its import path.
+export { errorText } from "../../ui/shell/errorText";

@@ -1,7 +1,6 @@
 // The "Connected folders" section of one product's settings.
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { folderRole, productFolders } from "../../planning/rules/products";
-import type { ConnectedFolder, FolderRole, Product } from "../../planning/model/records";
+import { folderRole, productFolders, type ConnectedFolder, type FolderRole, type Product } from "../../planning";
 import { Icon } from "../../ui/shell/icons/Icon";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import type { FolderSyncEngine } from "./folderSyncEngine";

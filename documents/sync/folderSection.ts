@@ -1,9 +1,19 @@
 // What the "Connected folders" settings section does: connect, sync, re-import and remove one
 // folder of one product. Each flow asks through the modal's confirm dialog, saves the products
 // list whole, and reports in one toast; the section only keeps the busy mark and the statuses.
-import { pathsOverlap, isPathWithin } from "../../planning/rules/paths";
-import { folderRole, productFolders, projectFolder, removeFolder, setFolderOfRole, updateFolder } from "../../planning/rules/products";
-import type { ConnectedFolder, FolderRole, Product } from "../../planning/model/records";
+import {
+  pathsOverlap,
+  isPathWithin,
+  folderRole,
+  productFolders,
+  projectFolder,
+  removeFolder,
+  setFolderOfRole,
+  updateFolder,
+  type ConnectedFolder,
+  type FolderRole,
+  type Product,
+} from "../../planning";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { errorText } from "../service/errorText";
 import type { DocsToast } from "../service/shellFlows";

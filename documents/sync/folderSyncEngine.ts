@@ -1,8 +1,6 @@
 // `services.connection`: copying markdown between a product's connected folders and their
 // copies in the workspace. The workspace copy is the truth; only a re-import overwrites it.
-import { pathsOverlap } from "../../planning/rules/paths";
-import { folderRole, productFolders } from "../../planning/rules/products";
-import type { ConnectedFolder, Product } from "../../planning/model/records";
+import { pathsOverlap, folderRole, productFolders, type ConnectedFolder, type Product } from "../../planning";
 import { isMarkdownFile } from "../model/doc";
 import { assertRelpath, joinPath } from "../model/paths";
 import type { DocsService } from "../service/docsService";

@@ -1,8 +1,13 @@
 // The pure side of connected-folder sync: where a folder's copy lives in the workspace, what a
 // sync would change, which folders look like documentation, and which folder a document came from.
-import { validateRelativePath } from "../../planning/rules/paths";
-import { folderRole, productFolders } from "../../planning/rules/products";
-import type { ConnectedFolder, FolderRole, Product } from "../../planning/model/records";
+import {
+  validateRelativePath,
+  folderRole,
+  productFolders,
+  type ConnectedFolder,
+  type FolderRole,
+  type Product,
+} from "../../planning";
 import { folderOf } from "../model/paths";
 import { contentHash } from "../service/contentHash";
 

@@ -6,7 +6,7 @@ import { useServices } from "../../ui/app/services";
 import { ColorField } from "../../ui/shell/ColorPicker";
 import { IconField } from "../../ui/shell/icons/IconField";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
-import { useDocsStore } from "../../documents/service/docsStore";
+import { useDocsStore } from "../../documents";
 import { useProductsStore, useToastStore } from "../../ui/stores";
 import { productPorts } from "./ports";
 import { initialForm, moveDocFolder, saveProductSettings, typedFolder, type ProductForm } from "./productSettings";

@@ -33,7 +33,7 @@ import {
   type SettingsProblem,
 } from "../stores";
 import type { JsonRecord } from "../stores/loadedData";
-import { useOnboardingStore } from "../../overviews/onboarding/onboardingStore";
+import { loadNewProjectWizard, useOnboardingStore } from "../../overviews";
 import { Launcher } from "./launcher/Launcher";
 import { useServices, type Services } from "./services";
 import { startChoice } from "./startChoice";
@@ -45,7 +45,7 @@ import { WorkspaceGoneNotice } from "./launcher/WorkspaceGoneNotice";
 const loadWorkspaceShell = () => import("../shell/workspace/WorkspaceShell");
 const WorkspaceShell = lazy(() => loadWorkspaceShell().then((m) => ({ default: m.WorkspaceShell })));
 const HelpViewer = lazy(() => import("../shell/help/HelpViewer").then((m) => ({ default: m.HelpViewer })));
-const NewProjectWizard = lazy(() => import("../../overviews/wizard/NewProjectWizard").then((m) => ({ default: m.NewProjectWizard })));
+const NewProjectWizard = lazy(() => loadNewProjectWizard().then((view) => ({ default: view })));
 
 /**
  * The shell's module, and the full icon set: the first view of every workspace draws an icon

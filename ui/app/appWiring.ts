@@ -27,9 +27,7 @@ import {
   type IntegrationSwitchStore,
 } from "../../ai";
 import { createDesignService } from "../../designs";
-import { useNotificationStore } from "../../overviews/notifications/stores";
-import { useOnboardingStore } from "../../overviews/onboarding/onboardingStore";
-import { usePortfolioStore } from "../../overviews/portfolio/stores";
+import { useNotificationStore, useOnboardingStore, usePortfolioStore } from "../../overviews";
 import { createProjectStorage } from "../../documents/storage/projectStorage";
 import { createFolderSyncEngine } from "../../documents/sync/folderSyncEngine";
 import { referencePromptTemplates } from "../../ai/library/promptLibrary";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { isSafeSegment, joinPath, validateRelativePath } from "./paths";
+import { isSafeSegment, joinPath, relativePathProblem, validateRelativePath } from "./paths";
 import { workspaceDisplayName, workspaceFromPath } from "./workspaceNames";
 
 describe("path joins and workspace names", () => {
@@ -45,6 +45,8 @@ describe("relative paths and segments from workspace data", () => {
     ["a\\..\\b", 'Path cannot escape the workspace ("..").'],
     ["a//b", "Path has an empty segment."],
     ["a/./b", "Path has an empty segment."],
+    ["C:notes.md", "Use a path relative to the workspace."],
+    ["a/.. /b.md", 'Path cannot escape the workspace ("..").'],
   ])("%j is refused with %j", (text, error) => {
     expect(validateRelativePath(text)).toEqual({ ok: false, error });
   });
@@ -64,9 +66,41 @@ describe("relative paths and segments from workspace data", () => {
     ["a/b", false],
     ["a\\b", false],
     ["C:", false],
+    [".. ", false],
+    ["...", false],
+    ["a\u007f", true],
     ["x\ny", false],
     [42, false],
   ])("isSafeSegment(%j) is %j", (name, safe) => {
     expect(isSafeSegment(name)).toBe(safe);
+  });
+});
+
+describe("the one path rule, typed and stored", () => {
+  // Path, its problem where "/" and "\\" both separate (typed), its problem as a stored relpath.
+  it.each([
+    ["notes/a.md", null, null],
+    ["a/..b/c", null, null],
+    [" a.md", null, null],
+    ["C:notes.md", "absolute", "absolute"],
+    ["d:/x", "absolute", "absolute"],
+    ["\\x", "absolute", "absolute"],
+    ["a/.. /b.md", "escape", "escape"],
+    ["a/.../b", "escape", "escape"],
+    ["a/b/..", "escape", "escape"],
+    ["a\u007fb.md", null, null],
+    ["a\tb.md", "control", "control"],
+    ["a/ /b.md", "empty", "empty"],
+    ["a/", "empty", "empty"],
+    ["a\\b.md", null, "backslash"],
+    ["a\\..\\b.md", "escape", "backslash"],
+  ])("%j: typed %j, stored %j", (path, typed, stored) => {
+    expect(relativePathProblem(path)).toBe(typed);
+    expect(relativePathProblem(path, { slashOnly: true })).toBe(stored);
+  });
+
+  it("admits control characters only when asked, for names listed from the disk", () => {
+    expect(relativePathProblem("a/b\u0001.md", { slashOnly: true, allowControl: true })).toBeNull();
+    expect(relativePathProblem("a/../b\u0001.md", { slashOnly: true, allowControl: true })).toBe("escape");
   });
 });

@@ -1,29 +1,14 @@
-// Records that other subsystems hand over as loose JSON (prompt cards, saved composer bundles)
-// read into the shapes the documents and AI services expect. Files in `.vantrel` may be edited
-// by hand, so a record that lacks a field is skipped or given the field's empty value rather
-// than reaching a service that would fail on it.
-import type { PromptCardRef } from "../../../documents";
+// Records that other subsystems hand over as loose JSON read into the shapes the documents and AI
+// services expect. Files in `.vantrel` may be edited by hand, so a record that lacks a field is
+// skipped or given the field's empty value rather than reaching a service that would fail on it.
+// Prompt cards are read by the documents folder's one conversion, shared with the graph view.
 import type { BundlePort, ContextBundle } from "../../../ai";
 import type { BundleStore } from "../../stores/files/listFiles";
 
+export { promptCardRef, promptCardRefs } from "../../../documents";
+
 const texts = (value: unknown): string[] =>
   Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : [];
-
-/** A prompt card as the link graph and the map document read it; null without an id. */
-export function promptCardRef(card: Readonly<Record<string, unknown>>): PromptCardRef | null {
-  if (typeof card.id !== "string") return null;
-  return {
-    id: card.id,
-    title: typeof card.title === "string" ? card.title : "",
-    stage: typeof card.stage === "string" ? card.stage : "idea",
-    order: typeof card.order === "number" && Number.isFinite(card.order) ? card.order : 0,
-    contextPaths: texts(card.contextPaths),
-  };
-}
-
-export function promptCardRefs(cards: ReadonlyArray<Readonly<Record<string, unknown>>>): PromptCardRef[] {
-  return cards.map(promptCardRef).filter((card): card is PromptCardRef => card !== null);
-}
 
 function contextBundle(value: unknown): ContextBundle | null {
   if (typeof value !== "object" || value === null) return null;

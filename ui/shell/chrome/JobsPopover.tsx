@@ -1,7 +1,7 @@
 // The list of this window's background runs under the jobs button: running ones with their
 // clock and Stop, finished ones opening their response document.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { isRunningJob, jobElapsed, type RunJob } from "../../../ai/runs/runJobStore";
+import { isRunningJob, jobElapsed, type RunJob } from "../../../ai";
 import { Icon } from "../icons/Icon";
 import { useEscapeKey } from "../useEscapeKey";
 import { canOpenJob, finishedAgo, finishedJobLine, jobClock, jobsInListOrder, runningJobLine } from "./chromeText";

@@ -2,8 +2,8 @@
 // checked on plain values.
 import { parseFrontmatter } from "../../../documents";
 import { docsFolder, type Product, type Release } from "../../../planning";
-import type { ReleaseSummary } from "../../../overviews/today/releaseSummary";
-import { isRunningJob, jobStepLabel, type RunJob } from "../../../ai/runs/runJobStore";
+import type { ReleaseSummary } from "../../../overviews";
+import { isRunningJob, jobStepLabel, type RunJob } from "../../../ai";
 
 /** A count badge: the number up to 9, "9+" above. */
 export function badgeText(n: number): string {

@@ -1,8 +1,7 @@
 // The store-derived inputs of the top strip and the status line, in one place for the shell.
 import { useMemo } from "react";
 import type { Product } from "../../../planning";
-import { useNotificationFeed } from "../../../overviews/notifications/useNotificationFeed";
-import { useReleaseSummary } from "../../../overviews/today/releaseSummary";
+import { useNotificationFeed, useReleaseSummary } from "../../../overviews";
 import { useProductsStore, useRunJobStore } from "../../stores";
 import { canSyncAll, chromeSummary, runningJobCount, type ChromeSummary } from "./chromeText";
 

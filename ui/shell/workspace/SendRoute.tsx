@@ -2,8 +2,7 @@
 import { useMemo } from "react";
 import { useStore } from "zustand";
 import type { Doc } from "../../../documents";
-import type { Product } from "../../../planning";
-import { projectRootPath } from "../../../planning/rules/projectRoot";
+import { type Product, projectRootPath } from "../../../planning";
 import { ContextStatsPanel } from "../../../ai/composer/ContextStatsPanel";
 import { createSendFlow } from "../../../ai/send/sendFlow";
 import { SendView } from "../../../ai/send/SendView";

@@ -2,6 +2,7 @@
 // current route, the overlays in their mount order, and the flows the views start.
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import {
+  promptCardRefs,
   useDocsAutosave,
   useDocsStore,
   useSearchReindex,
@@ -16,7 +17,7 @@ import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar"
 import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
 import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
 import * as hostApi from "../hostApi";
-import { productDocFilter, type Product, type Release } from "../../../planning";
+import { productDocFilter, type Product, type Release, projectRootPath } from "../../../planning";
 import { isUnavailable, useServices } from "../../app/services";
 import {
   useActiveProductStore,
@@ -67,8 +68,7 @@ import {
 import { useStopJob } from "../../app/runWiring";
 import { createDocFileOps, type BulkProgress } from "../../../documents/fileops/docFileOps";
 import { createSyncShell, useAutoPull } from "../../../documents/sync/shellSync";
-import { FirstReleaseOnboarding } from "../../../overviews/onboarding/FirstReleaseOnboarding";
-import { isPending, useOnboardingStore } from "../../../overviews/onboarding/onboardingStore";
+import { FirstReleaseOnboarding, isPending, useOnboardingStore, usePortfolioStore } from "../../../overviews";
 import { SettingsHost } from "./SettingsHost";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
@@ -78,10 +78,8 @@ import { DocTemplatePicker } from "../../../documents/templates/DocTemplatePicke
 import { ContextComposer } from "../../../ai/composer/ContextComposer";
 import { composerReferencePorts } from "../../../ai/composer/composerStore";
 import { useComposerController } from "../../../ai/composer/useComposerController";
-import { projectRootPath } from "../../../planning/rules/projectRoot";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { toggleTaskDone } from "./overviewFlows";
-import { usePortfolioStore } from "../../../overviews/portfolio/stores";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
@@ -700,7 +698,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             <Suspense fallback={null}>
               <LazyGraphView
                 docs={productDocs}
-                prompts={cards.map(cardRef)}
+                prompts={promptCardRefs(cards)}
                 onOpenDoc={openDoc}
                 onOpenPrompt={(id) => {
                   setGraphOpen(false);
@@ -778,15 +776,4 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       </div>
     </div>
   );
-}
-
-/** The graph's view of a prompt card; fields a card lacks read as empty. */
-function cardRef(card: Record<string, unknown>) {
-  return {
-    id: String(card.id ?? ""),
-    title: typeof card.title === "string" ? card.title : "",
-    stage: typeof card.stage === "string" ? card.stage : "",
-    order: typeof card.order === "number" ? card.order : 0,
-    contextPaths: Array.isArray(card.contextPaths) ? card.contextPaths.filter((p): p is string => typeof p === "string") : [],
-  };
 }

@@ -1,6 +1,15 @@
-// Views loaded on first use. Each is imported by its own file, not through the documents
-// index, so that it becomes a piece of its own that the first window load does not carry.
+// Views loaded on first use. Each is imported by its own file (or by its folder's loader), not
+// through a folder's index, so that it becomes a piece of its own that the first window load does
+// not carry.
 import { lazy } from "react";
+import {
+  loadIdeasView,
+  loadNotesView,
+  loadNotificationsView,
+  loadOverviewDashboard,
+  loadPortfolioView,
+  loadTodayView,
+} from "../../../overviews";
 
 export const LazyGraphView = lazy(() => import("../../../documents/graph/GraphView").then((m) => ({ default: m.GraphView })));
 export const LazyDuplicatesView = lazy(() =>
@@ -13,16 +22,12 @@ export const LazyDesignsView = lazy(() => import("../../../designs/list/DesignsV
 export const LazyDesignDetailView = lazy(() =>
   import("../../../designs/page/DesignDetailView").then((m) => ({ default: m.DesignDetailView })),
 );
-export const LazyPortfolioView = lazy(() => import("../../../overviews/portfolio/PortfolioView").then((m) => ({ default: m.PortfolioView })));
-export const LazyOverviewDashboard = lazy(() =>
-  import("../../../overviews/dashboard/OverviewDashboard").then((m) => ({ default: m.OverviewDashboard })),
-);
-export const LazyTodayView = lazy(() => import("../../../overviews/today/TodayView").then((m) => ({ default: m.TodayView })));
-export const LazyNotificationsView = lazy(() =>
-  import("../../../overviews/notifications/NotificationsView").then((m) => ({ default: m.NotificationsView })),
-);
-export const LazyIdeasView = lazy(() => import("../../../overviews/ideas/IdeasView").then((m) => ({ default: m.IdeasView })));
-export const LazyNotesView = lazy(() => import("../../../overviews/notes/NotesView").then((m) => ({ default: m.NotesView })));
+export const LazyPortfolioView = lazy(() => loadPortfolioView().then((view) => ({ default: view })));
+export const LazyOverviewDashboard = lazy(() => loadOverviewDashboard().then((view) => ({ default: view })));
+export const LazyTodayView = lazy(() => loadTodayView().then((view) => ({ default: view })));
+export const LazyNotificationsView = lazy(() => loadNotificationsView().then((view) => ({ default: view })));
+export const LazyIdeasView = lazy(() => loadIdeasView().then((view) => ({ default: view })));
+export const LazyNotesView = lazy(() => loadNotesView().then((view) => ({ default: view })));
 export const LazyTimelineView = lazy(() => import("../../../ai/runs/TimelineView").then((m) => ({ default: m.TimelineView })));
 export const LazyRoadmapView = lazy(() => import("../../../planning/views/roadmap/RoadmapView").then((m) => ({ default: m.RoadmapView })));
 export const LazyTasksView = lazy(() => import("../../../planning/views/tasks/TasksView").then((m) => ({ default: m.TasksView })));
