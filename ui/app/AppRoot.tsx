@@ -11,6 +11,7 @@ import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
 import { docsShellFor } from "../shell/workspace/windowFlows";
 import * as hostApi from "../shell/hostApi";
+import { typingNow } from "../shell/typingGuard";
 import { applyTheme, isDarkTheme } from "../styles/theme";
 import {
   onSettingsProblem,
@@ -134,12 +135,15 @@ const loaderStores: LoaderStores = {
 /** Loads every new workspace value; a newer value, or the root going away, supersedes the load. */
 export function useWorkspaceLoading(services: Services, workspace: WorkspaceRef | null): void {
   useEffect(() => {
+    // Set up before any take-in asks, so typing already under way is seen.
+    typingNow();
     if (!workspace) return undefined;
     const shell = docsShellFor(services);
     let events = Promise.resolve();
     const load = startWorkspaceLoad(workspace, {
       services,
       stores: loaderStores,
+      typing: typingNow,
       onWatchEvents: (path, batch) => {
         events = events.then(() => shell.applyWatchEvents(path, batch)).catch(() => undefined);
       },

@@ -81,6 +81,8 @@ export interface LoaderDeps {
   onWatchEvents?(workspacePath: string, events: DocWatchEvent[]): void;
   newId?(): string;
   now?(): number;
+  /** True while the user types in a field; other windows' records are then taken in after the edit. */
+  typing?(): boolean;
 }
 
 export interface WorkspaceLoad {
@@ -249,7 +251,7 @@ async function runLoad(
     if (!isSuperseded()) (toast().show ?? toast().error)(message, "history");
   };
   const follow = (store: Pick<ListStore, "follow"> | undefined, current: () => unknown[], replace: (items: unknown[]) => void) => {
-    const untie = store?.follow?.(path, { current, replace: (items) => !isSuperseded() && replace(items), tell });
+    const untie = store?.follow?.(path, { current, replace: (items) => !isSuperseded() && replace(items), tell, busy: deps.typing });
     if (untie) keepUntie(untie);
   };
 
