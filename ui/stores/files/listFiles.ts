@@ -217,12 +217,14 @@ export function overtakenText(labels: readonly string[]): string {
 export interface BundleStore<T = unknown> {
   list(workspacePath: string): Promise<T[]>;
   saveAll(workspacePath: string, bundles: readonly T[]): Promise<void>;
+  /** Ties the file to the composer's list once `list` has read it; returns the untie. */
+  follow(workspacePath: string, follower: ListFollower<T>): () => void;
 }
 
 export function createBundleStore<T = unknown>(files: JsonFiles): BundleStore<T> {
   // Bundles have no id: the composer keeps their names unique.
   const store = createListFileStore<T>(files, "bundles.json", "bundles", byName);
-  return { list: store.load, saveAll: store.saveAll };
+  return { list: store.load, saveAll: store.saveAll, follow: store.follow! };
 }
 
 export const createPromptsFileStore = <T = unknown>(files: JsonFiles) =>
