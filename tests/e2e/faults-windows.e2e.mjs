@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync 
 import { join } from "node:path";
 import { clickButton, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
 import { useApp, workspaceShown } from "./lib/suite.mjs";
-import { listOnDisk, newTask } from "./lib/walk.mjs";
+import { answerPrompt, choose, gone, goTo, listOnDisk, newTask, press, shown } from "./lib/walk.mjs";
 
 /** Keeps every toast text the window shows, since a toast leaves after 2.6 s. */
 const recordToasts = (browser) =>
@@ -93,6 +93,73 @@ describe("two windows on one workspace", () => {
     await clickButton(browser, ".workspace-gone", "Go to the launcher");
     await waitFor(browser, () => !!document.querySelector(".launcher"), "the launcher was not shown");
     renameSync(moved, ws);
+  });
+});
+
+/** Opens a second window on `ws` and returns both handles, the first window's current. */
+async function secondWindow(app, browser, ws, name) {
+  const a = await browser.getWindowHandle();
+  const before = await browser.getWindowHandles();
+  assert.deepEqual(await app.invoke("open_new_window", { path: ws }), { ok: true, value: null });
+  let handles = before;
+  await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 60000, timeoutMsg: "no second window opened" });
+  const b = handles.find((h) => !before.includes(h));
+  await browser.switchToWindow(b);
+  await waitForPage(browser, 60000);
+  await workspaceShown(browser, name);
+  await browser.switchToWindow(a);
+  return { a, b };
+}
+
+describe("two windows take in each other's bundles, settings and templates", () => {
+  const s = useApp("faults-windows-shared", { open: "Atlas", files: { "Atlas/docs/vision.md": "# Vision\n\nText.\n" } });
+  const composer = '[role="dialog"][aria-label="Compose context"]';
+  const bundlesShown = (browser) => browser.execute((c) => [...document.querySelectorAll(`${c} .composer-bundles`)].map((n) => n.textContent).join(" "), composer);
+
+  it("a bundle, a theme and a template saved in one window show in the other without a reload, its open composer left open", async () => {
+    const { app, browser, ws } = s;
+    const { a, b } = await secondWindow(app, browser, ws, "Atlas");
+
+    await browser.switchToWindow(b);
+    await goTo(browser, "Build", "Documents");
+    await press(browser, "Compose context", ".topbar");
+    await shown(browser, `${composer} .pick-row`, "window B's composer listed no documents");
+
+    await browser.switchToWindow(a);
+    await goTo(browser, "Build", "Documents");
+    await press(browser, "Compose context", ".topbar");
+    await shown(browser, `${composer} .pick-row`, "window A's composer listed no documents");
+    await browser.execute((c) => document.querySelector(`${c} [aria-label="docs/vision.md"]`).closest(".pick-row").click(), composer);
+    await press(browser, "Save current…", composer);
+    await shown(browser, '[role="dialog"] .dialog-body input.input', "Save current… asked for no name");
+    await answerPrompt(browser, "Shared bundle");
+    await waitForDisk(() => listOnDisk(ws, "bundles", "bundles").some((bundle) => bundle.name === "Shared bundle"), "A's bundle was not written");
+    await browser.keys(["Escape"]);
+    await gone(browser, composer);
+
+    // The theme through A's settings; the template as another window's save of the file.
+    await browser.keys(["Control", ","]);
+    const settings = '[role="dialog"][aria-label="Settings"]';
+    await shown(browser, settings);
+    await press(browser, "Appearance", `${settings} .settings-nav`);
+    await choose(browser, `${settings} .settings-content`, "Moonlight");
+    await waitForDisk(() => /moonlight/.test(readFileSync(join(app.configDir, "settings.json"), "utf8")), "A's theme was not kept");
+    await browser.keys(["Escape"]);
+    const templates = { prompts: [], docs: [{ id: "t-shared", name: "Shared template", body: "# {{title}}\n" }], files: [], hiddenPromptIds: [], categoryOverrides: {} };
+    assert.deepEqual(await app.invoke("write_templates", { contents: JSON.stringify(templates) }), { ok: true, value: null });
+
+    await browser.switchToWindow(b);
+    await waitFor(browser, (c) => !!document.querySelector(c) && document.querySelector(`${c} .composer-bundles`)?.textContent.includes("Shared bundle"), "window B's open composer did not list A's bundle", composer);
+    await waitFor(browser, () => document.documentElement.getAttribute("data-theme") === "moonlight", "window B did not take A's theme");
+    assert.match(await bundlesShown(browser), /Shared bundle/);
+    await browser.keys(["Escape"]);
+    await gone(browser, composer);
+    await browser.keys(["Control", "n"]);
+    await shown(browser, '[role="dialog"][aria-label="Create new document"]');
+    await waitFor(browser, () => [...document.querySelectorAll(".tpl-card, .tpl-row")].some((n) => n.textContent.includes("Shared template")), "window B did not offer the template saved elsewhere");
+    await browser.keys(["Escape"]);
+    await browser.closeWindow();
+    await browser.switchToWindow(a);
   });
 });
 
