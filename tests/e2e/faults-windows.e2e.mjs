@@ -38,24 +38,28 @@ const waitListed = (browser, titles, message) =>
     titles,
   );
 
+/** Opens a second window on `ws` and returns both handles, the first window's current. */
+async function secondWindow(app, browser, ws, name) {
+  const a = await browser.getWindowHandle();
+  const before = await browser.getWindowHandles();
+  assert.deepEqual(await app.invoke("open_new_window", { path: ws }), { ok: true, value: null });
+  let handles = before;
+  await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 60000, timeoutMsg: "no second window opened" });
+  const b = handles.find((h) => !before.includes(h));
+  await browser.switchToWindow(b);
+  await waitForPage(browser, 60000);
+  await workspaceShown(browser, name);
+  await browser.switchToWindow(a);
+  return { a, b };
+}
+
 describe("two windows on one workspace", () => {
   const s = useApp("faults-windows", { open: "Atlas", files: { "Atlas/docs/vision.md": "# Vision\n\nText.\n" } });
 
   it("a task made in each window is in tasks.json and listed in both windows", async () => {
     const { app, browser, ws } = s;
     await waitForDisk(() => JSON.parse(readFileSync(join(ws, ".vantrel", "global.json"), "utf8")).activeProductId, "no active product was recorded");
-    const a = await browser.getWindowHandle();
-    const before = await browser.getWindowHandles();
-    assert.deepEqual(await app.invoke("open_new_window", { path: ws }), { ok: true, value: null });
-    let handles = before;
-    await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 60000, timeoutMsg: "no second window opened" });
-    const b = handles.find((h) => !before.includes(h));
-
-    await browser.switchToWindow(b);
-    await waitForPage(browser, 60000);
-    await workspaceShown(browser, "Atlas");
-
-    await browser.switchToWindow(a);
+    const { a, b } = await secondWindow(app, browser, ws, "Atlas");
     await newTask(browser, "Made in A");
     await waitForDisk(() => listOnDisk(ws, "tasks").length === 1, "A's task was not written");
 
@@ -95,21 +99,6 @@ describe("two windows on one workspace", () => {
     renameSync(moved, ws);
   });
 });
-
-/** Opens a second window on `ws` and returns both handles, the first window's current. */
-async function secondWindow(app, browser, ws, name) {
-  const a = await browser.getWindowHandle();
-  const before = await browser.getWindowHandles();
-  assert.deepEqual(await app.invoke("open_new_window", { path: ws }), { ok: true, value: null });
-  let handles = before;
-  await browser.waitUntil(async () => (handles = await browser.getWindowHandles()).length > before.length, { timeout: 60000, timeoutMsg: "no second window opened" });
-  const b = handles.find((h) => !before.includes(h));
-  await browser.switchToWindow(b);
-  await waitForPage(browser, 60000);
-  await workspaceShown(browser, name);
-  await browser.switchToWindow(a);
-  return { a, b };
-}
 
 describe("two windows take in each other's bundles, settings and templates", () => {
   const s = useApp("faults-windows-shared", { open: "Atlas", files: { "Atlas/docs/vision.md": "# Vision\n\nText.\n" } });

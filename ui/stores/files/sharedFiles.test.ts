@@ -276,12 +276,14 @@ describe("copies left by a save cut short", () => {
     writeFileSync(vantrel("features.json.tmp"), list("newer"));
     writeFileSync(vantrel("inbox.json.tmp"), '{"items": [');
     writeFileSync(vantrel(".prompts.json.0123456789abcdef.tmp"), "partial");
+    // The host's name for every temporary file now; a complete one is still no file's content.
+    writeFileSync(vantrel(".vt-0123456789abcdef.tmp"), list("host-copy"));
     writeFileSync(vantrel("trash.json"), "[]");
     writeFileSync(vantrel("trash.json.tmp-1700000000000"), "[{");
     writeFileSync(vantrel("products", "main", "settings.json.tmp"), JSON.stringify({ id: "p" }));
     const files = new JsonFiles(fs);
     await files.clearStaleCopies(ws);
-    const left = readdirSync(vantrel()).filter((name) => name.endsWith(".tmp"));
+    const left = readdirSync(vantrel()).filter((name) => name.endsWith(".tmp") || name.startsWith(".vt-"));
     expect(left).toEqual([]);
     expect(existsSync(vantrel("trash.json.tmp-1700000000000"))).toBe(false);
     expect(readdirSync(vantrel("products", "main"))).toEqual(["settings.json"]);
