@@ -5,9 +5,9 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { clickButton, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
+import { clickButton, sleep, waitFor, waitForDisk, waitForPage } from "./lib/app.mjs";
 import { useApp, workspaceShown } from "./lib/suite.mjs";
-import { answerPrompt, choose, gone, goTo, listOnDisk, newTask, press, shown } from "./lib/walk.mjs";
+import { answerPrompt, choose, fill, gone, goTo, listOnDisk, newTask, press, shown } from "./lib/walk.mjs";
 
 /** Keeps every toast text the window shows, since a toast leaves after 2.6 s. */
 const recordToasts = (browser) =>
@@ -149,6 +149,27 @@ describe("two windows take in each other's bundles, settings and templates", () 
     await browser.keys(["Escape"]);
     await browser.closeWindow();
     await browser.switchToWindow(a);
+  });
+
+  it("a title being typed keeps what was typed when another window saves the task, and the later save wins", async () => {
+    const { browser, ws } = s;
+    await newTask(browser, "Shared task");
+    await waitForDisk(() => listOnDisk(ws, "tasks").some((t) => t.title === "Shared task"), "the task was not written");
+    const title = 'input.task-page-title[aria-label="Title"]';
+    await shown(browser, title, "the task page did not open");
+    await browser.execute((t) => document.querySelector(t).focus(), title);
+    await fill(browser, title, "Typed here");
+    // Another window's save of the same task, as its merge writes the file.
+    const path = join(ws, ".vantrel", "tasks.json");
+    const file = JSON.parse(readFileSync(path, "utf8"));
+    file.items = file.items.map((t) => (t.title === "Shared task" ? { ...t, title: "Saved elsewhere" } : t));
+    writeFileSync(path, JSON.stringify(file, null, 2));
+    // Well past the watch and the take-in: the field still holds what was typed.
+    await sleep(2500);
+    assert.equal(await browser.execute((t) => document.querySelector(t).value, title), "Typed here");
+    await browser.execute((t) => document.querySelector(t).blur(), title);
+    await waitForDisk(() => listOnDisk(ws, "tasks").some((t) => t.title === "Typed here"), "the later save did not win");
+    await waitFor(browser, (t) => document.querySelector(t)?.value === "Typed here", "the field did not keep the saved title", title);
   });
 });
 
