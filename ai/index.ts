@@ -35,6 +35,7 @@ export {
 } from "./context/readability";
 export type { ContextDelta } from "./context/delta";
 export { createComposerService, type ComposerService, type ComposerServiceDeps } from "./context/composerService";
+export { useComposerStore } from "./composer/composerStore";
 
 export {
   fit,

@@ -283,6 +283,12 @@ export class DocsService {
     return buildDoc({ path, relpath, raw: await this.readText(path) });
   }
 
+  /** Whether the document's file is there now (a failed test counts as there). */
+  async docExists(workspacePath: string, relpath: string): Promise<boolean> {
+    checkDocPath(relpath);
+    return this.fs.exists(joinPath(workspacePath, relpath)).catch(() => true);
+  }
+
   /**
    * Writes the text (the folder must exist) and records a snapshot. The echo
    * entry is set before the write, since the watcher may report it at once.

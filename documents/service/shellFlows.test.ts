@@ -15,7 +15,7 @@ import {
   upsertDoc,
   type DocsData,
 } from "./docsStore";
-import { createDocsShell, startSearchReindex, type DocsToast } from "./shellFlows";
+import { AUTOSAVE_DELAY_MS, createDocsShell, startSearchReindex, VANISHED_WAIT_MS, type DocsToast } from "./shellFlows";
 import { MemoryHost, portsFromHost } from "./testing/memoryHost";
 import { createTrashStore } from "./trashStore";
 
@@ -353,6 +353,28 @@ describe("loading and live reload", () => {
       await settle();
       expect(docsStore.getState().activeRelpath).toBeNull();
       expect(trashStore.getState().entries).toMatchObject([{ relpath: "a.md" }]);
+    });
+
+    // The autosave comes due after the rename but before the watch's report of it.
+    it.each([
+      { name: "the report follows it: the edit is saved under the new name", reported: true, at: "/ws/notes/b.md", toast: /moved outside Vantrel to notes\/b\.md/ },
+      { name: "no report comes: the edit is written at the old path and told", reported: false, at: "/ws/a.md", toast: /was gone from disk; your edits were written to it again/ },
+    ])("an autosave between an outside rename and its report is held: $name", async ({ reported, at, toast }) => {
+      const { host, docsStore, open, shell, toasts } = await loaded({ "/ws/a.md": "A", "/ws/notes/": "" });
+      await open("a.md");
+      const stopAutosave = shell.startAutosave();
+      docsStore.getState().edit("my edit");
+      await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS - 50);
+      if (reported) host.outsideRename("/ws/a.md", "/ws/notes/b.md");
+      else host.files.delete("/ws/a.md");
+      await vi.advanceTimersByTimeAsync(60);
+      expect(host.files.has("/ws/a.md")).toBe(false);
+      await vi.advanceTimersByTimeAsync(VANISHED_WAIT_MS + AUTOSAVE_DELAY_MS);
+      expect(host.files.get(at)).toBe("my edit");
+      if (reported) expect(host.files.has("/ws/a.md")).toBe(false);
+      expect(docsStore.getState().isDirty()).toBe(false);
+      expect(toasts).toEqual([expect.stringMatching(toast)]);
+      stopAutosave();
     });
   });
 

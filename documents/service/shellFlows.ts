@@ -17,6 +17,11 @@ export const AUTOSAVE_DELAY_MS = 900;
  */
 export const FOLLOW_WINDOW_MS = 2000;
 export const REINDEX_DELAY_MS = 400;
+/**
+ * An autosave that finds the open document's file gone waits this long for the watch to say
+ * whether it was moved or deleted, rather than write it again at its old path.
+ */
+export const VANISHED_WAIT_MS = 3000;
 
 /** The toast as the frame offers it: `show` for success (icon defaults to check), `error` for failures. */
 export interface DocsToast {
@@ -27,7 +32,8 @@ export interface DocsToast {
 type DocsOperations = Pick<
   DocsService,
   "listDocs" | "listFolders" | "listTrash" | "watch" | "saveDoc" | "recordVersion" | "keepInBasket"
->;
+> &
+  Partial<Pick<DocsService, "docExists">>;
 
 export interface DocsShellDeps {
   docs: DocsOperations;
@@ -85,6 +91,7 @@ export interface DocsShell {
 export function createDocsShell(deps: DocsShellDeps): DocsShell {
   const { docs, docsStore, trashStore, toast } = deps;
   let autosaveTimer: ReturnType<typeof setTimeout> | null = null;
+  let vanishedTimer: ReturnType<typeof setTimeout> | null = null;
   let saving: Promise<boolean> | null = null;
   let eventQueue = Promise.resolve();
   /** Documents that appeared lately (not listed before their report), by relpath. */
@@ -105,7 +112,33 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     }
   }
 
-  async function saveOpenDoc(): Promise<boolean> {
+  function clearVanished(): void {
+    if (vanishedTimer !== null) clearTimeout(vanishedTimer);
+    vanishedTimer = null;
+  }
+
+  /**
+   * The open document's file went since it was read, and the watch has not said where yet: its
+   * report follows the document to its new name or keeps the edits in the basket. Only when no
+   * report came in time are the edits written at the old path, so that they are not lost.
+   */
+  function awaitWatchReport(relpath: string): void {
+    if (vanishedTimer !== null) return;
+    vanishedTimer = setTimeout(() => {
+      vanishedTimer = null;
+      const state = docsStore.getState();
+      if (state.activeRelpath !== relpath || !state.isDirty()) return;
+      void saveOpenDoc().then((saved) => {
+        if (saved) toast.show(`“${nameOf(relpath)}” was gone from disk; your edits were written to it again.`, "pencil");
+      });
+    }, VANISHED_WAIT_MS);
+  }
+
+  /**
+   * Saves the buffer's text. With `unlessVanished`, a listed document whose file is gone is not
+   * written (false, no toast) until the watch has had its say; see `awaitWatchReport`.
+   */
+  async function saveOpenDoc(unlessVanished = false): Promise<boolean> {
     // One save at a time, so an older text can never land after a newer one.
     while (saving) await saving;
     const workspacePath = deps.workspacePath();
@@ -115,6 +148,12 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     const text = state.buffer.text;
     const run = (async () => {
       try {
+        if (unlessVanished && docs.docExists && state.docs.some((doc) => doc.relpath === relpath)) {
+          if (!(await docs.docExists(workspacePath, relpath))) {
+            awaitWatchReport(relpath);
+            return false;
+          }
+        }
         await docs.saveDoc(workspacePath, relpath, text);
       } catch (error) {
         toast.error("Save failed: " + errorText(error));
@@ -350,7 +389,7 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
 
   async function onSave(): Promise<void> {
     clearAutosave();
-    await saveOpenDoc();
+    await saveOpenDoc(true);
   }
 
   async function onChangeType(type: DocType): Promise<void> {
@@ -377,12 +416,13 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
       clearAutosave();
       autosaveTimer = setTimeout(() => {
         autosaveTimer = null;
-        if (docsStore.getState().isDirty()) void saveOpenDoc();
+        if (docsStore.getState().isDirty()) void saveOpenDoc(true);
       }, AUTOSAVE_DELAY_MS);
     });
     return () => {
       unsubscribe();
       clearAutosave();
+      clearVanished();
     };
   }
 

@@ -6,7 +6,7 @@ import { after, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, watch, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { appPid, startApp, waitForDisk } from "./lib/app.mjs";
 import { injectServices } from "./entries/session.mjs";
 
@@ -93,8 +93,11 @@ function grantsOf(folders, args) {
   return [args[0], ...folders.filter((f) => !f.includes("/.vantrel"))];
 }
 
-/** Starts the app on the workspace; resolves the toast it shows once the workspace is loaded (null: none). */
-async function restart(root, ws) {
+/**
+ * Starts the app on the workspace; resolves the toast it shows once the workspace is loaded (null:
+ * none). `settled()`, when given, is waited for before the app stops.
+ */
+async function restart(root, ws, settled = null) {
   const app = await startApp({ home: homeFor(root, "restart-home", ws) });
   try {
     // A start right after a kill on a busy machine can be slow; the files are what is tested.
@@ -107,6 +110,7 @@ async function restart(root, ws) {
     const since = Date.now() - 1000;
     await waitForDisk(() => statSync(global).mtimeMs >= since, "the load did not finish");
     const toast = await app.browser.execute(() => document.querySelector(".toast")?.textContent?.trim() ?? null);
+    if (settled) await settled();
     return { toast };
   } finally {
     await app.stop();
@@ -246,5 +250,123 @@ describe("a crash in the middle of a write", () => {
       read().map((t) => t.id),
       old.map((t) => t.id),
     );
+  });
+});
+
+/** Temporary names a write cut short can leave: the app's `<file>.tmp`, the host's `.<file>.<16 hex>.tmp`. */
+const TEMPORARY = /(\.tmp$|\.tmp-\d+$)/;
+function temporaries(folder) {
+  const out = [];
+  for (const entry of readdirSync(folder, { withFileTypes: true, recursive: true })) {
+    if (entry.isFile() && TEMPORARY.test(entry.name)) out.push(join(entry.parentPath ?? entry.path, entry.name));
+  }
+  return out;
+}
+
+/** Records whose titles say which write they come from; a file holds one write's records only. */
+const records = (tag, n, extra = () => ({})) => Array.from({ length: n }, (_, i) => ({ id: `r${i}`, title: `${tag} record ${i}`, ...extra(i) }));
+const oneWrite = (text, label) => {
+  const value = JSON.parse(text); // a torn file does not parse
+  const tags = new Set([...text.matchAll(/"(Old|New) record \d+"/g)].map((m) => m[1]));
+  assert.ok(tags.size === 1, `${label} mixes the old and the new write`);
+  return value;
+};
+const N = 15_000;
+const list = (key, tag) => JSON.stringify({ [key]: records(tag, N) }, null, 2);
+
+// Each writer of the app, killed while its write is in flight: the file must be its old or its
+// new content. `folder` is what the kill waits on; `seed` writes the old content.
+const WRITERS = [
+  ...["tasks", "inbox", "releases", "features", "bugfixes", "designs"].map((name) => ({
+    name: `${name}.json`,
+    file: `.vantrel/${name}.json`,
+    seed: () => list("items", "Old"),
+    start: (e2e, w, n, store) => e2e.services[store].saveAll(w, Array.from({ length: n }, (_, i) => ({ id: `r${i}`, title: `New record ${i}` }))),
+    store: name === "inbox" ? "inbox" : name,
+  })),
+  {
+    name: "prompts.json",
+    file: ".vantrel/prompts.json",
+    seed: () => list("prompts", "Old"),
+    start: (e2e, w, n) => e2e.services.prompts.savePrompts(w, Array.from({ length: n }, (_, i) => ({ id: `r${i}`, title: `New record ${i}`, stage: "idea", order: i }))),
+  },
+  {
+    name: "bundles.json",
+    file: ".vantrel/bundles.json",
+    seed: () => JSON.stringify({ bundles: records("Old", N, (i) => ({ name: `b${i}`, filePaths: [] })) }, null, 2),
+    start: (e2e, w, n) => e2e.services.bundles.saveAll(w, Array.from({ length: n }, (_, i) => ({ name: `b${i}`, title: `New record ${i}`, filePaths: [] }))),
+  },
+  {
+    name: "runs.json",
+    file: ".vantrel/runs.json",
+    seed: () => JSON.stringify({ runs: records("Old", N, (i) => ({ startedAt: i, relpath: `runs/r${i}.md` })) }, null, 2),
+    // One run added at the head of a long list: the rewrite is what the kill cuts.
+    start: (e2e, w) => e2e.services.responses.append(w, { id: "new", title: "New record 0", startedAt: 1e12, relpath: "runs/new.md" }),
+    check: (text) => {
+      const runs = JSON.parse(text).runs;
+      assert.ok(runs.length === N || (runs.length === N + 1 && runs[0].id === "new"), "runs.json lost runs");
+    },
+  },
+  {
+    name: "a product's settings.json",
+    file: ".vantrel/products/main/settings.json",
+    seed: () => JSON.stringify({ id: "p1", slug: "main", name: "Main", order: 0, createdAt: 1, notes: records("Old", N) }, null, 2),
+    start: (e2e, w, n) => e2e.services.products.saveAll(w, [{ id: "p1", slug: "main", name: "Main", order: 0, createdAt: 1, notes: Array.from({ length: n }, (_, i) => ({ id: `r${i}`, title: `New record ${i}` })) }]),
+  },
+  {
+    name: "trash.json",
+    file: ".vantrel/trash.json",
+    seed: () => JSON.stringify(records("Old", N, (i) => ({ relpath: `gone${i}.md`, deletedAt: i })), null, 2),
+    start: (e2e, w) => e2e.services.docs.keepInBasket(w, "kept.md", "# Kept\n"),
+    check: (text) => assert.ok([N, N + 1].includes(JSON.parse(text).length), "trash.json lost entries"),
+  },
+  {
+    name: "a history snapshot",
+    folder: ".vantrel/history/doc.md",
+    seed: () => null,
+    start: (e2e, w) => e2e.services.docs.recordVersion(w, "doc.md", `# Doc\n\n${"New record 0 of a long snapshot.\n".repeat(200_000)}`),
+    checkFolder: (folder) => {
+      for (const name of readdirSync(folder).filter((n) => !TEMPORARY.test(n))) {
+        const snapshot = JSON.parse(readFileSync(join(folder, name), "utf8"));
+        assert.ok(snapshot.content.endsWith("New record 0 of a long snapshot.\n"), `snapshot ${name} was cut short`);
+      }
+    },
+  },
+  ...["settings", "templates"].map((kind) => ({
+    name: `the per-user ${kind}.json`,
+    home: `${kind}.json`,
+    seed: () => (kind === "settings" ? JSON.stringify({ filler: records("Old", N) }) : JSON.stringify({ prompts: records("Old", N), docs: [], files: [], hiddenPromptIds: [], categoryOverrides: {} })),
+    start: (e2e, _w, n, command) =>
+      window.__vantrelIpc.invoke(command, {
+        contents: JSON.stringify(command === "write_settings" ? { filler: Array.from({ length: n }, (_, i) => ({ id: `r${i}`, title: `New record ${i}` })) } : { prompts: Array.from({ length: n }, (_, i) => ({ id: `r${i}`, title: `New record ${i}` })), docs: [], files: [], hiddenPromptIds: [], categoryOverrides: {} }),
+      }),
+    store: `write_${kind}`,
+  })),
+];
+
+describe("every writer killed in the middle of its write", () => {
+  const { root, ws } = fresh("writers");
+  writeFileSync(join(ws, "doc.md"), "# Doc\n");
+
+  for (const writer of WRITERS) {
+    it(`${writer.name} is its old or its new content`, async () => {
+      const config = join(root, "crash-home", "config", "com.vantrel.app");
+      const target = writer.home ? join(config, writer.home) : writer.file ? join(ws, writer.file) : null;
+      const folder = writer.folder ? join(ws, writer.folder) : dirname(target);
+      mkdirSync(folder, { recursive: true });
+      const old = writer.seed();
+      if (target && old !== null) writeFileSync(target, old);
+      await crashDuring(root, [folder], writer.start, [ws, N, writer.store], { shallow: true });
+      if (writer.checkFolder) writer.checkFolder(folder);
+      else if (writer.check) writer.check(readFileSync(target, "utf8"));
+      else oneWrite(readFileSync(target, "utf8"), writer.name);
+    });
+  }
+
+  it("the next opening clears what the writes cut short left in the workspace", async () => {
+    const left = () => temporaries(join(ws, ".vantrel")).filter((path) => !path.includes("/history/"));
+    const { toast } = await restart(root, ws, () => waitForDisk(() => left().length === 0, `temporaries stayed: ${left().join(", ")}`));
+    assertClearNotice(toast);
+    for (const name of ["tasks", "inbox", "releases", "features", "bugfixes", "designs"]) oneWrite(readFileSync(join(ws, ".vantrel", `${name}.json`), "utf8"), name);
   });
 });

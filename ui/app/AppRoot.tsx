@@ -11,10 +11,16 @@ import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
 import { docsShellFor } from "../shell/workspace/windowFlows";
 import * as hostApi from "../shell/hostApi";
+import { typingNow } from "../shell/typingGuard";
+import { byId, keepIdentity, sameRecords } from "../stores/files/recordMerge";
+import { followUserFiles } from "./otherWindows";
+import { contextBundles } from "./glue/records";
+import { useComposerStore } from "../../ai";
 import { applyTheme, isDarkTheme } from "../styles/theme";
 import {
   onSettingsProblem,
   settingsStorage,
+  takeInSettings,
   useActiveProductStore,
   useAppearanceStore,
   useBugfixesStore,
@@ -129,17 +135,24 @@ const loaderStores: LoaderStores = {
   activeProduct: useActiveProductStore,
   workspace: useWorkspaceStore,
   toast: useToastStore,
+  bundles: {
+    current: () => useComposerStore.getState().bundles,
+    replace: (items) => useComposerStore.getState().setBundles(contextBundles(items)),
+  },
 };
 
 /** Loads every new workspace value; a newer value, or the root going away, supersedes the load. */
 export function useWorkspaceLoading(services: Services, workspace: WorkspaceRef | null): void {
   useEffect(() => {
+    // Set up before any take-in asks, so typing already under way is seen.
+    typingNow();
     if (!workspace) return undefined;
     const shell = docsShellFor(services);
     let events = Promise.resolve();
     const load = startWorkspaceLoad(workspace, {
       services,
       stores: loaderStores,
+      typing: typingNow,
       onWatchEvents: (path, batch) => {
         events = events.then(() => shell.applyWatchEvents(path, batch)).catch(() => undefined);
       },
@@ -148,23 +161,50 @@ export function useWorkspaceLoading(services: Services, workspace: WorkspaceRef 
   }, [services, workspace]);
 }
 
-/** The three global lists, once per window; a list that fails keeps what it had. */
+/**
+ * Fills the three global lists; a list that fails keeps what it had. Records that did not change
+ * keep their objects, so an editor holding one is not disturbed when the lists are read again.
+ */
+function fillTemplateLists(services: Services): Promise<void> {
+  const lists = useTemplateListStore.getState();
+  // The lists are kept as the plain records the template views read.
+  const fill = (read: () => Promise<readonly object[]>, current: () => JsonRecord[], set: (items: JsonRecord[]) => void) =>
+    Promise.resolve()
+      .then(read)
+      .then(
+        (items) => {
+          const held = current();
+          const next = keepIdentity(items as JsonRecord[], held, byId);
+          if (!sameRecords(next, held)) set(next);
+        },
+        () => undefined,
+      );
+  const state = () => useTemplateListStore.getState();
+  return Promise.all([
+    fill(() => services.templates.listPromptTemplates(), () => state().promptTemplates, lists.setPromptTemplates),
+    fill(() => services.templates.listDocTemplates(), () => state().docTemplates, lists.setDocTemplates),
+    fill(() => services.templates.listLibraryFiles(), () => state().libraryFiles, lists.setLibraryFiles),
+  ]).then(() => undefined);
+}
+
+/** The three global lists, once per window, then what other windows save to the per-user files. */
 function useTemplateLists(services: Services): void {
   const loaded = useRef(false);
   useEffect(() => {
     if (loaded.current) return;
     loaded.current = true;
-    const lists = useTemplateListStore.getState();
-    // The lists are kept as the plain records the template views read.
-    const fill = (read: () => Promise<readonly object[]>, set: (items: JsonRecord[]) => void) => {
-      void Promise.resolve()
-        .then(read)
-        .then((items) => set(items as JsonRecord[]), () => undefined);
-    };
-    fill(() => services.templates.listPromptTemplates(), lists.setPromptTemplates);
-    fill(() => services.templates.listDocTemplates(), lists.setDocTemplates);
-    fill(() => services.templates.listLibraryFiles(), lists.setLibraryFiles);
+    void fillTemplateLists(services);
   }, [services]);
+  useEffect(
+    () =>
+      followUserFiles({
+        takeInSettings,
+        readTemplates: () => hostApi.host.readTemplates(),
+        relistTemplates: () => fillTemplateLists(services),
+        typing: typingNow,
+      }),
+    [services],
+  );
 }
 
 /** False until the promise settles; a failure is logged and counts as settled. */

@@ -61,6 +61,7 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
   const loadGate = createLoadGate();
   const gated = <S extends SavesWhole>(name: GatedFile, store: S) => gateSaves(loadGate, name, store);
 
+  const bundles = createBundleStore(files);
   const ctx: WiringContext = {
     adapters,
     files,
@@ -68,7 +69,7 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
     invoke: (name, args) => invoke(name, args),
     httpFetch: (url, init) => hostApi.httpFetch(url, init),
     snapshots: undefined,
-    bundles: createBundleStore(files),
+    bundles,
     runs: createRunsFileStore(files, wiring.responseDocument),
     promptsFile: gated("prompts", createPromptsFileStore(files)),
     defaultStorageBase: () => useStorageSettingsStore.getState().defaultStorageBase,
@@ -126,6 +127,7 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
     features: gated("features", createListFileStore(files, "features.json")),
     bugfixes: gated("bugfixes", createListFileStore(files, "bugfixes.json")),
     designs: gated("designs", createListFileStore(files, "designs.json")),
+    bundles,
     designService: built.designService!,
     globalSettings: createGlobalSettingsStore(files),
     loadGate,

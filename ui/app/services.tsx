@@ -2,7 +2,7 @@
 import { createContext, useContext, type ReactNode } from "react";
 import type { WorkspaceRef } from "../shell/workspaceNames";
 import type { AttachmentStore } from "../stores/files/attachmentFiles";
-import type { ListStore } from "../stores/files/listFiles";
+import type { BundleStore, ListStore } from "../stores/files/listFiles";
 import type { JsonFiles } from "../stores/files/jsonFile";
 import type { GlobalSettingsStore, ProductStore } from "../stores/files/productFiles";
 import type { RunsFileStore } from "../stores/files/runFiles";
@@ -54,6 +54,8 @@ export interface Services {
   features: ListStore;
   bugfixes: ListStore;
   designs: ListStore;
+  /** The composer's saved bundles; present where the window follows them. */
+  bundles?: Pick<BundleStore, "follow">;
   designService: DesignPackService;
   globalSettings: GlobalSettingsStore;
   /** Holds whole-file writes while the workspace load reads those files. */

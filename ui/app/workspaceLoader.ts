@@ -51,6 +51,7 @@ export interface LoaderServices {
   designs: Collection;
   connection: { migrateProjectLink?(workspacePath: string, product: Product): Promise<Product | null> };
   globalSettings: GlobalSettingsStore;
+  bundles?: Pick<ListStore, "follow">;
   loadGate?: LoadGate;
   files?: WorkspaceFiles;
 }
@@ -72,6 +73,8 @@ export interface LoaderStores {
   activeProduct: Store<Pick<ActiveProductState, "activeId" | "setActive">>;
   workspace: Store<Pick<WorkspaceState, "setWorkspace" | "removeRecent">>;
   toast: Store<Pick<ToastState, "error"> & Partial<Pick<ToastState, "show">>>;
+  /** The composer's saved bundles, which it reads itself when the workspace opens. */
+  bundles?: { current(): unknown[]; replace(items: unknown[]): void };
 }
 
 export interface LoaderDeps {
@@ -81,6 +84,8 @@ export interface LoaderDeps {
   onWatchEvents?(workspacePath: string, events: DocWatchEvent[]): void;
   newId?(): string;
   now?(): number;
+  /** True while the user types in a field; other windows' records are then taken in after the edit. */
+  typing?(): boolean;
 }
 
 export interface WorkspaceLoad {
@@ -249,9 +254,12 @@ async function runLoad(
     if (!isSuperseded()) (toast().show ?? toast().error)(message, "history");
   };
   const follow = (store: Pick<ListStore, "follow"> | undefined, current: () => unknown[], replace: (items: unknown[]) => void) => {
-    const untie = store?.follow?.(path, { current, replace: (items) => !isSuperseded() && replace(items), tell });
+    const untie = store?.follow?.(path, { current, replace: (items) => !isSuperseded() && replace(items), tell, busy: deps.typing });
     if (untie) keepUntie(untie);
   };
+
+  // The composer reads its bundles itself; what other windows save is taken in once it has.
+  if (stores.bundles) follow(services.bundles, stores.bundles.current, stores.bundles.replace);
 
   // Prompt cards, run records and the basket show as soon as they are read.
   const promptsFilled = promptsRead.then((read) => {

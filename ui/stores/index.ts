@@ -95,3 +95,16 @@ const persisted = [
 export function loadPersistedStores(): Promise<void> {
   return Promise.all(persisted.map((store) => store.persist.rehydrate())).then(() => undefined);
 }
+
+/**
+ * The stores that take in what other windows saved to the settings file. The active product
+ * and the product navigation say where this window is, so another window's choice stays there.
+ */
+const followed = [useAppearanceStore, useWorkspaceStore, useLayoutStore, useStorageSettingsStore];
+
+/** Reads the settings file again and loads the stores whose saved state another window changed. */
+export async function takeInSettings(): Promise<void> {
+  const names = new Set(await settingsStorage.takeIn());
+  if (names.size === 0) return;
+  await Promise.all(followed.filter((store) => names.has(store.persist.getOptions().name ?? "")).map((store) => store.persist.rehydrate()));
+}

@@ -103,6 +103,34 @@ describe("settings storage and store envelopes", () => {
     expect(entry(file.text, "vantrel-theme").state.theme).toBe("moonlight");
   });
 
+  it("a window takes in what another saved, keeping its own change not yet written", async () => {
+    const { file, host } = settingsFile();
+    const a = createSettingsStorage(host);
+    const b = createSettingsStorage(host);
+    const lookA = createAppearanceStore(a);
+    const layoutA = createLayoutStore(a);
+    const lookB = createAppearanceStore(b);
+    const layoutB = createLayoutStore(b);
+    await Promise.all([lookA, layoutA, lookB, layoutB].map((store) => store.persist.rehydrate()));
+    await Promise.all([a.idle(), b.idle()]);
+    expect(await a.takeIn()).toEqual([]);
+    lookB.getState().setTheme("paper");
+    layoutB.getState().setLeftWidth(300);
+    await b.idle();
+    // A's own width, set but not yet written when the take-in is asked, is not replaced by B's.
+    layoutA.getState().setLeftWidth(420);
+    expect(await a.takeIn()).toEqual(["vantrel-theme"]);
+    await lookA.persist.rehydrate();
+    expect(lookA.getState().theme).toBe("paper");
+    expect(layoutA.getState().leftWidth).toBe(420);
+    await a.idle();
+    expect(entry(file.text, "vantrel-layout").state.leftWidth).toBe(420);
+    expect(entry(file.text, "vantrel-theme").state.theme).toBe("paper");
+    const writes = file.writes.length;
+    expect(await a.takeIn()).toEqual([]);
+    expect(file.writes).toHaveLength(writes);
+  });
+
   it("a failed write is retried with the next one", async () => {
     const { file, host } = settingsFile();
     const storage = createSettingsStorage(host);

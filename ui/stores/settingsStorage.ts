@@ -28,6 +28,11 @@ export interface SettingsStorage extends StateStorage {
   replaceUnparsable(now?: number): Promise<void>;
   /** Resolves when every write queued so far has completed or failed. */
   idle(): Promise<void>;
+  /**
+   * Reads the file again and takes in the members other windows changed since; a member this
+   * window changed and has not written yet stays as it is here. Resolves with the names taken in.
+   */
+  takeIn(): Promise<string[]>;
 }
 
 /** Store entries that must never be written to the file (they belong in the credential store). */
@@ -224,6 +229,10 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
   const dirty = new Set<string>();
   const removed = new Set<string>();
   let chain: Promise<void> = Promise.resolve();
+  /** The text last read, so that a file nobody changed is not parsed again. */
+  let lastText: string | null | undefined;
+  /** Members a write took in from the file that the stores have not been told of yet. */
+  const unseen = new Set<string>();
   let queued: Promise<void> | null = null;
   // Changes still waiting for the first read, so that `idle` waits for their writes too.
   const arriving = new Set<Promise<void>>();
@@ -252,6 +261,7 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
   function load(): Promise<SettingsProblem | null> {
     first ??= host.readSettings().then(
       (text) => {
+        lastText = text;
         const parsed = parseSettings(text);
         if (parsed.ok) members = parsed.members;
         else report(problemOf(parsed, text));
@@ -295,7 +305,11 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
     try {
       if (changes) await host.writeSettings(patched(text, changed, new Set(gone)));
       // Entries other windows saved become this window's copy too.
-      for (const [key, value] of merged) if (!dirty.has(key) && !removed.has(key)) members.set(key, value);
+      for (const [key, value] of merged) {
+        if (dirty.has(key) || removed.has(key)) continue;
+        if (!sameValue(members.get(key), value)) unseen.add(key);
+        members.set(key, value);
+      }
       if (failing) {
         failing = false;
         options.onWritten?.();
@@ -313,6 +327,37 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
     queued = chain.then(writeOnce, writeOnce);
     chain = queued;
     return queued;
+  }
+
+  async function takeInOnce(): Promise<string[]> {
+    if (problem) return [];
+    const names = [...unseen];
+    unseen.clear();
+    let text: string | null;
+    try {
+      text = await host.readSettings();
+    } catch {
+      return names;
+    }
+    if (text === lastText) return names;
+    const parsed = parseSettings(text);
+    // A file broken meanwhile is told by the next write, which reads it again.
+    if (!parsed.ok) return names;
+    lastText = text;
+    const mine = (name: string) => dirty.has(name) || removed.has(name);
+    for (const [name, value] of parsed.members) {
+      if (!mine(name) && !sameValue(members.get(name), value)) {
+        members.set(name, value);
+        names.push(name);
+      }
+    }
+    for (const name of [...members.keys()]) {
+      if (!mine(name) && !parsed.members.has(name)) {
+        members.delete(name);
+        names.push(name);
+      }
+    }
+    return names;
   }
 
   return {
@@ -359,6 +404,16 @@ export function createSettingsStorage(host: SettingsHost, options: SettingsStora
     async idle() {
       while (arriving.size) await Promise.allSettled([...arriving]);
       await chain.catch(() => undefined);
+    },
+    async takeIn() {
+      await load();
+      // In the write queue, so a read never lands between a write's read and its write.
+      const run = chain.then(takeInOnce, takeInOnce);
+      chain = run.then(
+        () => undefined,
+        () => undefined,
+      );
+      return run;
     },
   };
 }

@@ -16,11 +16,14 @@ function contextBundle(value: unknown): ContextBundle | null {
   return typeof record.name === "string" ? { name: record.name, filePaths: texts(record.filePaths) } : null;
 }
 
-/** The composer's bundle port over `bundles.json`; entries without a name are left out. */
+/** The records of `bundles.json` as the composer reads them; entries without a name are left out. */
+export const contextBundles = (records: readonly unknown[]): ContextBundle[] =>
+  records.map(contextBundle).filter((b): b is ContextBundle => b !== null);
+
+/** The composer's bundle port over `bundles.json`. */
 export function bundlePort(store: BundleStore): BundlePort {
   return {
-    list: async (workspacePath) =>
-      (await store.list(workspacePath)).map(contextBundle).filter((b): b is ContextBundle => b !== null),
+    list: async (workspacePath) => contextBundles(await store.list(workspacePath)),
     saveAll: (workspacePath, bundles) => store.saveAll(workspacePath, bundles),
   };
 }

@@ -434,9 +434,10 @@ export class JsonFiles {
   }
 
   private async clearCopy(tmp: string, name: string): Promise<void> {
-    // The host's own temporary names (".tasks.json.<16 hex>.tmp") are never the content: the
-    // rename that would have made them so did not happen, so the file holds the earlier text.
-    if (/^\..+\.[0-9a-f]{16}\.tmp$/.test(name)) {
+    // The host's own temporary names (".vt-<16 hex>.tmp", earlier ".tasks.json.<16 hex>.tmp") are
+    // never the content: the rename that would have made them so did not happen, so the file
+    // holds the earlier text.
+    if (/^\.(vt-|.+\.)[0-9a-f]{16}\.tmp$/.test(name)) {
       await this.fs.remove(tmp);
       return;
     }

@@ -26,7 +26,15 @@ export interface ListFollower<T> {
   replace(items: T[]): void;
   /** Tells the user about records another window changed after this one saved them. */
   tell?(message: string): void;
+  /**
+   * True while the user types in a field: the take-in waits until the edit ends (the field's
+   * own commit is then saved over the other window's version, the later save winning).
+   */
+  busy?(): boolean;
 }
+
+/** How often a take-in held back by an edit in progress looks again. */
+export const HELD_RECHECK_MS = 400;
 
 export function listFilePath(workspacePath: string, fileName: string): string {
   return joinPath(vantrelFolder(workspacePath), fileName);
@@ -55,6 +63,8 @@ interface Shared<T> {
   own: Map<string, string>;
   follower: ListFollower<T> | null;
   untie: (() => void) | null;
+  /** The look again of a take-in held back by an edit in progress. */
+  held: ReturnType<typeof setTimeout> | null;
 }
 
 /**
@@ -74,7 +84,7 @@ export function createListFileStore<T = unknown>(
   const shared = new Map<string, Shared<T>>();
   const stateOf = (path: string) => {
     let state = shared.get(path);
-    if (!state) shared.set(path, (state = { base: null, own: new Map(), follower: null, untie: null }));
+    if (!state) shared.set(path, (state = { base: null, own: new Map(), follower: null, untie: null, held: null }));
     return state;
   };
   const keyText = (record: unknown) => keyOf(record) ?? JSON.stringify(record);
@@ -135,6 +145,8 @@ export function createListFileStore<T = unknown>(
       const untieWatch = files.onOutsideChange(path, () => void store.refresh!(workspacePath).catch(() => undefined));
       const untie = () => {
         untieWatch();
+        if (state.held !== null) clearTimeout(state.held);
+        state.held = null;
         if (state.follower === follower) {
           state.follower = null;
           state.untie = null;
@@ -148,6 +160,15 @@ export function createListFileStore<T = unknown>(
       return files.serial(path, async () => {
         const state = stateOf(path);
         if (state.base === null || failed.has(path)) return;
+        // The base stays what this window's records were read against, so a save meanwhile
+        // still merges right; the file is read again once the edit is over.
+        if (state.follower?.busy?.()) {
+          state.held ??= setTimeout(() => {
+            state.held = null;
+            void store.refresh!(workspacePath).catch(() => undefined);
+          }, HELD_RECHECK_MS);
+          return;
+        }
         const read = await files.read(path, (value) => hasList(value, key));
         if (read.kind === "unreadable") return;
         if (read.kind === "missing") {
@@ -196,12 +217,14 @@ export function overtakenText(labels: readonly string[]): string {
 export interface BundleStore<T = unknown> {
   list(workspacePath: string): Promise<T[]>;
   saveAll(workspacePath: string, bundles: readonly T[]): Promise<void>;
+  /** Ties the file to the composer's list once `list` has read it; returns the untie. */
+  follow(workspacePath: string, follower: ListFollower<T>): () => void;
 }
 
 export function createBundleStore<T = unknown>(files: JsonFiles): BundleStore<T> {
   // Bundles have no id: the composer keeps their names unique.
   const store = createListFileStore<T>(files, "bundles.json", "bundles", byName);
-  return { list: store.load, saveAll: store.saveAll };
+  return { list: store.load, saveAll: store.saveAll, follow: store.follow! };
 }
 
 export const createPromptsFileStore = <T = unknown>(files: JsonFiles) =>

@@ -2,7 +2,7 @@
 // read when no product file is found and removed by the next save.
 import { isSafeSegment, joinPath, vantrelFolder } from "../../shell/paths";
 import type { JsonFiles } from "./jsonFile";
-import type { ListFollower } from "./listFiles";
+import { HELD_RECHECK_MS, type ListFollower } from "./listFiles";
 import { byId, keepIdentity, mergeRecords, sameRecords } from "./recordMerge";
 import { errorText } from "../../shell/errorText";
 
@@ -151,12 +151,27 @@ export function createProductStore<T extends ProductFileRecord = ProductFileReco
     load: async (workspacePath) => (await loadChecked(workspacePath)).products,
     follow(workspacePath, follower) {
       const folder = folderOf(workspacePath);
-      return files.onOutsideChangeIn(folder, () => {
+      let held: ReturnType<typeof setTimeout> | null = null;
+      const takeIn = () => {
+        // An edit in progress is not overwritten: the files are read again once it is over.
+        if (follower.busy?.()) {
+          held ??= setTimeout(() => {
+            held = null;
+            takeIn();
+          }, HELD_RECHECK_MS);
+          return;
+        }
         void files
           .serial(folder, () => refresh(workspacePath, follower))
           .then((lost) => (lost ? store.saveAll(workspacePath, follower.current()) : undefined))
           .catch(() => undefined);
-      });
+      };
+      const untie = files.onOutsideChangeIn(folder, takeIn);
+      return () => {
+        untie();
+        if (held !== null) clearTimeout(held);
+        held = null;
+      };
     },
     saveAll(workspacePath, products) {
       const folder = folderOf(workspacePath);

@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { createShellAdapters, type FsAdapter } from "../../shell/adapters";
 import { createFakeHost, type FakeHost } from "../../shell/testing/fakeHost";
 import { JsonFiles, RETRY_MS, WorkspaceGoneError } from "./jsonFile";
-import { createListFileStore, type ListFollower } from "./listFiles";
+import { createListFileStore, HELD_RECHECK_MS, type ListFollower } from "./listFiles";
 import { createProductStore, type ProductFileRecord } from "./productFiles";
 import { createRunsFileStore } from "./runFiles";
 
@@ -46,12 +46,15 @@ function window(label: string) {
   const files = new JsonFiles(fs, { writeFailed: (_p, message) => told.push(`${label}: ${message}`), workspaceGone: (p) => told.push(`${label}: gone ${p}`) });
   const tasks = createListFileStore<{ id: string; title?: string }>(files, "tasks.json");
   let items: Array<{ id: string; title?: string }> = [];
+  const typing = { now: false };
   const follower: ListFollower<{ id: string; title?: string }> = {
     current: () => items,
     replace: (next) => void (items = next),
     tell: (message) => told.push(`${label}: ${message}`),
+    busy: () => typing.now,
   };
   return {
+    typing,
     files,
     tasks,
     async open() {
@@ -113,6 +116,33 @@ describe("two windows on one workspace", () => {
     list[0].title = "Two";
     await a.save(list);
     expect(onDisk("tasks.json")).toEqual([{ id: "t", title: "Two" }]);
+  });
+
+  // B changes the record whose title A is typing; A's field must keep what A typed.
+  it.each([
+    { name: "A's field commits: A's title is saved over B's and B is told", commit: "Typed in A", shown: "Typed in A", toldB: true },
+    { name: "A's field is left unchanged: B's version is taken in once the edit is over", commit: null, shown: "From B", toldB: false },
+  ])("hold a take-in back while a field is typed in: $name", async ({ commit, shown, toldB }) => {
+    writeFileSync((mkdirSync(vantrel(), { recursive: true }), vantrel("tasks.json")), JSON.stringify({ items: [{ id: "t", title: "Old" }, { id: "u", title: "U" }] }));
+    const a = window("A");
+    const b = window("B");
+    await a.open();
+    await b.open();
+    a.typing.now = true;
+    await b.save([{ id: "t", title: "From B" }, { id: "u", title: "U from B" }]);
+    a.files.reported([vantrel("tasks.json")]);
+    await new Promise((resolve) => setTimeout(resolve, HELD_RECHECK_MS * 2));
+    expect(a.items.map((r) => r.title)).toEqual(["Old", "U"]);
+    if (commit) await a.save([{ id: "t", title: commit }, a.items[1]]);
+    a.typing.now = false;
+    await vi.waitFor(() => expect(a.items.map((r) => r.title)).toEqual([shown, "U from B"]));
+    expect(onDisk("tasks.json")).toEqual([
+      { id: "t", title: commit ?? "From B" },
+      { id: "u", title: "U from B" },
+    ]);
+    await b.tasks.refresh!(ws);
+    expect(b.items.map((r) => r.title)).toEqual([shown, "U from B"]);
+    expect(told).toEqual(toldB ? ["B: Another window changed “Typed in A” after this one saved it; its version is shown."] : []);
   });
 
   it("keep a change not yet saved on top of what another window saved", async () => {
@@ -246,12 +276,14 @@ describe("copies left by a save cut short", () => {
     writeFileSync(vantrel("features.json.tmp"), list("newer"));
     writeFileSync(vantrel("inbox.json.tmp"), '{"items": [');
     writeFileSync(vantrel(".prompts.json.0123456789abcdef.tmp"), "partial");
+    // The host's name for every temporary file now; a complete one is still no file's content.
+    writeFileSync(vantrel(".vt-0123456789abcdef.tmp"), list("host-copy"));
     writeFileSync(vantrel("trash.json"), "[]");
     writeFileSync(vantrel("trash.json.tmp-1700000000000"), "[{");
     writeFileSync(vantrel("products", "main", "settings.json.tmp"), JSON.stringify({ id: "p" }));
     const files = new JsonFiles(fs);
     await files.clearStaleCopies(ws);
-    const left = readdirSync(vantrel()).filter((name) => name.endsWith(".tmp"));
+    const left = readdirSync(vantrel()).filter((name) => name.endsWith(".tmp") || name.startsWith(".vt-"));
     expect(left).toEqual([]);
     expect(existsSync(vantrel("trash.json.tmp-1700000000000"))).toBe(false);
     expect(readdirSync(vantrel("products", "main"))).toEqual(["settings.json"]);
