@@ -44,6 +44,7 @@ import { Launcher } from "./launcher/Launcher";
 import { useServices, type Services } from "./services";
 import { startChoice } from "./startChoice";
 import { startWorkspaceLoad, type LoaderStores } from "./workspaceLoader";
+import { appWiring } from "./appWiring";
 import { WorkspaceGoneNotice } from "./launcher/WorkspaceGoneNotice";
 
 // The workspace shell and its views are most of the interface; the launcher paints without
@@ -198,7 +199,7 @@ function useTemplateLists(services: Services): void {
   useEffect(
     () =>
       followUserFiles({
-        takeInSettings,
+        takeInSettings: () => takeInSettings(appWiring.followedStores()),
         readTemplates: () => hostApi.host.readTemplates(),
         relistTemplates: () => fillTemplateLists(services),
         typing: typingNow,

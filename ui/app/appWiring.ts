@@ -40,6 +40,7 @@ import { withSafeBasketList } from "./glue/basketList";
 import { bundlePort, promptCardRefs } from "./glue/records";
 import { serviceDialogs, type ServiceDialogs } from "./glue/serviceDialogs";
 import type { ServiceWiring, WiringContext } from "./wiring";
+import type { FollowedStore } from "../stores";
 import { preloadFontFaces } from "../styles/preloadFaces";
 
 /** The per-user AI stores that the senders and the integrations settings read. */
@@ -52,6 +53,8 @@ export interface AppWiring extends ServiceWiring {
   createStores: NonNullable<ServiceWiring["createStores"]>;
   /** The AI stores; they exist once `createStores` has run. */
   aiStores(): AiStores;
+  /** The subsystems' preference stores that take in what other windows save to the settings file. */
+  followedStores(): readonly FollowedStore[];
   /** Where services ask the user; the view holding the shared dialogs attaches to it. */
   dialogs: ServiceDialogs;
 }
@@ -121,6 +124,13 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
         integrationSwitches: createIntegrationSwitchStore({ storage: ctx.settingsStorage }),
       };
     },
+
+    followedStores: () => [
+      usePortfolioStore,
+      useNotificationStore,
+      useOnboardingStore,
+      ...(stores ? [stores.assistantSettings, stores.integrationSwitches] : []),
+    ],
 
     aiStores() {
       if (!stores) throw new Error("The AI stores are created at start-up, before the services.");

@@ -102,9 +102,18 @@ export function loadPersistedStores(): Promise<void> {
  */
 const followed = [useAppearanceStore, useWorkspaceStore, useLayoutStore, useStorageSettingsStore];
 
-/** Reads the settings file again and loads the stores whose saved state another window changed. */
-export async function takeInSettings(): Promise<void> {
+/** A persisted store that can load its saved state again. */
+export interface FollowedStore {
+  persist: { getOptions(): { name?: string }; rehydrate(): Promise<void> | void };
+}
+
+/**
+ * Reads the settings file again and loads the stores whose saved state another window changed:
+ * the frame's own, and the subsystems' stores the caller names.
+ */
+export async function takeInSettings(more: readonly FollowedStore[] = []): Promise<void> {
   const names = new Set(await settingsStorage.takeIn());
   if (names.size === 0) return;
-  await Promise.all(followed.filter((store) => names.has(store.persist.getOptions().name ?? "")).map((store) => store.persist.rehydrate()));
+  const stores: readonly FollowedStore[] = [...followed, ...more];
+  await Promise.all(stores.filter((store) => names.has(store.persist.getOptions().name ?? "")).map((store) => store.persist.rehydrate()));
 }
