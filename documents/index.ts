@@ -26,6 +26,8 @@ export {
 export type { RelativeTimeFormat } from "./model/relativeTime";
 export { relativeTime } from "./model/relativeTime";
 export { assertRelpath, joinPath, relpathProblem, workspaceRelpath } from "./model/paths";
+export type { AssistAction, AssistRequest } from "./model/assist";
+export { assistActionLabels, assistActions } from "./model/assist";
 
 export type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "./history/records";
 export { HISTORY_FOLDER, SNAPSHOT_LIMIT } from "./history/records";

@@ -2,7 +2,7 @@
 // bar of actions and the writing assist.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "zustand";
-import type { AssistAction, AssistRequest } from "../../ai";
+import type { AssistAction, AssistRequest } from "../model/assist";
 import type { Product, Release } from "../../planning";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { parseFrontmatter } from "../model/frontmatter";
