@@ -28,6 +28,22 @@ export { relativeTime } from "./model/relativeTime";
 export { assertRelpath, joinPath, relpathProblem, workspaceRelpath } from "./model/paths";
 export type { AssistAction, AssistRequest } from "./model/assist";
 export { assistActionLabels, assistActions } from "./model/assist";
+export type { NewNoteInput, NoteMeta, NoteScopeType, NoteTag } from "./model/noteFiles";
+export {
+  DEFAULT_NOTE_TAG,
+  isNotePath,
+  newNoteText,
+  noteMeta,
+  noteScopeLabels,
+  noteScopeTypes,
+  notesFolder,
+  noteTagLabels,
+  noteTags,
+  quotedNoteTitle,
+  rescopeNote,
+  scopeNoteToRelease,
+  setNoteTag,
+} from "./model/noteFiles";
 
 export type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "./history/records";
 export { HISTORY_FOLDER, SNAPSHOT_LIMIT } from "./history/records";
