@@ -72,3 +72,22 @@ export type { FlowFilePort, FlowService } from "./links/flow";
 export { createFlowService, FLOW_RELPATH } from "./links/flow";
 export type { SearchHit, SearchService } from "./search/searchService";
 export { createSearchService } from "./search/searchService";
+
+export type { ConnectedFolder, FolderRole, Product, ProductStatus } from "./sync/connectedFolders";
+export {
+  addFolder,
+  docsFolder,
+  folderRole,
+  isDocsFolder,
+  isOwnedPath,
+  isPathWithin,
+  pathsOverlap,
+  productDocFilter,
+  productDocsPath,
+  productFolders,
+  PRODUCTS_FOLDER,
+  projectFolder,
+  removeFolder,
+  setFolderOfRole,
+  updateFolder,
+} from "./sync/connectedFolders";

@@ -3,7 +3,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "zustand";
 import type { AssistAction, AssistRequest } from "../model/assist";
-import type { Product, Release } from "../../planning";
+import type { Release } from "../../planning";
+import type { Product } from "../sync/connectedFolders";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { parseFrontmatter } from "../model/frontmatter";
 import { dominantLineBreak, toLineFeeds, withLineBreak } from "../model/lineEnds";

@@ -2,8 +2,6 @@
 // files. Optional fields are absent when unset, never null: the files are read
 // back as stored, so every rule must also tolerate a field that is missing.
 
-export type ProductStatus = "active" | "paused" | "archived";
-export type FolderRole = "docs" | "project";
 export type ReleaseStatus = "created" | "planned" | "in-progress" | "published";
 export type BugfixStatus = "open" | "closed";
 export type FeatureStage = "idea" | "planned" | "in-progress" | "shipped";
@@ -11,33 +9,8 @@ export type TaskStatus = "todo" | "in-progress" | "review" | "done";
 export type Priority = "low" | "med" | "high";
 export type VersionBumpKind = "major" | "minor" | "patch";
 
-/** A folder outside the workspace tied to a product. */
-export interface ConnectedFolder {
-  id: string;
-  /** Absolute path, either separator. */
-  sourcePath: string;
-  name: string;
-  /** Sub-path below the product's `docRoot` where its copies live; empty is the `docRoot` itself. */
-  mount: string;
-  /** Absent counts as "docs". */
-  role?: FolderRole;
-  lastSyncedAt?: number;
-}
-
-export interface Product {
-  id: string;
-  name: string;
-  /** Names the product's settings folder; never changed after creation. */
-  slug: string;
-  color: string;
-  icon?: string;
-  order: number;
-  status: ProductStatus;
-  createdAt: number;
-  /** Workspace-relative folder without trailing "/"; empty marks the root product. */
-  docRoot: string;
-  folders?: ConnectedFolder[];
-}
+// Products and their connected folders are the documents folder's records.
+export type { ConnectedFolder, FolderRole, Product, ProductStatus } from "../../documents";
 
 /** One line of a release checklist. */
 export interface ReleaseItem {
