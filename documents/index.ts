@@ -91,3 +91,15 @@ export {
   setFolderOfRole,
   updateFolder,
 } from "./sync/connectedFolders";
+
+export type { Release, ReleaseItem, ReleaseStatus } from "./library/releases";
+export {
+  compareVersions,
+  docInRelease,
+  orderValue,
+  partDigits,
+  releaseDocs,
+  sortReleases,
+  versionKey,
+  versionText,
+} from "./library/releases";

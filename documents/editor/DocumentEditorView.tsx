@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "zustand";
 import type { AssistAction, AssistRequest } from "../model/assist";
-import type { Release } from "../../planning";
+import type { Release } from "../library/releases";
 import type { Product } from "../sync/connectedFolders";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { parseFrontmatter } from "../model/frontmatter";
