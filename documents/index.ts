@@ -26,6 +26,24 @@ export {
 export type { RelativeTimeFormat } from "./model/relativeTime";
 export { relativeTime } from "./model/relativeTime";
 export { assertRelpath, joinPath, relpathProblem, workspaceRelpath } from "./model/paths";
+export type { AssistAction, AssistRequest } from "./model/assist";
+export { assistActionLabels, assistActions } from "./model/assist";
+export type { NewNoteInput, NoteMeta, NoteScopeType, NoteTag } from "./model/noteFiles";
+export {
+  DEFAULT_NOTE_TAG,
+  isNotePath,
+  newNoteText,
+  noteMeta,
+  noteScopeLabels,
+  noteScopeTypes,
+  notesFolder,
+  noteTagLabels,
+  noteTags,
+  quotedNoteTitle,
+  rescopeNote,
+  scopeNoteToRelease,
+  setNoteTag,
+} from "./model/noteFiles";
 
 export type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "./history/records";
 export { HISTORY_FOLDER, SNAPSHOT_LIMIT } from "./history/records";
@@ -54,3 +72,34 @@ export type { FlowFilePort, FlowService } from "./links/flow";
 export { createFlowService, FLOW_RELPATH } from "./links/flow";
 export type { SearchHit, SearchService } from "./search/searchService";
 export { createSearchService } from "./search/searchService";
+
+export type { ConnectedFolder, FolderRole, Product, ProductStatus } from "./sync/connectedFolders";
+export {
+  addFolder,
+  docsFolder,
+  folderRole,
+  isDocsFolder,
+  isOwnedPath,
+  isPathWithin,
+  pathsOverlap,
+  productDocFilter,
+  productDocsPath,
+  productFolders,
+  PRODUCTS_FOLDER,
+  projectFolder,
+  removeFolder,
+  setFolderOfRole,
+  updateFolder,
+} from "./sync/connectedFolders";
+
+export type { Release, ReleaseItem, ReleaseStatus } from "./library/releases";
+export {
+  compareVersions,
+  docInRelease,
+  orderValue,
+  partDigits,
+  releaseDocs,
+  sortReleases,
+  versionKey,
+  versionText,
+} from "./library/releases";

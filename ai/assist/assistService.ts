@@ -1,32 +1,11 @@
 // Rewrites or writes one piece of text with the local LM Studio model, whatever the
 // default send target is.
 
+import type { AssistRequest } from "../../documents";
 import type { Sender } from "../senders/types";
 
-export type AssistAction = "improve" | "rephrase" | "shorten" | "custom" | "generate";
-
-export interface AssistRequest {
-  action: AssistAction;
-  text: string;
-  instruction?: string;
-  /** `prompt` for an instruction to a coding agent; anything else is document prose. */
-  mode: string;
-}
-
-export const assistActions: ReadonlyArray<{ id: AssistAction; label: string }> = [
-  { id: "improve", label: "Improve" },
-  { id: "rephrase", label: "Rephrase" },
-  { id: "shorten", label: "Shorten" },
-  { id: "custom", label: "Custom…" },
-];
-
-export const assistActionLabels: Record<AssistAction, string> = {
-  improve: "Improve",
-  rephrase: "Rephrase",
-  shorten: "Shorten",
-  custom: "Custom",
-  generate: "Generate",
-};
+// The vocabulary is the editor's; this service carries it out.
+export { assistActionLabels, assistActions, type AssistAction, type AssistRequest } from "../../documents";
 
 export const documentRoleLine =
   "You are a writing assistant embedded in a Markdown editor. Preserve the original language and Markdown formatting.";

@@ -2,8 +2,7 @@
 // the cards of `PromptCardStore`, every state saved to `prompts.json`, every finished run saved
 // as a record with its documents, a task's earlier conversation ahead of its card, a pull of
 // new files after assistant-program runs, and a closing toast.
-import type { Doc } from "../../documents";
-import type { ConnectedFolder, Product } from "../../planning";
+import type { ConnectedFolder, Doc, Product } from "../../documents";
 import type { PromptCard } from "../prompts/cards";
 import type { CardRunner } from "../prompts/cardRunner";
 import type { PromptCardStore } from "../prompts/promptCardStore";

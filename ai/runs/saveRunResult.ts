@@ -1,8 +1,7 @@
 // Saves a finished run three ways: the record in `runs.json`, its response record document,
 // and, for model targets, a response note in the product's notes folder.
-import type { Doc } from "../../documents";
 import { messageOf, randomRunId } from "../senders/types";
-import { newNoteText, notesFolder } from "../../overviews/notes/notes";
+import { newNoteText, notesFolder, type Doc } from "../../documents";
 import {
   isModelTarget,
   responseNoteBody,

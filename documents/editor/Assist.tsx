@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { createPortal } from "react-dom";
-import { assistActionLabels, assistActions, type AssistAction, type AssistRequest } from "../../ai";
+import { assistActionLabels, assistActions, type AssistAction, type AssistRequest } from "../model/assist";
 import { Icon, useEscapeKey } from "../graph/viewKit";
 
 export function AssistMenu({

@@ -2,8 +2,9 @@
 // bar of actions and the writing assist.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useStore } from "zustand";
-import type { AssistAction, AssistRequest } from "../../ai";
-import type { Product, Release } from "../../planning";
+import type { AssistAction, AssistRequest } from "../model/assist";
+import type { Release } from "../library/releases";
+import type { Product } from "../sync/connectedFolders";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { parseFrontmatter } from "../model/frontmatter";
 import { dominantLineBreak, toLineFeeds, withLineBreak } from "../model/lineEnds";

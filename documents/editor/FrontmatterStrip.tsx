@@ -1,6 +1,7 @@
 // The line above the rendered text: where the document lives, its status, type, primary release,
 // tags and whether it is saved.
-import { sortReleases, type Product, type Release } from "../../planning";
+import { sortReleases, type Release } from "../library/releases";
+import type { Product } from "../sync/connectedFolders";
 import { parseFrontmatter } from "../model/frontmatter";
 import { docTypeOrder, type Doc, type DocType } from "../model/doc";
 import { OriginBadge, PathCrumb, type DocOrigin } from "../library/origin";

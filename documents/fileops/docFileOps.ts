@@ -1,7 +1,8 @@
 // The user's file operations on documents, run in the workspace shell's scope and handed to
 // the library, the editor and the template picker as handlers. Each asks for what it needs,
 // calls the docs service, brings the docs and basket stores up to date and reports in one toast.
-import { validateRelativePath, productDocsPath, type Product } from "../../planning";
+import { validateRelativePath } from "../../ui/shell/paths";
+import { productDocsPath, type Product } from "../sync/connectedFolders";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { isMarkdownFile, stripMarkdownExtension, type Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";

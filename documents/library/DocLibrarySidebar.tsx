@@ -1,7 +1,8 @@
 // The library: the active product's documents, pinned and grouped by type or folder, opened,
 // selected and dragged into folders here. Every change goes through the shell's handlers.
 import { memo, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
-import type { Product, Release } from "../../planning";
+import type { Release } from "./releases";
+import type { Product } from "../sync/connectedFolders";
 import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
 import { docTypeLabels, stripMarkdownExtension, type Doc } from "../model/doc";
 import { Icon } from "../graph/viewKit";

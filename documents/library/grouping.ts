@@ -1,6 +1,7 @@
 // What the library lists: the product's documents narrowed to a release scope, pinned and
 // grouped by type or folder. Pure functions of the document and folder lists.
-import { docInRelease, isOwnedPath, productDocFilter, sortReleases, type Product, type Release } from "../../planning";
+import { docInRelease, sortReleases, type Release } from "./releases";
+import { isOwnedPath, productDocFilter, type Product } from "../sync/connectedFolders";
 import { docTypeOrder, type Doc, type DocType } from "../model/doc";
 import { folderOf } from "../model/paths";
 

@@ -1,6 +1,6 @@
 // The "Connected folders" section of one product's settings.
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { folderRole, productFolders, type ConnectedFolder, type FolderRole, type Product } from "../../planning";
+import { folderRole, productFolders, type ConnectedFolder, type FolderRole, type Product } from "./connectedFolders";
 import { Icon } from "../../ui/shell/icons/Icon";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import type { FolderSyncEngine } from "./folderSyncEngine";

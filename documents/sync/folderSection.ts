@@ -13,7 +13,7 @@ import {
   type ConnectedFolder,
   type FolderRole,
   type Product,
-} from "../../planning";
+} from "./connectedFolders";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { errorText } from "../service/errorText";
 import type { DocsToast } from "../service/shellFlows";

@@ -1,6 +1,6 @@
 // `services.connection`: copying markdown between a product's connected folders and their
 // copies in the workspace. The workspace copy is the truth; only a re-import overwrites it.
-import { pathsOverlap, folderRole, productFolders, type ConnectedFolder, type Product } from "../../planning";
+import { pathsOverlap, folderRole, productFolders, type ConnectedFolder, type Product } from "./connectedFolders";
 import { isMarkdownFile } from "../model/doc";
 import { assertRelpath, joinPath } from "../model/paths";
 import type { DocsService } from "../service/docsService";

@@ -1,7 +1,7 @@
 // The sync flows that run in the workspace shell's scope: Sync all from the status line, the
 // sync of one document, and the live pull of new files from the documentation folders.
 import { useEffect, useMemo } from "react";
-import { folderRole, productFolders, type ConnectedFolder, type Product } from "../../planning";
+import { folderRole, productFolders, type ConnectedFolder, type Product } from "./connectedFolders";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import type { DocsStoreApi } from "../service/docsStore";
 import { errorText } from "../service/errorText";

@@ -1,13 +1,13 @@
 // The pure side of connected-folder sync: where a folder's copy lives in the workspace, what a
 // sync would change, which folders look like documentation, and which folder a document came from.
+import { validateRelativePath } from "../../ui/shell/paths";
 import {
-  validateRelativePath,
   folderRole,
   productFolders,
   type ConnectedFolder,
   type FolderRole,
   type Product,
-} from "../../planning";
+} from "./connectedFolders";
 import { folderOf } from "../model/paths";
 import { contentHash } from "../service/contentHash";
 

@@ -2,69 +2,14 @@
 // files. Optional fields are absent when unset, never null: the files are read
 // back as stored, so every rule must also tolerate a field that is missing.
 
-export type ProductStatus = "active" | "paused" | "archived";
-export type FolderRole = "docs" | "project";
-export type ReleaseStatus = "created" | "planned" | "in-progress" | "published";
 export type BugfixStatus = "open" | "closed";
 export type FeatureStage = "idea" | "planned" | "in-progress" | "shipped";
 export type TaskStatus = "todo" | "in-progress" | "review" | "done";
 export type Priority = "low" | "med" | "high";
 export type VersionBumpKind = "major" | "minor" | "patch";
 
-/** A folder outside the workspace tied to a product. */
-export interface ConnectedFolder {
-  id: string;
-  /** Absolute path, either separator. */
-  sourcePath: string;
-  name: string;
-  /** Sub-path below the product's `docRoot` where its copies live; empty is the `docRoot` itself. */
-  mount: string;
-  /** Absent counts as "docs". */
-  role?: FolderRole;
-  lastSyncedAt?: number;
-}
-
-export interface Product {
-  id: string;
-  name: string;
-  /** Names the product's settings folder; never changed after creation. */
-  slug: string;
-  color: string;
-  icon?: string;
-  order: number;
-  status: ProductStatus;
-  createdAt: number;
-  /** Workspace-relative folder without trailing "/"; empty marks the root product. */
-  docRoot: string;
-  folders?: ConnectedFolder[];
-}
-
-/** One line of a release checklist. */
-export interface ReleaseItem {
-  id: string;
-  text: string;
-  done: boolean;
-}
-
-export interface Release {
-  id: string;
-  productId: string;
-  version: string;
-  name?: string;
-  status: ReleaseStatus;
-  /** Target date, "YYYY-MM-DD". */
-  date?: string;
-  startDate?: string;
-  /** Local date of the first publication; set once, never cleared. */
-  publishedAt?: string;
-  description?: string;
-  items: ReleaseItem[];
-  /** Relpaths of documents linked to the release. */
-  docs?: string[];
-  archived?: boolean;
-  createdAt: number;
-  order: number;
-}
+// Products, their connected folders and releases are records the documents read too.
+export type { ConnectedFolder, FolderRole, Product, ProductStatus, Release, ReleaseItem, ReleaseStatus } from "../../documents";
 
 /** The container bugs are filed into; one per release. */
 export interface Bugfix {

@@ -1,10 +1,8 @@
 // Reorderable records carry an integer `order`; a record read from an older or
 // hand-edited file may lack it, and then sorts as 0.
+import { orderValue } from "../../documents";
 
-export function orderValue(record: { order?: unknown }): number {
-  const order = record.order;
-  return typeof order === "number" && Number.isFinite(order) ? order : 0;
-}
+export { orderValue } from "../../documents";
 
 /** A new list by `order` ascending; ties keep list order. */
 export function byOrder<T extends { order?: unknown }>(records: readonly T[]): T[] {

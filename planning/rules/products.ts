@@ -1,9 +1,24 @@
 // Products, their document folders and their connected folders.
-import type { ConnectedFolder, FolderRole, Product } from "../model/records";
+import { PRODUCTS_FOLDER } from "../../documents";
+import type { Product } from "../model/records";
 import { validateRelativePath } from "./paths";
 
-/** The folder at the workspace root that is reserved for product folders. */
-export const PRODUCTS_FOLDER = "products";
+// The rules the documents folder needs stand there; planning hands them out under their names.
+export {
+  addFolder,
+  docsFolder,
+  folderRole,
+  isDocsFolder,
+  isOwnedPath,
+  productDocFilter,
+  productDocsPath,
+  productFolders,
+  PRODUCTS_FOLDER,
+  projectFolder,
+  removeFolder,
+  setFolderOfRole,
+  updateFolder,
+} from "../../documents";
 
 /** A folder-safe slug of a product name; "product" when nothing usable is left. */
 export function productSlug(name: string): string {
@@ -53,35 +68,6 @@ function docRootOf(product: Product): string {
   return typeof product.docRoot === "string" ? product.docRoot : "";
 }
 
-function isAtOrBelow(relpath: string, folder: string): boolean {
-  return relpath === folder || relpath.startsWith(folder + "/");
-}
-
-/** True when the relpath lies in the reserved products folder or in some non-root product's folder. */
-export function isOwnedPath(relpath: string, products: readonly Product[]): boolean {
-  if (isAtOrBelow(relpath, PRODUCTS_FOLDER)) return true;
-  return products.some((product) => {
-    const root = docRootOf(product);
-    return root !== "" && isAtOrBelow(relpath, root);
-  });
-}
-
-/**
- * Which documents a product shows: those below its `docRoot`, or for the root
- * product every document no other product owns (and none under "products/").
- */
-export function productDocFilter(product: Product, products: readonly Product[]): (relpath: string) => boolean {
-  const root = docRootOf(product);
-  // The folders' prefixes are made once: the test runs over every document of the workspace.
-  if (root !== "") {
-    const prefix = root + "/";
-    return (relpath) => relpath.startsWith(prefix);
-  }
-  const owned = [PRODUCTS_FOLDER, ...products.map(docRootOf).filter((folder) => folder !== "")];
-  const prefixes = owned.map((folder) => folder + "/");
-  return (relpath) => !owned.some((folder, i) => relpath === folder || relpath.startsWith(prefixes[i]));
-}
-
 /** Why a typed folder cannot become the product's document folder, or null when it can. */
 export function validateDocRootMove(typed: string, product: Product, products: readonly Product[]): string | null {
   const folder = typed.trim().replace(/[/\\]+$/, "");
@@ -101,58 +87,4 @@ export function validateDocRootMove(typed: string, product: Product, products: r
 /** The active product of a workspace after a load: the root product, else the first by order. */
 export function loadActiveProduct(products: readonly Product[]): Product | null {
   return products.find((product) => docRootOf(product) === "") ?? firstProduct(products);
-}
-
-// Connected folders.
-
-export function productFolders(product: Product): ConnectedFolder[] {
-  return Array.isArray(product.folders) ? product.folders : [];
-}
-
-export function folderRole(folder: ConnectedFolder): FolderRole {
-  return folder.role ?? "docs";
-}
-
-export function isDocsFolder(folder: ConnectedFolder): boolean {
-  return folderRole(folder) === "docs";
-}
-
-export function projectFolder(product: Product): ConnectedFolder | undefined {
-  return productFolders(product).find((folder) => folder.role === "project");
-}
-
-export function docsFolder(product: Product): ConnectedFolder | undefined {
-  return productFolders(product).find(isDocsFolder);
-}
-
-/** The default folder for the product's new documents: `docRoot` joined with the docs folder's mount. */
-export function productDocsPath(product: Product): string {
-  const parts = [docRootOf(product), docsFolder(product)?.mount ?? ""];
-  return parts.filter((part) => part !== "").join("/");
-}
-
-export function addFolder(product: Product, folder: ConnectedFolder): Product {
-  return { ...product, folders: [...productFolders(product), folder] };
-}
-
-/** Replaces every folder of the role by this one, with that role and an empty mount. */
-export function setFolderOfRole(product: Product, folder: ConnectedFolder, role: FolderRole): Product {
-  const kept = productFolders(product).filter((existing) => folderRole(existing) !== role);
-  return { ...product, folders: [...kept, { ...folder, role, mount: "" }] };
-}
-
-export function updateFolder(
-  product: Product,
-  folderId: string,
-  change: (folder: ConnectedFolder) => ConnectedFolder,
-): Product {
-  const folders = productFolders(product);
-  if (!folders.some((folder) => folder.id === folderId)) return product;
-  return { ...product, folders: folders.map((folder) => (folder.id === folderId ? change(folder) : folder)) };
-}
-
-export function removeFolder(product: Product, folderId: string): Product {
-  const folders = productFolders(product);
-  if (!folders.some((folder) => folder.id === folderId)) return product;
-  return { ...product, folders: folders.filter((folder) => folder.id !== folderId) };
 }

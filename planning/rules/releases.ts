@@ -1,8 +1,11 @@
 // Releases, versions and bugfixes.
-import type { Doc } from "../../documents";
+import { compareVersions, partDigits, releaseDocs, sortReleases, versionKey, versionText } from "../../documents";
 import type { Bugfix, BugfixStatus, Release, ReleaseStatus, Task, VersionBumpKind } from "../model/records";
 import { releaseStatuses } from "../model/vocabularies";
 import { byOrder, orderValue } from "./order";
+
+// The rules the library needs stand with it; planning hands them out under their names.
+export { compareVersions, docInRelease, releaseDocs, sortReleases } from "../../documents";
 
 /** "released" from older files is "published"; anything unknown or absent is "planned". */
 export function normalizeReleaseStatus(status: unknown): ReleaseStatus {
@@ -13,28 +16,6 @@ export function normalizeReleaseStatus(status: unknown): ReleaseStatus {
 export function checklistCounts(release: Release): { done: number; total: number } {
   const items = Array.isArray(release.items) ? release.items : [];
   return { done: items.filter((item) => item.done === true).length, total: items.length };
-}
-
-export function releaseDocs(release: Release): string[] {
-  return Array.isArray(release.docs) ? release.docs : [];
-}
-
-function versionText(version: unknown): string {
-  if (typeof version === "string") return version;
-  return typeof version === "number" ? String(version) : "";
-}
-
-function versionKey(version: unknown): string {
-  return versionText(version).trim().toLowerCase();
-}
-
-/**
- * A document belongs to a release when its frontmatter names the release's
- * version (case and outer blanks ignored), or when the release lists it.
- */
-export function docInRelease(doc: Pick<Doc, "relpath" | "release">, release: Release): boolean {
-  if (doc.release && doc.release.trim() !== "" && versionKey(doc.release) === versionKey(release.version)) return true;
-  return releaseDocs(release).includes(doc.relpath);
 }
 
 export function addReleaseDoc(release: Release, relpath: string): Release {
@@ -51,30 +32,6 @@ export function removeReleaseDoc(release: Release, relpath: string): Release {
 export function setReleaseStatus(release: Release, status: ReleaseStatus, today: string): Release {
   if (status === "published" && !release.publishedAt) return { ...release, status, publishedAt: today };
   return release.status === status ? release : { ...release, status };
-}
-
-// A version part read as its decimal digits, leading zeros dropped, so parts of
-// any length compare exactly.
-function partDigits(part: string | undefined): string {
-  return (part ?? "").replace(/\D/g, "").replace(/^0+/, "");
-}
-
-function comparePart(a: string, b: string): number {
-  if (a.length <= 15 && b.length <= 15) return Number(a || "0") - Number(b || "0");
-  if (a.length !== b.length) return a.length - b.length;
-  return a < b ? -1 : a > b ? 1 : 0;
-}
-
-/** Negative, 0 or positive: dotted parts compared as numbers, missing parts 0 ("1.2" equals "1.2.0"). */
-export function compareVersions(a: string, b: string): number {
-  const left = versionText(a).split(".");
-  const right = versionText(b).split(".");
-  const length = Math.max(left.length, right.length);
-  for (let i = 0; i < length; i += 1) {
-    const difference = comparePart(partDigits(left[i]), partDigits(right[i]));
-    if (difference !== 0) return difference;
-  }
-  return 0;
 }
 
 export function releasesOfProduct(releases: readonly Release[], productId: string): Release[] {
@@ -95,11 +52,6 @@ export function duplicateVersionMessage(version: string): string {
 export function nextReleaseOrder(releases: readonly Release[]): number {
   if (releases.length === 0) return 0;
   return Math.max(...releases.map(orderValue)) + 1;
-}
-
-/** Roadmap order: `order` (absent 0), ties by version, remaining ties in list order. */
-export function sortReleases(releases: readonly Release[]): Release[] {
-  return [...releases].sort((a, b) => orderValue(a) - orderValue(b) || compareVersions(a.version, b.version));
 }
 
 /** The release the overviews report on: in progress, else planned, else created. */

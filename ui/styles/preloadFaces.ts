@@ -1,4 +1,4 @@
-import { whenLeftAlone, type InputWindow } from "../shell/leftAlone";
+import { whenLeftAlone, type InputWindow } from "./leftAlone";
 
 /** How long the window must have had no key, press or wheel before the faces are read. */
 export const FACE_AFTER_INPUT_MS = 1000;
