@@ -260,11 +260,15 @@ describe("help: prompts, integrations, settings and connected folders", () => {
 
     await goTo(browser, "Build", "Documents");
     await openFromLibrary(browser, "products/atlas/architecture.md");
-    await typeAtEnd(browser, ["Enter", "Make this better."]);
-    await browser.keys(["Shift", "Home"]);
-    await browser.keys(["Shift"]);
-    await press(browser, "Assist", ".editor-bar");
-    await press(browser, "Improve");
+    /** Types `line` on a line of its own, selects it and picks `action` in the Assist menu. */
+    const assistOnNewLine = async (line, action) => {
+      await typeAtEnd(browser, ["Enter", line]);
+      await browser.keys(["Shift", "Home"]);
+      await browser.keys(["Shift"]);
+      await press(browser, "Assist", ".editor-bar");
+      await press(browser, action);
+    };
+    await assistOnNewLine("Make this better.", "Improve");
     await shown(browser, ".assist-cols", "the suggestion was not shown beside the text");
     await press(browser, "Accept");
     const file = join(ws, "products", "atlas", "architecture.md");
@@ -273,12 +277,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
 
     // Custom… sends the instruction typed; Regenerate asks again; Discard leaves the text as it was.
     const chats = () => lm.requests.filter((r) => r.url === "/v1/chat/completions");
-    await typeAtEnd(browser, ["Enter", "Keep me."]);
-    await waitForDisk(() => readFileSync(file, "utf8").includes("Keep me."), "the line was not saved");
-    await browser.keys(["Shift", "Home"]);
-    await browser.keys(["Shift"]);
-    await press(browser, "Assist", ".editor-bar");
-    await press(browser, "Custom…");
+    await assistOnNewLine("Keep me.", "Custom…");
     await shown(browser, '[role="dialog"] .dialog-body input.input', "Custom… asked for no instruction");
     await answerPrompt(browser, "turn this into a checklist");
     await shown(browser, '[role="dialog"][aria-label="Assist"] textarea[aria-label="Suggestion"]', "the custom suggestion was not shown");
@@ -289,7 +288,8 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await waitForDisk(() => chats().length === asked + 1, "Regenerate did not ask the model again");
     await press(browser, "Discard", '[role="dialog"][aria-label="Assist"]');
     await gone(browser, '[role="dialog"][aria-label="Assist"]');
-    assert.match(readFileSync(file, "utf8"), /^Keep me\.$/m);
+    await waitForDisk(() => /^Keep me\.$/m.test(readFileSync(file, "utf8")), "the line was not kept after Discard");
+    assert.equal(readFileSync(file, "utf8").match(/^local says:/gm).length, 1, "Discard put the suggestion in");
   });
 
   it("the composer's Hand off to agent opens the terminal in the project folder with the payload as Claude's prompt; a terminal that fails says so", async () => {
