@@ -102,7 +102,7 @@ describe("AssistModal", () => {
   });
 
   it("asks once per request and Regenerate, not again when its view draws it with a new run function", async () => {
-    const run = vi.fn(async () => "answer");
+    const run = vi.fn(async (_request: unknown) => "answer");
     const request = { action: "improve" as const, text: "x", mode: "doc" as const };
     const view = render(<AssistModal request={request} run={(r) => run(r)} onAccept={vi.fn()} onClose={vi.fn()} />);
     await waitFor(() => expect((screen.getByLabelText("Suggestion") as HTMLTextAreaElement).value).toBe("answer"));
