@@ -71,13 +71,17 @@ export function AssistModal({ request, title, onAccept, onClose, run }: AssistMo
   const [suggestion, setSuggestion] = useState("");
   const [attempt, setAttempt] = useState(0);
   const runs = useRef(0);
+  // The caller's function may be new on every render of its view; only a new request or
+  // Regenerate asks again, so a suggestion being edited is not replaced by another answer.
+  const runner = useRef(run);
+  runner.current = run;
 
   // Only the latest run's answer or error is shown.
   useEffect(() => {
     const mine = ++runs.current;
     setState({ kind: "loading" });
     Promise.resolve()
-      .then(() => run(request))
+      .then(() => runner.current(request))
       .then(
         (text) => {
           if (mine !== runs.current) return;
@@ -89,7 +93,7 @@ export function AssistModal({ request, title, onAccept, onClose, run }: AssistMo
           setState({ kind: "error", message: err instanceof Error ? err.message : String(err) });
         },
       );
-  }, [request, attempt, run]);
+  }, [request, attempt]);
 
   const hasOriginal = request.text.trim() !== "";
   return (

@@ -100,6 +100,20 @@ describe("AssistModal", () => {
     fireEvent.click(screen.getByText("Accept"));
     expect(onAccept).toHaveBeenCalledWith("edited");
   });
+
+  it("asks once per request and Regenerate, not again when its view draws it with a new run function", async () => {
+    const run = vi.fn(async (_request: unknown) => "answer");
+    const request = { action: "improve" as const, text: "x", mode: "doc" as const };
+    const view = render(<AssistModal request={request} run={(r) => run(r)} onAccept={vi.fn()} onClose={vi.fn()} />);
+    await waitFor(() => expect((screen.getByLabelText("Suggestion") as HTMLTextAreaElement).value).toBe("answer"));
+    fireEvent.change(screen.getByLabelText("Suggestion"), { target: { value: "edited" } });
+    view.rerender(<AssistModal request={request} run={(r) => run(r)} onAccept={vi.fn()} onClose={vi.fn()} />);
+    await act(async () => undefined);
+    expect(run).toHaveBeenCalledTimes(1);
+    expect((screen.getByLabelText("Suggestion") as HTMLTextAreaElement).value).toBe("edited");
+    fireEvent.click(screen.getByText("Regenerate"));
+    await waitFor(() => expect(run).toHaveBeenCalledTimes(2));
+  });
 });
 
 describe("DocumentEditorView", () => {

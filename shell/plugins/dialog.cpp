@@ -87,11 +87,14 @@ class DialogPlugin final : public Plugin {
       std::vector<std::string> extensions;
       if (const nlohmann::json* e = args.raw("extensions"); e && !e->is_null()) extensions = args.texts("extensions");
       // Under WebDriver the native chooser cannot be driven: a test names the folder to pick in
-      // VANTREL_AUTOMATION_PICK, and the pick is granted and answered as a chosen one would be.
-      const char* automated = host.automation() && c->directory && !c->save ? g_getenv("VANTREL_AUTOMATION_PICK") : nullptr;
+      // VANTREL_AUTOMATION_PICK and the file in VANTREL_AUTOMATION_PICK_FILE, and the pick is
+      // granted and answered as a chosen one would be.
+      const char* automated = !host.automation() || c->save ? nullptr
+                              : c->directory               ? g_getenv("VANTREL_AUTOMATION_PICK")
+                                                           : g_getenv("VANTREL_AUTOMATION_PICK_FILE");
       if (automated && *automated) {
         std::vector<std::string> picks{automated};
-        Status granted = grant_picks(host.fs_scope(), picks, true, c->recursive);
+        Status granted = grant_picks(host.fs_scope(), picks, c->directory, c->recursive);
         if (!granted.ok()) return call.respond(Reply::failure(granted.error())), true;
         call.respond(c->multiple ? Reply::success(Json(picks)) : Reply::success(Json(picks.front())));
         return true;

@@ -179,6 +179,24 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await gone(browser, editor);
   });
 
+  it("Settings → AI integrations → Claude API: the key typed is masked and kept in the keyring, never in the settings file; cleared, it leaves the keyring", async () => {
+    const field = `${settings} .settings-content input[placeholder="sk-ant-…"]`;
+    const secret = async () => (await s.app.invoke("read_secret", { key: "anthropic-api-key" })).value;
+    const key = "sk-ant-walk-typed";
+    await openSettings("AI integrations");
+    await shown(browser, field, "the Claude API had no key field");
+    assert.equal(await browser.execute((f) => document.querySelector(f).type, field), "password", "the key was shown in clear");
+    await keepFilled(browser, [[field, key]]);
+    await waitForDisk(async () => (await secret()) === key, "the key did not reach the keyring");
+    // A field saved after the key rewrites the settings file; the key must not come with it.
+    await keepFilled(browser, [[`${settings} .settings-content input[placeholder="claude-sonnet-4-6"]`, "claude-walk-model"]]);
+    await waitForDisk(() => JSON.stringify(settingsFile()).includes("claude-walk-model"), "the model was not saved");
+    assert.equal(JSON.stringify(settingsFile()).includes(key), false, "the key was written to the settings file");
+    await keepFilled(browser, [[field, ""]]);
+    await waitForDisk(async () => (await secret()) === null, "clearing the key left it in the keyring");
+    await closeSettings();
+  });
+
   it("Settings → Appearance: a theme and an accent apply at once and are kept", async () => {
     await openSettings("Appearance");
     await choose(browser, `${settings} .settings-content`, "Moonlight");
@@ -224,7 +242,7 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     assert.equal(readFileSync(join(outside, "handbook", "index.html"), "utf8"), MOCKUP, "the original was touched");
   });
 
-  it("Writing assist: LM Studio connected in Settings → AI integrations; a selection → Assist → Improve → Accept replaces it", async () => {
+  it("Writing assist: LM Studio connected in Settings → AI integrations; a selection → Assist → Improve → Accept replaces it; Custom… sends its instruction, Regenerate asks again, Discard keeps the text", async () => {
     await openSettings("AI integrations");
     await keepFilled(browser, [[`${settings} .settings-content input[placeholder="http://127.0.0.1:1234/v1"]`, `http://127.0.0.1:${lm.port}/v1`]]);
     // Connect asks the address the settings hold: wait until they hold the new one.
@@ -242,16 +260,36 @@ describe("help: prompts, integrations, settings and connected folders", () => {
 
     await goTo(browser, "Build", "Documents");
     await openFromLibrary(browser, "products/atlas/architecture.md");
-    await typeAtEnd(browser, ["Enter", "Make this better."]);
-    await browser.keys(["Shift", "Home"]);
-    await browser.keys(["Shift"]);
-    await press(browser, "Assist", ".editor-bar");
-    await press(browser, "Improve");
+    /** Types `line` on a line of its own, selects it and picks `action` in the Assist menu. */
+    const assistOnNewLine = async (line, action) => {
+      await typeAtEnd(browser, ["Enter", line]);
+      await browser.keys(["Shift", "Home"]);
+      await browser.keys(["Shift"]);
+      await press(browser, "Assist", ".editor-bar");
+      await press(browser, action);
+    };
+    await assistOnNewLine("Make this better.", "Improve");
     await shown(browser, ".assist-cols", "the suggestion was not shown beside the text");
     await press(browser, "Accept");
     const file = join(ws, "products", "atlas", "architecture.md");
     await waitForDisk(() => /^local says: \d+ chars$/m.test(readFileSync(file, "utf8")), "Accept did not replace the selection");
     assert.equal(readFileSync(file, "utf8").includes("Make this better."), false);
+
+    // Custom… sends the instruction typed; Regenerate asks again; Discard leaves the text as it was.
+    const chats = () => lm.requests.filter((r) => r.url === "/v1/chat/completions");
+    await assistOnNewLine("Keep me.", "Custom…");
+    await shown(browser, '[role="dialog"] .dialog-body input.input', "Custom… asked for no instruction");
+    await answerPrompt(browser, "turn this into a checklist");
+    await shown(browser, '[role="dialog"][aria-label="Assist"] textarea[aria-label="Suggestion"]', "the custom suggestion was not shown");
+    const asked = chats().length;
+    assert.match(JSON.stringify(chats().at(-1).body), /turn this into a checklist/);
+    await press(browser, "Regenerate", '[role="dialog"][aria-label="Assist"]');
+    await waitFor(browser, () => !!document.querySelector('[role="dialog"][aria-label="Assist"] textarea[aria-label="Suggestion"]'), "Regenerate showed no new suggestion");
+    await waitForDisk(() => chats().length === asked + 1, "Regenerate did not ask the model again");
+    await press(browser, "Discard", '[role="dialog"][aria-label="Assist"]');
+    await gone(browser, '[role="dialog"][aria-label="Assist"]');
+    await waitForDisk(() => /^Keep me\.$/m.test(readFileSync(file, "utf8")), "the line was not kept after Discard");
+    assert.equal(readFileSync(file, "utf8").match(/^local says:/gm).length, 1, "Discard put the suggestion in");
   });
 
   it("the composer's Hand off to agent opens the terminal in the project folder with the payload as Claude's prompt; a terminal that fails says so", async () => {

@@ -106,6 +106,13 @@ describe("help: documents", () => {
     await openFromLibrary(browser, "products/atlas/architecture.md");
     await press(browser, "Links", ".insp-tabs");
     await waitFor(browser, () => [...document.querySelectorAll(".backlinks .backlink-title")].some((t) => t.textContent === "Vision"), "the Links tab did not list Vision, which links here");
+
+    // In the preview a link to no document is marked broken; one to a document opens it.
+    await openFromLibrary(browser, "products/atlas/vision.md");
+    await press(browser, "Split", ".mode-switch");
+    await waitFor(browser, () => [...document.querySelectorAll(".editor .md a.wikilink.broken")].some((a) => a.textContent === "missing-page"), "the link to no document was not marked broken");
+    await browser.execute(() => [...document.querySelectorAll(".editor .md a.wikilink:not(.broken)")].find((a) => a.textContent === "architecture").click());
+    await waitFor(browser, () => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === "products/atlas/architecture.md", "the wikilink did not open its document");
   });
 
   it("History → an entry → Restore this version writes the older text back and the replaced text stays in the timeline", async () => {
@@ -118,6 +125,10 @@ describe("help: documents", () => {
     await shown(browser, ".history-panel .tl-item.commit", "the history listed no commit");
     await browser.execute(() => document.querySelector(".history-panel .tl-item.commit").click());
     await shown(browser, '[role="dialog"][aria-label^="Compare"]', "choosing an entry showed no diff");
+    // The words added since the commit are marked as such, the rest is not.
+    const added = await browser.execute(() => [...document.querySelectorAll('[role="dialog"] .diff-body [data-part="added"]')].map((p) => p.textContent).join(""));
+    assert.match(added, /Edited here\./);
+    assert.doesNotMatch(added, /Local first/);
     await press(browser, "Restore this version", '[role="dialog"][aria-label^="Compare"]');
     await waitForDisk(() => text("vision.md") === committed, "the committed text was not written back");
     // The replaced text was saved in the app, so its snapshot is in the timeline to restore.
@@ -188,6 +199,16 @@ describe("help: documents", () => {
       const core = list.find((b) => b.name === "Core docs");
       return core && core.filePaths.length === 2;
     }, "the bundle was not saved with its two documents");
+    // Each row counts its tokens; the meter measures the total against the 200K budget.
+    const ticked = () => browser.execute((c) => [...document.querySelectorAll(`${c} .pick-row.on input`)].map((i) => i.getAttribute("aria-label")).sort(), composer);
+    assert.equal(await browser.execute((c) => [...document.querySelectorAll(`${c} .pick-row.on .pick-tokens`)].filter((t) => /\d/.test(t.textContent)).length, composer), 2);
+    assert.match(await browser.execute((c) => document.querySelector(`${c} .token-meter-label`).textContent, composer), /% of 200K context · 2 docs$/);
+    // A saved bundle clicked ticks its documents again.
+    await browser.execute((c) => document.querySelector(`${c} [aria-label="products/atlas/vision.md"]`).closest(".pick-row").click(), composer);
+    await waitFor(browser, (c) => document.querySelectorAll(`${c} .pick-row.on`).length === 1, "the document was not unticked", composer);
+    await browser.execute((c) => [...document.querySelectorAll(`${c} .bundle-load`)].find((b) => b.textContent.includes("Core docs")).click(), composer);
+    await waitFor(browser, (c) => document.querySelectorAll(`${c} .pick-row.on`).length === 2, "the bundle did not tick its documents again", composer);
+    assert.deepEqual(await ticked(), ["products/atlas/architecture.md", "products/atlas/vision.md"]);
     await press(browser, "Copy", composer);
     await toastShown(browser, /[Cc]opied/);
     await gone(browser, composer, "Copy did not close the composer");
@@ -346,6 +367,26 @@ describe("help: documents", () => {
       await opened();
     });
   }
+
+  it("Doc health → Orphan docs lists the documents with no link, not the linked ones; a click opens one, and a link written in it takes it off the list", async () => {
+    const orphanTitles = () => browser.execute(() => [...document.querySelectorAll(".tool-view .dtask-row .dtask-title")].map((t) => t.textContent));
+    await goTo(browser, "Analyze", "Doc health");
+    await waitFor(browser, () => [...document.querySelectorAll(".tool-view .dtask-row .dtask-title")].some((t) => t.textContent === "changelog"), "Orphan docs did not list the changelog").catch(async (e) => {
+      throw new Error(`${e.message}: ${await browser.execute(() => document.querySelector(".tool-view")?.textContent.slice(0, 600))}`);
+    });
+    const listed = await orphanTitles();
+    for (const linked of ["Vision", "Architecture"]) assert.ok(!listed.includes(linked), `Orphan docs listed ${linked}, which has links: ${JSON.stringify(listed)}`);
+    await browser.execute(() => [...document.querySelectorAll(".tool-view .dtask-row")].find((r) => r.querySelector(".dtask-title").textContent === "changelog").click());
+    await waitFor(browser, () => document.querySelector(".editor[data-relpath]")?.getAttribute("data-relpath") === "products/atlas/changelog.md", "a click on the orphan did not open it");
+    await press(browser, "Split", ".mode-switch");
+    await typeAtEnd(browser, ["Enter", "Planned in [[vision"]);
+    await waitForDisk(() => text("changelog.md").includes("Planned in [[vision]]"), "the link was not saved");
+    await goTo(browser, "Analyze", "Doc health");
+    // The count is the list's own: the duplicate made earlier is an orphan too.
+    await waitFor(browser, (n) =>
+        Number(document.querySelector(".tool-view .dash-card-count")?.textContent) === n - 1 &&
+        ![...document.querySelectorAll(".tool-view .dtask-row .dtask-title")].some((t) => t.textContent === "changelog"), "the linked document stayed among the orphans", listed.length);
+  });
 
   it("the status line's changes open Commit changes: the files ticked and a message are committed with git", async () => {
     const git = (...args) => execFileSync("git", ["-C", ws, ...args], { encoding: "utf8" });

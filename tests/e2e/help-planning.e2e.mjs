@@ -4,6 +4,7 @@
 // One app start for the whole suite, on the tour's seeded workspace.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { waitFor, waitForDisk } from "./lib/app.mjs";
 import { useApp } from "./lib/suite.mjs";
@@ -12,7 +13,13 @@ import { dragOnto } from "./lib/walks2-drag.mjs";
 
 describe("help: planning", () => {
   let browser, ws;
-  useApp("help-plan", { seeded: true, ready: (c) => ({ browser, ws } = c) });
+  useApp("help-plan", {
+    seeded: true,
+    // The file the native chooser would be answered with, outside the workspace.
+    files: { "outside/notes.txt": "measured on the test rig\n" },
+    env: (c) => ({ VANTREL_AUTOMATION_PICK_FILE: join(c.root, "outside", "notes.txt") }),
+    ready: (c) => ({ browser, ws } = c),
+  });
   const record = (list, id) => listOnDisk(ws, list).find((r) => r.id === id);
   const view = (name) => waitFor(browser, (v) => !!document.querySelector(`[data-view="${v}"]`), `${name} was not shown`, name);
   /** Types into the field found by `selector` and presses Enter in it. */
@@ -122,7 +129,7 @@ describe("help: planning", () => {
     await waitForDisk(() => record("bugfixes", "bf-rel-3").status === "closed", "publishing did not close the release's bugfix");
   });
 
-  it("tasks: a step added on the task's page is kept in its checklist", async () => {
+  it("tasks: a step added on the task's page is kept in its checklist; a file attached is copied into .vantrel/attachments and removed with its row; the inspector's Board ticks a task done and open again", async () => {
     await goTo(browser, "Plan", "Tasks");
     await view("TasksView");
     await press(browser, "Table", ".tool-view");
@@ -130,6 +137,25 @@ describe("help: planning", () => {
     await view("TaskDetail");
     await enter('[data-view="TaskDetail"] input[aria-label="Add a step"]', "Find the owner");
     await waitForDisk(() => record("tasks", "t-5").todos.some((t) => t.text === "Find the owner" && !t.done), "the step was not written");
+
+    await press(browser, "Files", '[data-view="TaskDetail"] .task-tabs');
+    await press(browser, "Attach", '[data-view="TaskDetail"]');
+    const copy = join(ws, ".vantrel", "attachments", "t-5", "notes.txt");
+    await waitForDisk(() => existsSync(copy) && record("tasks", "t-5").attachments?.some((a) => a.relPath === ".vantrel/attachments/t-5/notes.txt"), "the file was not attached");
+    assert.equal(readFileSync(copy, "utf8"), "measured on the test rig\n");
+    await waitFor(browser, () => [...document.querySelectorAll('[data-view="TaskDetail"] .file-row')].some((r) => r.textContent.includes("notes.txt")), "the attachment was not listed");
+    await browser.execute(() => document.querySelector('[data-view="TaskDetail"] [aria-label="Remove attachment"]').click());
+    await waitForDisk(() => !existsSync(copy) && (record("tasks", "t-5").attachments ?? []).length === 0, "Remove left the attachment");
+
+    // The inspector's Board: the active release's features with their tasks, ticked there.
+    await goTo(browser, "Build", "Documents");
+    await press(browser, "Board", ".insp-tabs");
+    await waitFor(browser, () => document.querySelector(".task-board .tb-label")?.textContent.includes("v1.1.0 · Offline sync"), "the Board did not show the active release");
+    const tick = () => browser.execute(() => [...document.querySelectorAll(".task-board .tb-task")].find((r) => r.textContent.includes("Draw the conflict dialog")).querySelector(".checkbox").click());
+    await tick();
+    await waitForDisk(() => record("tasks", "t-1").status === "done", "the tick on the Board did not mark the task done");
+    await tick();
+    await waitForDisk(() => record("tasks", "t-1").status === "todo", "a second tick did not open the task again");
   });
 
   it("boards: a card dragged to another column is written with that column's status or stage, after the column's cards", async () => {

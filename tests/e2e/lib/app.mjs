@@ -141,12 +141,12 @@ export async function waitFor(browser, fn, message, ...args) {
   }
 }
 
-/** Waits until `test()` holds on the files it reads; a throw counts as not yet. */
+/** Waits until `test()` (or the promise it gives) holds on the files it reads; a throw counts as not yet. */
 export async function waitForDisk(test, message) {
   const deadline = Date.now() + 30000;
   while (Date.now() < deadline) {
     try {
-      if (test()) return;
+      if (await test()) return;
     } catch {
       /* not written yet, or written in the meantime */
     }
