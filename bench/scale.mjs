@@ -54,6 +54,9 @@ process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
 
 const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-scale-")));
+// A curve run hands every size the same shader cache, so a size measured without a warm-up
+// round does not time the driver's first compiles.
+const SHADER_CACHE = process.env.BENCH_SHADER_CACHE || join(work, "shader-cache");
 const big = join(work, "notes");
 const small = join(work, "ten-notes");
 const started = Date.now();
@@ -127,7 +130,7 @@ function settingsFor(home, ws, launcher) {
 // The page's inspector drives the page only for profiling (see startProfiledApp); otherwise the
 // driver does, and the web process's memory is read from /proc.
 async function startMeasured(home) {
-  const env = { PATH: `${join(work, "bin")}:${process.env.PATH}`, MESA_SHADER_CACHE_DIR: join(work, "shader-cache") };
+  const env = { PATH: `${join(work, "bin")}:${process.env.PATH}`, MESA_SHADER_CACHE_DIR: SHADER_CACHE };
   if (PROFILE) {
     const app = await startProfiledApp({ app: APP, home, env, keys: xkeys });
     appTag = app.tag;
@@ -584,7 +587,18 @@ const searchP95 = m((r) => p95(r.search.times), searched);
 const searchLongest = m((r) => r.search.longest, searched);
 if (STEPS.has("search")) console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
 load.report();
-if (process.env.BENCH_CURVE) console.log(FIGURES_PREFIX + JSON.stringify({ open: m((r) => r.open), memory: m((r) => r.pssIdle - r.pssEmpty) }));
+if (process.env.BENCH_CURVE) {
+  // The figures the curve compares across sizes: the open and the settled memory, and the costs
+  // of one action (a key, a tick at the fullest selection, a palette query), NaN when not taken.
+  const figures = {
+    open: m((r) => r.open),
+    memory: m((r) => r.pssIdle - r.pssEmpty),
+    key: m((r) => p95(r.bigKeys), typed3),
+    tick: m((r) => median(lastTicks(r.compose).map((t) => t.longest)), (r) => !!r.compose),
+    query: m((r) => p95(r.search.times), searched),
+  };
+  console.log(FIGURES_PREFIX + JSON.stringify(figures));
+}
 console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.25`);
 console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=2`);
 if (STEPS.has("typing")) console.log(`scale-typing: ratio=${m((r) => p95(r.bigKeys) / p95(r.smallKeys), typed3).toFixed(2)} goal<=1.2${notMeasured("typing")}`);

@@ -64,6 +64,12 @@ const NO_DELTAS: ReadonlyMap<string, ContextDelta> = new Map();
 const toast = () => useToastStore.getState();
 const written = ({ docs, totalTokens }: { docs: readonly Doc[]; totalTokens: number }) => ({ text: assembledText(docs), totalTokens });
 
+function sameDeltas(a: ReadonlyMap<string, ContextDelta>, b: ReadonlyMap<string, ContextDelta>): boolean {
+  if (a.size !== b.size) return false;
+  for (const [relpath, delta] of b) if (a.get(relpath) !== delta) return false;
+  return true;
+}
+
 export function useComposerController(options: ComposerControllerOptions): ComposerViewProps {
   const { open, workspacePath, projectRoot, prompt } = options;
   const store = options.store ?? useComposerStore;
@@ -101,11 +107,12 @@ export function useComposerController(options: ComposerControllerOptions): Compo
   // Counts made before the encoder is in are upper bounds: everything counted is worked out
   // again once it is, and the open composer starts its load.
   const counted = useTokenCounts(open);
+  // Built once per list of documents, not on every tick.
+  const byPath = useMemo(() => (open ? new Map(docs.map((d) => [d.relpath, d])) : new Map<string, Doc>()), [open, docs]);
   const selectedDocs = useMemo(() => {
     if (!open) return NO_DOCS;
-    const byPath = new Map(docs.map((d) => [d.relpath, d]));
     return selection.flatMap((p) => byPath.get(p) ?? []);
-  }, [open, docs, selection, counted]);
+  }, [open, byPath, selection, counted]);
   const cache = useMemo(() => new TokenCache((text) => composer.countText(text)), [composer, counted]);
   // Each tick works out only the document it adds or removes; a saved edit only that document.
   const tally = useMemo(() => composer.tally((raw) => cache.tokensOf(raw)), [composer, cache]);
@@ -115,14 +122,13 @@ export function useComposerController(options: ComposerControllerOptions): Compo
   const perDocTokens = useMemo<Pick<ReadonlyMap<string, number>, "get">>(() => {
     if (!open) return EMPTY_COUNTS;
     const tokens = cache;
-    const byPath = new Map(docs.map((d) => [d.relpath, d]));
     return {
       get(relpath) {
         const doc = byPath.get(relpath);
         return doc ? tokens.tokensOf(doc.raw) : undefined;
       },
     };
-  }, [open, docs, cache]);
+  }, [open, byPath, cache]);
 
   // A document's change against its newest snapshot is asked once per text: a tick asks only
   // for the document it adds, and the whole map shows once every picked one has answered.
@@ -137,7 +143,9 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     }
     deltaCache.deltasOf(selectedDocs, (d) => composer.deltaFor(workspacePath, d)).then(
       (result) => {
-        if (id === batch.current) setDeltas(result);
+        // The same answers keep the same map: a tick that adds a document with no snapshot
+        // draws nothing again.
+        if (id === batch.current) setDeltas((shown) => (sameDeltas(shown, result) ? shown : result));
       },
       () => undefined,
     );
