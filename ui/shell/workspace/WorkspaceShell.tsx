@@ -75,9 +75,9 @@ import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
 import { InspectorPanel } from "../../../documents/inspector/InspectorPanel";
 import { DocTemplatePicker } from "../../../documents/templates/DocTemplatePicker";
-import { ContextComposer } from "../../../ai/composer/ContextComposer";
+import { ComposerPanel } from "../../../ai/composer/ContextComposer";
 import { composerReferencePorts } from "../../../ai/composer/composerStore";
-import { useComposerController } from "../../../ai/composer/useComposerController";
+import { useComposerActions } from "../../../ai/composer/useComposerController";
 import { projectRootPath } from "../../../planning/rules/projectRoot";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { toggleTaskDone } from "./overviewFlows";
@@ -260,7 +260,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       }),
     [services, path, confirm],
   );
-  const composer = useComposerController({
+  const composer = useComposerActions({
     open: composerOpen,
     onClose: closeComposer,
     workspacePath: path,
@@ -613,7 +613,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                     : {})}
                 />
               )}
-              {dockShown && <ContextComposer placement="dock" {...composer} />}
+              {dockShown && <ComposerPanel placement="dock" actions={composer} />}
               {libraryOpen && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
               {inspectorOpen && !dockShown && (
                 <PaneResizer side="right" width={rightWidth} onResize={useLayoutStore.getState().setRightWidth} />
@@ -677,7 +677,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             showWords={onDocs}
           />
 
-          {composerOpen && placement === "modal" && <ContextComposer placement="modal" {...composer} />}
+          {composerOpen && placement === "modal" && <ComposerPanel placement="modal" actions={composer} />}
           <PaletteHost
             toggle={palette}
             docs={productDocs}
