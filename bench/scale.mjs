@@ -492,7 +492,10 @@ try {
         });
         {
           const [clickAt, listedAt] = await app.browser.execute(() => [window.__openClickAt, window.__openListedAt]);
-          r.open = Math.round(Math.max(statSync(globalJson(big)).mtimeMs, listedAt) - clickAt);
+          const written = statSync(globalJson(big)).mtimeMs;
+          r.open = Math.round(Math.max(written, listedAt) - clickAt);
+          // Which end came last: the library's count or the workspace's settings file.
+          r.openEnds = { listed: Math.round(listedAt - clickAt), written: Math.round(written - clickAt) };
         }
 
         // Idle: the search worker may still be indexing once every note is listed, so the web
@@ -545,7 +548,7 @@ try {
     }
     if (round >= 0) rounds.push(r);
     const mb = (b) => (b / 1e6).toFixed(0);
-    const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
+    const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms; every note listed at ${r.openEnds.listed} ms, global.json at ${r.openEnds.written} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
