@@ -13,8 +13,12 @@
 //
 //   node bench/scale.mjs            BENCH_SIZES=1500,6000,20000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=40
 //   runs the whole benchmark once per size and prints each line at every size, then the lines of
-//   the 6,000-note run and scale-growth (the open's time and the settled memory from 6,000 notes to
-//   the largest size). BENCH_NOTES=6000 runs one size only.
+//   the 6,000-note run, scale-growth (the open's time and the settled memory from 6,000 notes to
+//   the largest size) and scale-costs (a key, a tick and a palette query at the largest size
+//   against 6,000). BENCH_RUNS and BENCH_WARMUP count the rounds at 6,000, which runs first and
+//   fills the shader cache every size shares; the other sizes take BENCH_EDGE_RUNS rounds
+//   (default 1) after BENCH_EDGE_WARMUP warm-up rounds (default 0). BENCH_NOTES=6000 runs one
+//   size only.
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session, compose, move,
