@@ -40,8 +40,19 @@ export interface ComposerControllerOptions {
   store?: ComposerStore;
 }
 
+/** What the composer's buttons and ticks call. */
+export interface ComposerCallbacks {
+  onToggle(relpath: string): void;
+  onLoadBundle(name: string): void;
+  onSaveCurrent(): void;
+  onDeleteBundle(name: string): void;
+  onCopy(): void;
+  onHandoff(): void;
+  onClose(): void;
+}
+
 /** What the composer view draws and calls. */
-export interface ComposerViewProps {
+export interface ComposerViewProps extends ComposerCallbacks {
   docs: readonly Doc[];
   selected: readonly string[];
   /** A document's token count, worked out when a row asks for it. */
@@ -51,13 +62,6 @@ export interface ComposerViewProps {
   total: number;
   bundles: readonly ContextBundle[];
   activeBundle: string | null;
-  onToggle(relpath: string): void;
-  onLoadBundle(name: string): void;
-  onSaveCurrent(): void;
-  onDeleteBundle(name: string): void;
-  onCopy(): void;
-  onHandoff(): void;
-  onClose(): void;
 }
 
 const EMPTY_COUNTS: ReadonlyMap<string, number> = new Map();
@@ -76,19 +80,12 @@ function sameDeltas(a: ReadonlyMap<string, ContextDelta>, b: ReadonlyMap<string,
  * The composer's workspace-level part, held by the shell: the bundle list's read, the actions and
  * what they need. It reads no selection, so a tick does not draw the shell again.
  */
-export interface ComposerActions {
+export interface ComposerActions extends ComposerCallbacks {
   open: boolean;
   workspacePath: string | null;
   store: ComposerStore;
   /** What Copy and Hand off write: set by the view on every draw. */
   assembled: { current: { docs: readonly Doc[]; totalTokens: number } };
-  onToggle(relpath: string): void;
-  onLoadBundle(name: string): void;
-  onSaveCurrent(): void;
-  onDeleteBundle(name: string): void;
-  onCopy(): void;
-  onHandoff(): void;
-  onClose(): void;
 }
 
 export function useComposerActions(options: ComposerControllerOptions): ComposerActions {
