@@ -32,7 +32,7 @@ import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mj
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
-import { bulkMove, composeTicks, expectedTotal, lastTicks, pageWait, prepareFlows, renameTwice } from "./lib/scale-flows.mjs";
+import { bulkMove, composeTicks, expectedTotal, lastTicks, pageWait, prepareFlows, renameTwice, showDocuments } from "./lib/scale-flows.mjs";
 import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 import { FIGURES_PREFIX, runCurve } from "./lib/scale-curve.mjs";
 import { noteSteps, noteVerdict, openedAfterPress, pressLibraryRow, sessionRound, settledPss, switchMode } from "./lib/scale-session.mjs";
@@ -398,6 +398,9 @@ async function runAndSave(app, page) {
   await until(() => responses() > before, "Save as doc wrote no document", 60_000);
   await sleep(3000);
   const afterSave = await page.evaluate("window.__scale.stop()");
+  // The steps after this one start from the Documents tool, as the others leave it.
+  await browser.keys(["Escape"]);
+  await showDocuments(browser);
   return { afterRun, afterSave };
 }
 

@@ -42,8 +42,13 @@ export async function pageWait(browser, what, fn, ...args) {
   );
   return checked(r);
 }
-async function showDocuments(browser) {
+/**
+ * The Documents tool: its space, then the tool itself, since pressing the space a view of it
+ * already shows (Prompts, say) keeps that view.
+ */
+export async function showDocuments(browser) {
   await browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
+  await browser.execute(() => document.querySelector('.app-rail [aria-label="Documents"]')?.click());
   await until(() => browser.execute(() => !!document.querySelector(".library .lib-scroll")), "no library");
 }
 
