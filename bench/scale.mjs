@@ -650,7 +650,8 @@ if (STEPS.has("move")) {
   const whole = m((r) => r.move.ms, done);
   const longest = m((r) => r.move.longest, done);
   const arrived = rounds.filter(done).every((r) => r.move.arrived === r.move.count);
-  console.log(`scale-move: ratio=${Math.max(whole / 3000, longest / 100).toFixed(2)} goal<=1 (${MOVED} notes in ${whole.toFixed(0)} ms against 3000 ms; longest task ${longest.toFixed(0)} ms against 100 ms; ${arrived ? "all arrived" : "FILES MISSING"}${notMeasured("move")})`);
+  const moved = m((r) => r.move.count, done);
+  console.log(`scale-move: ratio=${Math.max(whole / 3000, longest / 100).toFixed(2)} goal<=1 (${Number.isFinite(moved) ? moved : MOVED} notes in ${whole.toFixed(0)} ms against 3000 ms; longest task ${longest.toFixed(0)} ms against 100 ms; ${arrived ? "all arrived" : "FILES MISSING"}${notMeasured("move")})`);
 }
 if (STEPS.has("rename")) {
   const ratio = m((r) => r.rename.ms / r.smallRename.ms, (r) => !!r.rename && !!r.smallRename);

@@ -123,7 +123,8 @@ export function expectedTotal(root, relpaths) {
 }
 
 /**
- * Ticks `count` notes of distinct names in the library, then moves them from the bulk bar into
+ * Ticks `count` notes of distinct names in the library (fewer where the workspace has fewer
+ * names), then moves them from the bulk bar into
  * `MOVE_FOLDER`. Resolves the whole time from the menu's press until the bar has gone, the
  * longest main-thread task meanwhile, the progress texts the bar showed, and how many files
  * arrived; the notes are then put back where they were.
@@ -144,7 +145,7 @@ export async function bulkMove(browser, root, count) {
         const out = [];
         let scrolls = 0;
         const next = () => {
-          if (out.length === n) return done(out);
+          if (out.length === n) return done({ rows: out });
           const box = document.querySelector(".library .lib-scroll");
           const row = [...box.querySelectorAll(".file-row[data-relpath]")].find((r) => {
             const p = r.dataset.relpath;
@@ -152,7 +153,8 @@ export async function bulkMove(browser, root, count) {
             return !r.classList.contains("selected") && !names.has(name) && !p.startsWith(folder + "/");
           });
           if (!row) {
-            if (scrolls++ > 400) return done({ failure: `only ${taken.length + out.length} notes of distinct names` });
+            // A small workspace may hold fewer distinct names: the move takes those it has.
+            if (scrolls++ > 400) return done({ rows: out, exhausted: true });
             box.scrollTop += box.clientHeight / 2;
             return requestAnimationFrame(() => setTimeout(next, 0));
           }
@@ -169,10 +171,11 @@ export async function bulkMove(browser, root, count) {
       Math.min(50, count - picked.length),
       MOVE_FOLDER,
     );
-    picked.push(...part);
+    picked.push(...part.rows);
+    if (part.exhausted) break;
   }
   const selected = await browser.execute(() => document.querySelector(".lib-bulk span")?.textContent ?? "");
-  if (selected !== `${count} selected`) throw new Error(`the bulk bar says "${selected}"`);
+  if (selected !== `${picked.length} selected`) throw new Error(`the bulk bar says "${selected}"`);
   await browser.execute(() => document.querySelector('.lib-bulk [title="Move to folder"]')?.click());
   // The bar is followed in the page in turns shorter than one driver request may last, so a
   // move that takes minutes (a big workspace on a busy machine) is timed, not cut off.
