@@ -13,8 +13,12 @@
 //
 //   node bench/scale.mjs            BENCH_SIZES=1500,6000,20000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=40
 //   runs the whole benchmark once per size and prints each line at every size, then the lines of
-//   the 6,000-note run and scale-growth (the open's time and the settled memory from 6,000 notes to
-//   the largest size). BENCH_NOTES=6000 runs one size only.
+//   the 6,000-note run, scale-growth (the open's time and the settled memory from 6,000 notes to
+//   the largest size) and scale-costs (a key, a tick and a palette query at the largest size
+//   against 6,000). BENCH_RUNS and BENCH_WARMUP count the rounds at 6,000, which runs first and
+//   fills the shader cache every size shares; the other sizes take BENCH_EDGE_RUNS rounds
+//   (default 1) after BENCH_EDGE_WARMUP warm-up rounds (default 0). BENCH_NOTES=6000 runs one
+//   size only.
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session, compose, move,
@@ -28,7 +32,7 @@ import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mj
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
-import { bulkMove, composeTicks, expectedTotal, lastTicks, pageWait, prepareFlows, renameTwice } from "./lib/scale-flows.mjs";
+import { bulkMove, composeTicks, expectedTotal, lastTicks, pageWait, prepareFlows, renameTwice, showDocuments } from "./lib/scale-flows.mjs";
 import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 import { FIGURES_PREFIX, runCurve } from "./lib/scale-curve.mjs";
 import { noteSteps, noteVerdict, openedAfterPress, pressLibraryRow, sessionRound, settledPss, switchMode } from "./lib/scale-session.mjs";
@@ -54,6 +58,9 @@ process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
 
 const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-scale-")));
+// A curve run hands every size the same shader cache, so a size measured without a warm-up
+// round does not time the driver's first compiles.
+const SHADER_CACHE = process.env.BENCH_SHADER_CACHE || join(work, "shader-cache");
 const big = join(work, "notes");
 const small = join(work, "ten-notes");
 const started = Date.now();
@@ -127,7 +134,7 @@ function settingsFor(home, ws, launcher) {
 // The page's inspector drives the page only for profiling (see startProfiledApp); otherwise the
 // driver does, and the web process's memory is read from /proc.
 async function startMeasured(home) {
-  const env = { PATH: `${join(work, "bin")}:${process.env.PATH}`, MESA_SHADER_CACHE_DIR: join(work, "shader-cache") };
+  const env = { PATH: `${join(work, "bin")}:${process.env.PATH}`, MESA_SHADER_CACHE_DIR: SHADER_CACHE };
   if (PROFILE) {
     const app = await startProfiledApp({ app: APP, home, env, keys: xkeys });
     appTag = app.tag;
@@ -391,6 +398,9 @@ async function runAndSave(app, page) {
   await until(() => responses() > before, "Save as doc wrote no document", 60_000);
   await sleep(3000);
   const afterSave = await page.evaluate("window.__scale.stop()");
+  // The steps after this one start from the Documents tool, as the others leave it.
+  await browser.keys(["Escape"]);
+  await showDocuments(browser);
   return { afterRun, afterSave };
 }
 
@@ -489,7 +499,10 @@ try {
         });
         {
           const [clickAt, listedAt] = await app.browser.execute(() => [window.__openClickAt, window.__openListedAt]);
-          r.open = Math.round(Math.max(statSync(globalJson(big)).mtimeMs, listedAt) - clickAt);
+          const written = statSync(globalJson(big)).mtimeMs;
+          r.open = Math.round(Math.max(written, listedAt) - clickAt);
+          // Which end came last: the library's count or the workspace's settings file.
+          r.openEnds = { listed: Math.round(listedAt - clickAt), written: Math.round(written - clickAt) };
         }
 
         // Idle: the search worker may still be indexing once every note is listed, so the web
@@ -542,7 +555,7 @@ try {
     }
     if (round >= 0) rounds.push(r);
     const mb = (b) => (b / 1e6).toFixed(0);
-    const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
+    const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms; every note listed at ${r.openEnds.listed} ms, global.json at ${r.openEnds.written} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
@@ -584,7 +597,18 @@ const searchP95 = m((r) => p95(r.search.times), searched);
 const searchLongest = m((r) => r.search.longest, searched);
 if (STEPS.has("search")) console.log(`palette: p95 keystroke-to-results ms ${searchP95.toFixed(0)}, longest main-thread task while typing ms ${searchLongest.toFixed(0)}`);
 load.report();
-if (process.env.BENCH_CURVE) console.log(FIGURES_PREFIX + JSON.stringify({ open: m((r) => r.open), memory: m((r) => r.pssIdle - r.pssEmpty) }));
+if (process.env.BENCH_CURVE) {
+  // The figures the curve compares across sizes: the open and the settled memory, and the costs
+  // of one action (a key, a tick at the fullest selection, a palette query), NaN when not taken.
+  const figures = {
+    open: m((r) => r.open),
+    memory: m((r) => r.pssIdle - r.pssEmpty),
+    key: m((r) => p95(r.bigKeys), typed3),
+    tick: m((r) => median(lastTicks(r.compose).map((t) => t.longest)), (r) => !!r.compose),
+    query: m((r) => p95(r.search.times), searched),
+  };
+  console.log(FIGURES_PREFIX + JSON.stringify(figures));
+}
 console.log(`scale-open: ratio=${openRatio.toFixed(2)} goal<=1.25`);
 console.log(`scale-memory: ratio=${memoryRatio.toFixed(2)} goal<=2`);
 if (STEPS.has("typing")) console.log(`scale-typing: ratio=${m((r) => p95(r.bigKeys) / p95(r.smallKeys), typed3).toFixed(2)} goal<=1.2${notMeasured("typing")}`);
@@ -626,7 +650,8 @@ if (STEPS.has("move")) {
   const whole = m((r) => r.move.ms, done);
   const longest = m((r) => r.move.longest, done);
   const arrived = rounds.filter(done).every((r) => r.move.arrived === r.move.count);
-  console.log(`scale-move: ratio=${Math.max(whole / 3000, longest / 100).toFixed(2)} goal<=1 (${MOVED} notes in ${whole.toFixed(0)} ms against 3000 ms; longest task ${longest.toFixed(0)} ms against 100 ms; ${arrived ? "all arrived" : "FILES MISSING"}${notMeasured("move")})`);
+  const moved = m((r) => r.move.count, done);
+  console.log(`scale-move: ratio=${Math.max(whole / 3000, longest / 100).toFixed(2)} goal<=1 (${Number.isFinite(moved) ? moved : MOVED} notes in ${whole.toFixed(0)} ms against 3000 ms; longest task ${longest.toFixed(0)} ms against 100 ms; ${arrived ? "all arrived" : "FILES MISSING"}${notMeasured("move")})`);
 }
 if (STEPS.has("rename")) {
   const ratio = m((r) => r.rename.ms / r.smallRename.ms, (r) => !!r.rename && !!r.smallRename);

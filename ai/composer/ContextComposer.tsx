@@ -12,7 +12,7 @@ import { TokenCounts } from "../tokens/useTokenCounts";
 import { meterLabel, meterPercent } from "./composerRules";
 import { ContextStatsPanel } from "./ContextStatsPanel";
 import { DocPickRow } from "./DocPickRow";
-import type { ComposerViewProps } from "./useComposerController";
+import { useComposerView, type ComposerActions, type ComposerViewProps } from "./useComposerController";
 import "./composer.css";
 
 export type ComposerPlacement = "modal" | "dock";
@@ -163,4 +163,9 @@ export function ContextComposer(props: ContextComposerProps) {
       </div>
     </div>
   );
+}
+
+/** The composer drawn from the shell's actions: the selection is read here, not in the shell. */
+export function ComposerPanel({ placement, actions }: { placement: ComposerPlacement; actions: ComposerActions }) {
+  return <ContextComposer placement={placement} {...useComposerView(actions)} />;
 }

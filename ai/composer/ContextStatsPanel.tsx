@@ -3,7 +3,7 @@
 import { memo } from "react";
 import type { ContextDelta } from "../context/delta";
 import { readabilityFlags, type DocReadability } from "../context/readability";
-import type { ComposerStats } from "../context/stats";
+import type { ComposerStats, DocOverlap } from "../context/stats";
 import { formatTokens } from "../models/modelTable";
 import { docLabel, percentText } from "./composerRules";
 
@@ -53,6 +53,46 @@ const ReadabilityRow = memo(function ReadabilityRow({ r }: { r: DocReadability }
   );
 });
 
+// A row is drawn again only when its own text changes: a tick moves every share a little, and at
+// one decimal most of them read the same as before.
+const CompositionRow = memo(function CompositionRow({ path, type, tokens, pct }: { path: string; type: string; tokens: number; pct: string }) {
+  return (
+    <div className="cs-row">
+      <span className="cs-dot" style={{ background: typeColour(type) }} />
+      <DocName path={path} />
+      <span className="cs-count">{formatTokens(tokens)}</span>
+      <span className="cs-pct">{pct}</span>
+    </div>
+  );
+});
+
+const OverlapRow = memo(function OverlapRow({ o }: { o: DocOverlap }) {
+  return (
+    <div className="cs-row">
+      <span className="cs-name" data-tip={`${o.a} ↔ ${o.b}`}>
+        {docLabel(o.a)} ↔ {docLabel(o.b)}
+      </span>
+      <span className="cs-pct">{percentText(o.jaccard)}</span>
+      <span className="cs-count">≈{formatTokens(o.estWastedTokens)}</span>
+    </div>
+  );
+}, (a, b) => a.o.a === b.o.a && a.o.b === b.o.b && a.o.jaccard === b.o.jaccard && a.o.estWastedTokens === b.o.estWastedTokens);
+
+const DeltaRow = memo(function DeltaRow({ d }: { d: ContextDelta }) {
+  const tone = d.tokenDelta > 0 ? "cs-up" : d.tokenDelta < 0 ? "cs-down" : "cs-flat";
+  return (
+    <div className="cs-row">
+      <DocName path={d.path} />
+      {d.addedSections + d.removedSections > 0 && (
+        <span className="cs-sections">
+          +{d.addedSections} / −{d.removedSections} §
+        </span>
+      )}
+      <span className={`cs-delta ${tone}`}>{deltaChip(d.tokenDelta)}</span>
+    </div>
+  );
+});
+
 export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; deltas: ReadonlyMap<string, ContextDelta> }) {
   if (stats.docs.length === 0) return <p className="empty-hint">Select docs to see context statistics.</p>;
   const changed = stats.docs.flatMap((d) => {
@@ -74,12 +114,7 @@ export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; del
           ))}
         </div>
         {stats.docs.map((d) => (
-          <div key={d.path} className="cs-row">
-            <span className="cs-dot" style={{ background: typeColour(d.type) }} />
-            <DocName path={d.path} />
-            <span className="cs-count">{formatTokens(d.tokens)}</span>
-            <span className="cs-pct">{percentText(d.shareOfBundle)}</span>
-          </div>
+          <CompositionRow key={d.path} path={d.path} type={d.type} tokens={d.tokens} pct={percentText(d.shareOfBundle)} />
         ))}
       </section>
 
@@ -91,13 +126,7 @@ export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; del
           <>
             <p className="cs-headline">≈{formatTokens(stats.estTotalWasted)} tokens potentially redundant</p>
             {stats.overlaps.map((o) => (
-              <div key={`${o.a}\n${o.b}`} className="cs-row">
-                <span className="cs-name" data-tip={`${o.a} ↔ ${o.b}`}>
-                  {docLabel(o.a)} ↔ {docLabel(o.b)}
-                </span>
-                <span className="cs-pct">{percentText(o.jaccard)}</span>
-                <span className="cs-count">≈{formatTokens(o.estWastedTokens)}</span>
-              </div>
+              <OverlapRow key={`${o.a}\n${o.b}`} o={o} />
             ))}
           </>
         )}
@@ -113,20 +142,9 @@ export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; del
       {changed.length > 0 && (
         <section className="cs-panel">
           <h4 className="cs-heading">Changes vs. history</h4>
-          {changed.map((d) => {
-            const tone = d.tokenDelta > 0 ? "cs-up" : d.tokenDelta < 0 ? "cs-down" : "cs-flat";
-            return (
-              <div key={d.path} className="cs-row">
-                <DocName path={d.path} />
-                {d.addedSections + d.removedSections > 0 && (
-                  <span className="cs-sections">
-                    +{d.addedSections} / −{d.removedSections} §
-                  </span>
-                )}
-                <span className={`cs-delta ${tone}`}>{deltaChip(d.tokenDelta)}</span>
-              </div>
-            );
-          })}
+          {changed.map((d) => (
+            <DeltaRow key={d.path} d={d} />
+          ))}
         </section>
       )}
     </div>

@@ -1,5 +1,7 @@
-// The composer's state and actions, held by the workspace shell for as long as it exists. The
-// view gets plain values and callbacks from here and draws them in either placement.
+// The composer's state and actions. The workspace shell holds the actions for as long as it
+// exists; the open composer works out its selection's figures in its own component, so a tick
+// draws only the composer. The view gets plain values and callbacks and draws them in either
+// placement.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Doc } from "../../documents/model/doc";
 import { useDocsStore } from "../../documents/service/docsStore";
@@ -38,17 +40,8 @@ export interface ComposerControllerOptions {
   store?: ComposerStore;
 }
 
-/** What the composer view draws and calls. */
-export interface ComposerViewProps {
-  docs: readonly Doc[];
-  selected: readonly string[];
-  /** A document's token count, worked out when a row asks for it. */
-  perDocTokens: Pick<ReadonlyMap<string, number>, "get">;
-  stats: ComposerStats;
-  deltas: ReadonlyMap<string, ContextDelta>;
-  total: number;
-  bundles: readonly ContextBundle[];
-  activeBundle: string | null;
+/** What the composer's buttons and ticks call. */
+export interface ComposerCallbacks {
   onToggle(relpath: string): void;
   onLoadBundle(name: string): void;
   onSaveCurrent(): void;
@@ -58,21 +51,48 @@ export interface ComposerViewProps {
   onClose(): void;
 }
 
+/** What the composer view draws and calls. */
+export interface ComposerViewProps extends ComposerCallbacks {
+  docs: readonly Doc[];
+  selected: readonly string[];
+  /** A document's token count, worked out when a row asks for it. */
+  perDocTokens: Pick<ReadonlyMap<string, number>, "get">;
+  stats: ComposerStats;
+  deltas: ReadonlyMap<string, ContextDelta>;
+  total: number;
+  bundles: readonly ContextBundle[];
+  activeBundle: string | null;
+}
+
 const EMPTY_COUNTS: ReadonlyMap<string, number> = new Map();
 const NO_DOCS: Doc[] = [];
 const NO_DELTAS: ReadonlyMap<string, ContextDelta> = new Map();
 const toast = () => useToastStore.getState();
 const written = ({ docs, totalTokens }: { docs: readonly Doc[]; totalTokens: number }) => ({ text: assembledText(docs), totalTokens });
 
-export function useComposerController(options: ComposerControllerOptions): ComposerViewProps {
-  const { open, workspacePath, projectRoot, prompt } = options;
+function sameDeltas(a: ReadonlyMap<string, ContextDelta>, b: ReadonlyMap<string, ContextDelta>): boolean {
+  if (a.size !== b.size) return false;
+  for (const [relpath, delta] of b) if (a.get(relpath) !== delta) return false;
+  return true;
+}
+
+/**
+ * The composer's workspace-level part, held by the shell: the bundle list's read, the actions and
+ * what they need. It reads no selection, so a tick does not draw the shell again.
+ */
+export interface ComposerActions extends ComposerCallbacks {
+  open: boolean;
+  workspacePath: string | null;
+  store: ComposerStore;
+  /** What Copy and Hand off write: set by the view on every draw. */
+  assembled: { current: { docs: readonly Doc[]; totalTokens: number } };
+}
+
+export function useComposerActions(options: ComposerControllerOptions): ComposerActions {
+  const { open, workspacePath, prompt } = options;
   const store = options.store ?? useComposerStore;
   const services = useServices();
   const composer = services.composer;
-  const docs = useDocsStore((s) => s.docs);
-  const selection = store((s) => s.selection);
-  const bundles = store((s) => s.bundles);
-  const activeBundle = store((s) => s.activeBundle);
 
   // The latest options, read by actions that finish after a re-render.
   const latest = useRef(options);
@@ -96,57 +116,6 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     };
   }, [workspacePath, composer, store]);
 
-  // The controller lives with the shell; while the composer is closed it counts nothing, so an
-  // autosave does not re-assemble a selection nobody is looking at.
-  // Counts made before the encoder is in are upper bounds: everything counted is worked out
-  // again once it is, and the open composer starts its load.
-  const counted = useTokenCounts(open);
-  const selectedDocs = useMemo(() => {
-    if (!open) return NO_DOCS;
-    const byPath = new Map(docs.map((d) => [d.relpath, d]));
-    return selection.flatMap((p) => byPath.get(p) ?? []);
-  }, [open, docs, selection, counted]);
-  const cache = useMemo(() => new TokenCache((text) => composer.countText(text)), [composer, counted]);
-  // Each tick works out only the document it adds or removes; a saved edit only that document.
-  const tally = useMemo(() => composer.tally((raw) => cache.tokensOf(raw)), [composer, cache]);
-  const { stats, totalTokens } = useMemo(() => tally.update(selectedDocs), [tally, selectedDocs]);
-
-  // Counted per row drawn, not for the whole workspace when the composer opens.
-  const perDocTokens = useMemo<Pick<ReadonlyMap<string, number>, "get">>(() => {
-    if (!open) return EMPTY_COUNTS;
-    const tokens = cache;
-    const byPath = new Map(docs.map((d) => [d.relpath, d]));
-    return {
-      get(relpath) {
-        const doc = byPath.get(relpath);
-        return doc ? tokens.tokensOf(doc.raw) : undefined;
-      },
-    };
-  }, [open, docs, cache]);
-
-  // A document's change against its newest snapshot is asked once per text: a tick asks only
-  // for the document it adds, and the whole map shows once every picked one has answered.
-  const [deltas, setDeltas] = useState<ReadonlyMap<string, ContextDelta>>(NO_DELTAS);
-  const deltaCache = useMemo(() => new DeltaCache(), [workspacePath, counted]);
-  const batch = useRef(0);
-  useEffect(() => {
-    const id = ++batch.current;
-    if (!open || workspacePath === null) {
-      setDeltas(NO_DELTAS);
-      return;
-    }
-    deltaCache.deltasOf(selectedDocs, (d) => composer.deltaFor(workspacePath, d)).then(
-      (result) => {
-        if (id === batch.current) setDeltas(result);
-      },
-      () => undefined,
-    );
-    return () => {
-      // Closing or a newer selection overtakes this batch.
-      batch.current++;
-    };
-  }, [open, workspacePath, selectedDocs, composer, deltaCache]);
-
   // While the save prompt is up, the Escape that cancels it must not close the composer too.
   const prompting = useRef(false);
   const close = useCallback(() => {
@@ -154,8 +123,7 @@ export function useComposerController(options: ComposerControllerOptions): Compo
   }, []);
 
   // Copy and Hand off write the text out when pressed; each tick only counts it.
-  const assembledRef = useRef({ docs: selectedDocs, totalTokens });
-  assembledRef.current = { docs: selectedDocs, totalTokens };
+  const assembledRef = useRef<{ docs: readonly Doc[]; totalTokens: number }>({ docs: NO_DOCS, totalTokens: 0 });
 
   const writeBundles = useCallback(
     async (change: (bundles: ContextBundle[]) => ContextBundle[]): Promise<boolean> => {
@@ -270,6 +238,90 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     }
   }, [composer, services, close]);
 
+  const onSaveCurrentVoid = useCallback(() => void onSaveCurrent(), [onSaveCurrent]);
+  const onCopyVoid = useCallback(() => void onCopy(), [onCopy]);
+  const onHandoffVoid = useCallback(() => void onHandoff(), [onHandoff]);
+  return useMemo(
+    () => ({
+      open,
+      workspacePath,
+      store,
+      assembled: assembledRef,
+      onToggle,
+      onLoadBundle,
+      onSaveCurrent: onSaveCurrentVoid,
+      onDeleteBundle,
+      onCopy: onCopyVoid,
+      onHandoff: onHandoffVoid,
+      onClose: close,
+    }),
+    [open, workspacePath, store, onToggle, onLoadBundle, onSaveCurrentVoid, onDeleteBundle, onCopyVoid, onHandoffVoid, close],
+  );
+}
+
+/** What the open composer draws: the selection, its counts and statistics, and the bundles. */
+export function useComposerView(actions: ComposerActions): ComposerViewProps {
+  const { open, workspacePath, store } = actions;
+  const composer = useServices().composer;
+  const docs = useDocsStore((s) => s.docs);
+  const selection = store((s) => s.selection);
+  const bundles = store((s) => s.bundles);
+  const activeBundle = store((s) => s.activeBundle);
+  // While the composer is closed it counts nothing, so an autosave does not re-assemble a
+  // selection nobody is looking at.
+  // Counts made before the encoder is in are upper bounds: everything counted is worked out
+  // again once it is, and the open composer starts its load.
+  const counted = useTokenCounts(open);
+  // Built once per list of documents, not on every tick.
+  const byPath = useMemo(() => (open ? new Map(docs.map((d) => [d.relpath, d])) : new Map<string, Doc>()), [open, docs]);
+  const selectedDocs = useMemo(() => {
+    if (!open) return NO_DOCS;
+    return selection.flatMap((p) => byPath.get(p) ?? []);
+  }, [open, byPath, selection, counted]);
+  const cache = useMemo(() => new TokenCache((text) => composer.countText(text)), [composer, counted]);
+  // Each tick works out only the document it adds or removes; a saved edit only that document.
+  const tally = useMemo(() => composer.tally((raw) => cache.tokensOf(raw)), [composer, cache]);
+  const { stats, totalTokens } = useMemo(() => tally.update(selectedDocs), [tally, selectedDocs]);
+
+  // Counted per row drawn, not for the whole workspace when the composer opens.
+  const perDocTokens = useMemo<Pick<ReadonlyMap<string, number>, "get">>(() => {
+    if (!open) return EMPTY_COUNTS;
+    const tokens = cache;
+    return {
+      get(relpath) {
+        const doc = byPath.get(relpath);
+        return doc ? tokens.tokensOf(doc.raw) : undefined;
+      },
+    };
+  }, [open, byPath, cache]);
+
+  // A document's change against its newest snapshot is asked once per text: a tick asks only
+  // for the document it adds, and the whole map shows once every picked one has answered.
+  const [deltas, setDeltas] = useState<ReadonlyMap<string, ContextDelta>>(NO_DELTAS);
+  const deltaCache = useMemo(() => new DeltaCache(), [workspacePath, counted]);
+  const batch = useRef(0);
+  useEffect(() => {
+    const id = ++batch.current;
+    if (!open || workspacePath === null) {
+      setDeltas(NO_DELTAS);
+      return;
+    }
+    deltaCache.deltasOf(selectedDocs, (d) => composer.deltaFor(workspacePath, d)).then(
+      (result) => {
+        // The same answers keep the same map: a tick that adds a document with no snapshot
+        // draws nothing again.
+        if (id === batch.current) setDeltas((shown) => (sameDeltas(shown, result) ? shown : result));
+      },
+      () => undefined,
+    );
+    return () => {
+      // Closing or a newer selection overtakes this batch.
+      batch.current++;
+    };
+  }, [open, workspacePath, selectedDocs, composer, deltaCache]);
+
+  actions.assembled.current = { docs: selectedDocs, totalTokens };
+
   return {
     docs,
     selected: selection,
@@ -279,12 +331,17 @@ export function useComposerController(options: ComposerControllerOptions): Compo
     total: totalTokens,
     bundles,
     activeBundle,
-    onToggle,
-    onLoadBundle,
-    onSaveCurrent: () => void onSaveCurrent(),
-    onDeleteBundle,
-    onCopy: () => void onCopy(),
-    onHandoff: () => void onHandoff(),
-    onClose: close,
+    onToggle: actions.onToggle,
+    onLoadBundle: actions.onLoadBundle,
+    onSaveCurrent: actions.onSaveCurrent,
+    onDeleteBundle: actions.onDeleteBundle,
+    onCopy: actions.onCopy,
+    onHandoff: actions.onHandoff,
+    onClose: actions.onClose,
   };
+}
+
+/** The actions and the view in one hook, for a holder that draws the composer itself. */
+export function useComposerController(options: ComposerControllerOptions): ComposerViewProps {
+  return useComposerView(useComposerActions(options));
 }

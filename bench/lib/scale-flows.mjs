@@ -11,6 +11,8 @@ import { checked } from "./inject.mjs";
 
 /** The folder the move step moves notes into: made before the app lists the workspace. */
 export const MOVE_FOLDER = "moved";
+/** How long one driver request follows the bulk move's bar before it hands back. */
+const MOVE_TURN_MS = 60_000;
 
 export function prepareFlows(root) {
   mkdirSync(join(root, MOVE_FOLDER), { recursive: true });
@@ -42,8 +44,13 @@ export async function pageWait(browser, what, fn, ...args) {
   );
   return checked(r);
 }
-async function showDocuments(browser) {
+/**
+ * The Documents tool: its space, then the tool itself, since pressing the space a view of it
+ * already shows (Prompts, say) keeps that view.
+ */
+export async function showDocuments(browser) {
   await browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
+  await browser.execute(() => document.querySelector('.app-rail [aria-label="Documents"]')?.click());
   await until(() => browser.execute(() => !!document.querySelector(".library .lib-scroll")), "no library");
 }
 
@@ -116,7 +123,8 @@ export function expectedTotal(root, relpaths) {
 }
 
 /**
- * Ticks `count` notes of distinct names in the library, then moves them from the bulk bar into
+ * Ticks `count` notes of distinct names in the library (fewer where the workspace has fewer
+ * names), then moves them from the bulk bar into
  * `MOVE_FOLDER`. Resolves the whole time from the menu's press until the bar has gone, the
  * longest main-thread task meanwhile, the progress texts the bar showed, and how many files
  * arrived; the notes are then put back where they were.
@@ -137,7 +145,7 @@ export async function bulkMove(browser, root, count) {
         const out = [];
         let scrolls = 0;
         const next = () => {
-          if (out.length === n) return done(out);
+          if (out.length === n) return done({ rows: out });
           const box = document.querySelector(".library .lib-scroll");
           const row = [...box.querySelectorAll(".file-row[data-relpath]")].find((r) => {
             const p = r.dataset.relpath;
@@ -145,7 +153,8 @@ export async function bulkMove(browser, root, count) {
             return !r.classList.contains("selected") && !names.has(name) && !p.startsWith(folder + "/");
           });
           if (!row) {
-            if (scrolls++ > 400) return done({ failure: `only ${taken.length + out.length} notes of distinct names` });
+            // A small workspace may hold fewer distinct names: the move takes those it has.
+            if (scrolls++ > 400) return done({ rows: out, exhausted: true });
             box.scrollTop += box.clientHeight / 2;
             return requestAnimationFrame(() => setTimeout(next, 0));
           }
@@ -162,34 +171,48 @@ export async function bulkMove(browser, root, count) {
       Math.min(50, count - picked.length),
       MOVE_FOLDER,
     );
-    picked.push(...part);
+    picked.push(...part.rows);
+    if (part.exhausted) break;
   }
   const selected = await browser.execute(() => document.querySelector(".lib-bulk span")?.textContent ?? "");
-  if (selected !== `${count} selected`) throw new Error(`the bulk bar says "${selected}"`);
+  if (selected !== `${picked.length} selected`) throw new Error(`the bulk bar says "${selected}"`);
   await browser.execute(() => document.querySelector('.lib-bulk [title="Move to folder"]')?.click());
-  const result = await pageWait(
-    browser,
-    "the bulk move",
-    (folder, done) => {
-      const item = [...document.querySelectorAll(".lib-bulk .row-menu-item")].find((b) => b.textContent.trim() === folder);
-      if (!item) return done({ failure: `no ${folder} in the Move menu` });
-      const seen = [];
-      window.__scale.watch();
-      const t0 = performance.now();
-      item.click();
-      const wait = () => {
-        const status = document.querySelector(".lib-bulk-progress");
-        if (status) {
-          if (seen.at(-1) !== status.textContent) seen.push(status.textContent);
-          return setTimeout(wait, 5);
+  // The bar is followed in the page in turns shorter than one driver request may last, so a
+  // move that takes minutes (a big workspace on a busy machine) is timed, not cut off.
+  const follow = (start) =>
+    pageWait(
+      browser,
+      start ? "the bulk move" : "the bulk move, still under way",
+      (folder, limit, first, done) => {
+        if (first) {
+          const item = [...document.querySelectorAll(".lib-bulk .row-menu-item")].find((b) => b.textContent.trim() === folder);
+          if (!item) return done({ failure: `no ${folder} in the Move menu` });
+          window.__scaleMove = { seen: [], t0: 0 };
+          window.__scale.watch();
+          window.__scaleMove.t0 = performance.now();
+          item.click();
         }
-        const ms = performance.now() - t0;
-        requestAnimationFrame(() => setTimeout(() => done({ ms, longest: window.__scale.stop(), seen }), 0));
-      };
-      wait();
-    },
-    MOVE_FOLDER,
-  );
+        const move = window.__scaleMove;
+        const from = performance.now();
+        const wait = () => {
+          const status = document.querySelector(".lib-bulk-progress");
+          if (status) {
+            if (move.seen.at(-1) !== status.textContent) move.seen.push(status.textContent);
+            if (performance.now() - from > limit) return done({ pending: true });
+            return setTimeout(wait, 5);
+          }
+          const ms = performance.now() - move.t0;
+          requestAnimationFrame(() => setTimeout(() => done({ ms, longest: window.__scale.stop(), seen: move.seen }), 0));
+        };
+        wait();
+      },
+      MOVE_FOLDER,
+      MOVE_TURN_MS,
+      start,
+    );
+  let result = await follow(true);
+  for (let turn = 0; result.pending && turn < 10; turn++) result = await follow(false);
+  if (result.pending) throw new Error("the bulk move did not end within ten minutes");
   const arrived = readdirSync(join(root, MOVE_FOLDER)).filter((n) => n.endsWith(".md")).length;
   for (const p of picked) {
     try {

@@ -75,9 +75,9 @@ import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
 import { InspectorPanel } from "../../../documents/inspector/InspectorPanel";
 import { DocTemplatePicker } from "../../../documents/templates/DocTemplatePicker";
-import { ContextComposer } from "../../../ai/composer/ContextComposer";
+import { ComposerPanel } from "../../../ai/composer/ContextComposer";
 import { composerReferencePorts } from "../../../ai/composer/composerStore";
-import { useComposerController } from "../../../ai/composer/useComposerController";
+import { useComposerActions } from "../../../ai/composer/useComposerController";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { toggleTaskDone } from "./overviewFlows";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
@@ -258,7 +258,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       }),
     [services, path, confirm],
   );
-  const composer = useComposerController({
+  const composer = useComposerActions({
     open: composerOpen,
     onClose: closeComposer,
     workspacePath: path,
@@ -611,7 +611,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                     : {})}
                 />
               )}
-              {dockShown && <ContextComposer placement="dock" {...composer} />}
+              {dockShown && <ComposerPanel placement="dock" actions={composer} />}
               {libraryOpen && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
               {inspectorOpen && !dockShown && (
                 <PaneResizer side="right" width={rightWidth} onResize={useLayoutStore.getState().setRightWidth} />
@@ -675,7 +675,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             showWords={onDocs}
           />
 
-          {composerOpen && placement === "modal" && <ContextComposer placement="modal" {...composer} />}
+          {composerOpen && placement === "modal" && <ComposerPanel placement="modal" actions={composer} />}
           <PaletteHost
             toggle={palette}
             docs={productDocs}
