@@ -168,6 +168,26 @@ export async function connectInspector(port, { timeout = 20000 } = {}) {
   };
 }
 
+/** WebKit's own split of the process's memory (javascript, jit, images, layers, page, other), in bytes. */
+export async function memoryCategories(page) {
+  const events = [];
+  const off = page.on("Memory.trackingUpdate", ({ event }) => events.push(event));
+  await page.send("Memory.enable").catch(() => undefined);
+  await page.send("Memory.startTracking");
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.send("Memory.stopTracking");
+  off();
+  const last = events.at(-1);
+  return last ? Object.fromEntries(last.categories.map((c) => [c.type, c.size])) : {};
+}
+
+/** `memoryCategories` as a line: the non-empty ones in MB. */
+export const showCategories = (c) =>
+  Object.entries(c)
+    .filter(([, size]) => size > 0)
+    .map(([type, size]) => `${type} ${(size / 1e6).toFixed(0)} MB`)
+    .join(", ");
+
 /** Keeps a step's samples in `dir` as JSON, to read whole stacks later. */
 export function keepSamples(dir, label, samples) {
   writeFileSync(join(dir, `${label.replace(/\W+/g, "-")}-${Date.now()}.json`), JSON.stringify(samples));

@@ -4,8 +4,11 @@
 //
 // Each step takes `browser` (the driver's, or the inspector's stand-in) and `waitInPage`, which
 // runs a function in the page until it calls its `done` (see bench/scale.mjs).
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { sleep, until } from "./common.mjs";
-import { webProcessPss } from "./page-inspector.mjs";
+import { printHeap } from "./heap-retainers.mjs";
+import { memoryCategories, showCategories, webProcessPss, workerChannel } from "./page-inspector.mjs";
 
 const rail = (browser, label) => browser.execute((l) => document.querySelector(`.app-rail [aria-label="${l}"]`)?.click(), label);
 
@@ -99,6 +102,31 @@ export function noteVerdict(big, small) {
   return { steps, ratio: Math.max(...steps.map((x) => x.ratio)) };
 }
 
+let heapReports = 0;
+let workers = null;
+
+/**
+ * With BENCH_HEAP set and the page's inspector there (BENCH_PROFILE), what the settled page and
+ * its workers hold: WebKit's split of the process's memory (the JavaScript heap against the
+ * rest) and each heap's biggest holders; BENCH_HEAP=<folder> keeps the snapshots there too.
+ */
+async function heapReport(page, pss) {
+  const n = ++heapReports;
+  const mb = (b) => (b / 1e6).toFixed(0);
+  const c = await memoryCategories(page);
+  console.log(`heap ${n}: Pss ${mb(pss)} MB; ${showCategories(c)}; Pss beyond the JavaScript heap ${mb(pss - (c.javascript ?? 0))} MB`);
+  const keep = process.env.BENCH_HEAP !== "1" ? process.env.BENCH_HEAP : null;
+  if (keep) mkdirSync(keep, { recursive: true });
+  const snapshot = await page.snapshot();
+  printHeap(`heap ${n} page`, snapshot, { top: 15 });
+  if (keep) writeFileSync(join(keep, `page-${n}.json`), JSON.stringify(snapshot));
+  workers ??= await workerChannel(page);
+  for (const w of workers.workers) {
+    const answer = await workers.send(w.workerId, "Heap.snapshot").catch(() => null);
+    if (answer) printHeap(`heap ${n} worker ${w.name || w.workerId}`, JSON.parse(answer.snapshotData), { top: 6 });
+  }
+}
+
 /** The web process's Pss once five readings two seconds apart lie within 2% (at most `limitMs`). */
 export async function settledPss(page, tag, limitMs = 180_000) {
   const from = Date.now();
@@ -112,7 +140,9 @@ export async function settledPss(page, tag, limitMs = 180_000) {
   }
   await page.gc();
   await sleep(1000);
-  return webProcessPss(tag);
+  const pss = webProcessPss(tag);
+  if (process.env.BENCH_HEAP && page.snapshot) await heapReport(page, pss);
+  return pss;
 }
 
 /** Runs the palette command whose row reads `name`; resolves once the palette has taken it. */
