@@ -390,6 +390,11 @@ WebKitWebView* ShellApp::make_view(const WindowSpec& spec, const std::string& to
   g_object_unref(ucm);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // With no GPU the GL of composited layers is the software one: each layer's textures and the
+  // painting threads' buffers then sit in the web process's own memory, beside a CPU copy, and
+  // stay after the view that needed them is gone. Painting straight on the CPU holds one copy.
+  if (!has_gpu_render_node())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (spec.navigation_filter) g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   // window.open and target=_blank never create a view of their own.
   g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
@@ -824,6 +829,9 @@ void ShellApp::on_activate(GtkApplication*, gpointer data) {
 int ShellApp::run(int argc, char** argv) {
   app_ = gtk_application_new(cfg_.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
   context_ = webkit_web_context_get_default();
+  // One page of the app's own files: no page cache to go back to, and no decoded copies of
+  // resources kept after the page has dropped them.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* sm = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(sm, std::string(kAppScheme).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, std::string(kAppScheme).c_str());
