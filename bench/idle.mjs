@@ -6,13 +6,13 @@
 // left alone (the token encoder, the fonts) are in. The page is collected before each reading
 // through its inspector, so garbage not yet collected does not count; WebKit's split of the
 // memory (the JavaScript heap and the rest) goes with it.
-import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, realpathSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { sleep, startXvfb, until, watchLoad } from "./lib/common.mjs";
+import { sleep, startXvfb, watchLoad } from "./lib/common.mjs";
 import { ensureSession } from "./lib/inject.mjs";
 import { generateSmallWorkspace } from "./lib/notes-workspace.mjs";
-import { memoryCategories, showCategories, startProfiledApp, webProcessPss } from "./lib/page-inspector.mjs";
+import { memoryCategories, showCategories, startWithWorkspace, webProcessPss } from "./lib/page-inspector.mjs";
 import { APP } from "../tests/e2e/lib/app.mjs";
 
 ensureSession();
@@ -26,30 +26,12 @@ const mb = (b) => (b / 1e6).toFixed(0);
 const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-idle-")));
 const ws = join(work, "notes");
 generateSmallWorkspace({ root: ws, count: NOTES });
-const home = join(work, "home");
-mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
-writeFileSync(
-  join(home, "config", "com.vantrel.app", "settings.json"),
-  JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents: [{ path: ws, name: "notes", lastOpenedAt: Date.now() }], lastPath: ws }, version: 0 }) }),
-);
-
 const x = await startXvfb();
 process.env.DISPLAY = x.display;
-const app = await startProfiledApp({ app: APP, home, keys: async () => undefined });
-const { page, tag, browser } = app;
+const app = await startWithWorkspace({ app: APP, work, ws, count: NOTES });
+const { page, tag } = app;
 const readings = [];
 try {
-  const want = String(NOTES);
-  await until(
-    () =>
-      browser.execute((n) => {
-        document.querySelector('.app-rail [aria-label="Build"]')?.click();
-        const head = [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
-        return head?.querySelector(".count")?.textContent === n;
-      }, want),
-    "the library did not list the notes",
-    60_000,
-  );
   const listed = webProcessPss(tag);
   console.log(`listed: Pss ${mb(listed)} MB`);
   for (let minute = 0; minute <= MINUTES; minute++) {

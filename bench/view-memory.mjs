@@ -5,13 +5,13 @@
 //
 //   node bench/view-memory.mjs     BENCH_NOTES=6000 BENCH_ROUNDS=2 BENCH_VIEWS=duplicates,graph (all by default)
 // BENCH_HEAP=1 also prints the biggest holders of the heaps after each view.
-import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, realpathSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startXvfb, until, watchLoad } from "./lib/common.mjs";
+import { startXvfb, watchLoad } from "./lib/common.mjs";
 import { ensureSession } from "./lib/inject.mjs";
 import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
-import { memoryCategories, showCategories, startProfiledApp, webProcessAlive } from "./lib/page-inspector.mjs";
+import { memoryCategories, showCategories, startWithWorkspace, webProcessAlive } from "./lib/page-inspector.mjs";
 import { pageWait } from "./lib/scale-flows.mjs";
 import { sessionSteps, settledPss } from "./lib/scale-session.mjs";
 import { APP } from "../tests/e2e/lib/app.mjs";
@@ -29,29 +29,12 @@ const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-views-")));
 const ws = join(work, "notes");
 const generated = generateNotesWorkspace({ root: ws, count: NOTES, seed: 1 });
 const note = generated.notes.find((n) => n.bytes >= 60_000 && n.bytes <= 80_000 && n.lang === "en") ?? generated.notes[0];
-const home = join(work, "home");
-mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
-writeFileSync(
-  join(home, "config", "com.vantrel.app", "settings.json"),
-  JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents: [{ path: ws, name: "notes", lastOpenedAt: Date.now() }], lastPath: ws }, version: 0 }) }),
-);
-
 const x = await startXvfb();
 process.env.DISPLAY = x.display;
-const app = await startProfiledApp({ app: APP, home, keys: async () => undefined });
+const app = await startWithWorkspace({ app: APP, work, ws, count: NOTES });
 const { page, tag, browser } = app;
 const rows = [];
 try {
-  await until(
-    () =>
-      browser.execute((n) => {
-        document.querySelector('.app-rail [aria-label="Build"]')?.click();
-        const head = [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
-        return head?.querySelector(".count")?.textContent === n;
-      }, String(NOTES)),
-    "the library did not list every note",
-    300_000,
-  );
   const reading = async (label) => {
     if (!webProcessAlive(tag)) throw new Error(`the web process ended (${label})`);
     const pss = await settledPss(page, tag, 120_000);
