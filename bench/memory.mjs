@@ -12,7 +12,7 @@ import { startXvfb, watchLoad } from "./lib/common.mjs";
 import { ensureSession } from "./lib/inject.mjs";
 import { printHeap } from "./lib/heap-retainers.mjs";
 import { generateNotesWorkspace } from "./lib/notes-workspace.mjs";
-import { startProfiledApp, webProcessPss, workerChannel } from "./lib/page-inspector.mjs";
+import { memoryCategories as categories, showCategories, startProfiledApp, webProcessPss, workerChannel } from "./lib/page-inspector.mjs";
 import { APP } from "../tests/e2e/lib/app.mjs";
 
 ensureSession();
@@ -36,24 +36,6 @@ writeFileSync(
     "vantrel-workspace": JSON.stringify({ state: { recents: [{ path: ws, name: "notes", lastOpenedAt: Date.now() }], lastPath: null }, version: 0 }),
   }),
 );
-
-/** WebKit's own split of the process's memory (javascript, other, ...), in bytes. */
-async function categories(page) {
-  const events = [];
-  const off = page.on("Memory.trackingUpdate", ({ event }) => events.push(event));
-  await page.send("Memory.enable").catch(() => undefined);
-  await page.send("Memory.startTracking");
-  await sleep(1500);
-  await page.send("Memory.stopTracking");
-  off();
-  const last = events.at(-1);
-  return last ? Object.fromEntries(last.categories.map((c) => [c.type, c.size])) : {};
-}
-const showCategories = (c) =>
-  Object.entries(c)
-    .filter(([, size]) => size > 0)
-    .map(([type, size]) => `${type} ${mb(size)} MB`)
-    .join(", ");
 
 const x = await startXvfb();
 process.env.DISPLAY = x.display;

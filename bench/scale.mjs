@@ -21,6 +21,8 @@
 //   size only.
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
+//   BENCH_PROFILE=1 BENCH_HEAP=1 instead prints, at each settled Pss, WebKit's split of the
+//   memory and the biggest holders of the page's and workers' heaps (BENCH_HEAP=<folder> keeps them).
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session, compose, move,
 //   rename) measures only those steps after the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
@@ -155,7 +157,8 @@ async function startMeasured(home) {
 }
 
 async function profiled(page, label, during) {
-  if (!PROFILE) return during();
+  // BENCH_HEAP reads the heaps without sampling stacks, which the page would hold meanwhile.
+  if (!PROFILE || process.env.BENCH_HEAP) return during();
   const { result, samples } = await page.sample(during);
   const hot = hotFunctions(samples, 12);
   // BENCH_PROFILE=<folder> keeps each step's samples there, to read whole stacks later.

@@ -108,4 +108,13 @@ void prefer_dark_chrome(bool dark) {
       GINT_TO_POINTER(dark ? 1 : 0));
 }
 
+bool has_gpu_render_node(const char* dri_dir) {
+  GDir* dir = g_dir_open(dri_dir, 0, nullptr);
+  if (!dir) return false;
+  bool found = false;
+  for (const char* name; !found && (name = g_dir_read_name(dir));) found = g_str_has_prefix(name, "renderD");
+  g_dir_close(dir);
+  return found;
+}
+
 }  // namespace vantrel::shell

@@ -27,4 +27,8 @@ inline constexpr const char* kWindowThemeEvent = "vantrel://window-theme";
 /// Asks GTK for its dark (or light) variant, for every window's menu bar.
 void prefer_dark_chrome(bool dark);
 
+/// Whether `dri_dir` (the system's /dev/dri by default) lists a GPU's render node (renderD*).
+/// Without one the GL that composited pages get is the software one.
+bool has_gpu_render_node(const char* dri_dir = "/dev/dri");
+
 }  // namespace vantrel::shell

@@ -133,6 +133,11 @@ WebKitWebView* Windows::make_view(const WindowSpec& spec, const std::string& tok
   g_object_unref(ucm);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // With no GPU the GL of composited layers is the software one: each layer's textures and the
+  // painting threads' buffers then sit in the web process's own memory, beside a CPU copy, and
+  // stay after the view that needed them is gone. Painting straight on the CPU holds one copy.
+  if (!has_gpu_render_node())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (spec.navigation_filter) g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   // window.open and target=_blank never create a view of their own.
   g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {

@@ -2,7 +2,7 @@
 // in it, sampled stacks of its main thread, heap snapshots, and the web process's Pss.
 // Start the app with WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:<port> (see `inspectorEnv`) and
 // connect once its window is up.
-import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import WebSocket from "ws";
 import { freePort } from "../../tests/e2e/lib/app.mjs";
@@ -168,6 +168,26 @@ export async function connectInspector(port, { timeout = 20000 } = {}) {
   };
 }
 
+/** WebKit's own split of the process's memory (javascript, jit, images, layers, page, other), in bytes. */
+export async function memoryCategories(page) {
+  const events = [];
+  const off = page.on("Memory.trackingUpdate", ({ event }) => events.push(event));
+  await page.send("Memory.enable").catch(() => undefined);
+  await page.send("Memory.startTracking");
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.send("Memory.stopTracking");
+  off();
+  const last = events.at(-1);
+  return last ? Object.fromEntries(last.categories.map((c) => [c.type, c.size])) : {};
+}
+
+/** `memoryCategories` as a line: the non-empty ones in MB. */
+export const showCategories = (c) =>
+  Object.entries(c)
+    .filter(([, size]) => size > 0)
+    .map(([type, size]) => `${type} ${(size / 1e6).toFixed(0)} MB`)
+    .join(", ");
+
 /** Keeps a step's samples in `dir` as JSON, to read whole stacks later. */
 export function keepSamples(dir, label, samples) {
   writeFileSync(join(dir, `${label.replace(/\W+/g, "-")}-${Date.now()}.json`), JSON.stringify(samples));
@@ -260,6 +280,35 @@ export async function startProfiledApp({ app, home, env = {}, keys }) {
       await exited;
     },
   };
+}
+
+/**
+ * `startProfiledApp` with the workspace `ws` opened at start (a home in `work`); resolves once
+ * the library lists its `count` documents.
+ */
+export async function startWithWorkspace({ app, work, ws, count }) {
+  const home = join(work, "home");
+  mkdirSync(join(home, "config", "com.vantrel.app"), { recursive: true });
+  writeFileSync(
+    join(home, "config", "com.vantrel.app", "settings.json"),
+    JSON.stringify({ "vantrel-workspace": JSON.stringify({ state: { recents: [{ path: ws, name: "notes", lastOpenedAt: Date.now() }], lastPath: ws }, version: 0 }) }),
+  );
+  const started = await startProfiledApp({ app, home, keys: async () => undefined });
+  try {
+    await started.browser.waitUntil(
+      () =>
+        started.browser.execute((n) => {
+          document.querySelector('.app-rail [aria-label="Build"]')?.click();
+          const head = [...document.querySelectorAll(".library .lib-head")].find((h) => h.textContent?.includes("Documents"));
+          return head?.querySelector(".count")?.textContent === n;
+        }, String(count)),
+      { timeout: 300_000, timeoutMsg: "the library did not list every document" },
+    );
+  } catch (err) {
+    await started.stop();
+    throw err;
+  }
+  return started;
 }
 
 /** The page's workers through its Worker domain: the ones listed, and commands sent to one with its answers. */

@@ -4,8 +4,11 @@
 //
 // Each step takes `browser` (the driver's, or the inspector's stand-in) and `waitInPage`, which
 // runs a function in the page until it calls its `done` (see bench/scale.mjs).
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { sleep, until } from "./common.mjs";
-import { webProcessPss } from "./page-inspector.mjs";
+import { printHeap } from "./heap-retainers.mjs";
+import { memoryCategories, showCategories, webProcessPss, workerChannel } from "./page-inspector.mjs";
 
 const rail = (browser, label) => browser.execute((l) => document.querySelector(`.app-rail [aria-label="${l}"]`)?.click(), label);
 
@@ -99,6 +102,31 @@ export function noteVerdict(big, small) {
   return { steps, ratio: Math.max(...steps.map((x) => x.ratio)) };
 }
 
+let heapReports = 0;
+let workers = null;
+
+/**
+ * With BENCH_HEAP set and the page's inspector there (BENCH_PROFILE), what the settled page and
+ * its workers hold: WebKit's split of the process's memory (the JavaScript heap against the
+ * rest) and each heap's biggest holders; BENCH_HEAP=<folder> keeps the snapshots there too.
+ */
+async function heapReport(page, pss) {
+  const n = ++heapReports;
+  const mb = (b) => (b / 1e6).toFixed(0);
+  const c = await memoryCategories(page);
+  console.log(`heap ${n}: Pss ${mb(pss)} MB; ${showCategories(c)}; Pss beyond the JavaScript heap ${mb(pss - (c.javascript ?? 0))} MB`);
+  const keep = process.env.BENCH_HEAP !== "1" ? process.env.BENCH_HEAP : null;
+  if (keep) mkdirSync(keep, { recursive: true });
+  const snapshot = await page.snapshot();
+  printHeap(`heap ${n} page`, snapshot, { top: 15 });
+  if (keep) writeFileSync(join(keep, `page-${n}.json`), JSON.stringify(snapshot));
+  workers ??= await workerChannel(page);
+  for (const w of workers.workers) {
+    const answer = await workers.send(w.workerId, "Heap.snapshot").catch(() => null);
+    if (answer) printHeap(`heap ${n} worker ${w.name || w.workerId}`, JSON.parse(answer.snapshotData), { top: 6 });
+  }
+}
+
 /** The web process's Pss once five readings two seconds apart lie within 2% (at most `limitMs`). */
 export async function settledPss(page, tag, limitMs = 180_000) {
   const from = Date.now();
@@ -112,7 +140,9 @@ export async function settledPss(page, tag, limitMs = 180_000) {
   }
   await page.gc();
   await sleep(1000);
-  return webProcessPss(tag);
+  const pss = webProcessPss(tag);
+  if (process.env.BENCH_HEAP && page.snapshot) await heapReport(page, pss);
+  return pss;
 }
 
 /** Runs the palette command whose row reads `name`; resolves once the palette has taken it. */
@@ -211,57 +241,107 @@ async function composerPicks(browser, waitInPage, count, limitMs) {
 }
 
 /**
- * One round through every view: the library, a note in each mode with its Links and History
- * tabs, the graph, Doc health and its duplicates report, the composer with `picks` documents
- * ticked, the task and feature boards, Send and settings; then back to the library. Resolves what
- * the composer did and the milliseconds of the round.
+ * The views of a session round in order, each opened, used and closed: `run(browser, waitInPage,
+ * options)` resolves what the step measured, if anything.
  */
-export async function sessionRound(browser, waitInPage, { relpath, picks = 500, pickLimitMs = 240_000 }) {
+export const sessionSteps = [
+  {
+    name: "note",
+    async run(browser, waitInPage, { relpath }) {
+      await pressLibraryRow(browser, relpath);
+      await shown(browser, waitInPage, "the note", `.editor[data-relpath="${relpath.replace(/"/g, '\\"')}"] .md`);
+      for (const [mode, sel] of [["Source", ".editor-scroll .cm-content"], ["Split", ".editor-split .cm-content"], ["Preview", ".editor-scroll .md"]]) {
+        await switchMode(browser, waitInPage, mode, sel);
+      }
+      await switchTab(browser, waitInPage, "Links", LINKS_SHOWN);
+      await switchTab(browser, waitInPage, "History", ".inspector .insp-scroll");
+      await sleep(1000);
+      await switchTab(browser, waitInPage, "Board", ".inspector");
+    },
+  },
+  {
+    name: "graph",
+    async run(browser, waitInPage) {
+      await paletteCommand(browser, waitInPage, "graph");
+      await shown(browser, waitInPage, "the graph", ".graph-canvas canvas");
+      await sleep(3000);
+      await escape(browser);
+      await until(() => browser.execute(() => !document.querySelector(".graph-canvas")), "the graph did not close", 30_000);
+    },
+  },
+  {
+    name: "duplicates",
+    async run(browser, waitInPage) {
+      await rail(browser, "Analyze");
+      await rail(browser, "Doc health");
+      await shown(browser, waitInPage, "Doc health", ".dh-cards");
+      await press(browser, ".dh-cards .dh-card", "Duplicate content");
+      // The comparison of every document runs in a worker and can take minutes on a loaded
+      // machine; a failed one says so at once.
+      const dupFrom = Date.now();
+      const ended = await until(
+        () =>
+          browser.execute(() => {
+            if (document.querySelector(".dup-modal .dup-rows, .dup-modal .dup-empty")) return { shown: true };
+            const failed = document.querySelector('.dup-modal .dup-progress[aria-busy="false"] p');
+            return failed ? { failed: failed.textContent } : null;
+          }),
+        "the duplicates report was not shown",
+        900_000,
+      ).catch(async (err) => {
+        const said = await browser.execute(() => document.querySelector(".dup-modal .dup-progress p")?.textContent ?? "no report open");
+        throw new Error(`${err.message} (it said "${said}")`);
+      });
+      if (ended.failed) throw new Error(`the duplicates report was not shown: ${ended.failed}`);
+      const duplicatesMs = Date.now() - dupFrom;
+      await escape(browser);
+      await until(() => browser.execute(() => !document.querySelector(".dup-modal")), "the duplicates report did not close", 30_000);
+      return { duplicatesMs };
+    },
+  },
+  {
+    name: "composer",
+    async run(browser, waitInPage, { picks = 500, pickLimitMs = 240_000 }) {
+      await rail(browser, "Build");
+      await rail(browser, "Documents");
+      return { composer: await composerPicks(browser, waitInPage, picks, pickLimitMs) };
+    },
+  },
+  {
+    name: "boards",
+    async run(browser) {
+      await rail(browser, "Plan");
+      for (const tool of ["Tasks", "Features", "Roadmap"]) {
+        await rail(browser, tool);
+        await sleep(1000);
+      }
+    },
+  },
+  {
+    name: "send and settings",
+    async run(browser, waitInPage) {
+      await rail(browser, "Build");
+      await rail(browser, "Send");
+      await sleep(1500);
+      await rail(browser, "Settings");
+      await shown(browser, waitInPage, "settings", ".settings-modal");
+      await escape(browser);
+      await until(() => browser.execute(() => !document.querySelector(".settings-modal")), "settings did not close", 30_000);
+      await rail(browser, "Documents");
+      await shown(browser, waitInPage, "the library", ".library");
+    },
+  },
+];
+
+/**
+ * One round through every view (`sessionSteps`): the library, a note in each mode with its Links
+ * and History tabs, the graph, Doc health and its duplicates report, the composer with `picks`
+ * documents ticked, the task and feature boards, Send and settings; then back to the library.
+ * Resolves what the composer did and the milliseconds of the round.
+ */
+export async function sessionRound(browser, waitInPage, options) {
   const t0 = Date.now();
-  await pressLibraryRow(browser, relpath);
-  await shown(browser, waitInPage, "the note", `.editor[data-relpath="${relpath.replace(/"/g, '\\"')}"] .md`);
-  for (const [mode, sel] of [["Source", ".editor-scroll .cm-content"], ["Split", ".editor-split .cm-content"], ["Preview", ".editor-scroll .md"]]) {
-    await switchMode(browser, waitInPage, mode, sel);
-  }
-  await switchTab(browser, waitInPage, "Links", LINKS_SHOWN);
-  await switchTab(browser, waitInPage, "History", ".inspector .insp-scroll");
-  await sleep(1000);
-  await switchTab(browser, waitInPage, "Board", ".inspector");
-
-  await paletteCommand(browser, waitInPage, "graph");
-  await shown(browser, waitInPage, "the graph", ".graph-canvas canvas");
-  await sleep(3000);
-  await escape(browser);
-  await until(() => browser.execute(() => !document.querySelector(".graph-canvas")), "the graph did not close", 30_000);
-
-  await rail(browser, "Analyze");
-  await rail(browser, "Doc health");
-  await shown(browser, waitInPage, "Doc health", ".dh-cards");
-  await press(browser, ".dh-cards .dh-card", "Duplicate content");
-  // The comparison of every document runs in a worker and can take minutes on a loaded machine.
-  const dupFrom = Date.now();
-  await until(() => browser.execute(() => !!document.querySelector(".dup-modal .dup-rows, .dup-modal .dup-empty")), "the duplicates report was not shown", 900_000);
-  const duplicatesMs = Date.now() - dupFrom;
-  await escape(browser);
-  await until(() => browser.execute(() => !document.querySelector(".dup-modal")), "the duplicates report did not close", 30_000);
-
-  await rail(browser, "Build");
-  await rail(browser, "Documents");
-  const composer = await composerPicks(browser, waitInPage, picks, pickLimitMs);
-
-  await rail(browser, "Plan");
-  for (const tool of ["Tasks", "Features", "Roadmap"]) {
-    await rail(browser, tool);
-    await sleep(1000);
-  }
-  await rail(browser, "Build");
-  await rail(browser, "Send");
-  await sleep(1500);
-  await rail(browser, "Settings");
-  await shown(browser, waitInPage, "settings", ".settings-modal");
-  await escape(browser);
-  await until(() => browser.execute(() => !document.querySelector(".settings-modal")), "settings did not close", 30_000);
-  await rail(browser, "Documents");
-  await shown(browser, waitInPage, "the library", ".library");
-  return { composer, duplicatesMs, ms: Date.now() - t0 };
+  let measured = {};
+  for (const step of sessionSteps) measured = { ...measured, ...(await step.run(browser, waitInPage, options)) };
+  return { ...measured, ms: Date.now() - t0 };
 }
