@@ -97,6 +97,17 @@ describe("SnapshotStore", () => {
     expect(await store().list(WS, "docs/plan.md")).toEqual([{ timestamp: 3, content: "kept", summary: "" }]);
   });
 
+  it("clears the temporaries of snapshot writes cut short once the next snapshot is written, and only those", async () => {
+    const cut = `${FOLDER}/.vt-0123456789abcdef.tmp`;
+    host.seed({ [`${FOLDER}/3.json`]: '{"timestamp":3,"content":"kept"}', [cut]: '{"timestamp":4,"con', [`${FOLDER}/.vt-x.tmp`]: "not ours" });
+    expect(await store().list(WS, "docs/plan.md")).toHaveLength(1);
+    expect(host.files.has(cut)).toBe(true);
+    await store().save(WS, "docs/plan.md", "next");
+    expect(host.files.has(cut)).toBe(false);
+    expect(host.files.has(`${FOLDER}/.vt-x.tmp`)).toBe(true);
+    expect((await store().list(WS, "docs/plan.md")).map((s) => s.content)).toEqual(["next", "kept"]);
+  });
+
   it("gives an empty list without a folder and fails when the folder cannot be listed", async () => {
     expect(await store().list(WS, "docs/other.md")).toEqual([]);
     host.seed({ [`${FOLDER}/`]: "" });

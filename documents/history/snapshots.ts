@@ -59,11 +59,16 @@ interface StoredSnapshot {
 }
 
 export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
-  async function stored(folder: string): Promise<StoredSnapshot[]> {
+  // The host writes a file through a temporary ".vt-<16 hex>.tmp" beside it; one left in a
+  // history folder is a snapshot whose write was cut short (the rename never happened).
+  const HOST_TEMPORARY = /^\.vt-[0-9a-f]{16}\.tmp$/;
+
+  async function stored(folder: string, leftovers?: string[]): Promise<StoredSnapshot[]> {
     if (!(await fs.exists(folder))) return [];
     const entries = await fs.readDir(folder);
     const found: StoredSnapshot[] = [];
     for (const entry of entries) {
+      if (leftovers && !entry.isDirectory && HOST_TEMPORARY.test(entry.name)) leftovers.push(joinPath(folder, entry.name));
       if (entry.isDirectory || entry.isFile === false || !entry.name.endsWith(".json")) continue;
       const file = joinPath(folder, entry.name);
       try {
@@ -87,7 +92,8 @@ export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
 
   async function save(workspacePath: string, relpath: string, content: string): Promise<Snapshot | null> {
     const folder = historyFolder(workspacePath, relpath);
-    const existing = await stored(folder);
+    const leftovers: string[] = [];
+    const existing = await stored(folder, leftovers);
     const previous = existing.length > 0 ? existing[0].snapshot.content : null;
     if (previous === content) return null;
     const snapshot: Snapshot = { timestamp: Date.now(), content, summary: snapshotSummary(previous, content) };
@@ -104,6 +110,8 @@ export function createSnapshotStore(fs: SnapshotFs): SnapshotStore {
       if (old.file === file) continue;
       await fs.remove(old.file).catch(() => undefined);
     }
+    // Temporaries listed before this write began are not its own: they are cut-short writes.
+    for (const leftover of leftovers) await fs.remove(leftover).catch(() => undefined);
     return snapshot;
   }
 
