@@ -98,6 +98,9 @@ function grantsOf(folders, args) {
  * none). `settled()`, when given, is waited for before the app stops.
  */
 async function restart(root, ws, settled = null) {
+  // The load ends with a write of global.json: any write of it after this start counts, however
+  // late a busy driver first sees the opened workspace.
+  const started = Date.now();
   const app = await startApp({ home: homeFor(root, "restart-home", ws) });
   try {
     // A start right after a kill on a busy machine can be slow; the files are what is tested.
@@ -107,8 +110,7 @@ async function restart(root, ws, settled = null) {
       timeoutMsg: "the workspace did not open again",
     });
     const global = join(ws, ".vantrel", "global.json");
-    const since = Date.now() - 1000;
-    await waitForDisk(() => statSync(global).mtimeMs >= since, "the load did not finish");
+    await waitForDisk(() => statSync(global).mtimeMs >= started, "the load did not finish");
     const toast = await app.browser.execute(() => document.querySelector(".toast")?.textContent?.trim() ?? null);
     if (settled) await settled();
     return { toast };
