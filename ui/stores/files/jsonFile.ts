@@ -134,6 +134,9 @@ export class JsonFiles {
   private readonly gone = new Set<string>();
   private readonly making = new Map<string, Promise<string>>();
   private readonly outside = new Map<string, Set<() => void>>();
+  // This window's writes under way, and who waits for there to be none.
+  private writing = 0;
+  private readonly noWriteWaiters: Array<() => void> = [];
 
   constructor(
     readonly fs: FsAdapter,
@@ -237,6 +240,7 @@ export class JsonFiles {
     const text = jsonText(value);
     await this.keepAside(path);
     const tmp = path + TMP_SUFFIX;
+    this.writing++;
     try {
       await this.fs.writeTextFile(tmp, text);
       await this.fs.writeTextFile(path, text);
@@ -249,6 +253,8 @@ export class JsonFiles {
         this.notices.writeFailed?.(path, message);
       }
       throw new Error(message);
+    } finally {
+      if (--this.writing === 0) this.noWriteWaiters.splice(0).forEach((resume) => resume());
     }
     try {
       await this.fs.remove(tmp);
@@ -438,6 +444,9 @@ export class JsonFiles {
     // never the content: the rename that would have made them so did not happen, so the file
     // holds the earlier text.
     if (/^\.(vt-|.+\.)[0-9a-f]{16}\.tmp$/.test(name)) {
+      // The name does not say whose it is: one of this window's own writes under way (the
+      // opening's saves run beside this clean-up) would fail if its temporary went now.
+      if (this.writing > 0) await new Promise<void>((resume) => this.noWriteWaiters.push(resume));
       await this.fs.remove(tmp);
       return;
     }

@@ -294,4 +294,21 @@ describe("copies left by a save cut short", () => {
     expect(existsSync(vantrel("inbox.json"))).toBe(false);
     expect(await createProductStore(files).load(ws)).toEqual([{ id: "p" }]);
   });
+
+  it("leave a host temporary alone while one of this window's writes is under way", async () => {
+    mkdirSync(vantrel(), { recursive: true });
+    const inFlight = vantrel(".vt-0123456789abcdef.tmp");
+    writeFileSync(inFlight, "{}");
+    let release!: () => void;
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const files = new JsonFiles({ ...fs, writeTextFile: async (path, text) => (await gate, fs.writeTextFile(path, text)) });
+    const writing = files.write(vantrel("tasks.json"), { items: [] });
+    const clearing = files.clearStaleCopies(ws);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(existsSync(inFlight)).toBe(true);
+    release();
+    await Promise.all([writing, clearing]);
+    expect(existsSync(inFlight)).toBe(false);
+    expect(onDisk("tasks.json")).toEqual([]);
+  });
 });
