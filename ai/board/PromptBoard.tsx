@@ -1,6 +1,6 @@
 import type { KeyboardEvent, PointerEvent as ReactPointerEvent } from "react";
 import { useBoardDrag } from "../../ui/shell/boardDrag";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { promptStageLabels, promptStages, promptsInStage, type PromptCard, type PromptStage } from "../prompts/cards";
 import { boardSubtitle, cardTitle, plural, stageDotColors, statusDot, targetLabel } from "./boardRules";
 

@@ -5,7 +5,7 @@ import { useModalFocus } from "../../ui/shell/useModalFocus";
 import type { Doc } from "../../documents";
 import { AssistMenu, AssistModal } from "../../documents/editor/Assist";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useDialogs } from "../../ui/shell/useDialogs";
 import { useOwnEscape, useWindowEscape } from "../../ui/shell/useEscapeKey";
 import { assistActions, type AssistAction, type AssistRequest } from "../assist/assistService";

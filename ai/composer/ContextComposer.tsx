@@ -3,7 +3,7 @@
 import { useMemo, useState, useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { FilterField } from "../../ui/shell/FilterField";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { VirtualList } from "../../ui/shell/VirtualList";
 import { filterDocs } from "../send/sendViewModel";

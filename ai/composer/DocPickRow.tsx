@@ -3,7 +3,7 @@
 // picker counts them, its tokens. The whole row is the box's label, so a click anywhere on it
 // ticks, and the box keeps the keyboard.
 import type { Doc } from "../../documents/model/doc";
-import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
+import { DocTypeSwatch } from "../../ui/shell/icons";
 import { formatTokens } from "../models/modelTable";
 
 export interface DocPickRowProps {

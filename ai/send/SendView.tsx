@@ -6,7 +6,7 @@ import { LabelledSelect } from "../../ui/shell/LabelledSelect";
 import { DocPickRow } from "../composer/DocPickRow";
 import type { Doc } from "../../documents";
 import { MarkdownView } from "../../documents/editor/MarkdownView";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { sectionText } from "../context/assemble";
 import type { ComposerStats } from "../context/stats";
 import { formatCostUsd, formatLatencyMs, formatTokens } from "../models/modelTable";

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useWorkspacePath } from "../list/designData";
 import type { DesignFile, DesignPack } from "../model/records";
 import { DesignCodeEditor } from "./DesignCodeEditor";

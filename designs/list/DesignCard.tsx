@@ -1,6 +1,6 @@
 // One pack in the gallery: a button that opens the pack's page.
 import type { Release } from "../../planning";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import type { DesignPack } from "../model/records";
 import { designDate, plural } from "./packRules";
 import { ReleaseChip } from "./ReleaseChip";

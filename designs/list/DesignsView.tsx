@@ -2,7 +2,7 @@
 // way into the add dialog.
 import { useMemo, useState, type ComponentType } from "react";
 import { releaseStatusLabels } from "../../planning";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { NoProductView } from "../../ui/shell/nav/NoProductView";
 import { releaseOptionLabel } from "../add/addDesign";
 import { DesignCard } from "./DesignCard";

@@ -1,6 +1,6 @@
 // The release a pack belongs to, as a chip on cards and table rows.
 import type { Release } from "../../planning";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 
 export function ReleaseChip({ release }: { release: Release | undefined }) {
   if (!release) {

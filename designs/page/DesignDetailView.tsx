@@ -4,7 +4,7 @@ import { useMemo, useRef, useState } from "react";
 import type { Release } from "../../planning";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { releaseOptionLabel } from "../add/addDesign";
 import { DesignFilesPane } from "../files/DesignFilesPane";
 import { designPackList, useActiveProductId, useDesignPacks, useReleaseRecords, useWorkspacePath } from "../list/designData";

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { useServices, type Services } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useWorkspaceStore } from "../../ui/stores";
 import { designEntryFile, type DesignPack } from "../model/records";
 import type { DesignPackService } from "../service/designService";

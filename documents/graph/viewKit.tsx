@@ -1,7 +1,7 @@
 // Small helpers the document views share; the icon and the Escape hook are the frame's own.
 import type { Doc } from "../model/doc";
 
-export { Icon } from "../../ui/shell/icons/Icon";
+export { Icon } from "../../ui/shell/icons";
 export { useEscapeKey } from "../../ui/shell/useEscapeKey";
 
 /** en-US grouping for every count the views show. */

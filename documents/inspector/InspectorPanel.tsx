@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { useStore } from "zustand";
 import { useServices } from "../../ui/app/services";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { whenLeftAlone } from "../../ui/shell/leftAlone";
 import { useWorkspaceStore } from "../../ui/stores";
 import type { HistoryItem } from "../history/records";

@@ -5,7 +5,7 @@ import type { Feature, Release, Task } from "../../planning";
 import { featureStageLabels } from "../../planning";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { toggleTaskDone } from "../../ui/shell/workspace/overviewFlows";
 import {
   useActiveProductStore,

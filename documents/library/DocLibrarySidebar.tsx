@@ -3,7 +3,7 @@
 import { memo, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { Release } from "./releases";
 import type { Product } from "../sync/connectedFolders";
-import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
+import { DocTypeSwatch } from "../../ui/shell/icons";
 import { docTypeLabels, stripMarkdownExtension, type Doc } from "../model/doc";
 import { Icon } from "../graph/viewKit";
 import {

@@ -1,7 +1,7 @@
 // The "Connected folders" section of one product's settings.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { folderRole, productFolders, type ConnectedFolder, type FolderRole, type Product } from "./connectedFolders";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import type { FolderSyncEngine } from "./folderSyncEngine";
 import { statusText, type FolderSectionFlows, type FolderStatus } from "./folderSection";

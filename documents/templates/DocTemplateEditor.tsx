@@ -3,7 +3,7 @@ import { useState, useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useOwnEscape } from "../../ui/shell/useEscapeKey";
 import { useTemplateListStore, useToastStore } from "../../ui/stores";
 import type { DocTemplate } from "./docTemplate";

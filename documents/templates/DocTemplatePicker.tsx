@@ -3,7 +3,7 @@
 // chooses; the shell's file operations do the work and close it when they go ahead.
 import { useMemo, useState, useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { useTemplateListStore } from "../../ui/stores";
 import { asDocTemplates, type DocTemplate } from "./docTemplate";

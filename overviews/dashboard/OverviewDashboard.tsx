@@ -5,7 +5,7 @@ import type { DocType } from "../../documents";
 import { docTypeLabels, useDocsStore } from "../../documents";
 import type { Feature, Product, Release, Task } from "../../planning";
 import { featureStageLabels, indexById, releaseStatusLabels } from "../../planning";
-import { DocTypeSwatch } from "../../ui/shell/icons/Icon";
+import { DocTypeSwatch } from "../../ui/shell/icons";
 import { useFeaturesStore, useIdeasStore, useProductsStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import type { NotificationRef } from "../notifications/notifications";
 import { useNotificationFeed } from "../notifications/useNotificationFeed";

@@ -4,7 +4,7 @@ import { buildDoc, useDocsStore } from "../../documents";
 import type { Attachment, Feature, Task } from "../../planning";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { useFeaturesStore, useIdeaCaptureStore, useIdeasStore, useTasksStore, useToastStore } from "../../ui/stores";
 import { DialogFrame } from "../notes/DialogFrame";

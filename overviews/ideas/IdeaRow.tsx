@@ -1,7 +1,7 @@
 // One inbox row: opens the idea on a click, Enter or Space; its actions do not open it.
 import type { KeyboardEvent, MouseEvent } from "react";
 import { relativeTime } from "../../documents";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { attachmentTip, type Idea } from "./ideas";
 import { IdeaKindIcon } from "./KindPicker";
 

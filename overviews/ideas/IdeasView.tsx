@@ -2,7 +2,7 @@
 // archived tables, and the idea dialog.
 import { useState } from "react";
 import { useServices } from "../../ui/app/services";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { NoProductView } from "../../ui/shell/nav/NoProductView";
 import { useIdeaCaptureStore, useIdeasStore } from "../../ui/stores";
 import { useActiveProduct } from "../notes/activeProduct";

@@ -1,5 +1,5 @@
 // The category picker of a capture and the kind icon of an idea row.
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { ideaKindColors, ideaKinds, kindInfo, type IdeaKind } from "./ideas";
 
 export function KindPicker({ value, onChange, size = "md" }: { value: IdeaKind; onChange(kind: IdeaKind): void; size?: "md" | "sm" }) {

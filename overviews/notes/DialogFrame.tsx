@@ -3,7 +3,7 @@
 import { useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import type { ReactNode } from "react";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import "./capture.css";
 
 export interface DialogFrameProps {

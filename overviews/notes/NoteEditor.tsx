@@ -1,6 +1,6 @@
 // The note editor dialog: title, scope (type and item), tag and body of one draft.
 import { useCallback } from "react";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { DialogFrame } from "./DialogFrame";
 import {

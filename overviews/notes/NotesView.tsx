@@ -5,7 +5,7 @@ import type { Feature, Release, Task } from "../../planning";
 import { featuresOfProduct, releasesOfProduct, tasksOfProduct } from "../../planning";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { NoProductView } from "../../ui/shell/nav/NoProductView";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { useFeaturesStore, usePendingCreateStore, useReleasesStore, useTasksStore, useToastStore } from "../../ui/stores";

@@ -1,5 +1,5 @@
 // One row of the Activity page.
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { tintBackground } from "../portfolio/tables";
 import type { NotificationItem } from "./notifications";
 

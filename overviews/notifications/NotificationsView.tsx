@@ -1,6 +1,6 @@
 // The Activity page: the active product's notification feed, grouped into Today and Earlier.
 import { useState } from "react";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import type { NotificationItem, NotificationRef } from "./notifications";
 import { NotificationRow } from "./NotificationRow";
 import { useNotificationStore } from "./stores";

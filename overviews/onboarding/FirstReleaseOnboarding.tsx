@@ -12,7 +12,7 @@ import {
 } from "../../planning";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
 import { useActiveProductStore, useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore } from "../../ui/stores";

@@ -1,6 +1,6 @@
 // The row of project chips that chooses which projects count on the Home page.
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 
 export interface PortfolioChipsProps {
   projects: readonly WorkspaceRef[];

@@ -1,7 +1,7 @@
 // The Home page's figures: six summed tiles, one card per project and the tabbed lists.
 import { useMemo, useState } from "react";
 import { featureStageLabels } from "../../planning";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { portfolioLists, portfolioTotals, type Tagged } from "./portfolioLists";
 import { ReleaseRoad } from "./ReleaseRoad";
 import type { ProjectRollup } from "./rollups";

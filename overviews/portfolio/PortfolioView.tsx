@@ -1,6 +1,6 @@
 // The Home page: which projects count, their summed figures, and everything open across them.
 import { useEffect, useMemo } from "react";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useWorkspaceStore } from "../../ui/stores";
 import { PortfolioChips } from "./PortfolioChips";
 import { PortfolioRollupPanel } from "./PortfolioRollupPanel";

@@ -1,7 +1,7 @@
 // Releases as a milestone road: one row per release in roadmap order with its progress.
 import type { Feature, Release, Task } from "../../planning";
 import { releaseProgress, releaseStatusLabels, sortReleases } from "../../planning";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { lookup, releaseStatusColors, releaseStatusPillStyles } from "./tables";
 
 export interface ReleaseRoadProps {

@@ -1,5 +1,5 @@
 // One figure of a summary row: an icon chip, the value, its label and an optional hint.
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { tintBackground } from "./tables";
 
 export interface StatTileProps {

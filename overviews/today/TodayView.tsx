@@ -2,7 +2,7 @@
 // product's tasks falling due, each with a one-click check.
 import type { DueBucket, Task } from "../../planning";
 import { dueBucketLabels, dueBuckets } from "../../planning";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import type { NotificationRef } from "../notifications/notifications";
 import { useNotificationFeed } from "../notifications/useNotificationFeed";
 import { lookup, priorityColors } from "../portfolio/tables";

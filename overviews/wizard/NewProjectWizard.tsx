@@ -4,7 +4,7 @@ import { useServices } from "../../ui/app/services";
 import { randomPaletteColor } from "../../ui/shell/colors";
 import { ColorField } from "../../ui/shell/ColorPicker";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
 import { DialogFrame } from "../notes/DialogFrame";

@@ -1,7 +1,7 @@
 // The one control through which a planning date is set: a button showing the date and a
 // Monday-first month calendar under it. The field holds no value of its own.
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import { todayDate } from "../rules/releases";
 import { formatDateValue, parseDateValue } from "./dateValue";
 import "./dateField.css";

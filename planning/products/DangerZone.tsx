@@ -2,7 +2,7 @@
 import { useState } from "react";
 import type { Product } from "../model/records";
 import { useServices } from "../../ui/app/services";
-import { Icon } from "../../ui/shell/icons/Icon";
+import { Icon } from "../../ui/shell/icons";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { useProductsStore, useToastStore, useWorkspaceStore } from "../../ui/stores";
 import { moveProjectStorage } from "./productSettings";

@@ -4,7 +4,7 @@ import type { Product } from "../model/records";
 import { productStatuses, productStatusLabels } from "../model/vocabularies";
 import { useServices } from "../../ui/app/services";
 import { ColorField } from "../../ui/shell/ColorPicker";
-import { IconField } from "../../ui/shell/icons/IconField";
+import { IconField } from "../../ui/shell/icons";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { useDocsStore } from "../../documents";
 import { useProductsStore, useToastStore } from "../../ui/stores";

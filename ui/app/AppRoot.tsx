@@ -5,7 +5,7 @@ import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react"
 import { useShallow } from "zustand/react/shallow";
 import { useDocsStore, useTrashStore } from "../../documents";
 import { errorText } from "../shell/errorText";
-import { loadIconLibrary } from "../shell/icons/iconLibrary";
+import { loadIconLibrary } from "../shell/icons";
 import { ToastHost } from "../shell/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";

@@ -1,7 +1,7 @@
 import { useCallback, useState } from "react";
 import { NEUTRALS, parseHexColor, safeCssColor, SPECTRUM, THEME_PALETTE } from "./colors";
-import { Icon } from "./icons/Icon";
-import { PickerOverlay } from "./icons/IconPicker";
+import { Icon } from "./icons";
+import { PickerOverlay } from "./icons";
 
 function Section({ title, colors, columns, value, onPick }: {
   title: string;

@@ -3,8 +3,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ColorField, ColorPicker } from "./ColorPicker";
-import { IconField } from "./icons/IconField";
-import { loadIconLibrary } from "./icons/iconLibrary";
+import { IconField } from "./icons";
+import { loadIconLibrary } from "./icons";
 import { useEscapeKey } from "./useEscapeKey";
 
 afterEach(cleanup);

@@ -3,7 +3,7 @@
 // cancelled (null, or false) and takes its place, so no caller waits forever.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useModalFocus } from "./useModalFocus";
-import { Icon } from "./icons/Icon";
+import { Icon } from "./icons";
 import { useEscapeKey } from "./useEscapeKey";
 
 export interface PromptOptions {

@@ -1,5 +1,5 @@
 import { errorText } from "../../../ui/shell/errorText";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import type { ConfirmOptions, PromptOptions } from "../../../ui/shell/useDialogs";
 import { sortedCategories } from "../categories";
 import type { PromptTemplate } from "../types";

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { errorText } from "../../../ui/shell/errorText";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import type { TemplatesService } from "../templatesService";
 import type { LibraryFile, PromptTemplate } from "../types";
 import { AttachedFilesList, NameAndKind, VariableRows } from "./TemplateFields";

@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useState } from "react";
 import { errorText } from "../../../ui/shell/errorText";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useDialogs, type ConfirmOptions, type PromptOptions } from "../../../ui/shell/useDialogs";
 import type { JsonRecord, TemplateListStore } from "../../../ui/stores/loadedData";
 import { groupByCategory, sortedCategories } from "../categories";

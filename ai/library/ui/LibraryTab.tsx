@@ -1,4 +1,4 @@
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import type { TemplatesService } from "../templatesService";
 import type { LibraryFile, PromptTemplate } from "../types";
 import { LibraryPromptEditor } from "./LibraryPromptEditor";

@@ -1,5 +1,5 @@
 // The variable rows and the attached-file list that both template editors show.
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { PROMPT_KINDS, type LibraryFile, type TemplateVariable } from "../types";
 import { promptVariables } from "../variables";
 import { editVariable, toggleId } from "./templateDraft";

@@ -3,7 +3,7 @@ import type { PointerEvent } from "react";
 import type { Release, Task, TaskStatus } from "../../model/records";
 import { taskStatusLabels, taskStatuses } from "../../model/vocabularies";
 import { stepProgress } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { DoneCheck, PriorityDot, stopThen } from "../features/controls";
 import { onOwnActivate } from "../features/TaskLines";
 

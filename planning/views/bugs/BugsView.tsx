@@ -5,7 +5,7 @@ import type { Task, TaskStatus } from "../../model/records";
 import { taskStatusLabels, taskStatuses } from "../../model/vocabularies";
 import { releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct, indexById, moveCardOnBoard, taskRelease, tasksInStatus } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { useBugfixesStore, usePendingCreateStore, usePromptCardStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";

@@ -3,7 +3,7 @@ import { useEffect, useState, type PointerEvent, type ReactNode } from "react";
 import type { Feature, FeatureStage, Release } from "../../model/records";
 import { featureStageLabels, featureStages } from "../../model/vocabularies";
 import { featuresInStage } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import type { DragView } from "../../../ui/shell/boardDrag";
 import { FocusStar } from "./focus";
 import { PriorityDot } from "./controls";

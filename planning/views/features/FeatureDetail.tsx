@@ -6,7 +6,7 @@ import { featureStageLabels, featureStages, priorities, priorityLabels } from ".
 import { releasesOfProduct } from "../../rules/releases";
 import { tasksOfFeature } from "../../rules/tasks";
 import { DateField } from "../../dates/DateField";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { AddInputRow, BackButton, MissingRecordPage, ModeToggle } from "./controls";
 import { useTitleField } from "./FeatureBoard";
 import { made, newFeatureTask } from "./featureRecords";

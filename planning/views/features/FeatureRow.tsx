@@ -1,7 +1,7 @@
 // One feature of the features table and tree.
 import type { Feature, Release } from "../../model/records";
 import { featureStageLabels, priorityLabels } from "../../model/vocabularies";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { FocusStar } from "./focus";
 import { featureStageColors, releaseOptionLabel, releaseSwatchColor } from "./tables";
 import { onOwnActivate } from "./TaskLines";

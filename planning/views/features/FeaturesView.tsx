@@ -6,7 +6,7 @@ import { featureStages } from "../../model/vocabularies";
 import { releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct, indexById, moveFeatureOnBoard, nextFeatureOrder, tasksOfFeature } from "../../rules/tasks";
 import { byOrder } from "../../rules/order";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { useFeaturesStore, usePendingCreateStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";

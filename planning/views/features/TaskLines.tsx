@@ -1,7 +1,7 @@
 // The task lines under a feature (the features tree and the feature page) and the inline add.
 import { useState, type KeyboardEvent } from "react";
 import type { Task } from "../../model/records";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { DoneCheck, PriorityDot, stopThen } from "./controls";
 
 /** Enter or Space on the element itself, not on a control inside it. */

@@ -5,7 +5,7 @@ import { useModalFocus } from "../../../ui/shell/useModalFocus";
 import type { KeyboardEvent, ReactNode } from "react";
 import type { Priority, Task } from "../../model/records";
 import { priorityTips } from "../../model/vocabularies";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { nextPriority, priorityDotColors } from "../prefs/display";
 import { toggledDone } from "./tables";
 

@@ -2,7 +2,7 @@
 // store that the top bar's resolver also writes.
 import type { ActiveContextState } from "../../focus/activeContext";
 import type { Feature } from "../../model/records";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { stopThen } from "./controls";
 import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
 

@@ -1,6 +1,6 @@
 // Full screen of a planning view: a class on the view's root, left with Escape.
 import { useEffect, useState } from "react";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 
 /** While on and `escapeLeaves` holds (no dialog of the view is open), Escape turns it off. */
 export function useFullScreen(escapeLeaves: boolean) {

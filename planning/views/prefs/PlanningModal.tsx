@@ -2,7 +2,7 @@
 // A click on the scrim and Escape close it.
 import { useCallback, type ReactNode, useRef } from "react";
 import { useModalFocus } from "../../../ui/shell/useModalFocus";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useEscapeKey } from "../../../ui/shell/useEscapeKey";
 
 export function PlanningModal(props: {

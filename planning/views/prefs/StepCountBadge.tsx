@@ -1,6 +1,6 @@
 import type { Task } from "../../model/records";
 import { stepProgress } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 
 /** "<done>/<total>" of the task's steps; nothing for a task without steps. */
 export function StepCountBadge({ task }: { task: Task }) {

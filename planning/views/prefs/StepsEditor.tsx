@@ -1,7 +1,7 @@
 // The steps ("to-dos") of one task: tick, edit, remove and append. The caller saves the task.
 import { useEffect, useState, type ReactNode } from "react";
 import type { Step, Task } from "../../model/records";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import "./prefs.css";
 
 function steps(task: Task): Step[] {

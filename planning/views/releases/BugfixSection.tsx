@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { Bugfix, Release, Task } from "../../model/records";
 import { bugsOfBugfix, openBugCount } from "../../rules/releases";
 import { nextTaskOrder, stepProgress } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { made } from "../features/featureRecords";
 import { current, useAllTasks, usePlanningWrites } from "../features/planningData";
 import { defaultSteps, type StepsRenderer } from "../features/ports";

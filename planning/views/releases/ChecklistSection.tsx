@@ -1,7 +1,7 @@
 // The release checklist: free items ticked off, edited in place and removed.
 import { useEffect, useState } from "react";
 import type { Release, ReleaseItem } from "../../model/records";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useAddInput } from "../features/TaskLines";
 
 function ItemLine({ item, onChange, onRemove }: { item: ReleaseItem; onChange: (item: ReleaseItem) => void; onRemove: () => void }) {

@@ -2,7 +2,7 @@
 import type { Feature, Task } from "../../model/records";
 import { featureStageLabels } from "../../model/vocabularies";
 import { tasksOfFeature } from "../../rules/tasks";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { featureStageColors } from "../features/tables";
 import { onOwnActivate, useAddInput } from "../features/TaskLines";
 

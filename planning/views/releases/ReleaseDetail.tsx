@@ -9,7 +9,7 @@ import { releaseProgress } from "../../rules/progress";
 import { bugfixOfRelease, checklistCounts, openBugCount, releaseDocs, releasesOfProduct, todayDate } from "../../rules/releases";
 import { featuresOfProduct, featuresOfRelease, nextFeatureOrder, tasksOfFeature, tasksOfProduct } from "../../rules/tasks";
 import { DateField } from "../../dates/DateField";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useDesignPackStore, useToastStore } from "../../../ui/stores";
 import { BackButton, MissingRecordPage, ModeToggle } from "../features/controls";
 import { made, newFeatureTask } from "../features/featureRecords";

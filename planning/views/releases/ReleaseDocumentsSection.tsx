@@ -8,7 +8,7 @@ import { productSlug } from "../../rules/products";
 import { addReleaseDoc, releaseDocs, removeReleaseDoc } from "../../rules/releases";
 import { useServices } from "../../../ui/app/services";
 import { errorText } from "../../../ui/shell/errorText";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useToastStore, useWorkspaceStore } from "../../../ui/stores";
 import { Picker } from "./Picker";
 

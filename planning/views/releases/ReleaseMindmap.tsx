@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { Feature, Release, Task } from "../../model/records";
 import { treeStateLabels } from "../../model/vocabularies";
 import { filterTree, releaseTree, type ReleaseTreeNode } from "../../rules/progress";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { priorityDotColors as priorityColors } from "../prefs/display";
 import { flattenMindmap, layoutMindmap, linkPath, type LaidOutNode } from "./mindmapLayout";
 

@@ -7,7 +7,7 @@ import type { Release } from "../../model/records";
 import { productSlug } from "../../rules/products";
 import { useServices } from "../../../ui/app/services";
 import { errorText } from "../../../ui/shell/errorText";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useToastStore, useWorkspaceStore } from "../../../ui/stores";
 import { Picker } from "./Picker";
 import { keyLabel } from "../../../ui/shell/keyNames";

@@ -5,7 +5,7 @@ import { featureStageLabels } from "../../model/vocabularies";
 import type { ReleaseProgress } from "../../rules/progress";
 import { featuresOfRelease } from "../../rules/tasks";
 import { useDateLabel } from "../../dates/useDateLabel";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { featureRowProgress } from "./roadmap";
 import { StatusPill } from "./StatusPill";
 

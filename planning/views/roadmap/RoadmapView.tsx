@@ -5,7 +5,7 @@ import { releaseProgress } from "../../rules/progress";
 import { releasesOfProduct } from "../../rules/releases";
 import { useDateLabel } from "../../dates/useDateLabel";
 import { useServices } from "../../../ui/app/services";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
 import { useReleasesStore } from "../../../ui/stores";

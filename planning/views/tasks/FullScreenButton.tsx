@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 
 /** The full-screen toggle of the planning pages. */
 export function FullScreenButton({ on, onToggle }: { on: boolean; onToggle(): void }) {

@@ -1,5 +1,5 @@
 import { usePlanSegmentStore } from "../../../ui/stores";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import type { PlanSegment } from "../../../ui/stores/navigation";
 
 const SEGMENTS: ReadonlyArray<{ segment: PlanSegment; label: string; icon: string }> = [

@@ -4,7 +4,7 @@ import type { Doc } from "../../../documents";
 import type { Priority, Task, TaskStatus } from "../../model/records";
 import { featuresOfProduct, indexById, isBug, stepProgress, taskRelease } from "../../rules/tasks";
 import { DateField } from "../../dates/DateField";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useDialogs } from "../../../ui/shell/useDialogs";
 import { useTasksStore, useWorkspaceStore } from "../../../ui/stores";
 import { statusDotColors } from "../prefs/display";

@@ -1,7 +1,7 @@
 // The task page's notes dialog and its document picker.
 import { useState } from "react";
 import type { Doc } from "../../../documents";
-import { DocTypeSwatch, Icon } from "../../../ui/shell/icons/Icon";
+import { DocTypeSwatch, Icon } from "../../../ui/shell/icons";
 import { PlanningModal } from "../prefs/PlanningModal";
 import { docLabel, matchDocs } from "./taskPage";
 

@@ -4,7 +4,7 @@ import type { Doc } from "../../../documents";
 import type { Attachment, Task } from "../../model/records";
 import { useServices } from "../../../ui/app/services";
 import { errorText } from "../../../ui/shell/errorText";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { useToastStore } from "../../../ui/stores";
 import { docLabel, linkableDocs } from "./taskPage";
 

@@ -9,7 +9,7 @@ import type { RunRecordStore } from "../../../ai/runs/runRecordStore";
 import type { Step, Task } from "../../model/records";
 import { useServices } from "../../../ui/app/services";
 import { errorText } from "../../../ui/shell/errorText";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import type { ConfirmOptions } from "../../../ui/shell/useDialogs";
 import { useToastStore } from "../../../ui/stores";
 import { linkedPrompts, pageDate, pastResponses, stepTarget } from "./taskPage";

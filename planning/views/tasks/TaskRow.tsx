@@ -1,7 +1,7 @@
 // One task in the Tasks list's table, and one on its board.
 import type { KeyboardEvent, MouseEvent, PointerEvent, ReactNode } from "react";
 import type { Feature, Release, Task, TaskStatus } from "../../model/records";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { nextPriority } from "../prefs/display";
 import { PriorityDot } from "../prefs/PriorityDot";
 import { StepCountBadge } from "../prefs/StepCountBadge";

@@ -4,7 +4,7 @@ import type { Task, TaskStatus } from "../../model/records";
 import { taskStatuses, taskStatusLabels } from "../../model/vocabularies";
 import { moveCardOnBoard, tasksInStatus } from "../../rules/tasks";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
-import { Icon } from "../../../ui/shell/icons/Icon";
+import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { usePendingCreateStore, useTasksStore } from "../../../ui/stores";
 import { statusDotColors } from "../prefs/display";

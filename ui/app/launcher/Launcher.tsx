@@ -1,7 +1,7 @@
 // The welcome screen of a window without a workspace: recent projects, new, open, help, theme.
 import { useState, type KeyboardEvent } from "react";
 import { relativeTime } from "../../../documents";
-import { Icon } from "../../shell/icons/Icon";
+import { Icon } from "../../shell/icons";
 import type { RecentWorkspace } from "../../shell/workspaceNames";
 import { useAppearanceStore, useHelpStore } from "../../stores";
 import { nextTheme } from "../../styles/theme";

@@ -2,7 +2,7 @@
 // clock and Stop, finished ones opening their response document.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { isRunningJob, jobElapsed, type RunJob } from "../../../ai";
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { useEscapeKey } from "../useEscapeKey";
 import { canOpenJob, finishedAgo, finishedJobLine, jobClock, jobsInListOrder, runningJobLine } from "./chromeText";
 

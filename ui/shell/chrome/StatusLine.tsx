@@ -1,7 +1,7 @@
 // The line under the current tool: sync, save state and git on the left; tasks, release,
 // branch, words, the palette hint and the version on the right.
 import { useDocsStore } from "../../../documents";
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { versionText } from "../settings/settingsTables";
 import { changesText, wordCount } from "./chromeText";
 import { keyLabel } from "../keyNames";

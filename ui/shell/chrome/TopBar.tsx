@@ -3,7 +3,7 @@
 import { useCallback, useState, type CSSProperties, type MouseEvent, type ReactNode } from "react";
 import { FocusCrumbs, type Feature, type Release } from "../../../planning";
 import { useActiveProductStore, useFeaturesStore, useReleasesStore, useWorkspaceStore } from "../../stores";
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { useEscapeKey } from "../useEscapeKey";
 import { activeContextStore } from "../workspace/windowFlows";
 import type { RecentWorkspace } from "../workspaceNames";

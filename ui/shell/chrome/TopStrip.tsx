@@ -1,6 +1,6 @@
 // The band above the rail and the app area: brand, quick navigation, the active milestone,
 // background jobs and notifications.
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { BrandMark } from "../workspace/BrandMark";
 import { badgeText, type Milestone } from "./chromeText";
 

@@ -3,7 +3,7 @@ import { useCallback, useRef } from "react";
 import { useModalFocus } from "../useModalFocus";
 import { useServices } from "../../app/services";
 import { useHelpStore } from "../../stores";
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { useEscapeKey } from "../useEscapeKey";
 import { keyLabel } from "../keyNames";
 import { HELP_DOCS, helpDocFor, helpLinkAction, wikilinkSlug, type HelpDoc } from "./helpDocs";

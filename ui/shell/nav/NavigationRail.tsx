@@ -1,5 +1,5 @@
 // The rail at the window's left edge: the four spaces, the tools of the active one, and the foot.
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { SPACES, type SpaceId } from "./spaces";
 
 export function NavigationRail(props: {

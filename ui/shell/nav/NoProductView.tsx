@@ -2,7 +2,7 @@
 // product file could not be read, that is why: the page names it and says how to get it back.
 import { useWorkspaceStore } from "../../stores";
 import { shownPath } from "../../stores/files/jsonFile";
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { productFileProblems, useFileProblemsStore } from "./fileProblems";
 
 export function NoProductView({ eyebrow, title }: { eyebrow: string; title: string }) {

@@ -2,7 +2,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { useModalFocus } from "../useModalFocus";
 import type { Doc } from "../../../documents";
-import { DocTypeSwatch, Icon } from "../icons/Icon";
+import { DocTypeSwatch, Icon } from "../icons";
 import { useEscapeKey } from "../useEscapeKey";
 import {
   asksSearch,

@@ -1,4 +1,4 @@
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { versionText } from "./settingsTables";
 
 export function AboutSection() {

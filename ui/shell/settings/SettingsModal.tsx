@@ -3,7 +3,7 @@
 import { useState, type ReactNode, useRef } from "react";
 import { useModalFocus } from "../useModalFocus";
 import type { StoreApi, UseBoundStore } from "zustand";
-import { Icon } from "../icons/Icon";
+import { Icon } from "../icons";
 import { useEscapeKey } from "../useEscapeKey";
 import { AboutSection } from "./AboutSection";
 import { AppearanceSettings } from "./AppearanceSettings";
