@@ -28,7 +28,7 @@ export { relativeTime } from "./model/relativeTime";
 export { assertRelpath, joinPath, relpathProblem, workspaceRelpath } from "./model/paths";
 export type { AssistAction, AssistRequest } from "./model/assist";
 export { assistActionLabels, assistActions } from "./model/assist";
-export type { NewNoteInput, NoteMeta, NoteScopeType, NoteTag } from "./model/noteFiles";
+export type { NewNoteInput, Note, NoteMeta, NoteScopeType, NoteTag } from "./model/noteFiles";
 export {
   DEFAULT_NOTE_TAG,
   isNotePath,
@@ -64,6 +64,7 @@ export { createTrashStore, useTrashStore } from "./service/trashStore";
 export type { DocsShell, DocsShellDeps, DocsToast } from "./service/shellFlows";
 export { AUTOSAVE_DELAY_MS, REINDEX_DELAY_MS, createDocsShell, startSearchReindex } from "./service/shellFlows";
 export { carryEditorState } from "./editor/MarkdownSourceEditor";
+export type { DocReferencePorts } from "./fileops/references";
 export { useDocsAutosave, useSearchReindex } from "./service/hooks";
 
 export type { PromptCardRef } from "./links/graph";

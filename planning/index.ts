@@ -153,3 +153,6 @@ export {
 export type { FocusResolution, FocusSources, FocusWriteBack, LoadedList } from "./focus/resolveFocus";
 export { resolveFocus } from "./focus/resolveFocus";
 export { FOCUS_TIP, FocusCrumbs } from "./focus/FocusCrumbs";
+
+export { priorityDotColors } from "./views/prefs/display";
+export { featureStageColors } from "./views/features/tables";

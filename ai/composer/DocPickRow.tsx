@@ -2,7 +2,7 @@
 // documents): a tick box named by the document's path, its type swatch, its name and, where the
 // picker counts them, its tokens. The whole row is the box's label, so a click anywhere on it
 // ticks, and the box keeps the keyboard.
-import type { Doc } from "../../documents/model/doc";
+import type { Doc } from "../../documents";
 import { DocTypeSwatch } from "../../ui/shell/icons";
 import { formatTokens } from "../models/modelTable";
 

@@ -1,7 +1,7 @@
 // The composer's selection and bundle list of this window. It sits outside the controller so
 // the document rename and move flows can rewrite the paths it holds while the composer is closed.
 import { create } from "zustand";
-import type { DocReferencePorts } from "../../documents/fileops/references";
+import type { DocReferencePorts } from "../../documents";
 import type { ContextBundle } from "../ports";
 import { asBundles } from "./composerRules";
 

@@ -3,8 +3,7 @@
 // draws only the composer. The view gets plain values and callbacks and draws them in either
 // placement.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { Doc } from "../../documents/model/doc";
-import { useDocsStore } from "../../documents/service/docsStore";
+import { useDocsStore, type Doc } from "../../documents";
 import { useServices } from "../../ui/app/services";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { errorText } from "../../ui/shell/errorText";

@@ -1,7 +1,7 @@
 import { assertRelpath, joinPath } from "../model/paths";
 import { HISTORY_FOLDER, SNAPSHOT_LIMIT, type Snapshot } from "./records";
 import { snapshotSummary } from "./summary";
-import { makeVantrelFolder } from "../../ui/stores/files/jsonFile";
+import { makeVantrelFolder } from "../../ui/stores/files";
 
 /** The file operations the snapshot store needs; the docs file port provides them. */
 export interface SnapshotFs {

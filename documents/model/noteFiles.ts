@@ -1,6 +1,7 @@
 // Note files: markdown files in a product's `notes` folder whose frontmatter gives them a scope
 // (the product, or one of its releases, features or tasks) and one tag. Every function here is
 // text in, text out; none touches the disk.
+import type { Doc } from "./doc";
 import { parseFrontmatter, setFrontmatterKey, type FrontmatterValue } from "./frontmatter";
 
 export type NoteScopeType = "product" | "release" | "feature" | "task";
@@ -38,6 +39,11 @@ export interface NoteMeta {
   body: string;
 }
 
+/** One listed note: its document and its reading. */
+export interface Note {
+  doc: Doc;
+  meta: NoteMeta;
+}
 
 const isScopeType = (value: unknown): value is NoteScopeType => noteScopeTypes.includes(value as NoteScopeType);
 const isTag = (value: unknown): value is NoteTag => noteTags.includes(value as NoteTag);

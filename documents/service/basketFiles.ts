@@ -6,7 +6,7 @@ import type { TrashEntry } from "../history/records";
 import { errorText } from "./errorText";
 import type { DocsFs } from "./ports";
 import { SKIPPED_FOLDER_NAMES } from "./walk";
-import { makeVantrelFolder } from "../../ui/stores/files/jsonFile";
+import { makeVantrelFolder } from "../../ui/stores/files";
 
 const TRASH_ID = /^[0-9a-z]+-[0-9a-z]+$/;
 

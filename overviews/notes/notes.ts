@@ -12,6 +12,7 @@ import {
   setFrontmatterKey,
   setNoteTag,
   type Doc,
+  type Note,
   type NoteMeta,
   type NoteScopeType,
   type NoteTag,
@@ -34,16 +35,11 @@ export {
   scopeNoteToRelease,
   setNoteTag,
   type NewNoteInput,
+  type Note,
   type NoteMeta,
   type NoteScopeType,
   type NoteTag,
 } from "../../documents";
-
-/** One listed note: its document and its reading. */
-export interface Note {
-  doc: Doc;
-  meta: NoteMeta;
-}
 
 /** The editor's working copy; never stored. */
 export interface NoteDraft {

@@ -25,10 +25,10 @@ export interface PillStyle {
   color: string;
 }
 
-export { priorityDotColors as priorityColors } from "../../planning/views/prefs/display";
+export { priorityDotColors as priorityColors } from "../../planning";
 
 // The planning views' own stage colours, so a stage looks the same everywhere.
-export { featureStageColors } from "../../planning/views/features/tables";
+export { featureStageColors } from "../../planning";
 
 const subtle: PillStyle = { background: "var(--bg-subtle)", color: "var(--fg-3)" };
 const tinted = (colour: string, percent: number, text = colour): PillStyle => ({

@@ -1,7 +1,7 @@
 // The product ports over the window's products store and `services.products`.
 import type { Product } from "../model/records";
 import type { Services } from "../../ui/app/services";
-import type { ProductFileRecord } from "../../ui/stores/files/productFiles";
+import type { ProductFileRecord } from "../../ui/stores/files";
 import { useProductsStore } from "../../ui/stores";
 import type { ProductPorts } from "./productSettings";
 

@@ -1,8 +1,7 @@
 // Documents linked to the release by path: created here, picked from the product's library,
 // or unlinked. Missing files stay listed so a broken link can be removed.
 import { useState } from "react";
-import { docTypeLabels, newDocText, useDocsStore, type Doc, type DocType } from "../../../documents";
-import { isNotePath } from "../../../overviews/notes/notes";
+import { docTypeLabels, isNotePath, newDocText, useDocsStore, type Doc, type DocType } from "../../../documents";
 import type { Release } from "../../model/records";
 import { productSlug } from "../../rules/products";
 import { addReleaseDoc, releaseDocs, removeReleaseDoc } from "../../rules/releases";

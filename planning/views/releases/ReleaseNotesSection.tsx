@@ -1,8 +1,17 @@
 // Notes tied to the release: written here, picked from the product's notes, or released back
 // to the product. A note belongs to the release through its frontmatter scope.
 import { useState } from "react";
-import { buildDoc, useDocsStore, type Doc } from "../../../documents";
-import { isNotePath, newNoteText, noteMeta, notesFolder, scopeNoteToRelease, type Note } from "../../../overviews/notes/notes";
+import {
+  buildDoc,
+  isNotePath,
+  newNoteText,
+  noteMeta,
+  notesFolder,
+  scopeNoteToRelease,
+  useDocsStore,
+  type Doc,
+  type Note,
+} from "../../../documents";
 import type { Release } from "../../model/records";
 import { productSlug } from "../../rules/products";
 import { useServices } from "../../../ui/app/services";

@@ -1,11 +1,7 @@
 // The prompts of a task's steps: making a card for a step, running it from the page, and the
 // "Prompts & responses" card with each prompt's runs and the runs of unlinked prompts.
 import { useStore } from "zustand";
-import type { PromptCard } from "../../../ai/prompts/cards";
-import { nextPromptOrder } from "../../../ai/prompts/cards";
-import type { PromptCardStore } from "../../../ai/prompts/promptCardStore";
-import type { RunRecord } from "../../../ai/runs/runRecords";
-import type { RunRecordStore } from "../../../ai/runs/runRecordStore";
+import { nextPromptOrder, type PromptCard, type PromptCardStore, type RunRecord, type RunRecordStore } from "../../../ai";
 import type { Step, Task } from "../../model/records";
 import { useServices } from "../../../ui/app/services";
 import { errorText } from "../../../ui/shell/errorText";

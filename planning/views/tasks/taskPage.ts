@@ -1,9 +1,7 @@
 // The rules of the task page: progress, the release line, linkable documents, the prompt
 // rows of the steps and the runs left over from unlinked prompts.
 import type { Doc } from "../../../documents";
-import type { PromptCard } from "../../../ai/prompts/cards";
-import type { RunRecord } from "../../../ai/runs/runRecords";
-import { modelTargets } from "../../../ai/runs/runRecords";
+import { modelTargets, type PromptCard, type RunRecord } from "../../../ai";
 import type { Release, Step, Task } from "../../model/records";
 import { stepProgress } from "../../rules/tasks";
 
