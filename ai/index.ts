@@ -154,6 +154,7 @@ export {
   modelTargets,
   responseDocumentOf,
   type NoteScope,
+  type PlanningLinks,
   type RunModelSettings,
   type RunRecord,
   type UnsavedRunRecord,

@@ -97,6 +97,7 @@ export {
 export {
   addDays,
   autoFeature,
+  cardPlanningLinks,
   dueBucket,
   featuresInStage,
   featuresOfProduct,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Doc } from "../../documents";
-import type { ConnectedFolder, Product, Task } from "../../planning";
+import { cardPlanningLinks, type ConnectedFolder, type Product, type Task } from "../../planning";
 import type { PromptCard } from "../prompts/cards";
 import { createQueueService } from "../prompts/cardRunner";
 import { createPromptCardStore } from "../prompts/promptCardStore";
@@ -97,7 +97,7 @@ function harness(options: { cards: PromptCard[]; projectRoot?: string | null; sa
     projectRoot: () => (options.projectRoot === undefined ? "/code" : options.projectRoot),
     activeProductId: () => "prod",
     products: () => [product],
-    planning: () => ({ tasks: options.tasks ?? [], features: [], bugfixes: [] }),
+    planningLinks: (card) => cardPlanningLinks(card, { tasks: options.tasks ?? [], features: [], bugfixes: [] }),
     settings: () => ({ model: "", apiModel: "", geminiModel: "", lmStudioModel: "", ollamaModel: "" }),
     cards,
     runs,

@@ -10,12 +10,11 @@ import { messageOf, randomRunId, type Sender } from "../senders/types";
 import type { RunJob, RunJobStore } from "./runJobStore";
 import type { RunRecordStore } from "./runRecordStore";
 import {
-  cardPlanningLinks,
   conversationThreadText,
   isCliTarget,
   noteScopeForLinks,
   resolveRunModel,
-  type PlanningCollections,
+  type PlanningLinks,
   type RunModelSettings,
   type UnsavedRunRecord,
 } from "./runRecords";
@@ -32,7 +31,8 @@ export interface RunHookDeps {
   projectRoot(): string | null;
   activeProductId(): string | null;
   products(): readonly Product[];
-  planning(): PlanningCollections;
+  /** What the planning records link a card's runs to. */
+  planningLinks(card: PromptCard): PlanningLinks;
   /** The assistant settings that name each target's model. */
   settings(): RunModelSettings;
   cards: PromptCardStore;
@@ -136,7 +136,7 @@ export function createRunPromptCards(deps: RunHookDeps): (ids: readonly string[]
     let warned = false;
 
     const threadContext = (c: PromptCard): string => {
-      const { taskId } = cardPlanningLinks(c, deps.planning());
+      const { taskId } = deps.planningLinks(c);
       if (!taskId) return "";
       const earlier = deps.runs
         .getState()
@@ -164,7 +164,7 @@ export function createRunPromptCards(deps: RunHookDeps): (ids: readonly string[]
       if (c.running) return;
       if (c.error) lastError = c.error;
       if (c.startedAt === undefined || c.finishedAt === undefined || !hasResult(c)) return;
-      const links = cardPlanningLinks(c, deps.planning());
+      const links = deps.planningLinks(c);
       const model = resolveRunModel(c.target, c.model, deps.settings());
       const record: UnsavedRunRecord = {
         id: newId(),

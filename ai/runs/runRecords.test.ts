@@ -2,13 +2,11 @@ import { describe, expect, it } from "vitest";
 import { afterEach, beforeEach } from "vitest";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import type { Bugfix, Feature, Task } from "../../planning";
 import { createShellAdapters } from "../../ui/shell/adapters";
 import { createFakeHost, type FakeHost } from "../../ui/shell/testing/fakeHost";
 import { JsonFiles } from "../../ui/stores/files/jsonFile";
 import { createRunsFileStore } from "../../ui/stores/files/runFiles";
 import {
-  cardPlanningLinks,
   conversationThreadText,
   formatResponseRecord,
   formatRunDuration,
@@ -183,24 +181,6 @@ describe("what a record takes from its card", () => {
     ["copy", undefined, undefined],
   ])("resolveRunModel(%s, %j)", (target, override, model) => {
     expect(resolveRunModel(target, override, settings)).toBe(model);
-  });
-
-  const task = (fields: Partial<Task>): Task =>
-    ({ id: "t1", productId: "p", title: "T", status: "todo", priority: "med", todos: [], createdAt: 0, order: 0, ...fields }) as Task;
-  const planning = {
-    tasks: [task({ featureId: "f1", todos: [{ id: "s1", text: "", done: false, promptId: "c9" }] }), task({ id: "bug", bugfixId: "bf" })],
-    features: [{ id: "f1", releaseId: "r1" } as Feature],
-    bugfixes: [{ id: "bf", releaseId: "r2" } as Bugfix],
-  };
-
-  it.each([
-    ["the card's own task", { id: "c1", taskId: "t1", todoId: "s0" }, { taskId: "t1", todoId: "s0", featureId: "f1", releaseId: "r1" }],
-    ["a step that names the card", { id: "c9" }, { taskId: "t1", todoId: "s1", featureId: "f1", releaseId: "r1" }],
-    ["a bug's release through its bugfix", { id: "c2", taskId: "bug" }, { taskId: "bug", releaseId: "r2" }],
-    ["a task that is gone", { id: "c3", taskId: "gone", todoId: "s" }, { taskId: "gone", todoId: "s" }],
-    ["no task", { id: "c4", todoId: "s" }, {}],
-  ])("cardPlanningLinks: %s", (_name, card, links) => {
-    expect(cardPlanningLinks(card, planning)).toEqual(links);
   });
 
   it.each([

@@ -1,8 +1,6 @@
 // The run record of a finished prompt run and the pure rules that name, write and describe
 // it: the response record document, the response note body, a task's earlier conversation,
 // and what a record takes from its card.
-import type { Bugfix, Feature, Task } from "../../planning";
-import { taskPlanningLinks } from "../../planning";
 import { formatLatencyMs } from "../models/modelTable";
 
 /** One finished run. Keys stand in this order in `runs.json`; `relpath` is always added last. */
@@ -177,42 +175,12 @@ export function resolveRunModel(target: string, override: string | undefined, se
   return typeof value === "string" && value !== "" ? value : undefined;
 }
 
+/** The task, step, feature and release a card's runs are recorded with; unset links are absent. */
 export interface PlanningLinks {
   taskId?: string;
   todoId?: string;
   featureId?: string;
   releaseId?: string;
-}
-
-export interface PlanningCollections {
-  tasks: readonly Task[];
-  features: readonly Feature[];
-  bugfixes: readonly Bugfix[];
-}
-
-/** The task, step, feature and release a card's runs are recorded with. */
-export function cardPlanningLinks(
-  card: { id: string; taskId?: string; todoId?: string },
-  planning: PlanningCollections,
-): PlanningLinks {
-  let taskId = card.taskId || undefined;
-  let todoId = card.todoId || undefined;
-  if (!taskId) {
-    for (const task of planning.tasks) {
-      const step = Array.isArray(task.todos) ? task.todos.find((s) => s.promptId === card.id) : undefined;
-      if (step) {
-        taskId = task.id;
-        todoId = step.id;
-        break;
-      }
-    }
-  }
-  if (!taskId) return {};
-  const links: PlanningLinks = { taskId, ...(todoId ? { todoId } : {}) };
-  const task = planning.tasks.find((t) => t.id === taskId);
-  if (!task) return links;
-  const byId = <T extends { id: string }>(items: readonly T[]) => new Map(items.map((item) => [item.id, item]));
-  return { ...links, ...taskPlanningLinks(task, byId(planning.features), byId(planning.bugfixes)) };
 }
 
 export interface NoteScope {

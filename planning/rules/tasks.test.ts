@@ -1,10 +1,11 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { bugfix, feature, task } from "../testing";
-import type { Task } from "../model/records";
+import type { Bugfix, Feature, Task } from "../model/records";
 import { todayDate } from "./releases";
 import {
   addDays,
   autoFeature,
+  cardPlanningLinks,
   dueBucket,
   groupByDue,
   indexById,
@@ -168,5 +169,25 @@ describe("links between tasks, features and releases", () => {
     const list = [feature({ id: "late", order: 3 }), shipped, feature({ id: "early", order: 1, releaseId: "r" })];
     expect(autoFeature(list)?.id).toBe("early");
     expect(nextFeature(list, "none")).toBeUndefined();
+  });
+});
+
+describe("cardPlanningLinks", () => {
+  const taskOf = (fields: Partial<Task>): Task =>
+    ({ id: "t1", productId: "p", title: "T", status: "todo", priority: "med", todos: [], createdAt: 0, order: 0, ...fields }) as Task;
+  const planning = {
+    tasks: [taskOf({ featureId: "f1", todos: [{ id: "s1", text: "", done: false, promptId: "c9" }] }), taskOf({ id: "bug", bugfixId: "bf" })],
+    features: [{ id: "f1", releaseId: "r1" } as Feature],
+    bugfixes: [{ id: "bf", releaseId: "r2" } as Bugfix],
+  };
+
+  it.each([
+    ["the card's own task", { id: "c1", taskId: "t1", todoId: "s0" }, { taskId: "t1", todoId: "s0", featureId: "f1", releaseId: "r1" }],
+    ["a step that names the card", { id: "c9" }, { taskId: "t1", todoId: "s1", featureId: "f1", releaseId: "r1" }],
+    ["a bug's release through its bugfix", { id: "c2", taskId: "bug" }, { taskId: "bug", releaseId: "r2" }],
+    ["a task that is gone", { id: "c3", taskId: "gone", todoId: "s" }, { taskId: "gone", todoId: "s" }],
+    ["no task", { id: "c4", todoId: "s" }, {}],
+  ])("cardPlanningLinks: %s", (_name, card, links) => {
+    expect(cardPlanningLinks(card, planning)).toEqual(links);
   });
 });

@@ -2,6 +2,7 @@
 // between tasks, features and releases.
 import type { Bugfix, Feature, FeatureStage, IdeaSource, Step, Task, TaskStatus } from "../model/records";
 import { featureStages, taskStatuses, type DueBucket } from "../model/vocabularies";
+import type { PlanningLinks } from "../../ai";
 import { byOrder, nextOrderAfter, orderValue } from "./order";
 
 /** A map from id to record, for the rules that follow references. */
@@ -137,6 +138,30 @@ export function taskPlanningLinks(
   const releaseId = taskRelease(task, featuresById, bugfixesById);
   if (releaseId) links.releaseId = releaseId;
   return links;
+}
+
+/** The task, step, feature and release a prompt card's runs are recorded with. */
+export function cardPlanningLinks(
+  card: { id: string; taskId?: string; todoId?: string },
+  planning: { tasks: readonly Task[]; features: readonly Feature[]; bugfixes: readonly Bugfix[] },
+): PlanningLinks {
+  let taskId = card.taskId || undefined;
+  let todoId = card.todoId || undefined;
+  if (!taskId) {
+    for (const task of planning.tasks) {
+      const step = Array.isArray(task.todos) ? task.todos.find((s) => s.promptId === card.id) : undefined;
+      if (step) {
+        taskId = task.id;
+        todoId = step.id;
+        break;
+      }
+    }
+  }
+  if (!taskId) return {};
+  const links: PlanningLinks = { taskId, ...(todoId ? { todoId } : {}) };
+  const task = planning.tasks.find((t) => t.id === taskId);
+  if (!task) return links;
+  return { ...links, ...taskPlanningLinks(task, indexById(planning.features), indexById(planning.bugfixes)) };
 }
 
 export function isUnassigned(task: Task, featuresById: ReadonlyMap<string, Feature>): boolean {

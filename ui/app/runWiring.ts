@@ -13,7 +13,7 @@ import {
   type SaveRunResult,
 } from "../../ai";
 import { useDocsStore, type DocsStoreApi } from "../../documents";
-import { projectRootPath, type Bugfix, type ConnectedFolder, type Feature, type Product, type Task } from "../../planning";
+import { cardPlanningLinks, projectRootPath, type Bugfix, type ConnectedFolder, type Feature, type Product, type Task } from "../../planning";
 import * as hostApi from "../shell/hostApi";
 import { joinPath } from "../shell/paths";
 import {
@@ -104,11 +104,12 @@ export function createRunWiring(services: RunServices, options: RunWiringOptions
     projectRoot: () => projectRootPath({ workspacePath: workspacePath(), products: products(), activeProductId: activeProductId() }),
     activeProductId,
     products,
-    planning: () => ({
-      tasks: itemsOf<Task>(stores.tasks),
-      features: itemsOf<Feature>(stores.features),
-      bugfixes: itemsOf<Bugfix>(stores.bugfixes),
-    }),
+    planningLinks: (card) =>
+      cardPlanningLinks(card, {
+        tasks: itemsOf<Task>(stores.tasks),
+        features: itemsOf<Feature>(stores.features),
+        bugfixes: itemsOf<Bugfix>(stores.bugfixes),
+      }),
     settings: options.settings,
     cards: stores.cards,
     runs: stores.runs,

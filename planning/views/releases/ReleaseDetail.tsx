@@ -2,7 +2,6 @@
 // designs, bugfix, notes and documents, and the mind map. Deleting is the shell's.
 import { useEffect, useMemo, useState, type ComponentType } from "react";
 import type { Doc } from "../../../documents";
-import type { DesignPack } from "../../../designs";
 import type { Feature, Release, ReleaseStatus, Task } from "../../model/records";
 import { releaseStatusLabels, releaseStatuses } from "../../model/vocabularies";
 import { releaseProgress } from "../../rules/progress";
@@ -45,6 +44,15 @@ export interface ReleaseDetailProps {
   renderSteps?: StepsRenderer;
 }
 
+/** What the Designs card reads of a design pack: the packs are records of the design folder. */
+interface ReleaseDesign {
+  id: string;
+  name: string;
+  number?: string;
+  releaseId?: string;
+  files?: readonly unknown[];
+}
+
 type Tab = "overview" | "bugfix" | "files" | "map";
 const TABS: ReadonlyArray<{ tab: Tab; label: string }> = [
   { tab: "overview", label: "Overview" },
@@ -71,7 +79,7 @@ function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
   const allFeatures = useAllFeatures();
   const allTasks = useAllTasks();
   const allBugfixes = useAllBugfixes();
-  const packs = useDesignPackStore((s) => s.items) as unknown as DesignPack[];
+  const packs = useDesignPackStore((s) => s.items) as unknown as ReleaseDesign[];
   const [tab, setTab] = useState<Tab>("overview");
   const [featureDialog, setFeatureDialog] = useState(false);
   const [designDialog, setDesignDialog] = useState(false);
