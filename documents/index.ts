@@ -64,6 +64,7 @@ export { createTrashStore, useTrashStore } from "./service/trashStore";
 export type { DocsShell, DocsShellDeps, DocsToast } from "./service/shellFlows";
 export { AUTOSAVE_DELAY_MS, REINDEX_DELAY_MS, createDocsShell, startSearchReindex } from "./service/shellFlows";
 export { carryEditorState } from "./editor/MarkdownSourceEditor";
+export type { InspectorPanelContribution } from "./inspector/InspectorPanel";
 export type { DocReferencePorts } from "./fileops/references";
 export { useDocsAutosave, useSearchReindex } from "./service/hooks";
 

@@ -156,4 +156,7 @@ export { resolveFocus } from "./focus/resolveFocus";
 export { FOCUS_TIP, FocusCrumbs } from "./focus/FocusCrumbs";
 
 export { priorityDotColors } from "./views/prefs/display";
+export { toggleTaskDone } from "./views/tasks/tickTask";
+export type { TaskBoardPanelProps } from "./inspector/TaskBoardPanel";
+export { taskBoardInspectorPanel } from "./inspector/boardPanel";
 export { featureStageColors } from "./views/features/tables";

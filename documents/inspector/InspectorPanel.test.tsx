@@ -7,6 +7,7 @@ import { useActiveProductStore, useFeaturesStore, useReleasesStore, useTasksStor
 import type { HistoryItem } from "../history/records";
 import { buildDoc } from "../model/doc";
 import { createDocsStore } from "../service/docsStore";
+import { TaskBoardPanel } from "../../planning/inspector/TaskBoardPanel";
 import { InspectorPanel } from "./InspectorPanel";
 
 const put = (items: readonly object[]) => items as never[];
@@ -43,9 +44,11 @@ function setup(saveAll = vi.fn(async (_ws: string, _items: readonly unknown[]) =
   const listHistory = vi.fn(async () => [snap]);
   const services = { tasks: { saveAll }, docs: { listHistory } } as unknown as Services;
   const opens = { onOpenTask: vi.fn(), onOpenRelease: vi.fn(), onOpenFeature: vi.fn(), onOpenDoc: vi.fn() };
+  // The board as planning contributes it, drawn without its lazy piece.
+  const board = { id: "board", icon: "columns", label: "Board", render: () => <TaskBoardPanel {...opens} /> };
   const view = render(
     <ServicesProvider services={services}>
-      <InspectorPanel docs={[a, b]} {...opens} onShowDiff={vi.fn()} onSnapshotNow={vi.fn()} store={store} />
+      <InspectorPanel docs={[a, b]} panels={[board]} onOpenDoc={opens.onOpenDoc} onShowDiff={vi.fn()} onSnapshotNow={vi.fn()} store={store} />
     </ServicesProvider>,
   );
   return { opens, saveAll, listHistory, view };

@@ -1,6 +1,7 @@
-// The right-hand column of the documents layout: the release board, the open document's
-// backlinks and its history. It starts on Board each time it is shown.
-import { useCallback, useEffect, useState } from "react";
+// The right-hand column of the documents layout: the panels other folders contribute (the
+// release board), then the open document's backlinks and its history. It starts on the first
+// tab each time it is shown.
+import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { useServices } from "../../ui/app/services";
 import { Icon } from "../../ui/shell/icons";
@@ -12,22 +13,29 @@ import { BacklinksPanel } from "../links/BacklinksPanel";
 import { prepareBacklinkSources } from "../links/linkIndex";
 import type { Doc } from "../model/doc";
 import { useDocsStore, type DocsStoreApi } from "../service/docsStore";
-import { TaskBoardPanel } from "./TaskBoardPanel";
 
-export type InspectorTab = "board" | "backlinks" | "history";
+export type InspectorTab = "backlinks" | "history";
 
 export const INSPECTOR_TABS: readonly { id: InspectorTab; icon: string; label: string }[] = [
-  { id: "board", icon: "columns", label: "Board" },
   { id: "backlinks", icon: "link", label: "Links" },
   { id: "history", icon: "history", label: "History" },
 ];
 
+/** A tab another folder adds to the inspector: it stands before the document's own tabs. */
+export interface InspectorPanelContribution {
+  /** Unique among the inspector's tabs; never "backlinks" or "history". */
+  id: string;
+  icon: string;
+  label: string;
+  /** The tab's body, drawn only while the tab is chosen. */
+  render(): ReactNode;
+}
+
 export interface InspectorPanelProps {
   /** The active product's documents. */
   docs: readonly Doc[];
-  onOpenTask(taskId: string): void;
-  onOpenRelease(releaseId: string): void;
-  onOpenFeature(featureId: string): void;
+  /** The contributed tabs, in order; the inspector starts on the first one. */
+  panels?: readonly InspectorPanelContribution[];
   onOpenDoc(doc: Doc): void;
   onShowDiff(item: HistoryItem): void;
   onSnapshotNow(): void;
@@ -36,6 +44,8 @@ export interface InspectorPanelProps {
   /** The documents store; the app's own by default. */
   store?: DocsStoreApi;
 }
+
+const NO_PANELS: readonly InspectorPanelContribution[] = [];
 
 /** How long the window is left alone before the backlinks of a new list are worked out. */
 const PREPARE_QUIET_MS = 1500;
@@ -59,9 +69,11 @@ function usePreparedBacklinks(docs: readonly Doc[], store: DocsStoreApi): void {
 }
 
 export function InspectorPanel(props: InspectorPanelProps) {
-  const { store = useDocsStore } = props;
+  const { store = useDocsStore, panels = NO_PANELS } = props;
   const services = useServices();
-  const [tab, setTab] = useState<InspectorTab>("board");
+  const tabs = [...panels, ...INSPECTOR_TABS];
+  const [tab, setTab] = useState<string>(tabs[0].id);
+  const contributed = panels.find((p) => p.id === tab);
   const activeRelpath = useStore(store, (s) => s.activeRelpath);
   const workspacePath = useWorkspaceStore((s) => s.workspace?.path ?? null);
   // Stable, so the timeline is fetched again only when the document or its saved text changes.
@@ -71,7 +83,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
   return (
     <aside className="inspector">
       <div className="insp-tabs">
-        {INSPECTOR_TABS.map((t) => (
+        {tabs.map((t) => (
           <button
             key={t.id}
             type="button"
@@ -83,8 +95,8 @@ export function InspectorPanel(props: InspectorPanelProps) {
           </button>
         ))}
       </div>
-      {tab === "board" ? (
-        <TaskBoardPanel onOpenTask={props.onOpenTask} onOpenRelease={props.onOpenRelease} onOpenFeature={props.onOpenFeature} />
+      {contributed ? (
+        contributed.render()
       ) : (
         <div className="insp-scroll">
           {tab === "backlinks" ? (

@@ -1,12 +1,11 @@
 // The inspector's Board tab: the current release of the active product, its features with their
 // tasks, a tick per task and a quick add for an empty feature.
 import { useState, type KeyboardEvent } from "react";
-import type { Feature, Release, Task } from "../../planning";
-import { featureStageLabels } from "../../planning";
+import type { Feature, Release, Task } from "../model/records";
+import { featureStageLabels } from "../model/vocabularies";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
-import { toggleTaskDone } from "../../ui/shell/workspace/overviewFlows";
 import {
   useActiveProductStore,
   useFeaturesStore,
@@ -16,6 +15,7 @@ import {
   useWorkspaceStore,
   type WorkspaceRecord,
 } from "../../ui/stores";
+import { toggleTaskDone } from "../views/tasks/tickTask";
 import { NO_STAGE_DOT, PRIORITY_DOT, releaseLabel, STAGE_DOT, taskBoard, newBoardTask, type BoardGroup } from "./taskBoard";
 
 export interface TaskBoardPanelProps {

@@ -1,17 +1,9 @@
 // The inspector's compact board: the active product's current release as feature groups of
 // tasks, and the two changes the board makes to the task list.
-import type { Feature, FeatureStage, Priority, Release, Task } from "../../planning";
-import {
-  activeRelease,
-  featuresOfRelease,
-  looseTasks,
-  nextTaskOrder,
-  releaseProgress,
-  releasesOfProduct,
-  tasksOfFeature,
-  tasksOfProduct,
-  type ReleaseProgress,
-} from "../../planning";
+import type { Feature, FeatureStage, Priority, Release, Task } from "../model/records";
+import { looseTasks, releaseProgress, type ReleaseProgress } from "../rules/progress";
+import { activeRelease, releasesOfProduct } from "../rules/releases";
+import { featuresOfRelease, nextTaskOrder, tasksOfFeature, tasksOfProduct } from "../rules/tasks";
 
 export const LOOSE_GROUP_KEY = "__loose__";
 

@@ -44,7 +44,7 @@ describe("view stylesheet", () => {
   it.each([
     "documents/templates/DocTemplatePicker.tsx",
     "documents/templates/DocTemplateEditor.tsx",
-    "documents/inspector/TaskBoardPanel.tsx",
+    "planning/inspector/TaskBoardPanel.tsx",
     "documents/sync/ConnectedFoldersSection.tsx",
     "ui/shell/chrome/TopBar.tsx",
     "ui/shell/chrome/JobsPopover.tsx",

@@ -17,7 +17,7 @@ import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar"
 import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
 import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
 import * as hostApi from "../hostApi";
-import { productDocFilter, type Product, type Release, projectRootPath } from "../../../planning";
+import { productDocFilter, type Product, type Release, projectRootPath, taskBoardInspectorPanel } from "../../../planning";
 import { isUnavailable, useServices } from "../../app/services";
 import {
   useActiveProductStore,
@@ -597,12 +597,16 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
               {inspectorOpen && (
                 <InspectorPanel
                   docs={productDocs}
-                  onOpenTask={(id) => {
-                    usePlanSegmentStore.getState().set("tasks");
-                    useRouteStore.getState().navigate("tasks", id);
-                  }}
-                  onOpenRelease={nav.openRelease}
-                  onOpenFeature={nav.openFeature}
+                  panels={[
+                    taskBoardInspectorPanel({
+                      onOpenTask: (id) => {
+                        usePlanSegmentStore.getState().set("tasks");
+                        useRouteStore.getState().navigate("tasks", id);
+                      },
+                      onOpenRelease: nav.openRelease,
+                      onOpenFeature: nav.openFeature,
+                    }),
+                  ]}
                   onOpenDoc={openDoc}
                   onShowDiff={showDiff}
                   onSnapshotNow={saveNow}
