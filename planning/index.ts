@@ -151,6 +151,7 @@ export {
   withFeature,
   withRelease,
 } from "./focus/activeContext";
+export { activeContextStore } from "./focus/windowFocus";
 export type { FocusResolution, FocusSources, FocusWriteBack, LoadedList } from "./focus/resolveFocus";
 export { resolveFocus } from "./focus/resolveFocus";
 export { FOCUS_TIP, FocusCrumbs } from "./focus/FocusCrumbs";

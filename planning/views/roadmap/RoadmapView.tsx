@@ -7,7 +7,7 @@ import { useDateLabel } from "../../dates/useDateLabel";
 import { useServices } from "../../../ui/app/services";
 import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
-import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
+import { activeContextStore } from "../../focus/windowFocus";
 import { useReleasesStore } from "../../../ui/stores";
 import { saveList } from "../prefs/saveList";
 import { asRecords, useActiveProduct, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";

@@ -1,9 +1,8 @@
 // Per-window instances the app root and the workspace shell share: the document flows (live
 // reload, saves, autosave) over this window's `services.docs`, and the focus store.
 import { carryEditorState, createDocsShell, useDocsStore, useTrashStore, type DocsShell } from "../../../documents";
-import { createActiveContextStore, type ActiveContextStore } from "../../../planning";
 import type { Services } from "../../app/services";
-import { settingsStorage, useToastStore, useWorkspaceStore } from "../../stores";
+import { useToastStore, useWorkspaceStore } from "../../stores";
 
 const shells = new WeakMap<Services, DocsShell>();
 
@@ -27,10 +26,5 @@ export function docsShellFor(services: Services): DocsShell {
   return shell;
 }
 
-let focus: ActiveContextStore | null = null;
-
-/** The focus release and feature per product; created on first use, so tests can avoid it. */
-export function activeContextStore(): ActiveContextStore {
-  focus ??= createActiveContextStore({ storage: settingsStorage });
-  return focus;
-}
+// The window's focus store is the planning folder's own.
+export { activeContextStore } from "../../../planning";
