@@ -14,6 +14,8 @@ describe("taskBoardInspectorPanel", () => {
     const release = { id: "r", productId: "p", version: "2.0.0", status: "in-progress", items: [], createdAt: 0, order: 1 };
     useReleasesStore.getState().setItems([release] as never[]);
     const opens = { onOpenTask: vi.fn(), onOpenRelease: vi.fn(), onOpenFeature: vi.fn() };
+    // The board's module is read first, so a slow transform on a busy machine is no part of the wait.
+    await import("./TaskBoardPanel");
     const panel = taskBoardInspectorPanel(opens);
     expect([panel.id, panel.label]).toEqual(["board", "Board"]);
     render(<ServicesProvider services={{} as Services}>{panel.render()}</ServicesProvider>);
