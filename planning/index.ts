@@ -138,6 +138,7 @@ export {
   fixRootProductDocRoot,
   migrateCollections,
   reconcileBugfixes,
+  rootFixNeedsListing,
   rootProduct,
 } from "./load/migrations";
 
