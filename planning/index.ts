@@ -139,6 +139,7 @@ export {
   fixRootProductDocRoot,
   migrateCollections,
   reconcileBugfixes,
+  rootFixNeedsListing,
   rootProduct,
 } from "./load/migrations";
 

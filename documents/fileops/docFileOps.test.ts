@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Product } from "../../planning/model/records";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import type { Doc } from "../model/doc";
@@ -50,6 +50,7 @@ function setup(files: Record<string, string>, over: Partial<DocFileOpsDeps> = {}
   const find = (relpath: string): Doc => docsStore.getState().docs.find((d) => d.relpath === relpath)!;
   return {
     host,
+    docs,
     ops,
     docsStore,
     trashStore,
@@ -157,6 +158,21 @@ describe("rename and move", () => {
     await t.ops.onBulkMove(relpaths.map(t.find), folder);
     expect(t.toasts).toEqual(toasts);
     expect(t.host.files.has("/ws/notes/x.md")).toBe(true);
+  });
+
+  it.each([
+    ["a folder already listed", "other/a.md", 0, ["notes", "other"]],
+    ["the root", "b.md", 0, ["notes", "other"]],
+    ["new nested folders", "new/deep/a.md", 1, ["new", "new/deep", "notes", "other"]],
+  ])("a rename into %s walks the folders only when it made one", async (_case, target, walks, folders) => {
+    const listed = await t.docs.listDocsAndFolders(WS);
+    t.docsStore.getState().setListed(listed.docs, listed.folders);
+    const walk = vi.spyOn(t.docs, "listFolders");
+    t.answer(target);
+    await t.ops.onRenameDoc(t.find("a.md"));
+    expect(t.toasts).toEqual([`pencil: Renamed to ${target}`]);
+    expect(walk).toHaveBeenCalledTimes(walks);
+    expect(t.docsStore.getState().folders).toEqual(folders);
   });
 
   it("moves to the root, and counts a failing move in a bulk move", async () => {

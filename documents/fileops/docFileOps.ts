@@ -129,6 +129,16 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
     }
   }
 
+  /**
+   * A document placed at `relpath` changes the folder list only when its folder is new: the walk
+   * of every folder is then left out, since it costs in proportion to the workspace.
+   */
+  async function refreshFoldersFor(ws: string, relpath: string): Promise<void> {
+    const folder = folderOf(relpath);
+    if (folder === "" || docsStore.getState().folders.includes(folder)) return;
+    await refreshFolders(ws);
+  }
+
   async function refreshTrash(ws: string): Promise<void> {
     try {
       deps.trashStore.getState().setEntries(await docs.listTrash(ws));
@@ -257,7 +267,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       if (target === doc.relpath) return;
       try {
         const count = await moveTo(ws, doc, target);
-        await refreshFolders(ws);
+        await refreshFoldersFor(ws, target);
         toast.show(`Renamed to ${target}${referenceTail(count)}`, "pencil");
       } catch (error) {
         toast.error(errorText(error));
@@ -272,7 +282,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       if (has(target)) return toast.error(`“${doc.name}” already exists in that folder.`);
       try {
         const count = await moveTo(ws, doc, target);
-        await refreshFolders(ws);
+        await refreshFoldersFor(ws, target);
         toast.show(`Moved to ${folder || "root"}${referenceTail(count)}`, "folder");
       } catch (error) {
         toast.error(errorText(error));

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Bugfix, Feature, Product, Release, Task } from "../model/records";
 import { bugfix, release } from "../testing";
-import { fillProductId, fixRootProductDocRoot, migrateCollections, reconcileBugfixes, rootProduct } from "./migrations";
+import { fillProductId, fixRootProductDocRoot, migrateCollections, reconcileBugfixes, rootFixNeedsListing, rootProduct } from "./migrations";
 
 function product(over: Partial<Product> & { id: string }): Product {
   return { name: over.id, slug: over.id, color: "", order: 0, status: "active", createdAt: 0, docRoot: "", ...over };
@@ -52,6 +52,19 @@ describe("fixRootProductDocRoot", () => {
     ["there are no products", [], ["docs/a.md"]],
   ])("leaves the products alone when %s", (_name, products, relpaths) => {
     expect(fixRootProductDocRoot(products, relpaths)).toEqual({ products, changed: false });
+  });
+});
+
+describe("rootFixNeedsListing", () => {
+  const listings = [[], ["docs/a.md"], ["products/app/x.md"], ["web/a.md"]];
+  it.each([
+    ["no products", [], false],
+    ["a root product first", [product({ id: "root" }), product({ id: "app", order: 1, docRoot: "products/app" })], false],
+    ["a first product with a folder", [product({ id: "app", docRoot: "products/app" }), product({ id: "root", order: 1 })], true],
+  ])("with %s is %s, and when false no listing changes the products", (_name, products, needs) => {
+    expect(rootFixNeedsListing(products)).toBe(needs);
+    if (!needs) for (const relpaths of listings) expect(fixRootProductDocRoot(products, relpaths).changed).toBe(false);
+    else expect(listings.some((relpaths) => fixRootProductDocRoot(products, relpaths).changed)).toBe(true);
   });
 });
 

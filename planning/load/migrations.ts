@@ -66,6 +66,16 @@ export function fixRootProductDocRoot(
   };
 }
 
+/**
+ * Whether `fixRootProductDocRoot` needs the listing to answer: only a first product with a
+ * folder of its own can be promoted, so without one the products stand before the documents
+ * are known.
+ */
+export function rootFixNeedsListing(products: readonly Product[]): boolean {
+  const first = firstProduct(products);
+  return !!first && hasText(first.docRoot);
+}
+
 /** Gives every readable record without a `productId` the given id; the same list when none lacked it. */
 export function fillProductId<T>(records: readonly T[], productId: string): { items: T[]; changed: boolean } {
   let changed = false;

@@ -21,6 +21,7 @@ function gate(): Gate {
 function setup(options: { files?: Record<string, unknown[]>; products?: Product[]; unreadable?: boolean; cards?: Record<string, unknown>[]; hold?: string } = {}) {
   const calls: string[] = [];
   const saved: Record<string, unknown> = {};
+  const globals: unknown[] = [];
   const gates: Record<string, Gate> = {};
   if (options.hold) gates[options.hold] = gate();
   const step = async <T>(name: string, value: () => T): Promise<T> => {
@@ -57,7 +58,7 @@ function setup(options: { files?: Record<string, unknown[]>; products?: Product[
     bugfixes: list("bugfixes"),
     designs: list("designs"),
     connection: { migrateProjectLink: () => step("migrateProjectLink", () => null) },
-    globalSettings: { save: async (_ws, settings) => void (saved.global = settings) },
+    globalSettings: { save: async (_ws, settings) => void globals.push((saved.global = settings)) },
   };
   const toasts: string[] = [];
   const workspace: string[] = [];
@@ -80,7 +81,7 @@ function setup(options: { files?: Record<string, unknown[]>; products?: Product[
   let id = 0;
   const start = () => startWorkspaceLoad(WS, { services, stores, newId: () => `id${++id}`, now: () => 1000 });
   const flush = () => new Promise((r) => setTimeout(r, 0));
-  return { services, stores, calls, saved, gates, toasts, workspace, active: () => active, stopped: () => stopped, start, flush };
+  return { services, stores, calls, saved, globals, gates, toasts, workspace, active: () => active, stopped: () => stopped, start, flush };
 }
 
 const product = (id: string, extra: Partial<Product> = {}): Product => ({
@@ -244,6 +245,23 @@ describe("workspace load", () => {
     await load.done;
     expect(t.calls).toContain("watch");
     expect(t.stores.docs.getState()).toMatchObject({ loading: false, folders: ["docs"] });
+  });
+
+  it.each([
+    ["a root product", [product("root")], [{ activeProductId: "root" }], "root"],
+    ["a first product with a folder of its own", [product("first", { docRoot: "docs" }), product("root", { order: 1 })], [], "root"],
+    ["no products", [], [], "id1"],
+  ])("with %s, global.json is written before the listing ends only when the documents cannot change the active product", async (_case, products, early, active) => {
+    const t = setup({ products, hold: "listDocs" });
+    const load = t.start();
+    await t.flush();
+    expect(t.globals).toEqual(early);
+    t.gates.listDocs.open();
+    await load.done;
+    await t.flush();
+    // Written once, with the product the load made active.
+    expect(t.globals).toEqual([{ activeProductId: active }]);
+    expect(t.active()[WS.path]).toBe(active);
   });
 
   it("takes the documents and the folders from one walk where the service lists both, and shows them in one update", async () => {

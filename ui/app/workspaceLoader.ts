@@ -13,6 +13,7 @@ import {
   loadActiveProduct,
   migrateCollections,
   reconcileBugfixes,
+  rootFixNeedsListing,
   rootProduct,
   sortProducts,
   type Bugfix,
@@ -291,6 +292,21 @@ async function runLoad(
     stores.trash.getState().setEntries(withEarlyChanges(read.value, stores.trash.getState().entries));
   });
 
+  // global.json records the active product. It is written as soon as that is known: once the
+  // products are read when the documents cannot change it, else at the end of the load; a later
+  // answer that differs is written again.
+  let savedActive: string | null | undefined;
+  const saveActive = (activeId: string | null) => {
+    if (isSuperseded() || savedActive === activeId) return;
+    savedActive = activeId;
+    fire(() => services.globalSettings.save(path, activeId === null ? {} : { activeProductId: activeId }));
+  };
+  void Promise.all([collectionsRead, promptsFilled]).then(([read]) => {
+    if (!read.ok) return;
+    const products = withEarlyChanges(asRecords<Product>(read.value[0].products), asRecords<Product>(stores.products.getState().items));
+    if (products.length > 0 && !rootFixNeedsListing(products)) saveActive(loadActiveProduct(products)?.id ?? null);
+  });
+
   // The documents; a failure closes the workspace.
   const listed = await docsRead;
   if (isSuperseded()) return;
@@ -456,5 +472,5 @@ async function runLoad(
   if (stores.activeProduct.getState().activeId(path) !== activeId) {
     stores.activeProduct.getState().setActive(path, activeId);
   }
-  fire(() => services.globalSettings.save(path, activeId === null ? {} : { activeProductId: activeId }));
+  saveActive(activeId);
 }
