@@ -153,3 +153,8 @@ export {
 export type { FocusResolution, FocusSources, FocusWriteBack, LoadedList } from "./focus/resolveFocus";
 export { resolveFocus } from "./focus/resolveFocus";
 export { FOCUS_TIP, FocusCrumbs } from "./focus/FocusCrumbs";
+
+// The namespaces this folder adds to `services`.
+export type * from "./services";
+
+export { useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "./stores";

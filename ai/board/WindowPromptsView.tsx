@@ -3,16 +3,15 @@
 import { useMemo } from "react";
 import { appWiring } from "../../ui/app/appWiring";
 import { useRunPromptCards } from "../../ui/app/runWiring";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import {
   useActiveProductStore,
-  usePromptCardStore,
   useTemplateListStore,
   useToastStore,
   useWorkspaceStore,
 } from "../../ui/stores";
-import type { TemplatesService } from "../library/templatesService";
 import { PromptsView, type PromptsPorts, type PromptsViewProps } from "./PromptsView";
+import { usePromptCardStore } from "../stores";
 
 export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">) {
   const services = useServices();
@@ -38,7 +37,7 @@ export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">
       senders: services.senders,
       // The frame declares the namespace by its loosest members; the bootstrap builds it as the
       // library's templates service.
-      templates: services.templates as unknown as TemplatesService,
+      templates: services.templates,
     }),
     [services, runPromptCards],
   );

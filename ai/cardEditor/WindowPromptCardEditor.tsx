@@ -3,10 +3,11 @@
 import { useMemo } from "react";
 import { useDocsStore } from "../../documents";
 import { appWiring } from "../../ui/app/appWiring";
-import { useServices } from "../../ui/app/services";
-import { useActiveProductStore, usePromptCardStore, useTemplateListStore, useWorkspaceStore } from "../../ui/stores";
+import { useServices } from "../../ui/stores/services";
+import { useActiveProductStore, useTemplateListStore, useWorkspaceStore } from "../../ui/stores";
 import type { PromptCardEditorDeps } from "./deps";
 import { PromptCardEditor, type PromptCardEditorProps } from "./PromptCardEditor";
+import { usePromptCardStore } from "../stores";
 
 /** The editor's window dependencies, made once per services object. */
 export function useWindowCardEditorDeps(): PromptCardEditorDeps {

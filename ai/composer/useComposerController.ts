@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Doc } from "../../documents/model/doc";
 import { useDocsStore } from "../../documents/service/docsStore";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { errorText } from "../../ui/shell/errorText";
 import { useToastStore } from "../../ui/stores";

@@ -2,7 +2,7 @@
 // backlinks and its history. It starts on Board each time it is shown.
 import { useCallback, useEffect, useState } from "react";
 import { useStore } from "zustand";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { Icon } from "../../ui/shell/icons";
 import { whenLeftAlone } from "../../ui/shell/leftAlone";
 import { useWorkspaceStore } from "../../ui/stores";

@@ -2,7 +2,6 @@
 // designs, bugfix, notes and documents, and the mind map. Deleting is the shell's.
 import { useEffect, useMemo, useState, type ComponentType } from "react";
 import type { Doc } from "../../../documents";
-import type { DesignPack } from "../../../designs";
 import type { Feature, Release, ReleaseStatus, Task } from "../../model/records";
 import { releaseStatusLabels, releaseStatuses } from "../../model/vocabularies";
 import { releaseProgress } from "../../rules/progress";
@@ -10,7 +9,7 @@ import { bugfixOfRelease, checklistCounts, openBugCount, releaseDocs, releasesOf
 import { featuresOfProduct, featuresOfRelease, nextFeatureOrder, tasksOfFeature, tasksOfProduct } from "../../rules/tasks";
 import { DateField } from "../../dates/DateField";
 import { Icon } from "../../../ui/shell/icons";
-import { useDesignPackStore, useToastStore } from "../../../ui/stores";
+import { useToastStore } from "../../../ui/stores";
 import { BackButton, MissingRecordPage, ModeToggle } from "../features/controls";
 import { made, newFeatureTask } from "../features/featureRecords";
 import { useFocusStore } from "../features/focus";
@@ -28,6 +27,7 @@ import { ReleaseMindmap } from "./ReleaseMindmap";
 import { releaseNotes, ReleaseNotesSection } from "./ReleaseNotesSection";
 import { changeCodename, changeStatus, changeVersion, openBugsWord } from "./releaseOps";
 import "../features/planningViews.css";
+import { useDesignPackStore } from "../../../designs";
 
 export interface ReleaseDetailProps {
   releaseId: string;
@@ -71,7 +71,7 @@ function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
   const allFeatures = useAllFeatures();
   const allTasks = useAllTasks();
   const allBugfixes = useAllBugfixes();
-  const packs = useDesignPackStore((s) => s.items) as unknown as DesignPack[];
+  const packs = useDesignPackStore((s) => s.items);
   const [tab, setTab] = useState<Tab>("overview");
   const [featureDialog, setFeatureDialog] = useState(false);
   const [designDialog, setDesignDialog] = useState(false);

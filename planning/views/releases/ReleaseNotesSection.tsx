@@ -5,7 +5,7 @@ import { buildDoc, useDocsStore, type Doc } from "../../../documents";
 import { isNotePath, newNoteText, noteMeta, notesFolder, scopeNoteToRelease, type Note } from "../../../overviews/notes/notes";
 import type { Release } from "../../model/records";
 import { productSlug } from "../../rules/products";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons";
 import { useToastStore, useWorkspaceStore } from "../../../ui/stores";

@@ -7,7 +7,7 @@ import type { PromptCardStore } from "../../../ai/prompts/promptCardStore";
 import type { RunRecord } from "../../../ai/runs/runRecords";
 import type { RunRecordStore } from "../../../ai/runs/runRecordStore";
 import type { Step, Task } from "../../model/records";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons";
 import type { ConfirmOptions } from "../../../ui/shell/useDialogs";

@@ -5,7 +5,7 @@ import type { Doc } from "../../../documents";
 import type { Route } from "../../stores/preferences";
 import type { PlanSegment } from "../../stores/navigation";
 import { NoProductView } from "../nav/NoProductView";
-import { usePlanSegmentStore, useRouteStore, useRunRecordStore } from "../../stores";
+import { usePlanSegmentStore, useRouteStore } from "../../stores";
 import type { DocType } from "../../../documents";
 import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import type { ConfirmOptions } from "../useDialogs";
@@ -33,6 +33,7 @@ import {
 import { AddDesignDialog } from "../../../designs/add/AddDesignDialog";
 import { openNotificationRef, type NotificationTarget } from "./overviewFlows";
 import type { DeleteFlows } from "./deleteFlows";
+import { useRunRecordStore } from "../../../ai";
 
 /** The tools the table names; any other tool shows the documents layout. */
 export const ROUTED_TOOLS = new Set([

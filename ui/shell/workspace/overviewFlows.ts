@@ -1,10 +1,9 @@
 // The shell's side of the overview pages: where a notification leads, and ticking a task from
 // Today.
-import type { TaskStatus } from "../../../planning";
+import type { Task } from "../../../planning";
 import { tickedStatus } from "../../../planning/views/tasks/taskList";
 import { errorText } from "../errorText";
 import type { CollectionStore } from "../../stores/collections";
-import type { WorkspaceRecord } from "../../stores";
 
 export interface NotificationTarget {
   tool: string;
@@ -29,13 +28,13 @@ export async function toggleTaskDone(
   taskId: string,
   deps: {
     workspacePath: string | null;
-    tasks: CollectionStore<WorkspaceRecord>;
-    saveAll(workspacePath: string, items: WorkspaceRecord[]): Promise<void>;
+    tasks: CollectionStore<Task>;
+    saveAll(workspacePath: string, items: Task[]): Promise<void>;
     error(message: string): void;
   },
 ): Promise<void> {
   if (!deps.workspacePath) return;
-  const items = deps.tasks.getState().items.map((t) => (t.id === taskId ? { ...t, status: tickedStatus(t.status as TaskStatus) } : t));
+  const items = deps.tasks.getState().items.map((t) => (t.id === taskId ? { ...t, status: tickedStatus(t.status) } : t));
   deps.tasks.getState().setItems(items);
   try {
     await deps.saveAll(deps.workspacePath, items);
