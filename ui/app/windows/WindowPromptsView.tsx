@@ -1,17 +1,17 @@
 // The Prompts page over this window's stores and services: what the workspace shell mounts for
 // the `prompts` tool, with a fresh key for every opening.
 import { useMemo } from "react";
-import { appWiring } from "../../ui/app/appWiring";
-import { useRunPromptCards } from "../../ui/app/runWiring";
-import { useServices } from "../../ui/stores/services";
+import { usePromptCardStore } from "../../../ai";
+import { PromptsView, type PromptsPorts, type PromptsViewProps } from "../../../ai/board/PromptsView";
+import { useServices } from "../../stores/services";
 import {
   useActiveProductStore,
   useTemplateListStore,
   useToastStore,
   useWorkspaceStore,
-} from "../../ui/stores";
-import { PromptsView, type PromptsPorts, type PromptsViewProps } from "./PromptsView";
-import { usePromptCardStore } from "../stores";
+} from "../../stores";
+import { appWiring } from "../appWiring";
+import { useRunPromptCards } from "../runWiring";
 
 export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">) {
   const services = useServices();
