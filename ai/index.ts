@@ -175,3 +175,8 @@ export { NO_PROJECT_FOLDER_MESSAGE, type RunHookDeps } from "./runs/runPromptCar
 export type { SaveRunResult, SaveRunResultArgs, SaveRunResultDeps } from "./runs/saveRunResult";
 export { saveResponseAsDoc, type SaveResponseAsDocDeps } from "./runs/saveResponseAsDoc";
 export { TimelineView, type TimelineViewProps } from "./runs/TimelineView";
+
+// The namespaces this folder adds to `services`.
+export type * from "./services";
+
+export { usePromptCardStore, useRunJobStore, useRunRecordStore } from "./stores";

@@ -49,3 +49,8 @@ export {
 } from "./preview/previewScripts";
 export { DesignPreview, PREVIEW_FRAME_PAGE } from "./preview/DesignPreview";
 export { usePreviewEscape } from "./preview/usePreviewEscape";
+
+// The namespaces this folder adds to `services`.
+export type * from "./services";
+
+export { useDesignPackStore } from "./stores";

@@ -105,3 +105,6 @@ export {
   versionKey,
   versionText,
 } from "./library/releases";
+
+// The namespaces this folder adds to `services`.
+export type * from "./services";

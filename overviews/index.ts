@@ -19,3 +19,9 @@ export const loadNotificationsView = () => import("./notifications/Notifications
 export const loadIdeasView = () => import("./ideas/IdeasView").then((m) => m.IdeasView);
 export const loadNotesView = () => import("./notes/NotesView").then((m) => m.NotesView);
 export const loadNewProjectWizard = () => import("./wizard/NewProjectWizard").then((m) => m.NewProjectWizard);
+
+// The namespaces this folder adds to `services`.
+export type * from "./services";
+
+export { useIdeasStore } from "./stores";
+export type { Idea, IdeaKind } from "./ideas/ideas";

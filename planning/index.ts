@@ -162,3 +162,8 @@ export { toggleTaskDone } from "./views/tasks/tickTask";
 export type { TaskBoardPanelProps } from "./inspector/TaskBoardPanel";
 export { taskBoardInspectorPanel } from "./inspector/boardPanel";
 export { featureStageColors } from "./views/features/tables";
+
+// The namespaces this folder adds to `services`.
+export type * from "./services";
+
+export { useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "./stores";

@@ -238,7 +238,6 @@ export function EditorFoot({
   onRun(): void;
 }) {
   const problems = useTargetProblems(senders);
-  const problem = problems[draft.target];
   return (
     <div className="card-editor-foot">
       <span className="muted card-editor-foot-meta">{tokens === null ? "Counting tokens…" : `${tokens.toLocaleString("en-US")} tokens`}</span>

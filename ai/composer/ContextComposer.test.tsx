@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, type Doc } from "../../documents/model/doc";
 import { useDocsStore } from "../../documents/service/docsStore";
-import { ServicesProvider, type Services } from "../../ui/app/services";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { useToastStore } from "../../ui/stores";
 import { createComposerService } from "../context/composerService";

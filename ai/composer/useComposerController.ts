@@ -4,7 +4,7 @@
 // placement.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useDocsStore, type Doc } from "../../documents";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import type { PromptOptions } from "../../ui/shell/useDialogs";
 import { errorText } from "../../ui/shell/errorText";
 import { useToastStore } from "../../ui/stores";

@@ -5,7 +5,7 @@ import { createShellAdapters } from "../../ui/shell/adapters";
 import { createFakeHost, type FakeHost } from "../../ui/shell/testing/fakeHost";
 import { JsonFiles } from "../../ui/stores/files/jsonFile";
 import { createPromptsFileStore } from "../../ui/stores/files/listFiles";
-import type { PromptsService as ServicesPromptsNamespace } from "../../ui/app/namespaces";
+import type { Services } from "../../ui/stores/services";
 import { createTokenCounter } from "../tokens/tokenCounter";
 import { createPromptsService } from "./promptsService";
 
@@ -24,7 +24,7 @@ const service = () =>
 
 describe("services.prompts over prompts.json", () => {
   it("fits the services namespace", () => {
-    const namespace: ServicesPromptsNamespace = service();
+    const namespace: Services["prompts"] = service();
     expect(typeof namespace.buildPayload).toBe("function");
   });
 

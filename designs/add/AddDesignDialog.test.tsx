@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ServicesProvider, type Services } from "../../ui/app/services";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
 import { activeContextStore } from "../../ui/shell/workspace/windowFlows";
 import { openTestWorkspace, PRODUCT, resetDesignStores, seedDesignStores, storedPacks, testRelease as rel, WS } from "../list/storeFixture";
 import type { DesignFile, DesignPack } from "../model/records";

@@ -3,7 +3,7 @@
 // on its own error line rather than as a toast.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";

@@ -2,7 +2,7 @@
 // editor on the right, written back to the pack folder on Save or Mod-s. The set of files and the
 // pack record stay as they are.
 import { useEffect, useRef, useState } from "react";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { useWorkspacePath } from "../list/designData";

@@ -7,7 +7,7 @@ import { NoProductView } from "../../ui/shell/nav/NoProductView";
 import { releaseOptionLabel } from "../add/addDesign";
 import { DesignCard } from "./DesignCard";
 import { useActiveProductId, useDesignPacks, useDesignPacksLoaded, useReleaseRecords } from "./designData";
-import { designCountsLine, designDate, designGroups, newestFirst, packRelease, plural, productDesigns } from "./packRules";
+import { designCountsLine, designDate, designGroups, newestFirst, packRelease, productDesigns } from "./packRules";
 import { ReleaseChip } from "./ReleaseChip";
 
 /** The add dialog as the designs list opens it: with no preset release. */

@@ -1,11 +1,13 @@
 // Typed views of the frame's shared stores for the design views: the stores hold plain records of
 // the workspace files, which this folder reads as design packs and releases.
 import type { Release } from "../../planning";
-import { useActiveProductStore, useDesignPackStore, useReleasesStore, useWorkspaceStore, type WorkspaceRecord } from "../../ui/stores";
+import { useActiveProductStore, useWorkspaceStore } from "../../ui/stores";
 import type { DesignPack } from "../model/records";
+import { useDesignPackStore } from "../stores";
+import { useReleasesStore } from "../../planning";
 
 export function useDesignPacks(): DesignPack[] {
-  return useDesignPackStore((s) => s.items) as unknown as DesignPack[];
+  return useDesignPackStore((s) => s.items);
 }
 
 /** False while the workspace load has not read the design list yet. */
@@ -14,7 +16,7 @@ export function useDesignPacksLoaded(): boolean {
 }
 
 export function useReleaseRecords(): Release[] {
-  return useReleasesStore((s) => s.items) as unknown as Release[];
+  return useReleasesStore((s) => s.items);
 }
 
 export function useWorkspacePath(): string | null {
@@ -29,6 +31,6 @@ export function useActiveProductId(): string | null {
 
 /** The pack list as it is now, read at the moment of a change rather than at the last render. */
 export const designPackList = {
-  current: (): DesignPack[] => useDesignPackStore.getState().items as unknown as DesignPack[],
-  replace: (items: DesignPack[]): void => useDesignPackStore.getState().setItems(items as unknown as WorkspaceRecord[]),
+  current: (): DesignPack[] => useDesignPackStore.getState().items,
+  replace: (items: DesignPack[]): void => useDesignPackStore.getState().setItems(items),
 };

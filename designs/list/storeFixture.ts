@@ -1,8 +1,10 @@
 // The shared stores as the design views' tests set them up: an open workspace with an active
 // product, and its packs and releases. Test-only.
 import type { Release } from "../../planning";
-import { useActiveProductStore, useDesignPackStore, useReleasesStore, useWorkspaceStore, type WorkspaceRecord } from "../../ui/stores";
+import { useActiveProductStore, useWorkspaceStore } from "../../ui/stores";
 import type { DesignPack } from "../model/records";
+import { useDesignPackStore } from "../stores";
+import { useReleasesStore } from "../../planning";
 
 export const WS = "/ws";
 export const PRODUCT = "prod";
@@ -11,11 +13,11 @@ export const testRelease = (id: string, version: string, order: number, extra: P
   ({ id, productId: PRODUCT, version, status: "planned", items: [], createdAt: 0, order, ...extra }) as Release;
 
 export function seedDesignStores(packs: DesignPack[], releases: Release[]): void {
-  useDesignPackStore.getState().setItems(packs as unknown as WorkspaceRecord[]);
-  useReleasesStore.getState().setItems(releases as unknown as WorkspaceRecord[]);
+  useDesignPackStore.getState().setItems(packs);
+  useReleasesStore.getState().setItems(releases);
 }
 
-export const storedPacks = () => useDesignPackStore.getState().items as unknown as DesignPack[];
+export const storedPacks = () => useDesignPackStore.getState().items;
 
 export function openTestWorkspace(): void {
   useWorkspaceStore.setState({ workspace: { path: WS, name: "ws" } });

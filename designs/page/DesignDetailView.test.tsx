@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ServicesProvider, type Services } from "../../ui/app/services";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
 import { openTestWorkspace, resetDesignStores, seedDesignStores, storedPacks as packs, testRelease as rel, WS } from "../list/storeFixture";
 import type { DesignPack } from "../model/records";
 import { DesignDetailView } from "./DesignDetailView";

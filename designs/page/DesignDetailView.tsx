@@ -2,7 +2,7 @@
 // full screen and delete.
 import { useMemo, useRef, useState } from "react";
 import type { Release } from "../../planning";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { releaseOptionLabel } from "../add/addDesign";

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ServicesProvider, type Services } from "../../ui/app/services";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
 import { useWorkspaceStore } from "../../ui/stores";
 import type { DesignPack } from "../model/records";
 import { memoryPack, TEST_WORKSPACE } from "../testing/memoryPack";

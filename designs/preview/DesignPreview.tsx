@@ -2,7 +2,7 @@
 // sandboxed to scripts only. The desktop webview never fires the load of a `blob:` or `srcdoc`
 // frame, so the frame loads the application's own frame page and gets the document by message.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
-import { useServices, type Services } from "../../ui/app/services";
+import { useServices, type Services } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { useWorkspaceStore } from "../../ui/stores";
@@ -22,10 +22,8 @@ export const PREVIEW_FRAME_PAGE = "/design-preview-frame.html";
 export const PREVIEW_FRAME_CLASS = "design-preview-frame";
 const SCALE_MARGIN = 16;
 
-// The frame's namespace type declares its members without arguments until this folder's type
-// replaces it there; the object the start-up builds is this folder's service.
 function designService(services: Services): DesignPackService {
-  return services.designService as unknown as DesignPackService;
+  return services.designService;
 }
 
 /** The chosen page when it names an HTML file of the pack, else the pack's entry file. */

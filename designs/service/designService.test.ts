@@ -2,7 +2,7 @@ import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 
 import { dirname, join } from "node:path";
 import { zipSync, type Zippable } from "fflate";
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Services } from "../../ui/app/services";
+import type { Services } from "../../ui/stores/services";
 import type { FsAdapter } from "../../ui/shell/adapters";
 import { designPackFolder } from "../model/records";
 import { nodeFsPorts, tempFolder } from "../testing/nodeFsPorts";

@@ -3,7 +3,7 @@
 // Installs `window.__designs`. Test-only.
 import { useRef } from "react";
 import { createRoot } from "react-dom/client";
-import { ServicesProvider, type Services } from "../../ui/app/services";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
 import { createShellAdapters } from "../../ui/shell/adapters";
 import { useWorkspaceStore } from "../../ui/stores";
 import type { DesignPack } from "../model/records";

@@ -2,13 +2,14 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feature, Release, Task } from "../../planning";
-import { ServicesProvider, type Services } from "../../ui/app/services";
-import { useActiveProductStore, useFeaturesStore, useReleasesStore, useTasksStore, useToastStore, useWorkspaceStore } from "../../ui/stores";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
+import { useActiveProductStore, useToastStore, useWorkspaceStore } from "../../ui/stores";
 import type { HistoryItem } from "../history/records";
 import { buildDoc } from "../model/doc";
 import { createDocsStore } from "../service/docsStore";
 import { TaskBoardPanel } from "../../planning/inspector/TaskBoardPanel";
 import { InspectorPanel } from "./InspectorPanel";
+import { useFeaturesStore, useReleasesStore, useTasksStore } from "../../planning";
 
 const put = (items: readonly object[]) => items as never[];
 const release: Release = { id: "r", productId: "p", version: "1.2.0", name: "Beta", status: "in-progress", items: [], createdAt: 0, order: 1 };
@@ -33,7 +34,7 @@ const task = (id: string, status: Task["status"]): Task => ({
   createdAt: 0,
   order: 1,
 });
-const stored = () => useTasksStore.getState().items as unknown as Task[];
+const stored = () => useTasksStore.getState().items;
 
 function setup(saveAll = vi.fn(async (_ws: string, _items: readonly unknown[]) => undefined)) {
   const store = createDocsStore();

@@ -3,7 +3,7 @@
 // tab each time it is shown.
 import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { Icon } from "../../ui/shell/icons";
 import { whenLeftAlone } from "../../ui/shell/leftAlone";
 import { useWorkspaceStore } from "../../ui/stores";

@@ -1,7 +1,7 @@
 // The modal editor of one user document template, raised above the picker.
 import { useState, useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { useOwnEscape } from "../../ui/shell/useEscapeKey";

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createTemplatesFileStore } from "../../ai/library/templatesFile";
 import { createTemplatesService } from "../../ai/library/templatesService";
 import { fakeDialog, fakeFs, fakeTemplatesHost, type FakeTemplatesHost } from "../../ai/library/testing/fakes";
-import { ServicesProvider, type Services } from "../../ui/app/services";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
 import { useTemplateListStore, useToastStore } from "../../ui/stores";
 import { docTemplateBuiltins } from "./docTemplate";
 import { DocTemplatePicker, type DocTemplatePickerMode } from "./DocTemplatePicker";

@@ -1,6 +1,6 @@
 // The three template calls the picker and the editor make. The frame types the templates
 // namespace loosely, so each member is checked before use and a missing one fails with a message.
-import type { Services } from "../../ui/app/services";
+import type { Services } from "../../ui/stores/services";
 import type { DocTemplate } from "./docTemplate";
 
 export interface DocTemplateActions {

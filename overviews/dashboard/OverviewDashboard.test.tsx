@@ -4,11 +4,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore } from "../../documents";
 import type { Product } from "../../planning";
 import { feature, release, task } from "../../planning/testing";
-import { useFeaturesStore, useIdeasStore, useProductsStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import { useNotificationStore } from "../notifications/stores";
 import { closeTestProduct, openTestProduct, TEST_WORKSPACE as WS } from "../notifications/testing";
 import { dashboardFigures, taskReleaseCode } from "./dashboardFigures";
 import { OverviewDashboard } from "./OverviewDashboard";
+import { useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "../../planning";
+import { useIdeasStore } from "../stores";
 
 const product = (id: string, docRoot: string): Product => ({ id, name: id, slug: id, color: "", order: 0, status: "active", createdAt: 0, docRoot });
 const doc = (relpath: string, status = "active") => buildDoc({ path: `${WS}/${relpath}`, relpath, raw: `---\nstatus: ${status}\n---\n` });

@@ -3,18 +3,24 @@
 import { useMemo, type ReactNode } from "react";
 import type { DocType } from "../../documents";
 import { docTypeLabels, useDocsStore } from "../../documents";
-import type { Feature, Product, Release, Task } from "../../planning";
-import { featureStageLabels, indexById, releaseStatusLabels } from "../../planning";
+import {
+  featureStageLabels,
+  indexById,
+  releaseStatusLabels,
+  useFeaturesStore,
+  useProductsStore,
+  useReleasesStore,
+  useTasksStore,
+} from "../../planning";
 import { DocTypeSwatch } from "../../ui/shell/icons";
-import { useFeaturesStore, useIdeasStore, useProductsStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import type { NotificationRef } from "../notifications/notifications";
 import { useNotificationFeed } from "../notifications/useNotificationFeed";
-import type { Idea } from "../ideas/ideas";
 import { ReleaseRoad } from "../portfolio/ReleaseRoad";
 import { countNoun, featureStageColors, featureStagePillStyles, lookup, percentOf, priorityColors, tintBackground } from "../portfolio/tables";
 import { dashboardFigures, featureTaskCounts, taskReleaseCode } from "./dashboardFigures";
 import { StatTileButton } from "./StatTileButton";
 import "../portfolio/overviews.css";
+import { useIdeasStore } from "../stores";
 
 export interface OverviewDashboardProps {
   projectName: string;
@@ -56,11 +62,11 @@ const Empty = ({ text }: { text: string }) => <div className="dash-empty">{text}
 export function OverviewDashboard(props: OverviewDashboardProps) {
   const { onOpenTool } = props;
   const docs = useDocsStore((s) => s.docs);
-  const ideas = useIdeasStore((s) => s.items) as unknown as Idea[];
-  const tasks = useTasksStore((s) => s.items) as unknown as Task[];
-  const releases = useReleasesStore((s) => s.items) as unknown as Release[];
-  const features = useFeaturesStore((s) => s.items) as unknown as Feature[];
-  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const ideas = useIdeasStore((s) => s.items);
+  const tasks = useTasksStore((s) => s.items);
+  const releases = useReleasesStore((s) => s.items);
+  const features = useFeaturesStore((s) => s.items);
+  const products = useProductsStore((s) => s.items);
   // Until the planning files are read, an empty card would say "nothing" about data that exists.
   const releasesLoaded = useReleasesStore((s) => s.loaded);
   const tasksLoaded = useTasksStore((s) => s.loaded);

@@ -1,12 +1,12 @@
 // The idea dialog: capture a new idea or edit, convert, archive or delete a stored one.
 import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { buildDoc, useDocsStore } from "../../documents";
-import type { Attachment, Feature, Task } from "../../planning";
-import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
-import { useFeaturesStore, useIdeaCaptureStore, useIdeasStore, useTasksStore, useToastStore } from "../../ui/stores";
+import type { Attachment } from "../../planning";
+import { useServices } from "../../ui/stores/services";
+import { useIdeaCaptureStore, useToastStore } from "../../ui/stores";
 import { DialogFrame } from "../notes/DialogFrame";
 import { markTodoDone } from "../notes/notes";
 import { useActiveProduct } from "../notes/activeProduct";
@@ -23,6 +23,8 @@ import {
   type IdeaKind,
 } from "./ideas";
 import { KindPicker } from "./KindPicker";
+import { useFeaturesStore, useTasksStore } from "../../planning";
+import { useIdeasStore } from "../stores";
 
 /** Renders a markdown description; plain text is shown when none is given. */
 export type MarkdownRenderer = (source: string) => ReactNode;
@@ -40,7 +42,7 @@ const dialogDate = (time: number) => new Date(time).toLocaleDateString("en-US", 
 export function IdeaCaptureDialog({ target, renderMarkdown = plainText, uuid = () => crypto.randomUUID() }: IdeaCaptureDialogProps) {
   const services = useServices();
   const { workspace, productId } = useActiveProduct();
-  const ideas = useIdeasStore((s) => s.items) as unknown as Idea[];
+  const ideas = useIdeasStore((s) => s.items);
   const close = useCallback(() => useIdeaCaptureStore.getState().close(), []);
   // The stored record as it was when the dialog opened; edits never touch it until Save.
   const [stored] = useState<Idea | null>(() => (target === "new" ? null : ideas.find((i) => i.id === target) ?? null));
@@ -62,7 +64,7 @@ export function IdeaCaptureDialog({ target, renderMarkdown = plainText, uuid = (
   const path = workspace?.path ?? null;
   const canSave = title.trim() !== "" && productId !== null;
   const storedFiles = Array.isArray(stored?.attachments) ? stored.attachments : [];
-  const inbox = () => useIdeasStore.getState().items as unknown as Idea[];
+  const inbox = () => useIdeasStore.getState().items;
   const saveInbox = (list: Idea[]) => commitList(useIdeasStore, list, services.inbox.saveAll, path);
   const edited = () => editedIdea(stored, { title, kind, description, attachments }, { id: ideaId, productId: productId ?? "", createdAt });
 
@@ -108,10 +110,10 @@ export function IdeaCaptureDialog({ target, renderMarkdown = plainText, uuid = (
     const idea: Idea = { ...edited(), archived: true };
     const make = { id: uuid(), now: Date.now() };
     if (to === "feature") {
-      const features = useFeaturesStore.getState().items as unknown as Feature[];
+      const features = useFeaturesStore.getState().items;
       void commitList(useFeaturesStore, [...features, featureFromIdea(idea, productId, features, make)], services.features.saveAll, path);
     } else {
-      const tasks = useTasksStore.getState().items as unknown as Task[];
+      const tasks = useTasksStore.getState().items;
       void commitList(useTasksStore, [...tasks, taskFromIdea(idea, productId, tasks, make)], services.tasks.saveAll, path);
     }
     const source = idea.sourceRef;

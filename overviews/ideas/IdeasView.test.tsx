@@ -2,13 +2,10 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore } from "../../documents";
-import { ServicesProvider } from "../../ui/app/services";
+import { ServicesProvider } from "../../ui/stores/services";
 import {
   useActiveProductStore,
-  useFeaturesStore,
   useIdeaCaptureStore,
-  useIdeasStore,
-  useTasksStore,
   useToastStore,
   useWorkspaceStore,
 } from "../../ui/stores";
@@ -17,6 +14,8 @@ import { fakeServices } from "../notes/testing";
 import type { Idea } from "./ideas";
 import { IdeaDialogHost } from "./IdeaCaptureDialog";
 import { IdeasView } from "./IdeasView";
+import { useFeaturesStore, useTasksStore } from "../../planning";
+import { useIdeasStore } from "../stores";
 
 const idea = (id: string, over: Partial<Idea> = {}): Idea => ({ id, productId: "p", title: id, kind: "idea", createdAt: 1, ...over });
 const file = (id: string) => ({ id, name: `${id}.png`, relPath: `.vantrel/attachments/x/${id}.png`, addedAt: 0 });

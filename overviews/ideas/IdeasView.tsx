@@ -1,10 +1,10 @@
 // The Ideas inbox of the active product: quick capture, category filter, sort, the active and
 // archived tables, and the idea dialog.
 import { useState } from "react";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { Icon } from "../../ui/shell/icons";
 import { NoProductView } from "../../ui/shell/nav/NoProductView";
-import { useIdeaCaptureStore, useIdeasStore } from "../../ui/stores";
+import { useIdeaCaptureStore } from "../../ui/stores";
 import { useActiveProduct } from "../notes/activeProduct";
 import { commitList } from "./commitList";
 import { IdeaDialogHost, type MarkdownRenderer } from "./IdeaCaptureDialog";
@@ -24,6 +24,7 @@ import {
 } from "./ideas";
 import { KindPicker } from "./KindPicker";
 import "../notes/capture.css";
+import { useIdeasStore } from "../stores";
 
 export interface IdeasViewProps {
   /** How the idea dialog previews a description; plain text without it. */
@@ -33,7 +34,7 @@ export interface IdeasViewProps {
 export function IdeasView({ renderMarkdown }: IdeasViewProps = {}) {
   const services = useServices();
   const { workspace, productId } = useActiveProduct();
-  const all = useIdeasStore((s) => s.items) as unknown as Idea[];
+  const all = useIdeasStore((s) => s.items);
   const loaded = useIdeasStore((s) => s.loaded);
   const [text, setText] = useState("");
   const [captureKind, setCaptureKind] = useState<IdeaKind>("idea");
@@ -44,7 +45,7 @@ export function IdeasView({ renderMarkdown }: IdeasViewProps = {}) {
   if (productId === null) return <NoProductView eyebrow="Capture" title="Ideas" />;
 
   const save = (list: Idea[]) => commitList(useIdeasStore, list, services.inbox.saveAll, workspace?.path);
-  const inbox = () => useIdeasStore.getState().items as unknown as Idea[];
+  const inbox = () => useIdeasStore.getState().items;
   const mine = ideasOfProduct(all, productId);
   const active = activeIdeas(mine);
   const archived = archivedIdeas(mine);

@@ -11,11 +11,11 @@ interface ListTarget<S> {
 /** Resolves once the write has settled (never rejects); without a workspace nothing is written. */
 export function commitList<S>(
   store: ListTarget<S>,
-  items: readonly object[],
+  items: S[],
   save: (workspacePath: string, items: readonly S[]) => Promise<void>,
   workspacePath: string | null | undefined,
 ): Promise<void> {
-  const list = items as unknown as S[];
+  const list = items;
   store.getState().setItems(list);
   if (!workspacePath) return Promise.resolve();
   return Promise.resolve()

@@ -4,18 +4,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore, type Doc } from "../../documents";
 import type { Product } from "../../planning";
 import { release } from "../../planning/testing";
-import { ServicesProvider } from "../../ui/app/services";
+import { ServicesProvider } from "../../ui/stores/services";
 import {
   useActiveProductStore,
   usePendingCreateStore,
-  useProductsStore,
-  useReleasesStore,
   useToastStore,
   useWorkspaceStore,
 } from "../../ui/stores";
 import { NotesView } from "./NotesView";
 import { asStoreItems } from "./activeProduct";
 import { fakeServices } from "./testing";
+import { useProductsStore, useReleasesStore } from "../../planning";
 
 const product = { id: "p", name: "Atlas", slug: "atlas", color: "", order: 0, status: "active", createdAt: 0, docRoot: "products/atlas" } as Product;
 const doc = (relpath: string, raw: string): Doc => buildDoc({ path: "/w/" + relpath, relpath, raw });

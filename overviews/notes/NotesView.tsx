@@ -1,14 +1,20 @@
 // The Notes page of the active product: filter chips, cards or table, and the note editor.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { buildDoc, useDocsStore, type Doc } from "../../documents";
-import type { Feature, Release, Task } from "../../planning";
-import { featuresOfProduct, releasesOfProduct, tasksOfProduct } from "../../planning";
-import { useServices } from "../../ui/app/services";
+import {
+  tasksOfProduct,
+  featuresOfProduct,
+  releasesOfProduct,
+  useFeaturesStore,
+  useReleasesStore,
+  useTasksStore,
+} from "../../planning";
+import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { NoProductView } from "../../ui/shell/nav/NoProductView";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
-import { useFeaturesStore, usePendingCreateStore, useReleasesStore, useTasksStore, useToastStore } from "../../ui/stores";
+import { usePendingCreateStore, useToastStore } from "../../ui/stores";
 import { useActiveProduct } from "./activeProduct";
 import { NoteEditor } from "./NoteEditor";
 import "./capture.css";
@@ -51,9 +57,9 @@ function ScopePill({ note, records }: { note: Note; records: ScopeRecords }) {
 export function NotesView({ productDocs, confirm, uuid = () => crypto.randomUUID() }: NotesViewProps) {
   const services = useServices();
   const { workspace, productId, product } = useActiveProduct();
-  const releases = useReleasesStore((s) => s.items) as unknown as Release[];
-  const features = useFeaturesStore((s) => s.items) as unknown as Feature[];
-  const tasks = useTasksStore((s) => s.items) as unknown as Task[];
+  const releases = useReleasesStore((s) => s.items);
+  const features = useFeaturesStore((s) => s.items);
+  const tasks = useTasksStore((s) => s.items);
   const pending = usePendingCreateStore((s) => s.pending);
   const [mode, setMode] = useState<"cards" | "table">("cards");
   const [filter, setFilter] = useState<Filter>("all");

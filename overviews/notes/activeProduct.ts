@@ -1,7 +1,8 @@
 // The open workspace and its active product, as the capture views read them.
 import type { Product } from "../../planning";
-import { useActiveProductStore, useProductsStore, useWorkspaceStore } from "../../ui/stores";
+import { useActiveProductStore, useWorkspaceStore } from "../../ui/stores";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
+import { useProductsStore } from "../../planning";
 
 export interface ActiveProduct {
   workspace: WorkspaceRef | null;
@@ -14,15 +15,12 @@ export interface ActiveProduct {
 export function useActiveProduct(): ActiveProduct {
   const workspace = useWorkspaceStore((s) => s.workspace);
   const productId = useActiveProductStore((s) => (workspace ? s.activeId(workspace.path) : null));
-  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const products = useProductsStore((s) => s.items);
   const product = productId === null ? null : products.find((p) => p.id === productId) ?? null;
   return { workspace, productId, product };
 }
 
-/**
- * The shared collection stores hold loosely typed records; the planning records go into them
- * as they are.
- */
+/** Records of a hand-made list (a fixture) as the typed stores take them. */
 export function asStoreItems<S>(items: readonly object[]): S[] {
   return items as unknown as S[];
 }

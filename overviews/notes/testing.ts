@@ -1,6 +1,6 @@
 // Test helpers of the capture views: a services object holding only the members a test gives,
 // every other member failing as a stand-in does. Test-only.
-import { unavailableNamespace, type Services } from "../../ui/app/services";
+import { unavailableNamespace, type Services } from "../../ui/stores/services";
 
 type Partialish = { [K in keyof Services]?: unknown };
 

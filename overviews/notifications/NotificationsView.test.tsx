@@ -2,10 +2,11 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { release, task } from "../../planning/testing";
-import { useIdeasStore, useReleasesStore, useTasksStore } from "../../ui/stores";
 import { NotificationsView } from "./NotificationsView";
 import { useNotificationStore } from "./stores";
 import { closeTestProduct, openTestProduct } from "./testing";
+import { useIdeasStore } from "../stores";
+import { useReleasesStore, useTasksStore } from "../../planning";
 
 
 beforeEach(() => {

@@ -4,15 +4,12 @@ import { vi } from "vitest";
 import { useDocsStore } from "../../documents";
 import {
   useActiveProductStore,
-  useFeaturesStore,
-  useIdeasStore,
-  useProductsStore,
-  useReleasesStore,
-  useTasksStore,
   useWorkspaceStore,
 } from "../../ui/stores";
 import { defaultEvents } from "./notifications";
 import { useNotificationStore } from "./stores";
+import { useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "../../planning";
+import { useIdeasStore } from "../stores";
 
 export const TEST_WORKSPACE = "/ws";
 

@@ -1,11 +1,11 @@
 // The active product's notification feed with the read marks applied.
 import { useMemo } from "react";
-import type { Release, Task } from "../../planning";
-import { releasesOfProduct, tasksOfProduct, todayDate } from "../../planning";
-import { useActiveProductStore, useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
-import { ideasOfProduct, type Idea } from "../ideas/ideas";
+import { tasksOfProduct, todayDate, releasesOfProduct, useReleasesStore, useTasksStore } from "../../planning";
+import { useActiveProductStore, useWorkspaceStore } from "../../ui/stores";
 import { buildNotifications, type NotificationItem } from "./notifications";
 import { useNotificationStore } from "./stores";
+import { ideasOfProduct } from "../ideas/ideas";
+import { useIdeasStore } from "../stores";
 
 export interface NotificationFeed {
   items: NotificationItem[];
@@ -20,9 +20,9 @@ export function useActiveProductId(): string | null {
 
 export function useNotificationFeed(): NotificationFeed {
   const productId = useActiveProductId();
-  const tasks = useTasksStore((s) => s.items) as unknown as Task[];
-  const ideas = useIdeasStore((s) => s.items) as unknown as Idea[];
-  const releases = useReleasesStore((s) => s.items) as unknown as Release[];
+  const tasks = useTasksStore((s) => s.items);
+  const ideas = useIdeasStore((s) => s.items);
+  const releases = useReleasesStore((s) => s.items);
   const read = useNotificationStore((s) => s.read);
   const events = useNotificationStore((s) => s.events);
   // "Today" is read on every render, so due items move at the first render after midnight.

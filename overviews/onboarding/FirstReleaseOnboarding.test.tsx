@@ -2,13 +2,14 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { release } from "../../planning/testing";
-import { ServicesProvider } from "../../ui/app/services";
+import { ServicesProvider } from "../../ui/stores/services";
 import { createSettingsStorage } from "../../ui/stores/settingsStorage";
-import { useActiveProductStore, useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore } from "../../ui/stores";
+import { useActiveProductStore } from "../../ui/stores";
 import { asStoreItems } from "../notes/activeProduct";
 import { fakeServices } from "../notes/testing";
 import { FirstReleaseOnboarding } from "./FirstReleaseOnboarding";
 import { createOnboardingStore, isPending } from "./onboardingStore";
+import { useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore } from "../../planning";
 
 const ws = { path: "/w", name: "Acme" };
 const product = { id: "p", name: "Acme", slug: "acme", color: "", order: 0, status: "active", createdAt: 0, docRoot: "" };

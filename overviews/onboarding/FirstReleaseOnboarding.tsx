@@ -1,22 +1,25 @@
 // "Plan your first release": the new workspace's first release with its bugfix and features.
 import { useEffect, useRef, useState } from "react";
-import type { Bugfix, Feature, Product, Release, VersionBumpKind } from "../../planning";
+import { Icon } from "../../ui/shell/icons";
+import { useEscapeKey } from "../../ui/shell/useEscapeKey";
+import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
+import type { VersionBumpKind } from "../../planning";
 import {
   bumpVersion,
   duplicateVersionMessage,
   featuresOfProduct,
   isDuplicateVersion,
   releasesOfProduct,
+  useBugfixesStore,
+  useFeaturesStore,
+  useProductsStore,
+  useReleasesStore,
   versionBumpKinds,
   versionBumpLabels,
 } from "../../planning";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
-import { Icon } from "../../ui/shell/icons";
-import { useEscapeKey } from "../../ui/shell/useEscapeKey";
-import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
-import { useActiveProductStore, useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore } from "../../ui/stores";
-import { asStoreItems } from "../notes/activeProduct";
+import { useActiveProductStore } from "../../ui/stores";
 import { DialogFrame } from "../notes/DialogFrame";
 import { firstReleaseRecords, workspaceProduct } from "./firstRelease";
 
@@ -29,10 +32,10 @@ export interface FirstReleaseOnboardingProps {
 
 export function FirstReleaseOnboarding({ workspace, onClose, onOpenRelease, uuid = () => crypto.randomUUID() }: FirstReleaseOnboardingProps) {
   const services = useServices();
-  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const products = useProductsStore((s) => s.items);
   const productsLoaded = useProductsStore((s) => s.loaded);
   const productId = useActiveProductStore((s) => s.activeId(workspace.path));
-  const allReleases = useReleasesStore((s) => s.items) as unknown as Release[];
+  const allReleases = useReleasesStore((s) => s.items);
   const [kind, setKind] = useState<VersionBumpKind>("minor");
   const [version, setVersion] = useState("0.1.0");
   const [name, setName] = useState("");
@@ -46,7 +49,7 @@ export function FirstReleaseOnboarding({ workspace, onClose, onOpenRelease, uuid
   const releases = productId ? releasesOfProduct(allReleases, productId) : [];
   const releaseCount = releases.length;
   useEffect(() => {
-    setVersion(bumpVersion(releasesOfProduct(useReleasesStore.getState().items as unknown as Release[], productId ?? ""), kind));
+    setVersion(bumpVersion(releasesOfProduct(useReleasesStore.getState().items, productId ?? ""), kind));
     // The kind buttons set the text themselves; only a change in the release count moves it on.
   }, [releaseCount, productId]);
 
@@ -61,9 +64,9 @@ export function FirstReleaseOnboarding({ workspace, onClose, onOpenRelease, uuid
     if (madeProduct.current) return;
     madeProduct.current = true;
     const product = workspaceProduct(workspace.name, products, uuid(), Date.now());
-    useProductsStore.getState().setItems(asStoreItems([product]));
+    useProductsStore.getState().setItems([product]);
     active.setActive(workspace.path, product.id);
-    services.products.saveAll(workspace.path, asStoreItems([product])).catch((err: unknown) => setError(errorText(err)));
+    services.products.saveAll(workspace.path, [product]).catch((err: unknown) => setError(errorText(err)));
   }, [productsLoaded, products, workspace, services, uuid]);
 
   useEscapeKey(onClose);
@@ -84,7 +87,7 @@ export function FirstReleaseOnboarding({ workspace, onClose, onOpenRelease, uuid
     }
     setCreating(true);
     setError(null);
-    const features = useFeaturesStore.getState().items as unknown as Feature[];
+    const features = useFeaturesStore.getState().items;
     const made = firstReleaseRecords({
       productId,
       version: trimmed,
@@ -95,12 +98,12 @@ export function FirstReleaseOnboarding({ workspace, onClose, onOpenRelease, uuid
       uuid,
       now: Date.now(),
     });
-    const nextReleases = [...(useReleasesStore.getState().items as unknown as Release[]), made.release];
-    const nextBugfixes = [...(useBugfixesStore.getState().items as unknown as Bugfix[]), made.bugfix];
+    const nextReleases = [...useReleasesStore.getState().items, made.release];
+    const nextBugfixes = [...useBugfixesStore.getState().items, made.bugfix];
     const nextFeatures = [...features, ...made.features];
-    useReleasesStore.getState().setItems(asStoreItems(nextReleases));
-    useBugfixesStore.getState().setItems(asStoreItems(nextBugfixes));
-    useFeaturesStore.getState().setItems(asStoreItems(nextFeatures));
+    useReleasesStore.getState().setItems(nextReleases);
+    useBugfixesStore.getState().setItems(nextBugfixes);
+    useFeaturesStore.getState().setItems(nextFeatures);
     try {
       await Promise.all([
         services.releases.saveAll(workspace.path, nextReleases),

@@ -2,11 +2,13 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { feature, release, task } from "../../planning/testing";
-import { ServicesProvider, type Services } from "../../ui/app/services";
-import { useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
+import { useWorkspaceStore } from "../../ui/stores";
 import { createSettingsStorage } from "../../ui/stores/settingsStorage";
 import { PortfolioView } from "./PortfolioView";
 import { createPortfolioStore, PORTFOLIO_STORE_NAME } from "./rollups";
+import { useIdeasStore } from "../stores";
+import { useReleasesStore, useTasksStore } from "../../planning";
 
 const OPEN = { path: "/open", name: "open" };
 const OTHER = { path: "/other", name: "other" };

@@ -4,9 +4,10 @@ import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { buildDoc } from "../../documents";
 import { task } from "../../planning/testing";
-import { ServicesProvider, type Services } from "../../ui/app/services";
-import { useTasksStore, useWorkspaceStore } from "../../ui/stores";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
+import { useWorkspaceStore } from "../../ui/stores";
 import { usePortfolioRollups } from "./usePortfolioRollups";
+import { useTasksStore } from "../../planning";
 
 const ref = (path: string) => ({ path, name: path.slice(1) });
 

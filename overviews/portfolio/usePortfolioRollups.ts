@@ -3,11 +3,14 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useDocsStore } from "../../documents";
 import type { Feature, Release, Task } from "../../planning";
-import { useServices, type Services } from "../../ui/app/services";
+import { useServices, type Services } from "../../ui/stores/services";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
-import { useDesignPackStore, useFeaturesStore, useIdeasStore, useReleasesStore, useTasksStore, useWorkspaceStore } from "../../ui/stores";
+import { useWorkspaceStore } from "../../ui/stores";
 import type { Idea } from "../ideas/ideas";
 import { emptyRollupSource, loadingRollup, projectRollup, type ProjectRollup, type RollupSource } from "./rollups";
+import { useDesignPackStore } from "../../designs";
+import { useFeaturesStore, useReleasesStore, useTasksStore } from "../../planning";
+import { useIdeasStore } from "../stores";
 
 /**
  * Reads one other project's lists. A failed document listing only drops the documents; any
@@ -46,10 +49,10 @@ function useLiveSource(): RollupSource {
   const docs = useDocsStore((s) => s.docs);
   return useMemo(
     () => ({
-      tasks: tasks as unknown as Task[],
-      releases: releases as unknown as Release[],
-      features: features as unknown as Feature[],
-      inbox: inbox as unknown as Idea[],
+      tasks,
+      releases,
+      features,
+      inbox,
       designs,
       docs,
     }),

@@ -2,11 +2,13 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { release, task } from "../../planning/testing";
-import { useActiveProductStore, useIdeasStore, useReleasesStore, useTasksStore } from "../../ui/stores";
+import { useActiveProductStore } from "../../ui/stores";
 import { useNotificationStore } from "../notifications/stores";
 import { closeTestProduct, openTestProduct } from "../notifications/testing";
 import { ProgressRing, RING_CIRCUMFERENCE } from "./ProgressRing";
 import { TodayView } from "./TodayView";
+import { useIdeasStore } from "../stores";
+import { useReleasesStore, useTasksStore } from "../../planning";
 
 const props = () => ({
   onOpenRelease: vi.fn(),

@@ -2,8 +2,20 @@
 // its open and overdue tasks, the tasks per due bucket and the next feature to work on.
 import { useMemo } from "react";
 import type { DueBucket, Feature, Release, ReleaseProgress, Task } from "../../planning";
-import { activeRelease, featuresOfProduct, groupByDue, nextFeature, overdueCount, releaseProgress, releasesOfProduct, tasksOfProduct, todayDate } from "../../planning";
-import { useFeaturesStore, useReleasesStore, useTasksStore } from "../../ui/stores";
+import {
+  activeRelease,
+  tasksOfProduct,
+  featuresOfProduct,
+  groupByDue,
+  nextFeature,
+  todayDate,
+  overdueCount,
+  releaseProgress,
+  releasesOfProduct,
+  useFeaturesStore,
+  useReleasesStore,
+  useTasksStore,
+} from "../../planning";
 import { useActiveProductId } from "../notifications/useNotificationFeed";
 
 export interface ReleaseSummary {
@@ -46,9 +58,9 @@ export function releaseSummary(productId: string | null, lists: SummaryLists, to
 
 export function useReleaseSummary(): ReleaseSummary {
   const productId = useActiveProductId();
-  const releases = useReleasesStore((s) => s.items) as unknown as Release[];
-  const features = useFeaturesStore((s) => s.items) as unknown as Feature[];
-  const tasks = useTasksStore((s) => s.items) as unknown as Task[];
+  const releases = useReleasesStore((s) => s.items);
+  const features = useFeaturesStore((s) => s.items);
+  const tasks = useTasksStore((s) => s.items);
   const today = todayDate();
   return useMemo(() => releaseSummary(productId, { releases, features, tasks }, today), [productId, releases, features, tasks, today]);
 }

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ServicesProvider } from "../../ui/app/services";
+import { ServicesProvider } from "../../ui/stores/services";
 import { fakeServices } from "../notes/testing";
 import type { DocFolderCandidate, NewProjectPorts } from "./newProject";
 import { NewProjectWizard } from "./NewProjectWizard";

@@ -1,6 +1,6 @@
 // "Create project": name and colour, the project root, then the documentation folder to import.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { randomPaletteColor } from "../../ui/shell/colors";
 import { ColorField } from "../../ui/shell/ColorPicker";
 import { errorText } from "../../ui/shell/errorText";

@@ -2,7 +2,7 @@
 // imported documentation folder; and the checks on the folders the user picks.
 import type { ConnectedFolder, FolderRole, Product } from "../../planning";
 import { baseName, isPathWithin, nextProductOrder, pathsOverlap, productDocRoot, productSlug, setFolderOfRole, uniqueProductSlug } from "../../planning";
-import type { Services } from "../../ui/app/services";
+import type { Services } from "../../ui/stores/services";
 import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
 
 /** A folder under the project root offered as its documentation. */
@@ -45,8 +45,8 @@ function member<T>(owner: object, name: string): T {
 
 /** The ports over the window's `services`; a member its owner has not built fails when used. */
 export function newProjectPorts(services: Services): NewProjectPorts {
-  const project = services.project as unknown as StorageProposal;
-  const connection = services.connection as unknown as ConnectionImport;
+  const project: StorageProposal = services.project;
+  const connection: ConnectionImport = services.connection;
   return {
     defaultStorageBase: async () => member<StorageProposal["defaultStorageBase"]>(project, "defaultStorageBase")(),
     proposeStoragePath: (base, name) => member<StorageProposal["proposeStoragePath"]>(project, "proposeStoragePath")(base, name),

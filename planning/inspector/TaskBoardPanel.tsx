@@ -1,19 +1,15 @@
 // The inspector's Board tab: the current release of the active product, its features with their
 // tasks, a tick per task and a quick add for an empty feature.
 import { useState, type KeyboardEvent } from "react";
-import type { Feature, Release, Task } from "../model/records";
 import { featureStageLabels } from "../model/vocabularies";
-import { useServices } from "../../ui/app/services";
+import { useFeaturesStore, useReleasesStore, useTasksStore } from "../stores";
+import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import {
   useActiveProductStore,
-  useFeaturesStore,
-  useReleasesStore,
-  useTasksStore,
   useToastStore,
   useWorkspaceStore,
-  type WorkspaceRecord,
 } from "../../ui/stores";
 import { toggleTaskDone } from "../views/tasks/tickTask";
 import { NO_STAGE_DOT, PRIORITY_DOT, releaseLabel, STAGE_DOT, taskBoard, newBoardTask, type BoardGroup } from "./taskBoard";
@@ -29,9 +25,9 @@ export function TaskBoardPanel({ onOpenTask, onOpenRelease, onOpenFeature, newId
   const services = useServices();
   const workspacePath = useWorkspaceStore((s) => s.workspace?.path ?? null);
   const productId = useActiveProductStore((s) => (workspacePath ? s.activeId(workspacePath) : null));
-  const releases = useReleasesStore((s) => s.items) as unknown as Release[];
-  const features = useFeaturesStore((s) => s.items) as unknown as Feature[];
-  const tasks = useTasksStore((s) => s.items) as unknown as Task[];
+  const releases = useReleasesStore((s) => s.items);
+  const features = useFeaturesStore((s) => s.items);
+  const tasks = useTasksStore((s) => s.items);
   const board = taskBoard(productId, { releases, features, tasks });
 
   const toggle = (taskId: string) =>
@@ -44,9 +40,9 @@ export function TaskBoardPanel({ onOpenTask, onOpenRelease, onOpenFeature, newId
 
   const addTask = (featureId: string, title: string) => {
     if (!workspacePath || !productId) return;
-    const current = useTasksStore.getState().items as unknown as Task[];
+    const current = useTasksStore.getState().items;
     const task = newBoardTask(current, { productId, featureId, title }, { id: newId(), now: Date.now() });
-    const items = [...useTasksStore.getState().items, task as unknown as WorkspaceRecord];
+    const items = [...useTasksStore.getState().items, task];
     useTasksStore.getState().setItems(items);
     // The collection keeps the new task when the write fails; the toast says so.
     services.tasks.saveAll(workspacePath, items).catch((err: unknown) => useToastStore.getState().error(errorText(err)));

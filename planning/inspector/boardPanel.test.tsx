@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ServicesProvider, type Services } from "../../ui/app/services";
-import { useActiveProductStore, useReleasesStore, useWorkspaceStore } from "../../ui/stores";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
+import { useActiveProductStore, useWorkspaceStore } from "../../ui/stores";
+import { useReleasesStore } from "../stores";
 import { taskBoardInspectorPanel } from "./boardPanel";
 
 afterEach(cleanup);

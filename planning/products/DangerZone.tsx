@@ -1,11 +1,12 @@
 // Moving the whole project storage and deleting the product.
 import { useState } from "react";
 import type { Product } from "../model/records";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { Icon } from "../../ui/shell/icons";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
-import { useProductsStore, useToastStore, useWorkspaceStore } from "../../ui/stores";
+import { useToastStore, useWorkspaceStore } from "../../ui/stores";
 import { moveProjectStorage } from "./productSettings";
+import { useProductsStore } from "../stores";
 
 export function DangerZone(props: {
   productId: string;
@@ -15,7 +16,7 @@ export function DangerZone(props: {
 }) {
   const { workspacePath } = props;
   const services = useServices();
-  const product = (useProductsStore((state) => state.items) as unknown as Product[]).find((p) => p.id === props.productId);
+  const product = useProductsStore((state) => state.items).find((p) => p.id === props.productId);
   const [busy, setBusy] = useState(false);
   if (!product) return null;
 

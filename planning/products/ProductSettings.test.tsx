@@ -3,12 +3,12 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Product } from "../model/records";
-import { ServicesProvider, type Services } from "../../ui/app/services";
+import { ServicesProvider, type Services } from "../../ui/stores/services";
 import { useDocsStore } from "../../documents/service/docsStore";
-import { useProductsStore, useToastStore } from "../../ui/stores";
-import type { ProductFileRecord } from "../../ui/stores/files/productFiles";
+import { useToastStore } from "../../ui/stores";
 import { DangerZone } from "./DangerZone";
 import { ProductSettingsSection } from "./ProductSettingsSection";
+import { useProductsStore } from "../stores";
 
 const base = { slug: "s", color: "var(--sage-500)", order: 0, status: "active", createdAt: 0 } as const;
 const app: Product = { ...base, id: "app", name: "App", docRoot: "products/app" };
@@ -23,7 +23,7 @@ beforeEach(() => {
     products: { saveAll: vi.fn(async (_ws: string, list: unknown[]) => void saved.push(list)) },
     docs: { moveFolder: vi.fn(async () => 2) },
   } as unknown as Services;
-  useProductsStore.getState().setItems([app, root] as unknown as ProductFileRecord[]);
+  useProductsStore.getState().setItems([app, root]);
   useDocsStore.getState().reset();
   useToastStore.getState().clear();
 });

@@ -1,15 +1,15 @@
 // The product's own settings: name, status, colour, icon, and the move of its document folder.
 import { useState } from "react";
-import type { Product } from "../model/records";
 import { productStatuses, productStatusLabels } from "../model/vocabularies";
-import { useServices } from "../../ui/app/services";
+import { useServices } from "../../ui/stores/services";
 import { ColorField } from "../../ui/shell/ColorPicker";
 import { IconField } from "../../ui/shell/icons";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { useDocsStore } from "../../documents";
-import { useProductsStore, useToastStore } from "../../ui/stores";
+import { useToastStore } from "../../ui/stores";
 import { productPorts } from "./ports";
 import { initialForm, moveDocFolder, saveProductSettings, typedFolder, type ProductForm } from "./productSettings";
+import { useProductsStore } from "../stores";
 
 export function ProductSettingsSection(props: {
   productId: string;
@@ -19,7 +19,7 @@ export function ProductSettingsSection(props: {
 }) {
   const { productId, workspacePath } = props;
   const services = useServices();
-  const product = (useProductsStore((state) => state.items) as unknown as Product[]).find((p) => p.id === productId);
+  const product = useProductsStore((state) => state.items).find((p) => p.id === productId);
   // Filled once from the stored product; edits stay here until Save or Move.
   const [edited, setEdited] = useState<ProductForm | null>(() => (product ? initialForm(product) : null));
   const [busy, setBusy] = useState(false);

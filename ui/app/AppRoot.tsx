@@ -15,7 +15,7 @@ import { typingNow } from "../shell/typingGuard";
 import { byId, keepIdentity, sameRecords } from "../stores/files/recordMerge";
 import { followUserFiles } from "./otherWindows";
 import { contextBundles } from "./glue/records";
-import { useComposerStore } from "../../ai";
+import { useComposerStore, usePromptCardStore, useRunRecordStore } from "../../ai";
 import { applyTheme, isDarkTheme } from "../styles/theme";
 import {
   onSettingsProblem,
@@ -23,29 +23,22 @@ import {
   takeInSettings,
   useActiveProductStore,
   useAppearanceStore,
-  useBugfixesStore,
-  useDesignPackStore,
-  useFeaturesStore,
   useHelpStore,
-  useIdeasStore,
-  useProductsStore,
-  usePromptCardStore,
-  useReleasesStore,
-  useRunRecordStore,
-  useTasksStore,
   useTemplateListStore,
   useToastStore,
   useWorkspaceStore,
   type SettingsProblem,
 } from "../stores";
 import type { JsonRecord } from "../stores/loadedData";
-import { loadNewProjectWizard, useOnboardingStore } from "../../overviews";
+import { loadNewProjectWizard, useIdeasStore, useOnboardingStore } from "../../overviews";
 import { Launcher } from "./launcher/Launcher";
-import { useServices, type Services } from "./services";
+import { useServices, type Services } from "../stores/services";
 import { startChoice } from "./startChoice";
 import { startWorkspaceLoad, type LoaderStores } from "./workspaceLoader";
 import { appWiring } from "./appWiring";
 import { WorkspaceGoneNotice } from "./launcher/WorkspaceGoneNotice";
+import { useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "../../planning";
+import { useDesignPackStore } from "../../designs";
 
 // The workspace shell and its views are most of the interface; the launcher paints without
 // them, and the window loads them right after its first paint (`preloadWorkspaceShell`).

@@ -7,7 +7,7 @@ import { createSettingsStorage } from "../stores/settingsStorage";
 import { createAppWiring, type AppWiring } from "./appWiring";
 import { buildServices } from "./bootstrap";
 import { createServiceDialogs } from "./glue/serviceDialogs";
-import { isUnavailable, type Services } from "./services";
+import { isUnavailable, type Services } from "../stores/services";
 
 let host: FakeHost;
 let ws: string;

@@ -6,8 +6,8 @@ import { createFakeHost, type FakeHost } from "../shell/testing/fakeHost";
 import { createSettingsStorage } from "../stores/settingsStorage";
 import { createWorkspaceStore } from "../stores/workspace";
 import { buildServices, initialWorkspacePath, installTitleUpdater, isSecondaryWindow } from "./bootstrap";
-import { isUnavailable, ServicesProvider, useServices } from "./services";
-import type { Sender } from "./namespaces";
+import { isUnavailable, ServicesProvider, useServices } from "../stores/services";
+import type { Sender } from "../../ai";
 
 let host: FakeHost;
 beforeEach(() => {

@@ -25,12 +25,16 @@ import { createRunsFileStore } from "../stores/files/runFiles";
 import { createLoadGate, gateSaves, type GatedFile, type SavesWhole } from "../stores/loadGate";
 import type { WorkspaceStore } from "../stores/workspace";
 import { flushPendingWrites } from "../shell/pendingWrites";
+import type { DesignPack } from "../../designs";
+import type { Idea } from "../../overviews";
+import type { Bugfix, Feature, Product, Release, Task } from "../../planning";
 import { AppRoot, preloadWorkspaceShell } from "./AppRoot";
-import { unavailableNamespace, ServicesProvider, type NeighbourNamespace, type Services } from "./services";
+import { unavailableNamespace, ServicesProvider, type Services } from "../stores/services";
 import {
   BUILD_ORDER_AFTER_SENDERS,
   BUILD_ORDER_BEFORE_SENDERS,
   plainRegistry,
+  type NeighbourNamespace,
   type ServiceWiring,
   type WiringContext,
 } from "./wiring";
@@ -68,7 +72,6 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
     settingsStorage,
     invoke: (name, args) => invoke(name, args),
     httpFetch: (url, init) => hostApi.httpFetch(url, init),
-    snapshots: undefined,
     bundles,
     runs: createRunsFileStore(files, wiring.responseDocument),
     promptsFile: gated("prompts", createPromptsFileStore(files)),
@@ -119,14 +122,14 @@ export function buildServices(options: BuildServicesOptions = {}): Services {
     assist: built.assist!,
     flow: built.flow!,
     responses: ctx.runs,
-    products: gated("products", createProductStore(files)),
-    inbox: gated("ideas", createListFileStore(files, "inbox.json")),
+    products: gated("products", createProductStore<Product>(files)),
+    inbox: gated("ideas", createListFileStore<Idea>(files, "inbox.json")),
     attachments: createAttachmentStore(files, dialogs),
-    tasks: gated("tasks", createListFileStore(files, "tasks.json")),
-    releases: gated("releases", createListFileStore(files, "releases.json")),
-    features: gated("features", createListFileStore(files, "features.json")),
-    bugfixes: gated("bugfixes", createListFileStore(files, "bugfixes.json")),
-    designs: gated("designs", createListFileStore(files, "designs.json")),
+    tasks: gated("tasks", createListFileStore<Task>(files, "tasks.json")),
+    releases: gated("releases", createListFileStore<Release>(files, "releases.json")),
+    features: gated("features", createListFileStore<Feature>(files, "features.json")),
+    bugfixes: gated("bugfixes", createListFileStore<Bugfix>(files, "bugfixes.json")),
+    designs: gated("designs", createListFileStore<DesignPack>(files, "designs.json")),
     bundles,
     designService: built.designService!,
     globalSettings: createGlobalSettingsStore(files),

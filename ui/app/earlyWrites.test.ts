@@ -57,7 +57,7 @@ function setup(held: string, extra: Record<string, string>) {
   const { fs, files, release } = memoryFs({ ...STORED_PRODUCTS, ...extra }, held);
   const json = new JsonFiles(fs);
   const gate = createLoadGate();
-  const listStore = (file: string, name: Parameters<typeof gateSaves>[1]) => gateSaves(gate, name, createListFileStore(json, file));
+  const listStore = (file: string, name: Parameters<typeof gateSaves>[1]) => gateSaves(gate, name, createListFileStore<never>(json, file));
   const promptsFile = gateSaves(gate, "prompts", createPromptsFileStore(json));
   const runs = createRunsFileStore(json, () => "# run");
   const services: LoaderServices & { responses: typeof runs } = {
@@ -107,11 +107,11 @@ const collection = (name: string, file: string, store: keyof LoaderStores, servi
   name,
   file: `${V}/${file}`,
   change: (t) => {
-    const target = t.stores[store] as ReturnType<typeof createCollectionStore<WorkspaceRecord>>;
+    const target = t.stores[store] as unknown as ReturnType<typeof createCollectionStore<WorkspaceRecord>>;
     target.getState().upsert({ id: "new", productId: "p1" });
-    return t.services[service].saveAll(WS, target.getState().items);
+    return t.services[service].saveAll(WS, target.getState().items as never);
   },
-  memory: (t) => (t.stores[store] as ReturnType<typeof createCollectionStore<WorkspaceRecord>>).getState().items,
+  memory: (t) => (t.stores[store] as unknown as ReturnType<typeof createCollectionStore<WorkspaceRecord>>).getState().items,
   disk: (t) => fileIds(t, `${V}/${file}`, "items"),
 });
 
@@ -136,7 +136,7 @@ const CASES: Case[] = [
     name: "products",
     file: `${V}/products/p2/settings.json`,
     change: (t) => {
-      t.stores.products.getState().upsert(product("new"));
+      t.stores.products.getState().upsert(product("new") as never);
       return t.services.products.saveAll(WS, t.stores.products.getState().items as never);
     },
     memory: (t) => t.stores.products.getState().items,
@@ -193,7 +193,7 @@ describe("a change made before the load ends", () => {
     };
     const load = startWorkspaceLoad({ path: WS, name: "w" }, { services: t.services, stores: t.stores });
     await new Promise((r) => setTimeout(r, 0));
-    t.stores.tasks.getState().upsert({ id: "new" });
+    t.stores.tasks.getState().upsert({ id: "new" } as never);
     const saved = t.services.tasks.saveAll(WS, t.stores.tasks.getState().items);
     t.release();
     await load.done;

@@ -19,7 +19,7 @@ import { createAppWiring, type AppWiring } from "./appWiring";
 import { buildServices } from "./bootstrap";
 import { createServiceDialogs } from "./glue/serviceDialogs";
 import { createRunWiring, type RunStores } from "./runWiring";
-import type { Services } from "./services";
+import type { Services } from "../stores/services";
 
 let host: FakeHost;
 let ws: string;
@@ -53,7 +53,7 @@ const card: PromptCard = {
   running: false,
 };
 
-const items = (list: WorkspaceRecord[]) => ({ getState: () => ({ items: list }) });
+const items = (list: WorkspaceRecord[]) => ({ getState: () => ({ items: list as never[] }) });
 
 beforeEach(() => {
   host = createFakeHost();

@@ -4,36 +4,41 @@ import {
   createStopJob,
   createUseRunPromptCards,
   createUseSaveRunResult,
-  type CardRunner,
   type PromptCardStore,
   type RunJob,
   type RunJobStore,
   type RunModelSettings,
   type RunRecordStore,
   type SaveRunResult,
+  usePromptCardStore,
+  useRunJobStore,
+  useRunRecordStore,
 } from "../../ai";
 import { useDocsStore, type DocsStoreApi } from "../../documents";
-import { cardPlanningLinks, projectRootPath, type Bugfix, type ConnectedFolder, type Feature, type Product, type Task } from "../../planning";
+import {
+  type Bugfix,
+  type Feature,
+  type Product,
+  cardPlanningLinks,
+  projectRootPath,
+  type Task,
+  useBugfixesStore,
+  useFeaturesStore,
+  useProductsStore,
+  useTasksStore,
+} from "../../planning";
 import * as hostApi from "../shell/hostApi";
 import { joinPath } from "../shell/paths";
 import {
   useActiveProductStore,
-  useBugfixesStore,
-  useFeaturesStore,
-  useProductsStore,
-  usePromptCardStore,
-  useRunJobStore,
-  useRunRecordStore,
-  useTasksStore,
   useToastStore,
   useWorkspaceStore,
-  type WorkspaceRecord,
 } from "../stores";
 import { appWiring } from "./appWiring";
-import { useServices, type Services } from "./services";
+import { useServices, type Services } from "../stores/services";
 
 type Read<S> = { getState(): S };
-type Items = Read<{ items: readonly WorkspaceRecord[] }>;
+type Items<T> = Read<{ items: T[] }>;
 
 /** The stores a run reads and fills. */
 export interface RunStores {
@@ -44,10 +49,10 @@ export interface RunStores {
   toast: Read<{ show(message: string, icon?: string): void; error(message: string): void }>;
   workspace: Read<{ workspace: { path: string } | null }>;
   activeProduct: Read<{ activeId(workspacePath: string): string | null }>;
-  products: Items;
-  tasks: Items;
-  features: Items;
-  bugfixes: Items;
+  products: Items<Product>;
+  tasks: Items<Task>;
+  features: Items<Feature>;
+  bugfixes: Items<Bugfix>;
 }
 
 export type RunServices = Pick<Services, "docs" | "prompts" | "queue" | "responses" | "connection" | "senders">;
@@ -66,12 +71,6 @@ export interface RunWiring {
   stopJob(job: RunJob): void;
 }
 
-// The frame declares these namespaces by their loosest members; `appWiring` builds the queue
-// from the AI subsystem's card runner, and the connection is the folder sync engine.
-type PullNew = (workspacePath: string, docRoot: string, folder: ConnectedFolder) => Promise<number>;
-const cardRunner = (services: RunServices) => services.queue as unknown as CardRunner;
-
-const itemsOf = <T>(store: Items) => store.getState().items as unknown as T[];
 
 export function createRunWiring(services: RunServices, options: RunWiringOptions): RunWiring {
   const { stores } = options;
@@ -80,7 +79,7 @@ export function createRunWiring(services: RunServices, options: RunWiringOptions
     const path = workspacePath();
     return path === null ? null : stores.activeProduct.getState().activeId(path);
   };
-  const products = () => itemsOf<Product>(stores.products);
+  const products = () => stores.products.getState().items;
   const toast = {
     show: (message: string, icon?: string) => stores.toast.getState().show(message, icon),
     error: (message: string) => stores.toast.getState().error(message),
@@ -106,9 +105,9 @@ export function createRunWiring(services: RunServices, options: RunWiringOptions
     products,
     planningLinks: (card) =>
       cardPlanningLinks(card, {
-        tasks: itemsOf<Task>(stores.tasks),
-        features: itemsOf<Feature>(stores.features),
-        bugfixes: itemsOf<Bugfix>(stores.bugfixes),
+        tasks: stores.tasks.getState().items,
+        features: stores.features.getState().items,
+        bugfixes: stores.bugfixes.getState().items,
       }),
     settings: options.settings,
     cards: stores.cards,
@@ -121,14 +120,14 @@ export function createRunWiring(services: RunServices, options: RunWiringOptions
     },
     toast,
     prompts: services.prompts,
-    queue: cardRunner(services),
+    queue: services.queue,
     saveRunResult: save,
     listDocs: (path) => services.docs.listDocs(path),
     listFolders: (path) => services.docs.listFolders(path),
     // Read at the call: the connection namespace may still be a stand-in, whose failure the
     // run hook counts as a folder that could not be pulled.
     pullNew: (path, docRoot, folder) =>
-      (services.connection as unknown as { pullNew: PullNew }).pullNew(path, docRoot, folder),
+      services.connection.pullNew(path, docRoot, folder),
   }));
 
   return {

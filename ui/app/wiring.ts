@@ -7,8 +7,23 @@ import type { SettingsStorage } from "../stores/settingsStorage";
 import type { BundleStore, ListStore } from "../stores/files/listFiles";
 import type { JsonFiles } from "../stores/files/jsonFile";
 import type { RunFileRecord, RunsFileStore } from "../stores/files/runFiles";
-import type { IntegrationDescriptor, Sender } from "./namespaces";
-import type { NeighbourNamespace, Services } from "./services";
+import type { IntegrationDescriptor, Sender } from "../../ai";
+import type { Services } from "../stores/services";
+
+/** The namespaces other subsystems build; the frame builds everything else. */
+export type NeighbourNamespace =
+  | "docs"
+  | "project"
+  | "connection"
+  | "flow"
+  | "composer"
+  | "search"
+  | "prompts"
+  | "templates"
+  | "queue"
+  | "send"
+  | "assist"
+  | "designService";
 
 /** The registry the senders are registered in: insertion-ordered, a repeated id replaces in place. */
 export interface SenderRegistry {
@@ -28,7 +43,6 @@ export interface WiringContext {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
   /** The shell's HTTP client. */
   httpFetch: HttpFetch;
-  snapshots: unknown;
   bundles: BundleStore;
   runs: RunsFileStore;
   promptsFile: ListStore;

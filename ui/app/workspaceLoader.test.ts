@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildDoc } from "../../documents";
 import type { Product } from "../../planning";
-import type { ProductFileRecord } from "../stores/files/productFiles";
 import { emptyLoaderStores } from "./testing/loaderStores";
 import { startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
 
@@ -30,7 +29,7 @@ function setup(options: { files?: Record<string, unknown[]>; products?: Product[
     return value();
   };
   const list = (name: string) => ({
-    load: () => step(`load ${name}`, () => (options.files?.[name] ?? []) as unknown[]),
+    load: () => step(`load ${name}`, () => (options.files?.[name] ?? []) as never[]),
     saveAll: async (_ws: string, items: readonly unknown[]) => void (saved[name] = items),
   });
   let stopped = 0;
@@ -42,13 +41,13 @@ function setup(options: { files?: Record<string, unknown[]>; products?: Product[
       listTrash: () => step("listTrash", () => []),
     },
     prompts: {
-      loadPrompts: () => step("loadPrompts", () => options.cards ?? []),
+      loadPrompts: () => step("loadPrompts", () => (options.cards ?? []) as never[]),
       savePrompts: async (_ws, cards) => void (saved.prompts = cards),
     },
     responses: { list: () => step("runs", () => []) },
     products: {
       loadChecked: () =>
-        step("load products", () => ({ products: (options.products ?? []) as unknown as ProductFileRecord[], unreadable: options.unreadable ?? false })),
+        step("load products", () => ({ products: options.products ?? [], unreadable: options.unreadable ?? false })),
       saveAll: async (_ws, items) => void (saved.products = items),
     },
     inbox: list("inbox"),

@@ -6,6 +6,8 @@
 // Writes that views ask for before a file is in memory wait in the load gate; the load puts the
 // early changes on top of what it read and writes that once.
 import type { PromptCard, PromptCardStore, RunRecord, RunRecordStore } from "../../ai";
+import type { DesignPack } from "../../designs";
+import type { Idea } from "../../overviews";
 import type { Doc, DocWatchEvent, DocsService, DocsStoreApi, StopWatch, TrashStoreApi } from "../../documents";
 import {
   fillProductId,
@@ -24,32 +26,31 @@ import {
 } from "../../planning";
 import { errorText } from "../shell/errorText";
 import type { WorkspaceRef } from "../shell/workspaceNames";
-import type { WorkspaceRecord } from "../stores";
-import type { CollectionStore } from "../stores/collections";
-import type { GlobalSettingsStore, ProductFileRecord, ProductStore } from "../stores/files/productFiles";
+import type { CollectionStore, Identified } from "../stores/collections";
+import type { GlobalSettingsStore, ProductStore } from "../stores/files/productFiles";
 import type { ListStore } from "../stores/files/listFiles";
 import type { RunFileRecord, RunsFileStore } from "../stores/files/runFiles";
 import type { ToastState } from "../stores/memoryStores";
 import type { ActiveProductState } from "../stores/preferences";
 import type { WorkspaceState } from "../stores/workspace";
 import { GATED_FILES, withEarlyChanges, type GatedFile, type LoadGate } from "../stores/loadGate";
-import type { PromptsService } from "./namespaces";
-import type { WorkspaceFiles } from "./services";
+import type { PromptsService } from "../../ai";
+import type { WorkspaceFiles } from "../stores/services";
 
-type Collection = Pick<ListStore, "load" | "saveAll" | "follow">;
+type Collection<T> = Pick<ListStore<T>, "load" | "saveAll" | "follow">;
 
 /** What the load uses of `services`. */
 export interface LoaderServices {
   docs: Pick<DocsService, "listDocs" | "listFolders" | "watch" | "listTrash"> & Partial<Pick<DocsService, "allowWorkspace" | "listDocsAndFolders">>;
   prompts: Pick<PromptsService, "loadPrompts" | "savePrompts"> & { follow?: ListStore["follow"] };
   responses: Pick<RunsFileStore, "list" | "follow">;
-  products: Pick<ProductStore, "loadChecked" | "saveAll" | "follow">;
-  inbox: Collection;
-  tasks: Collection;
-  releases: Collection;
-  features: Collection;
-  bugfixes: Collection;
-  designs: Collection;
+  products: Pick<ProductStore<Product>, "loadChecked" | "saveAll" | "follow">;
+  inbox: Collection<Idea>;
+  tasks: Collection<Task>;
+  releases: Collection<Release>;
+  features: Collection<Feature>;
+  bugfixes: Collection<Bugfix>;
+  designs: Collection<DesignPack>;
   connection: { migrateProjectLink?(workspacePath: string, product: Product): Promise<Product | null> };
   globalSettings: GlobalSettingsStore;
   bundles?: Pick<ListStore, "follow">;
@@ -64,13 +65,13 @@ export interface LoaderStores {
   prompts: PromptCardStore;
   runs: RunRecordStore;
   trash: TrashStoreApi;
-  products: CollectionStore<WorkspaceRecord>;
-  ideas: CollectionStore<WorkspaceRecord>;
-  tasks: CollectionStore<WorkspaceRecord>;
-  releases: CollectionStore<WorkspaceRecord>;
-  features: CollectionStore<WorkspaceRecord>;
-  bugfixes: CollectionStore<WorkspaceRecord>;
-  designs: CollectionStore<WorkspaceRecord>;
+  products: CollectionStore<Product>;
+  ideas: CollectionStore<Idea>;
+  tasks: CollectionStore<Task>;
+  releases: CollectionStore<Release>;
+  features: CollectionStore<Feature>;
+  bugfixes: CollectionStore<Bugfix>;
+  designs: CollectionStore<DesignPack>;
   activeProduct: Store<Pick<ActiveProductState, "activeId" | "setActive">>;
   workspace: Store<Pick<WorkspaceState, "setWorkspace" | "removeRecent">>;
   toast: Store<Pick<ToastState, "error"> & Partial<Pick<ToastState, "show">>>;
@@ -254,7 +255,7 @@ async function runLoad(
   const tell = (message: string) => {
     if (!isSuperseded()) (toast().show ?? toast().error)(message, "history");
   };
-  const follow = (store: Pick<ListStore, "follow"> | undefined, current: () => unknown[], replace: (items: unknown[]) => void) => {
+  const follow = <T,>(store: Pick<ListStore<T>, "follow"> | undefined, current: () => T[], replace: (items: T[]) => void) => {
     const untie = store?.follow?.(path, { current, replace: (items) => !isSuperseded() && replace(items), tell, busy: deps.typing });
     if (untie) keepUntie(untie);
   };
@@ -359,11 +360,10 @@ async function runLoad(
     return;
   }
   // Records the views added or changed while the files were read go on top of what was read.
-  const early = (store: CollectionStore<WorkspaceRecord>, items: readonly unknown[]) =>
-    withEarlyChanges(items as WorkspaceRecord[], store.getState().items);
+  const early = <T extends Identified>(store: CollectionStore<T>, items: readonly T[]) => withEarlyChanges(items, store.getState().items);
   const [productLoad, inboxRead, tasksRead, releasesRead, featuresRead, bugfixesRead, designsRead] = read.value;
   const loaded = {
-    products: { products: asRecords<Product>(early(stores.products, productLoad.products)), unreadable: productLoad.unreadable },
+    products: { products: early(stores.products, productLoad.products), unreadable: productLoad.unreadable },
     inbox: early(stores.ideas, inboxRead),
     tasks: early(stores.tasks, tasksRead),
     releases: early(stores.releases, releasesRead),
@@ -414,43 +414,40 @@ async function runLoad(
 
   // Migrations and bugfixes.
   const migrated = migrateCollections(products, {
-    releases: asRecords<Release>(loaded.releases),
-    features: asRecords<Feature>(loaded.features),
-    tasks: asRecords<Task>(loaded.tasks),
+    releases: loaded.releases,
+    features: loaded.features,
+    tasks: loaded.tasks,
     inbox: loaded.inbox,
-    bugfixes: asRecords<Bugfix>(loaded.bugfixes),
+    bugfixes: loaded.bugfixes,
   });
   const { collections: lists, changed } = migrated;
   const reconciled = reconcileBugfixes(lists.releases, lists.bugfixes, newId, now());
 
   // Fill the stores, then write what the load changed or what waited for it.
   const finalProducts = products;
-  stores.products.getState().setItems(asRecords<WorkspaceRecord>(finalProducts));
-  stores.ideas.getState().setItems(asRecords<WorkspaceRecord>(lists.inbox));
-  stores.tasks.getState().setItems(asRecords<WorkspaceRecord>(lists.tasks));
-  stores.releases.getState().setItems(asRecords<WorkspaceRecord>(lists.releases));
-  stores.features.getState().setItems(asRecords<WorkspaceRecord>(lists.features));
-  stores.bugfixes.getState().setItems(asRecords<WorkspaceRecord>(reconciled.bugfixes));
-  stores.designs.getState().setItems(asRecords<WorkspaceRecord>(loaded.designs));
-  settle("products", productsChanged, () => services.products.saveAll(path, asRecords<ProductFileRecord>(finalProducts)));
+  stores.products.getState().setItems(finalProducts);
+  stores.ideas.getState().setItems(lists.inbox);
+  stores.tasks.getState().setItems(lists.tasks);
+  stores.releases.getState().setItems(lists.releases);
+  stores.features.getState().setItems(lists.features);
+  stores.bugfixes.getState().setItems(reconciled.bugfixes);
+  stores.designs.getState().setItems(loaded.designs);
+  settle("products", productsChanged, () => services.products.saveAll(path, finalProducts));
   settle("releases", changed.releases, () => services.releases.saveAll(path, lists.releases));
   settle("features", changed.features, () => services.features.saveAll(path, lists.features));
   settle("tasks", changed.tasks, () => services.tasks.saveAll(path, lists.tasks));
   settle("ideas", changed.inbox, () => services.inbox.saveAll(path, lists.inbox));
   settle("bugfixes", changed.bugfixes || reconciled.changed, () => services.bugfixes.saveAll(path, reconciled.bugfixes));
   settle("designs", false, () => services.designs.saveAll(path, loaded.designs));
-  const followed = [
-    [services.products, stores.products],
-    [services.inbox, stores.ideas],
-    [services.tasks, stores.tasks],
-    [services.releases, stores.releases],
-    [services.features, stores.features],
-    [services.bugfixes, stores.bugfixes],
-    [services.designs, stores.designs],
-  ] as const;
-  for (const [file, store] of followed) {
-    follow(file, () => store.getState().items, (items) => store.getState().setItems(asRecords<WorkspaceRecord>(items)));
-  }
+  const followList = <T extends Identified>(file: Pick<ListStore<T>, "follow">, store: CollectionStore<T>) =>
+    follow(file, () => store.getState().items, (items) => store.getState().setItems(items));
+  followList(services.products, stores.products);
+  followList(services.inbox, stores.ideas);
+  followList(services.tasks, stores.tasks);
+  followList(services.releases, stores.releases);
+  followList(services.features, stores.features);
+  followList(services.bugfixes, stores.bugfixes);
+  followList(services.designs, stores.designs);
   // Copies a write cut short left behind; the reads above have taken what they held.
   if (services.files) fire(() => services.files!.clearStaleCopies(path));
 

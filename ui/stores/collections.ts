@@ -35,3 +35,18 @@ export function createCollectionStore<T extends Identified>() {
 }
 
 export type CollectionStore<T extends Identified> = ReturnType<typeof createCollectionStore<T>>;
+
+/** Any record, read by the field names it shares with records of other kinds. */
+export type PlainRecord = Identified & { [field: string]: unknown };
+
+/**
+ * A typed list as code sees it that handles records of several kinds by their shared fields (the
+ * delete flows unlink by `releaseId` or `featureId`). Such code only copies the records it reads
+ * and drops fields of them, so what it puts back is still of the list's kind.
+ */
+export function asPlainList<T extends Identified>(store: CollectionStore<T>): CollectionStore<PlainRecord> {
+  return store as unknown as CollectionStore<PlainRecord>;
+}
+
+/** The records such code hands back, as the list's own kind again. */
+export const asOwnRecords = <T extends Identified>(items: readonly PlainRecord[]): T[] => items as unknown as T[];

@@ -3,7 +3,7 @@ import * as hostApi from "../shell/hostApi";
 import { useUnsavedFilesStore } from "../shell/nav/fileProblems";
 import type { Attachment } from "./files/attachmentFiles";
 import { createAppearanceStore } from "./appearance";
-import { createCollectionStore, type Identified } from "./collections";
+import type { Identified } from "./collections";
 import {
   createHelpStore,
   createIdeaCaptureStore,
@@ -21,9 +21,6 @@ import { createSettingsStorage, type SettingsProblem } from "./settingsStorage";
 import { createWorkspaceStore } from "./workspace";
 import { createPlanSegmentStore, createRouteStore } from "./navigation";
 import { createTemplateListStore } from "./loadedData";
-import { createPromptCardStore } from "../../ai/prompts/promptCardStore";
-import { createRunJobStore } from "../../ai/runs/runJobStore";
-import { createRunRecordStore } from "../../ai/runs/runRecordStore";
 
 export type { SettingsProblem };
 
@@ -68,19 +65,7 @@ export const useHelpStore = createHelpStore();
 export const useToastStore = createToastStore();
 export const useRouteStore = createRouteStore();
 export const usePlanSegmentStore = createPlanSegmentStore();
-export const usePromptCardStore = createPromptCardStore();
-export const useRunRecordStore = createRunRecordStore();
-/** The background jobs of this window; a workspace load leaves them listed. */
-export const useRunJobStore = createRunJobStore();
 export const useTemplateListStore = createTemplateListStore();
-
-export const useProductsStore = createCollectionStore<WorkspaceRecord>();
-export const useIdeasStore = createCollectionStore<RecordWithAttachments>();
-export const useTasksStore = createCollectionStore<RecordWithAttachments>();
-export const useReleasesStore = createCollectionStore<WorkspaceRecord>();
-export const useFeaturesStore = createCollectionStore<WorkspaceRecord>();
-export const useBugfixesStore = createCollectionStore<WorkspaceRecord>();
-export const useDesignPackStore = createCollectionStore<WorkspaceRecord>();
 
 const persisted = [
   useAppearanceStore,

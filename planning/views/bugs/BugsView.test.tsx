@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PromptCard } from "../../../ai/prompts/cards";
-import { usePendingCreateStore, usePromptCardStore, useToastStore } from "../../../ui/stores";
+import { usePendingCreateStore, useToastStore } from "../../../ui/stores";
 import { bugfix, release, task } from "../../testing";
 import type { Task } from "../../model/records";
 import { useFocusStore } from "../features/focus";
@@ -10,6 +10,7 @@ import { lastSaved, listServices, mountWith, seed, stored, stubHitTest, type Lis
 import { useBugListViewStore, useBugShowFixedStore } from "../features/viewPrefs";
 import { BugsView } from "./BugsView";
 import { NewBugDialog } from "./NewBugDialog";
+import { usePromptCardStore } from "../../../ai";
 
 afterEach(cleanup);
 beforeEach(() => {

@@ -7,7 +7,7 @@ import { releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct, indexById, moveCardOnBoard, taskRelease, tasksInStatus } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
-import { useBugfixesStore, usePendingCreateStore, usePromptCardStore } from "../../../ui/stores";
+import { usePendingCreateStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "../features/controls";
 import { FullScreenButton, useFullScreen } from "../features/fullScreen";
@@ -22,6 +22,8 @@ import { bugFilters, bugsOfProduct, listedBugs, runnablePrompts, type BugFilter 
 import { NewBugDialog } from "./NewBugDialog";
 import { useRunBugPrompts, type BugPromptRunner } from "./useRunBugPrompts";
 import "../features/planningViews.css";
+import { useBugfixesStore } from "../../stores";
+import { usePromptCardStore } from "../../../ai";
 
 export interface BugsViewProps {
   onOpenBug?: (bugId: string) => void;

@@ -1,11 +1,12 @@
 // Running a bug's prompt cards: retarget, confirm when the assistant may edit files, then hand
 // the ids to the prompt runner, which reports the outcome itself.
 import { useCallback } from "react";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { errorText } from "../../../ui/shell/errorText";
 import { useDialogs } from "../../../ui/shell/useDialogs";
-import { usePromptCardStore, useToastStore, useWorkspaceStore } from "../../../ui/stores";
+import { useToastStore, useWorkspaceStore } from "../../../ui/stores";
 import { planBugRun, type RunCard } from "./bugRules";
+import { usePromptCardStore } from "../../../ai";
 
 /** The prompt runner and the assistant settings, handed in by the app root. */
 export interface BugPromptRunner {

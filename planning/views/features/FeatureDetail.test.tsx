@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { feature, release, task } from "../../testing";
-import type { Feature, Task } from "../../model/records";
+import type { Feature } from "../../model/records";
 import { useFocusStore } from "./focus";
 import { donePercent, FeatureDetail, formatLongDate } from "./FeatureDetail";
 import { NewFeatureDialog } from "./NewFeatureDialog";

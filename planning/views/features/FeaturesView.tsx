@@ -8,7 +8,7 @@ import { featuresOfProduct, indexById, moveFeatureOnBoard, nextFeatureOrder, tas
 import { byOrder } from "../../rules/order";
 import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
-import { useFeaturesStore, usePendingCreateStore } from "../../../ui/stores";
+import { usePendingCreateStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "./controls";
 import { FeatureBoard, FeatureCard } from "./FeatureBoard";
@@ -22,6 +22,7 @@ import { TreeTaskAdd, TreeTaskRow } from "./TaskLines";
 import { useFeatureListViewStore, useFeatureShowCompletedStore } from "./viewPrefs";
 import { FullScreenButton, useFullScreen } from "./fullScreen";
 import "./planningViews.css";
+import { useFeaturesStore } from "../../stores";
 
 export interface FeaturesViewProps {
   onOpenFeature?: (featureId: string) => void;

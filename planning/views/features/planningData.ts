@@ -2,22 +2,13 @@
 // the typed collections, and the optimistic writes of those collections.
 import { useMemo } from "react";
 import type { Bugfix, Feature, Product, Release, Task } from "../../model/records";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import type { WorkspaceRef } from "../../../ui/shell/workspaceNames";
+import type { CollectionStore, Identified } from "../../../ui/stores/collections";
 import { saveList } from "../prefs/saveList";
-import {
-  useActiveProductStore,
-  useBugfixesStore,
-  useFeaturesStore,
-  useProductsStore,
-  useReleasesStore,
-  useTasksStore,
-  useWorkspaceStore,
-} from "../../../ui/stores";
+import { useActiveProductStore, useWorkspaceStore } from "../../../ui/stores";
+import { useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "../../stores";
 
-// The shared collection stores hold loosely typed records; planning records go in and come
-// out as they are, so the casts only restore the type the writer gave them.
-const typed = <T,>(items: readonly object[]) => items as unknown as T[];
 
 export interface ActiveWorkspace {
   workspace: WorkspaceRef | null;
@@ -30,7 +21,7 @@ export function useActiveWorkspace(): ActiveWorkspace {
   const productId = useActiveProductStore((s) => (workspace ? s.activeId(workspace.path) : null));
   const products = useProductsStore((s) => s.items);
   const product = useMemo(
-    () => (productId === null ? null : typed<Product>(products).find((p) => p.id === productId) ?? null),
+    () => (productId === null ? null : products.find((p) => p.id === productId) ?? null),
     [products, productId],
   );
   return { workspace, productId, product };
@@ -40,10 +31,10 @@ export { useAllBugfixes, useAllFeatures, useAllReleases, useAllTasks } from "../
 
 /** The current lists, read at the moment of an action rather than from the last render. */
 export const current = {
-  features: () => typed<Feature>(useFeaturesStore.getState().items),
-  tasks: () => typed<Task>(useTasksStore.getState().items),
-  releases: () => typed<Release>(useReleasesStore.getState().items),
-  bugfixes: () => typed<Bugfix>(useBugfixesStore.getState().items),
+  features: () => useFeaturesStore.getState().items,
+  tasks: () => useTasksStore.getState().items,
+  releases: () => useReleasesStore.getState().items,
+  bugfixes: () => useBugfixesStore.getState().items,
 };
 
 export interface PlanningWrites {
@@ -62,9 +53,9 @@ export function usePlanningWrites(): PlanningWrites {
   const services = useServices();
   return useMemo(() => {
     const commit =
-      <T extends object>(file: string, store: { getState(): { setItems(items: never[]): void } }, save: (path: string, items: T[]) => Promise<void>) =>
+      <T extends Identified>(file: string, store: CollectionStore<T>, save: (path: string, items: T[]) => Promise<void>) =>
       (list: T[]) => {
-        store.getState().setItems(list as never[]);
+        store.getState().setItems(list);
         saveList(file, useWorkspaceStore.getState().workspace?.path, list, save);
       };
     return {

@@ -4,19 +4,16 @@ import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { vi } from "vitest";
 import { fakeServices } from "../../../overviews/notes/testing";
-import { ServicesProvider, type Services } from "../../../ui/app/services";
+import { ServicesProvider, type Services } from "../../../ui/stores/services";
 import {
   useActiveProductStore,
-  useBugfixesStore,
-  useFeaturesStore,
   usePendingCreateStore,
-  useReleasesStore,
-  useTasksStore,
   useToastStore,
   useWorkspaceStore,
 } from "../../../ui/stores";
 import type { Bugfix, Feature, Release, Task } from "../../model/records";
 import { useFocusStore } from "./focus";
+import { useBugfixesStore, useFeaturesStore, useReleasesStore, useTasksStore } from "../../stores";
 
 export interface Lists {
   features?: Feature[];
@@ -41,10 +38,10 @@ export function seed(lists: Lists = {}) {
 }
 
 export const stored = {
-  features: () => useFeaturesStore.getState().items as unknown as Feature[],
-  tasks: () => useTasksStore.getState().items as unknown as Task[],
-  releases: () => useReleasesStore.getState().items as unknown as Release[],
-  bugfixes: () => useBugfixesStore.getState().items as unknown as Bugfix[],
+  features: () => useFeaturesStore.getState().items,
+  tasks: () => useTasksStore.getState().items,
+  releases: () => useReleasesStore.getState().items,
+  bugfixes: () => useBugfixesStore.getState().items,
 };
 
 export type Spy = ReturnType<typeof vi.fn<(path: string, items: readonly unknown[]) => Promise<void>>>;

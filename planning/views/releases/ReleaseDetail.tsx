@@ -9,7 +9,7 @@ import { bugfixOfRelease, checklistCounts, openBugCount, releaseDocs, releasesOf
 import { featuresOfProduct, featuresOfRelease, nextFeatureOrder, tasksOfFeature, tasksOfProduct } from "../../rules/tasks";
 import { DateField } from "../../dates/DateField";
 import { Icon } from "../../../ui/shell/icons";
-import { useDesignPackStore, useToastStore } from "../../../ui/stores";
+import { useToastStore } from "../../../ui/stores";
 import { BackButton, MissingRecordPage, ModeToggle } from "../features/controls";
 import { made, newFeatureTask } from "../features/featureRecords";
 import { useFocusStore } from "../features/focus";
@@ -40,12 +40,14 @@ export interface ReleaseDetailProps {
   onOpenDoc: (doc: Doc) => void;
   /** The add-design dialog of the design packs; without it the Add design button is disabled. */
   AddDesignDialog?: ComponentType<{ onClose: () => void; initialReleaseId?: string }>;
+  /** The workspace's design packs, for the Designs card. */
+  designPacks?: readonly ReleaseDesign[];
   /** The steps editor shown when a bug row is expanded; the planning steps editor by default. */
   renderSteps?: StepsRenderer;
 }
 
 /** What the Designs card reads of a design pack: the packs are records of the design folder. */
-interface ReleaseDesign {
+export interface ReleaseDesign {
   id: string;
   name: string;
   number?: string;
@@ -60,6 +62,8 @@ const TABS: ReadonlyArray<{ tab: Tab; label: string }> = [
   { tab: "files", label: "Notes & files" },
   { tab: "map", label: "Mindmap" },
 ];
+
+const NO_PACKS: readonly ReleaseDesign[] = [];
 
 export function ReleaseDetail(props: ReleaseDetailProps) {
   const release = useAllReleases().find((r) => r.id === props.releaseId);
@@ -79,7 +83,7 @@ function ReleasePage(props: ReleaseDetailProps & { release: Release }) {
   const allFeatures = useAllFeatures();
   const allTasks = useAllTasks();
   const allBugfixes = useAllBugfixes();
-  const packs = useDesignPackStore((s) => s.items) as unknown as ReleaseDesign[];
+  const packs = props.designPacks ?? NO_PACKS;
   const [tab, setTab] = useState<Tab>("overview");
   const [featureDialog, setFeatureDialog] = useState(false);
   const [designDialog, setDesignDialog] = useState(false);

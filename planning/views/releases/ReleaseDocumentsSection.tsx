@@ -5,7 +5,7 @@ import { docTypeLabels, isNotePath, newDocText, useDocsStore, type Doc, type Doc
 import type { Release } from "../../model/records";
 import { productSlug } from "../../rules/products";
 import { addReleaseDoc, releaseDocs, removeReleaseDoc } from "../../rules/releases";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons";
 import { useToastStore, useWorkspaceStore } from "../../../ui/stores";

@@ -14,7 +14,7 @@ import {
 } from "../../../documents";
 import type { Release } from "../../model/records";
 import { productSlug } from "../../rules/products";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons";
 import { useToastStore, useWorkspaceStore } from "../../../ui/stores";

@@ -4,12 +4,13 @@ import type { ReleaseStatus, VersionBumpKind } from "../../model/records";
 import { releaseStatuses, releaseStatusLabels, versionBumpKinds, versionBumpLabels } from "../../model/vocabularies";
 import { bumpVersion, duplicateVersionMessage, isDuplicateVersion, releasesOfProduct, todayDate } from "../../rules/releases";
 import { DateField } from "../../dates/DateField";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { PlanningModal } from "../prefs/PlanningModal";
-import { useBugfixesStore, useReleasesStore, useToastStore } from "../../../ui/stores";
+import { useToastStore } from "../../../ui/stores";
 import { saveList } from "../prefs/saveList";
-import { asRecords, useActiveProduct, useAllBugfixes, useAllReleases } from "../prefs/usePlanning";
+import { useActiveProduct, useAllBugfixes, useAllReleases } from "../prefs/usePlanning";
 import { newReleaseRecords } from "./roadmap";
+import { useBugfixesStore, useReleasesStore } from "../../stores";
 
 export function NewReleaseDialog({ onClose, onCreated }: { onClose(): void; onCreated?(releaseId: string): void }) {
   const services = useServices();
@@ -38,8 +39,8 @@ export function NewReleaseDialog({ onClose, onCreated }: { onClose(): void; onCr
     );
     const nextReleases = [...releases, release];
     const nextBugfixes = [...bugfixes, bugfix];
-    useReleasesStore.getState().setItems(asRecords(nextReleases));
-    useBugfixesStore.getState().setItems(asRecords(nextBugfixes));
+    useReleasesStore.getState().setItems(nextReleases);
+    useBugfixesStore.getState().setItems(nextBugfixes);
     saveList("releases", workspacePath, nextReleases, (ws, items) => services.releases.saveAll(ws, items));
     saveList("bugfixes", workspacePath, nextBugfixes, (ws, items) => services.bugfixes.saveAll(ws, items));
     onCreated?.(release.id);

@@ -3,19 +3,20 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Release } from "../../model/records";
 import { release } from "../../testing";
-import { ServicesProvider, type Services } from "../../../ui/app/services";
+import { ServicesProvider, type Services } from "../../../ui/stores/services";
 import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
-import { useActiveProductStore, useBugfixesStore, useReleasesStore, useToastStore, useWorkspaceStore, type WorkspaceRecord } from "../../../ui/stores";
 import { RoadmapView } from "./RoadmapView";
 import { releaseShowShippedStore } from "./releasePrefs";
+import { useActiveProductStore, useToastStore, useWorkspaceStore } from "../../../ui/stores";
+import { useBugfixesStore, useReleasesStore } from "../../stores";
 
 let saves: { releases: unknown[][]; bugfixes: unknown[][] };
 let services: Services;
 
 function setReleases(list: Release[]) {
-  useReleasesStore.getState().setItems(list as unknown as WorkspaceRecord[]);
+  useReleasesStore.getState().setItems(list);
 }
-const stored = () => useReleasesStore.getState().items as unknown as Release[];
+const stored = () => useReleasesStore.getState().items;
 
 beforeEach(() => {
   saves = { releases: [], bugfixes: [] };

@@ -4,19 +4,19 @@ import type { Release } from "../../model/records";
 import { releaseProgress } from "../../rules/progress";
 import { releasesOfProduct } from "../../rules/releases";
 import { useDateLabel } from "../../dates/useDateLabel";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
 import { activeContextStore } from "../../focus/windowFocus";
-import { useReleasesStore } from "../../../ui/stores";
 import { saveList } from "../prefs/saveList";
-import { asRecords, useActiveProduct, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";
+import { useActiveProduct, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";
 import { NewReleaseDialog } from "./NewReleaseDialog";
 import { ProgressBar, ReleaseCard } from "./ReleaseCard";
 import { useReleaseShowShipped } from "./releasePrefs";
 import { emptyMessage, headCounts, listedReleases, placedReleases, timelineSlots, type RoadmapMode } from "./roadmap";
 import { StatusPill } from "./StatusPill";
 import "./roadmap.css";
+import { useReleasesStore } from "../../stores";
 
 const MODES: ReadonlyArray<{ mode: RoadmapMode; label: string }> = [
   { mode: "cards", label: "Roadmap" },
@@ -145,8 +145,8 @@ export function RoadmapView({ onOpenRelease }: { onOpenRelease?(releaseId: strin
 
   // Each action starts from the store's current list, so quick successive actions build on each other.
   const write = (change: (all: Release[]) => Release[]) => {
-    const next = change(useReleasesStore.getState().items as unknown as Release[]);
-    useReleasesStore.getState().setItems(asRecords(next));
+    const next = change(useReleasesStore.getState().items);
+    useReleasesStore.getState().setItems(next);
     saveList("releases", workspacePath, next, (ws, items) => services.releases.saveAll(ws, items));
   };
   const toggleArchive = (id: string) => write((all) => all.map((r) => (r.id === id ? { ...r, archived: !r.archived } : r)));

@@ -4,9 +4,9 @@ import type { Priority, Task, TaskStatus } from "../../model/records";
 import { featuresOfProduct, nextTaskOrder, tasksOfProduct } from "../../rules/tasks";
 import { PlanningModal } from "../prefs/PlanningModal";
 import { useActiveProduct, useAllFeatures } from "../prefs/usePlanning";
-import { useTasksStore } from "../../../ui/stores";
 import { useTaskWrites } from "./useTaskWrites";
 import { taskStatusOptions, priorityOptions } from "../prefs/options";
+import { useTasksStore } from "../../stores";
 
 export function NewTaskDialog(props: {
   onClose(): void;
@@ -27,7 +27,7 @@ export function NewTaskDialog(props: {
 
   const create = () => {
     if (!canCreate || !productId) return;
-    const all = useTasksStore.getState().items as unknown as Task[];
+    const all = useTasksStore.getState().items;
     const trimmedNotes = notes.trim();
     const task: Task = {
       id: crypto.randomUUID(),

@@ -8,23 +8,19 @@ import type { RunRecord } from "../../../ai/runs/runRecords";
 import { createRunRecordStore } from "../../../ai/runs/runRecordStore";
 import type { Task } from "../../model/records";
 import { bugfix, feature, release, task } from "../../testing";
-import { ServicesProvider, type Services } from "../../../ui/app/services";
+import { ServicesProvider, type Services } from "../../../ui/stores/services";
 import {
   useActiveProductStore,
-  useBugfixesStore,
-  useFeaturesStore,
-  useReleasesStore,
-  useTasksStore,
   useToastStore,
   useWorkspaceStore,
-  type WorkspaceRecord,
 } from "../../../ui/stores";
 import { taskViewStore } from "../prefs/viewPrefs";
 import { TaskDetail } from "./TaskDetail";
 import { BLANK_PROMPT, type TaskPromptPorts } from "./TaskPrompts";
+import { useBugfixesStore, useFeaturesStore, useReleasesStore, useTasksStore } from "../../stores";
 
-const records = (list: unknown[]) => list as WorkspaceRecord[];
-const stored = (id = "t") => (useTasksStore.getState().items as unknown as Task[]).find((t) => t.id === id)!;
+const records = <T,>(list: T[]) => list;
+const stored = (id = "t") => useTasksStore.getState().items.find((t) => t.id === id)!;
 const card = (over: Partial<PromptCard> & { id: string }): PromptCard => ({
   title: over.id, kind: "custom", body: "Do it", variables: {}, contextPaths: [], target: "api", stage: "todo", order: 0, createdAt: 0, running: false, ...over,
 });

@@ -6,7 +6,7 @@ import { featuresOfProduct, indexById, isBug, stepProgress, taskRelease } from "
 import { DateField } from "../../dates/DateField";
 import { Icon } from "../../../ui/shell/icons";
 import { useDialogs } from "../../../ui/shell/useDialogs";
-import { useTasksStore, useWorkspaceStore } from "../../../ui/stores";
+import { useWorkspaceStore } from "../../../ui/stores";
 import { statusDotColors } from "../prefs/display";
 import { PriorityDot } from "../prefs/PriorityDot";
 import { StepsEditor } from "../prefs/StepsEditor";
@@ -21,6 +21,7 @@ import { useTaskWrites } from "./useTaskWrites";
 import "../roadmap/roadmap.css";
 import "./tasks.css";
 import { taskStatusOptions, priorityOptions } from "../prefs/options";
+import { useTasksStore } from "../../stores";
 
 type Tab = "overview" | "notes" | "files";
 
@@ -75,7 +76,7 @@ export function TaskDetail(props: TaskDetailProps) {
   useLeaveFullScreen(fullScreen, notesOpen || linkOpen, leave);
 
   const task = tasks.find((t) => t.id === props.taskId);
-  const current = () => (useTasksStore.getState().items as unknown as Task[]).find((t) => t.id === props.taskId);
+  const current = () => useTasksStore.getState().items.find((t) => t.id === props.taskId);
   const save = (next: Task) => writes.update(next);
   const prompts = useStepPrompts({
     ports: props.prompts,

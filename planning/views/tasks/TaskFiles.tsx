@@ -2,7 +2,7 @@
 import { useState } from "react";
 import type { Doc } from "../../../documents";
 import type { Attachment, Task } from "../../model/records";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons";
 import { useToastStore } from "../../../ui/stores";

@@ -3,7 +3,7 @@
 import { useStore } from "zustand";
 import { nextPromptOrder, type PromptCard, type PromptCardStore, type RunRecord, type RunRecordStore } from "../../../ai";
 import type { Step, Task } from "../../model/records";
-import { useServices } from "../../../ui/app/services";
+import { useServices } from "../../../ui/stores/services";
 import { errorText } from "../../../ui/shell/errorText";
 import { Icon } from "../../../ui/shell/icons";
 import type { ConfirmOptions } from "../../../ui/shell/useDialogs";

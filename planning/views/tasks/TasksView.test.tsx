@@ -3,21 +3,18 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Task } from "../../model/records";
 import { feature, release, task } from "../../testing";
-import { ServicesProvider, type Services } from "../../../ui/app/services";
+import { ServicesProvider, type Services } from "../../../ui/stores/services";
 import {
   useActiveProductStore,
-  useFeaturesStore,
   usePendingCreateStore,
-  useReleasesStore,
-  useTasksStore,
   useWorkspaceStore,
-  type WorkspaceRecord,
 } from "../../../ui/stores";
 import { taskListViewStore, taskShowCompletedStore } from "../prefs/viewPrefs";
 import { TasksView } from "./TasksView";
+import { useFeaturesStore, useReleasesStore, useTasksStore } from "../../stores";
 
-const records = (list: unknown[]) => list as WorkspaceRecord[];
-const stored = () => useTasksStore.getState().items as unknown as Task[];
+const records = <T,>(list: T[]) => list;
+const stored = () => useTasksStore.getState().items;
 const byId = (id: string) => stored().find((t) => t.id === id)!;
 let saveAll: ReturnType<typeof vi.fn>;
 const onOpenTask = vi.fn();

@@ -6,7 +6,7 @@ import { moveCardOnBoard, tasksInStatus } from "../../rules/tasks";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { Icon } from "../../../ui/shell/icons";
 import { NoProductView } from "../../../ui/shell/nav/NoProductView";
-import { usePendingCreateStore, useTasksStore } from "../../../ui/stores";
+import { usePendingCreateStore } from "../../../ui/stores";
 import { statusDotColors } from "../prefs/display";
 import { StepsEditor } from "../prefs/StepsEditor";
 import { useActiveProduct, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";
@@ -19,6 +19,7 @@ import { TaskCard, TaskRow } from "./TaskRow";
 import { useTaskWrites } from "./useTaskWrites";
 import "../roadmap/roadmap.css";
 import "./tasks.css";
+import { useTasksStore } from "../../stores";
 
 function Empty({ text }: { text: string }) {
   return (

@@ -1,7 +1,6 @@
 // Ticking a task from a list that is not the Tasks view: the inspector's board and Today.
-import type { TaskStatus } from "../../model/records";
+import type { Task } from "../../model/records";
 import type { CollectionStore } from "../../../ui/stores/collections";
-import type { WorkspaceRecord } from "../../../ui/stores";
 import { errorText } from "../../../ui/shell/errorText";
 import { tickedStatus } from "./taskList";
 
@@ -10,13 +9,13 @@ export async function toggleTaskDone(
   taskId: string,
   deps: {
     workspacePath: string | null;
-    tasks: CollectionStore<WorkspaceRecord>;
-    saveAll(workspacePath: string, items: WorkspaceRecord[]): Promise<void>;
+    tasks: CollectionStore<Task>;
+    saveAll(workspacePath: string, items: Task[]): Promise<void>;
     error(message: string): void;
   },
 ): Promise<void> {
   if (!deps.workspacePath) return;
-  const items = deps.tasks.getState().items.map((t) => (t.id === taskId ? { ...t, status: tickedStatus(t.status as TaskStatus) } : t));
+  const items = deps.tasks.getState().items.map((t) => (t.id === taskId ? { ...t, status: tickedStatus(t.status) } : t));
   deps.tasks.getState().setItems(items);
   try {
     await deps.saveAll(deps.workspacePath, items);

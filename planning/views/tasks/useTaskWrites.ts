@@ -1,11 +1,11 @@
 // Every change of a task goes into the full task list of the workspace, into the store, and
 // is saved whole without waiting.
 import type { Task } from "../../model/records";
-import { useServices } from "../../../ui/app/services";
-import { useTasksStore, useWorkspaceStore } from "../../../ui/stores";
+import { useServices } from "../../../ui/stores/services";
+import { useWorkspaceStore } from "../../../ui/stores";
 import { saveList } from "../prefs/saveList";
-import { asRecords } from "../prefs/usePlanning";
 import { replaceTasks } from "./taskList";
+import { useTasksStore } from "../../stores";
 
 export interface TaskWrites {
   /** Puts the whole new list in place. */
@@ -16,9 +16,9 @@ export interface TaskWrites {
 
 export function useTaskWrites(): TaskWrites {
   const services = useServices();
-  const current = () => useTasksStore.getState().items as unknown as Task[];
+  const current = () => useTasksStore.getState().items;
   const setAll = (next: Task[]) => {
-    useTasksStore.getState().setItems(asRecords(next));
+    useTasksStore.getState().setItems(next);
     saveList("tasks", useWorkspaceStore.getState().workspace?.path, next, (ws, items) => services.tasks.saveAll(ws, items));
   };
   return {

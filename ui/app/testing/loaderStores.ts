@@ -1,7 +1,6 @@
 // Empty stores for a workspace load in tests, with the three the test watches handed in. Test-only.
 import { createDocsStore, createTrashStore } from "../../../documents";
 import { createPromptCardStore, createRunRecordStore } from "../../../ai";
-import type { WorkspaceRecord } from "../../stores";
 import { createCollectionStore } from "../../stores/collections";
 import type { LoaderStores } from "../workspaceLoader";
 
@@ -11,13 +10,13 @@ export function emptyLoaderStores(watched: Pick<LoaderStores, "activeProduct" | 
     prompts: createPromptCardStore(),
     runs: createRunRecordStore(),
     trash: createTrashStore(),
-    products: createCollectionStore<WorkspaceRecord>(),
-    ideas: createCollectionStore<WorkspaceRecord>(),
-    tasks: createCollectionStore<WorkspaceRecord>(),
-    releases: createCollectionStore<WorkspaceRecord>(),
-    features: createCollectionStore<WorkspaceRecord>(),
-    bugfixes: createCollectionStore<WorkspaceRecord>(),
-    designs: createCollectionStore<WorkspaceRecord>(),
+    products: createCollectionStore(),
+    ideas: createCollectionStore(),
+    tasks: createCollectionStore(),
+    releases: createCollectionStore(),
+    features: createCollectionStore(),
+    bugfixes: createCollectionStore(),
+    designs: createCollectionStore(),
     ...watched,
   };
 }

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useActiveProductStore, useReleasesStore, useWorkspaceStore, type WorkspaceRecord } from "../../stores";
 import { TopBar } from "./TopBar";
+import { useActiveProductStore, useWorkspaceStore } from "../../stores";
+import { useReleasesStore } from "../../../planning";
 
 vi.mock("../workspace/windowFlows", async () => {
   const { createActiveContextStore } = await import("../../../planning");
@@ -107,7 +108,7 @@ describe("TopBar", () => {
   it("shows the focused release of the active product as a crumb that opens it", () => {
     useActiveProductStore.getState().setActive("/w/site/docs", "p1");
     const release = { id: "r1", productId: "p1", version: "2.0", status: "in-progress", items: [], createdAt: 1, order: 0 };
-    useReleasesStore.getState().setItems([release as unknown as WorkspaceRecord]);
+    useReleasesStore.getState().setItems([release as never]);
     const h = mount();
     fireEvent.click(screen.getByRole("button", { name: "Open focused release" }));
     expect(h.onOpenRelease).toHaveBeenCalledWith("r1");

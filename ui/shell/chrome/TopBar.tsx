@@ -1,8 +1,8 @@
 // The bar above the current tool: pane toggles, the workspace crumbs with the switcher and the
 // focus crumbs, search, "Add new" and "Compose context".
 import { useCallback, useState, type CSSProperties, type MouseEvent, type ReactNode } from "react";
-import { FocusCrumbs, type Feature, type Release } from "../../../planning";
-import { useActiveProductStore, useFeaturesStore, useReleasesStore, useWorkspaceStore } from "../../stores";
+import { FocusCrumbs, useFeaturesStore, useReleasesStore } from "../../../planning";
+import { useActiveProductStore, useWorkspaceStore } from "../../stores";
 import { Icon } from "../icons";
 import { useEscapeKey } from "../useEscapeKey";
 import { activeContextStore } from "../workspace/windowFlows";
@@ -135,9 +135,9 @@ function PaneToggle(props: { icon: string; pane: string; open: boolean; onToggle
 function TopBarFocus(props: { onOpenRelease: (id: string) => void; onOpenFeature: (id: string) => void }) {
   const path = useWorkspaceStore((s) => s.workspace?.path ?? null);
   const productId = useActiveProductStore((s) => (path === null ? null : s.activeId(path)));
-  const releases = useReleasesStore((s) => s.items) as unknown as Release[];
+  const releases = useReleasesStore((s) => s.items);
   const releasesLoaded = useReleasesStore((s) => s.loaded);
-  const features = useFeaturesStore((s) => s.items) as unknown as Feature[];
+  const features = useFeaturesStore((s) => s.items);
   const featuresLoaded = useFeaturesStore((s) => s.loaded);
   return (
     <FocusCrumbs

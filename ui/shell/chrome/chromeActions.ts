@@ -1,5 +1,5 @@
 // The shell-side actions behind the top bar's menus: "Add new" and the workspace switcher.
-import type { Services } from "../../app/services";
+import type { Services } from "../../stores/services";
 import type { PendingCreateKind } from "../../stores/memoryStores";
 import { errorText } from "../errorText";
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ServicesProvider, type Services } from "../../app/services";
+import { ServicesProvider, type Services } from "../../stores/services";
 import { useHelpStore } from "../../stores";
 import { keyCapPattern, keyLabel } from "../keyNames";
 import { parseFrontmatter } from "../../../documents/model/frontmatter";

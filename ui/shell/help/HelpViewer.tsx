@@ -1,7 +1,7 @@
 // The help viewer: mounted once at the app root, shown while the help store is open.
 import { useCallback, useRef } from "react";
 import { useModalFocus } from "../useModalFocus";
-import { useServices } from "../../app/services";
+import { useServices } from "../../stores/services";
 import { useHelpStore } from "../../stores";
 import { Icon } from "../icons";
 import { useEscapeKey } from "../useEscapeKey";

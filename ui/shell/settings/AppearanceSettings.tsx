@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { useServices } from "../../app/services";
+import { useServices } from "../../stores/services";
 import { useAppearanceStore, useStorageSettingsStore, useToastStore } from "../../stores";
 import { errorText } from "../errorText";
 import type { ComposerPlacement, DateFormat } from "../../stores/appearance";

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { create } from "zustand";
 import type { Product } from "../../../planning";
-import { ServicesProvider, type Services } from "../../app/services";
+import { ServicesProvider, type Services } from "../../stores/services";
 import { appearanceDefaults } from "../../stores/appearance";
 import { useAppearanceStore, useStorageSettingsStore } from "../../stores";
 import { createFakeHost, type FakeHost } from "../testing/fakeHost";

@@ -1,8 +1,8 @@
 // Planning and prompt pages that need the window's run operation or assistant settings.
 import type { ComponentProps } from "react";
 import { BugsView } from "../../../planning/views/bugs/BugsView";
-import WindowPromptsView from "../../../ai/board/WindowPromptsView";
-import { WindowPromptCardEditor } from "../../../ai/cardEditor/WindowPromptCardEditor";
+import WindowPromptsView from "../../app/windows/WindowPromptsView";
+import { WindowPromptCardEditor } from "../../app/windows/WindowPromptCardEditor";
 import { appWiring } from "../../app/appWiring";
 import { useRunPromptCards } from "../../app/runWiring";
 

@@ -5,7 +5,7 @@ import type { Doc } from "../../../documents";
 import type { Route } from "../../stores/preferences";
 import type { PlanSegment } from "../../stores/navigation";
 import { NoProductView } from "../nav/NoProductView";
-import { usePlanSegmentStore, useRouteStore, useRunRecordStore } from "../../stores";
+import { usePlanSegmentStore, useRouteStore } from "../../stores";
 import type { DocType } from "../../../documents";
 import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import type { ConfirmOptions } from "../useDialogs";
@@ -33,6 +33,8 @@ import {
 import { AddDesignDialog } from "../../../designs/add/AddDesignDialog";
 import { openNotificationRef, type NotificationTarget } from "./overviewFlows";
 import type { DeleteFlows } from "./deleteFlows";
+import { useRunRecordStore } from "../../../ai";
+import { useDesignPackStore } from "../../../designs";
 
 /** The tools the table names; any other tool shows the documents layout. */
 export const ROUTED_TOOLS = new Set([
@@ -114,6 +116,7 @@ const openBug = (id: string) => {
 
 export function RouteView(props: RouteViewProps) {
   const { route, hasProduct } = props;
+  const designPacks = useDesignPackStore((s) => s.items);
   const detail = route.detailId !== null;
   const noProduct = (eyebrow: string, title: string) => <NoProductView eyebrow={eyebrow} title={title} />;
 
@@ -139,6 +142,7 @@ export function RouteView(props: RouteViewProps) {
               onOpenBug={openBug}
               onOpenDesign={(id) => nav.navigate("design", id)}
               AddDesignDialog={AddDesignDialog}
+              designPacks={designPacks}
               productDocs={props.productDocs}
               onOpenDoc={props.onOpenDoc}
             />

@@ -2,15 +2,16 @@
 import { useMemo } from "react";
 import { useStore } from "zustand";
 import type { Doc } from "../../../documents";
-import { type Product, projectRootPath } from "../../../planning";
 import { ContextStatsPanel } from "../../../ai/composer/ContextStatsPanel";
 import { createSendFlow } from "../../../ai/send/sendFlow";
 import { SendView } from "../../../ai/send/SendView";
 import { TokenCounts } from "../../../ai/tokens/useTokenCounts";
 import { appWiring } from "../../app/appWiring";
 import { runWiringFor } from "../../app/runWiring";
-import { useServices } from "../../app/services";
-import { useActiveProductStore, useProductsStore, usePromptCardStore, useRunJobStore, useToastStore, useWorkspaceStore } from "../../stores";
+import { useServices } from "../../stores/services";
+import { projectRootPath, useProductsStore } from "../../../planning";
+import { useActiveProductStore, useToastStore, useWorkspaceStore } from "../../stores";
+import { usePromptCardStore, useRunJobStore } from "../../../ai";
 
 const NO_CHANGES = new Map<string, never>();
 
@@ -31,7 +32,7 @@ export default function SendRoute({ productDocs }: { productDocs: readonly Doc[]
       projectRoot: () => {
         const ws = useWorkspaceStore.getState().workspace;
         if (!ws) return null;
-        const products = useProductsStore.getState().items as unknown as Product[];
+        const products = useProductsStore.getState().items;
         return projectRootPath({ workspacePath: ws.path, products, activeProductId: activeProductId() });
       },
       settings: () => assistantSettings.getState(),

@@ -10,11 +10,12 @@ import { ConnectedFoldersSection } from "../../../documents/sync/ConnectedFolder
 import { createFolderSectionFlows } from "../../../documents/sync/folderSection";
 import { notificationEventGroups, useNotificationStore } from "../../../overviews";
 import { appWiring } from "../../app/appWiring";
-import { useServices } from "../../app/services";
-import { useProductsStore, useTemplateListStore, useToastStore, type WorkspaceRecord } from "../../stores";
+import { useServices } from "../../stores/services";
 import { SettingsModal } from "../settings/SettingsModal";
 import type { ProductBlockProps } from "../settings/ProductSettingsPane";
 import type { ConfirmOptions } from "../useDialogs";
+import { useTemplateListStore, useToastStore } from "../../stores";
+import { useProductsStore } from "../../../planning";
 
 export function SettingsHost(props: {
   onClose(): void;
@@ -27,15 +28,15 @@ export function SettingsHost(props: {
   onDocsChanged(): void;
 }) {
   const services = useServices();
-  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const products = useProductsStore((s) => s.items);
   const flows = useMemo(
     () =>
       createFolderSectionFlows({
         engine: services.connection,
-        products: () => useProductsStore.getState().items as unknown as Product[],
+        products: () => useProductsStore.getState().items,
         saveProducts: async (list) => {
-          useProductsStore.getState().setItems(list as unknown as WorkspaceRecord[]);
-          await services.products.saveAll(props.workspacePath, list as unknown as WorkspaceRecord[]);
+          useProductsStore.getState().setItems(list);
+          await services.products.saveAll(props.workspacePath, list);
         },
         toast: useToastStore.getState(),
       }),
@@ -51,7 +52,7 @@ export function SettingsHost(props: {
           workspacePath={p.workspacePath}
           confirm={p.confirm}
           onReloadDocs={p.onDocsChanged}
-          products={useProductsStore.getState().items as unknown as Product[]}
+          products={useProductsStore.getState().items}
           flows={flows}
           engine={services.connection}
         />

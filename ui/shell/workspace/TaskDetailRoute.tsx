@@ -5,7 +5,7 @@ import type { Task } from "../../../planning";
 import { TaskDetail } from "../../../planning/views/tasks/TaskDetail";
 import { appWiring } from "../../app/appWiring";
 import { useRunPromptCards } from "../../app/runWiring";
-import { usePromptCardStore, useRunRecordStore } from "../../stores";
+import { usePromptCardStore, useRunRecordStore } from "../../../ai";
 
 export default function TaskDetailRoute(props: {
   taskId: string;

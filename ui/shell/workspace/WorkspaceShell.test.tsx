@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore, type Doc } from "../../../documents";
 import { createComposerService } from "../../../ai/context/composerService";
-import { ServicesProvider, unavailableNamespace, type Services } from "../../app/services";
+import { ServicesProvider, unavailableNamespace, type Services } from "../../stores/services";
 import { useRouteStore, useWorkspaceStore } from "../../stores";
 import { WorkspaceShell } from "./WorkspaceShell";
 

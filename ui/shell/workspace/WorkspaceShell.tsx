@@ -17,32 +17,32 @@ import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar"
 import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
 import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
 import * as hostApi from "../hostApi";
-import { productDocFilter, type Product, type Release, projectRootPath, taskBoardInspectorPanel } from "../../../planning";
-import { isUnavailable, useServices } from "../../app/services";
+import {
+  productDocFilter,
+  projectRootPath,
+  taskBoardInspectorPanel,
+  useBugfixesStore,
+  useFeaturesStore,
+  useProductsStore,
+  useReleasesStore,
+  useTasksStore,
+} from "../../../planning";
+import { isUnavailable, useServices } from "../../stores/services";
 import {
   useActiveProductStore,
   useAppearanceStore,
-  useBugfixesStore,
-  useFeaturesStore,
   useHelpStore,
-  useIdeasStore,
   useLayoutStore,
   usePlanSegmentStore,
   useProductNavStore,
-  useProductsStore,
-  usePromptCardStore,
   useReleaseScopeStore,
-  useReleasesStore,
   useIdeaCaptureStore,
   usePendingCreateStore,
   useRouteStore,
-  useRunJobStore,
-  useRunRecordStore,
-  useTasksStore,
   useToastStore,
   useWorkspaceStore,
-  type WorkspaceRecord,
 } from "../../stores";
+import { asOwnRecords, asPlainList } from "../../stores/collections";
 import { errorText } from "../errorText";
 import { TooltipLayer } from "../TooltipLayer";
 import { useDialogs } from "../useDialogs";
@@ -68,7 +68,7 @@ import {
 import { useStopJob } from "../../app/runWiring";
 import { createDocFileOps, type BulkProgress } from "../../../documents/fileops/docFileOps";
 import { createSyncShell, useAutoPull } from "../../../documents/sync/shellSync";
-import { FirstReleaseOnboarding, isPending, useOnboardingStore, usePortfolioStore } from "../../../overviews";
+import { FirstReleaseOnboarding, isPending, useIdeasStore, useOnboardingStore, usePortfolioStore } from "../../../overviews";
 import { SettingsHost } from "./SettingsHost";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
@@ -83,6 +83,7 @@ import { toggleTaskDone } from "./overviewFlows";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
+import { usePromptCardStore, useRunJobStore, useRunRecordStore } from "../../../ai";
 
 export const DOCK_WIDTH = 360;
 
@@ -135,10 +136,9 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   const folders = useDocsStore((s) => s.folders);
   const [docGrouping, setDocGrouping] = useDocGrouping();
   const releaseScope = useReleaseScopeStore((s) => s.byWorkspace[path] ?? "all");
-  const products = useProductsStore((s) => s.items) as unknown as Product[];
+  const products = useProductsStore((s) => s.items);
   const productsLoaded = useProductsStore((s) => s.loaded);
   const releases = useReleasesStore((s) => s);
-  const features = useFeaturesStore((s) => s);
   const activeId = useActiveProductStore((s) => s.activeId(path));
   const placement = useAppearanceStore((s) => s.composerPlacement);
   const leftWidth = useLayoutStore((s) => s.leftWidth);
@@ -217,20 +217,20 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
         confirm,
         workspacePath: () => path,
         stores: {
-          products: useProductsStore,
-          releases: useReleasesStore,
-          bugfixes: useBugfixesStore,
-          features: useFeaturesStore,
-          tasks: useTasksStore,
-          ideas: useIdeasStore,
+          products: asPlainList(useProductsStore),
+          releases: asPlainList(useReleasesStore),
+          bugfixes: asPlainList(useBugfixesStore),
+          features: asPlainList(useFeaturesStore),
+          tasks: asPlainList(useTasksStore),
+          ideas: asPlainList(useIdeasStore),
         },
         save: {
-          products: (ws, items) => services.products.saveAll(ws, items as WorkspaceRecord[]),
-          releases: (ws, items) => services.releases.saveAll(ws, items),
-          bugfixes: (ws, items) => services.bugfixes.saveAll(ws, items),
-          features: (ws, items) => services.features.saveAll(ws, items),
-          tasks: (ws, items) => services.tasks.saveAll(ws, items),
-          ideas: (ws, items) => services.inbox.saveAll(ws, items),
+          products: (ws, items) => services.products.saveAll(ws, asOwnRecords(items)),
+          releases: (ws, items) => services.releases.saveAll(ws, asOwnRecords(items)),
+          bugfixes: (ws, items) => services.bugfixes.saveAll(ws, asOwnRecords(items)),
+          features: (ws, items) => services.features.saveAll(ws, asOwnRecords(items)),
+          tasks: (ws, items) => services.tasks.saveAll(ws, asOwnRecords(items)),
+          ideas: (ws, items) => services.inbox.saveAll(ws, asOwnRecords(items)),
         },
         removeAttachments: (ws, id) => services.attachments.removeAll(ws, id),
         navigate: (tool) => useRouteStore.getState().navigate(tool),
@@ -276,7 +276,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
         workspacePath: () => path,
         activeProduct: () => {
           const id = useActiveProductStore.getState().activeId(path);
-          return (useProductsStore.getState().items as unknown as Product[]).find((p) => p.id === id) ?? null;
+          return useProductsStore.getState().items.find((p) => p.id === id) ?? null;
         },
         references: {
           cards: () => usePromptCardStore.getState().prompts as never,
@@ -293,7 +293,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     () =>
       createSyncShell({
         engine: services.connection,
-        products: () => useProductsStore.getState().items as unknown as Product[],
+        products: () => useProductsStore.getState().items,
         workspacePath: () => path,
         confirm,
         toast: useToastStore.getState(),
@@ -563,7 +563,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                   activeRelpath={activeRelpath}
                   products={products}
                   activeProductId={activeId}
-                  releases={releases.items as unknown as Release[]}
+                  releases={releases.items}
                   scope={releaseScope}
                   grouping={docGrouping}
                   onGroupingChange={setDocGrouping}
@@ -582,7 +582,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 syncTargetCount={activeRelpath ? docSyncTargets(activeRelpath, products).length : 0}
                 products={products}
                 activeProductId={activeId}
-                releases={releases.items as unknown as Release[]}
+                releases={releases.items}
                 originOf={(relpath) => docOrigin(relpath, products)}
                 syncPathsOf={(relpath) =>
                   docSyncTargets(relpath, products).map((t) => (t.fileRel ? `${t.folder.sourcePath}/${t.fileRel}` : t.folder.sourcePath))
@@ -760,7 +760,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
               activeProductId={activeId}
               workspacePath={path}
               confirm={confirm}
-              onDeleteProduct={(product) => deletes.deleteProduct(product as unknown as WorkspaceRecord)}
+              onDeleteProduct={(product) => deletes.deleteProduct(product as never)}
               onDocsChanged={() => void docsShell.reloadDocs()}
             />
           )}

@@ -1,7 +1,7 @@
 // Per-window instances the app root and the workspace shell share: the document flows (live
 // reload, saves, autosave) over this window's `services.docs`, and the focus store.
 import { carryEditorState, createDocsShell, useDocsStore, useTrashStore, type DocsShell } from "../../../documents";
-import type { Services } from "../../app/services";
+import type { Services } from "../../stores/services";
 import { useToastStore, useWorkspaceStore } from "../../stores";
 
 const shells = new WeakMap<Services, DocsShell>();

@@ -7,11 +7,16 @@ import { byId, keepIdentity, mergeRecords, sameRecords } from "./recordMerge";
 import { errorText } from "../../shell/errorText";
 
 /** The fields the file mechanics read; the rest of a product is kept as it is. */
-export interface ProductFileRecord {
+export interface ProductFields {
   id: string;
+  name?: unknown;
   slug?: unknown;
   order?: unknown;
   createdAt?: unknown;
+}
+
+/** A product as the file holds it, before its owner gives it its type. */
+export interface ProductFileRecord extends ProductFields {
   [field: string]: unknown;
 }
 
@@ -25,7 +30,7 @@ export interface ProductLoad<T> {
   unreadable: boolean;
 }
 
-export interface ProductStore<T extends ProductFileRecord = ProductFileRecord> {
+export interface ProductStore<T extends ProductFields = ProductFileRecord> {
   load(workspacePath: string): Promise<T[]>;
   /** `load` that also reports unreadable product data. Rejects when the folder cannot be listed. */
   loadChecked(workspacePath: string): Promise<ProductLoad<T>>;
@@ -48,11 +53,11 @@ function isProductList(value: unknown): boolean {
 }
 
 /** By `order`, then `createdAt`, ties in listing order (the sort is stable). */
-export function sortProductFiles<T extends ProductFileRecord>(products: T[]): T[] {
+export function sortProductFiles<T extends ProductFields>(products: T[]): T[] {
   return products.sort((a, b) => num(a.order) - num(b.order) || num(a.createdAt) - num(b.createdAt));
 }
 
-function slugOf(product: ProductFileRecord): string {
+function slugOf(product: ProductFields): string {
   if (!isSafeSegment(product.slug)) {
     throw new Error(`Product “${String(product.name ?? product.id)}” has an unsafe folder name (slug): ${JSON.stringify(product.slug)}`);
   }
@@ -66,7 +71,7 @@ function slugOf(product: ProductFileRecord): string {
  * meanwhile, or one whose file could not be read, is left alone. A load that could not list the
  * folder refuses later saves until a load succeeds, so an unknown list is never written over.
  */
-export function createProductStore<T extends ProductFileRecord = ProductFileRecord>(files: JsonFiles): ProductStore<T> {
+export function createProductStore<T extends ProductFields = ProductFileRecord>(files: JsonFiles): ProductStore<T> {
   const fs = files.fs;
   const folderOf = (workspacePath: string) => joinPath(vantrelFolder(workspacePath), "products");
   const legacyOf = (workspacePath: string) => joinPath(vantrelFolder(workspacePath), LEGACY);

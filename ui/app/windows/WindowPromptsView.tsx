@@ -1,18 +1,17 @@
 // The Prompts page over this window's stores and services: what the workspace shell mounts for
 // the `prompts` tool, with a fresh key for every opening.
 import { useMemo } from "react";
-import { appWiring } from "../../ui/app/appWiring";
-import { useRunPromptCards } from "../../ui/app/runWiring";
-import { useServices } from "../../ui/app/services";
+import { usePromptCardStore } from "../../../ai";
+import { PromptsView, type PromptsPorts, type PromptsViewProps } from "../../../ai/board/PromptsView";
+import { useServices } from "../../stores/services";
 import {
   useActiveProductStore,
-  usePromptCardStore,
   useTemplateListStore,
   useToastStore,
   useWorkspaceStore,
-} from "../../ui/stores";
-import type { TemplatesService } from "../library/templatesService";
-import { PromptsView, type PromptsPorts, type PromptsViewProps } from "./PromptsView";
+} from "../../stores";
+import { appWiring } from "../appWiring";
+import { useRunPromptCards } from "../runWiring";
 
 export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">) {
   const services = useServices();
@@ -38,7 +37,7 @@ export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">
       senders: services.senders,
       // The frame declares the namespace by its loosest members; the bootstrap builds it as the
       // library's templates service.
-      templates: services.templates as unknown as TemplatesService,
+      templates: services.templates,
     }),
     [services, runPromptCards],
   );

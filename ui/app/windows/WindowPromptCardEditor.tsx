@@ -1,12 +1,13 @@
 // The card editor over this window's stores and services: what the Prompts page draws in its
 // editor slot.
 import { useMemo } from "react";
-import { useDocsStore } from "../../documents";
-import { appWiring } from "../../ui/app/appWiring";
-import { useServices } from "../../ui/app/services";
-import { useActiveProductStore, usePromptCardStore, useTemplateListStore, useWorkspaceStore } from "../../ui/stores";
-import type { PromptCardEditorDeps } from "./deps";
-import { PromptCardEditor, type PromptCardEditorProps } from "./PromptCardEditor";
+import { usePromptCardStore } from "../../../ai";
+import type { PromptCardEditorDeps } from "../../../ai/cardEditor/deps";
+import { PromptCardEditor, type PromptCardEditorProps } from "../../../ai/cardEditor/PromptCardEditor";
+import { useDocsStore } from "../../../documents";
+import { appWiring } from "../appWiring";
+import { useServices } from "../../stores/services";
+import { useActiveProductStore, useTemplateListStore, useWorkspaceStore } from "../../stores";
 
 /** The editor's window dependencies, made once per services object. */
 export function useWindowCardEditorDeps(): PromptCardEditorDeps {

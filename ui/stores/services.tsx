@@ -1,29 +1,17 @@
 // The one `services` object of a window and the context that hands it to every view.
 import { createContext, useContext, type ReactNode } from "react";
 import type { WorkspaceRef } from "../shell/workspaceNames";
-import type { AttachmentStore } from "../stores/files/attachmentFiles";
-import type { BundleStore, ListStore } from "../stores/files/listFiles";
-import type { JsonFiles } from "../stores/files/jsonFile";
-import type { GlobalSettingsStore, ProductStore } from "../stores/files/productFiles";
-import type { RunsFileStore } from "../stores/files/runFiles";
-import type {
-  AssistService,
-  CardRunner,
-  ComposerService,
-  DesignPackService,
-  DocsService,
-  FlowDocGenerator,
-  FolderSyncEngine,
-  IntegrationDescriptor,
-  ProjectStorage,
-  PromptsService,
-  SearchNamespace,
-  SendService,
-  Sender,
-  TemplatesService,
-} from "./namespaces";
-import type { LoadGate } from "../stores/loadGate";
+import type { AttachmentStore } from "./files/attachmentFiles";
+import type { BundleStore } from "./files/listFiles";
+import type { JsonFiles } from "./files/jsonFile";
+import type { GlobalSettingsStore } from "./files/productFiles";
+import type { RunsFileStore } from "./files/runFiles";
+import type { LoadGate } from "./loadGate";
 
+/**
+ * What a view of this window can reach. The frame declares the members it builds itself; each
+ * subsystem adds the namespaces it owns to this interface from its own folder.
+ */
 export interface Services {
   openWorkspace(): Promise<WorkspaceRef | null>;
   pickDirectory(title: string): Promise<string | null>;
@@ -32,31 +20,10 @@ export interface Services {
   openNewWindow(path?: string): Promise<void>;
   /** Started and not awaited; a refused link is silently not opened. */
   openExternal(url: string): void;
-  docs: DocsService;
-  project: ProjectStorage;
-  connection: FolderSyncEngine;
-  composer: ComposerService;
-  search: SearchNamespace;
-  prompts: PromptsService;
-  templates: TemplatesService;
-  queue: CardRunner;
-  send: SendService;
-  senders: Sender[];
-  integrations: IntegrationDescriptor[];
-  assist: AssistService;
-  flow: FlowDocGenerator;
   responses: RunsFileStore;
-  products: ProductStore;
-  inbox: ListStore;
   attachments: AttachmentStore;
-  tasks: ListStore;
-  releases: ListStore;
-  features: ListStore;
-  bugfixes: ListStore;
-  designs: ListStore;
   /** The composer's saved bundles; present where the window follows them. */
   bundles?: Pick<BundleStore, "follow">;
-  designService: DesignPackService;
   globalSettings: GlobalSettingsStore;
   /** Holds whole-file writes while the workspace load reads those files. */
   loadGate?: LoadGate;
@@ -64,22 +31,10 @@ export interface Services {
   files?: WorkspaceFiles;
 }
 
-export type WorkspaceFiles = Pick<JsonFiles, "reported" | "clearStaleCopies" | "reopened" | "checkRoot">;
+export type { ListStore } from "./files/listFiles";
+export type { ProductStore } from "./files/productFiles";
 
-/** The namespaces other subsystems build; the frame builds everything else. */
-export type NeighbourNamespace =
-  | "docs"
-  | "project"
-  | "connection"
-  | "flow"
-  | "composer"
-  | "search"
-  | "prompts"
-  | "templates"
-  | "queue"
-  | "send"
-  | "assist"
-  | "designService";
+export type WorkspaceFiles = Pick<JsonFiles, "reported" | "clearStaleCopies" | "reopened" | "checkRoot">;
 
 const standIns = new WeakSet<object>();
 
