@@ -7,7 +7,7 @@ import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
-import { activeContextStore } from "../../ui/shell/workspace/windowFlows";
+import { activeContextStore } from "../../ui/app/workspace/windowFlows";
 import { useToastStore } from "../../ui/stores";
 import { designPackList, useActiveProductId, useReleaseRecords, useWorkspacePath } from "../list/designData";
 import { addDesignFromSource, initialDesignRelease, isDesignFormComplete, offeredReleases, releaseOptionLabel } from "./addDesign";

@@ -6,7 +6,7 @@ import { featureStageLabels } from "../../planning";
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
-import { toggleTaskDone } from "../../ui/shell/workspace/overviewFlows";
+import { toggleTaskDone } from "../../ui/app/workspace/overviewFlows";
 import {
   useActiveProductStore,
   useFeaturesStore,

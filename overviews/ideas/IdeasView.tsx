@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { useServices } from "../../ui/app/services";
 import { Icon } from "../../ui/shell/icons";
-import { NoProductView } from "../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../ui/frame/nav";
 import { useIdeaCaptureStore, useIdeasStore } from "../../ui/stores";
 import { useActiveProduct } from "../notes/activeProduct";
 import { commitList } from "./commitList";

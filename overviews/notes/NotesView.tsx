@@ -6,7 +6,7 @@ import { featuresOfProduct, releasesOfProduct, tasksOfProduct } from "../../plan
 import { useServices } from "../../ui/app/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
-import { NoProductView } from "../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../ui/frame/nav";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { useFeaturesStore, usePendingCreateStore, useReleasesStore, useTasksStore, useToastStore } from "../../ui/stores";
 import { useActiveProduct } from "./activeProduct";

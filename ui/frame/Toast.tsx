@@ -1,6 +1,6 @@
 import { useEffect } from "react";
 import { TOAST_MS, type ToastStore } from "../stores/memoryStores";
-import { Icon } from "./icons";
+import { Icon } from "../shell/icons";
 
 export { TOAST_MS };
 

@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { useWorkspaceStore } from "../../stores";
-import { defaultNotices, shownPath } from "../../stores/files/jsonFile";
+import { useWorkspaceStore } from ".";
+import { defaultNotices, shownPath } from "./files/jsonFile";
 import { notingProblems, useFileProblemsStore } from "./fileProblems";
-import { NoProductView } from "./NoProductView";
+import { NoProductView } from "../frame/nav/NoProductView";
 
 afterEach(() => {
   cleanup();

@@ -1,7 +1,7 @@
 // The workspace files found unreadable, as the file notices report them, so that a view left
 // empty by one (no product while its settings cannot be read) can say which and what to do.
 import { create } from "zustand";
-import type { FileNotices } from "../../stores/files/jsonFile";
+import type { FileNotices } from "./files/jsonFile";
 
 export interface FileProblem {
   path: string;

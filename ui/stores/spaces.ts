@@ -1,5 +1,5 @@
 // The four spaces of a workspace window and their tools, in rail order.
-import type { Route } from "../../stores/preferences";
+import type { Route } from "./preferences";
 
 export type SpaceId = Route["space"];
 

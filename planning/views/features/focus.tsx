@@ -4,7 +4,7 @@ import type { ActiveContextState } from "../../focus/activeContext";
 import type { Feature } from "../../model/records";
 import { Icon } from "../../../ui/shell/icons";
 import { stopThen } from "./controls";
-import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
+import { activeContextStore } from "../../../ui/app/workspace/windowFlows";
 
 type FocusOps = Pick<ActiveContextState, "feature" | "setFeature" | "setRelease">;
 

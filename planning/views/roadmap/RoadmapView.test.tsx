@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Release } from "../../model/records";
 import { release } from "../../testing";
 import { ServicesProvider, type Services } from "../../../ui/app/services";
-import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
+import { activeContextStore } from "../../../ui/app/workspace/windowFlows";
 import { useActiveProductStore, useBugfixesStore, useReleasesStore, useToastStore, useWorkspaceStore, type WorkspaceRecord } from "../../../ui/stores";
 import { RoadmapView } from "./RoadmapView";
 import { releaseShowShippedStore } from "./releasePrefs";

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ServicesProvider, type Services } from "../../app/services";
+import { ServicesProvider, type Services } from "../services";
 import { useHelpStore } from "../../stores";
-import { keyCapPattern, keyLabel } from "../keyNames";
+import { keyCapPattern, keyLabel } from "../../shell/keyNames";
 import { parseFrontmatter } from "../../../documents/model/frontmatter";
 import { buildHelpList, HELP_DOCS, HELP_PATH_PREFIX, HELP_SOURCES, type HelpDoc } from "./helpDocs";
 import { HelpViewer } from "./HelpViewer";

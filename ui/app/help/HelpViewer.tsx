@@ -1,11 +1,11 @@
 // The help viewer: mounted once at the app root, shown while the help store is open.
 import { useCallback, useRef } from "react";
-import { useModalFocus } from "../useModalFocus";
-import { useServices } from "../../app/services";
+import { useModalFocus } from "../../shell/useModalFocus";
+import { useServices } from "../services";
 import { useHelpStore } from "../../stores";
-import { Icon } from "../icons";
-import { useEscapeKey } from "../useEscapeKey";
-import { keyLabel } from "../keyNames";
+import { Icon } from "../../shell/icons";
+import { useEscapeKey } from "../../shell/useEscapeKey";
+import { keyLabel } from "../../shell/keyNames";
 import { HELP_DOCS, helpDocFor, helpLinkAction, wikilinkSlug, type HelpDoc } from "./helpDocs";
 import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import "./help.css";

@@ -1,6 +1,6 @@
 // The help documents compiled into the interface and the rules the viewer follows over them.
 import { parseFrontmatter } from "../../../documents/model/frontmatter";
-import { keyText } from "../keyNames";
+import { keyText } from "../../shell/keyNames";
 
 export interface HelpDoc {
   slug: string;

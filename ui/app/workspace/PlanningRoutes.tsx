@@ -3,8 +3,8 @@ import type { ComponentProps } from "react";
 import { BugsView } from "../../../planning/views/bugs/BugsView";
 import WindowPromptsView from "../../../ai/board/WindowPromptsView";
 import { WindowPromptCardEditor } from "../../../ai/cardEditor/WindowPromptCardEditor";
-import { appWiring } from "../../app/appWiring";
-import { useRunPromptCards } from "../../app/runWiring";
+import { appWiring } from "../appWiring";
+import { useRunPromptCards } from "../runWiring";
 
 export function BugsRoute(props: Omit<ComponentProps<typeof BugsView>, "runner">) {
   const runCards = useRunPromptCards();

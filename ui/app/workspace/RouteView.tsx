@@ -4,11 +4,11 @@ import { Suspense, type ReactNode } from "react";
 import type { Doc } from "../../../documents";
 import type { Route } from "../../stores/preferences";
 import type { PlanSegment } from "../../stores/navigation";
-import { NoProductView } from "../nav/NoProductView";
+import { NoProductView } from "../../frame/nav";
 import { usePlanSegmentStore, useRouteStore, useRunRecordStore } from "../../stores";
 import type { DocType } from "../../../documents";
 import { MarkdownView } from "../../../documents/editor/MarkdownView";
-import type { ConfirmOptions } from "../useDialogs";
+import type { ConfirmOptions } from "../../shell/useDialogs";
 import {
   LazyBugsRoute,
   LazyDesignDetailView,

@@ -7,9 +7,9 @@ import { ContextStatsPanel } from "../../../ai/composer/ContextStatsPanel";
 import { createSendFlow } from "../../../ai/send/sendFlow";
 import { SendView } from "../../../ai/send/SendView";
 import { TokenCounts } from "../../../ai/tokens/useTokenCounts";
-import { appWiring } from "../../app/appWiring";
-import { runWiringFor } from "../../app/runWiring";
-import { useServices } from "../../app/services";
+import { appWiring } from "../appWiring";
+import { runWiringFor } from "../runWiring";
+import { useServices } from "../services";
 import { useActiveProductStore, useProductsStore, usePromptCardStore, useRunJobStore, useToastStore, useWorkspaceStore } from "../../stores";
 
 const NO_CHANGES = new Map<string, never>();

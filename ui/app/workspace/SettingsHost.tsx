@@ -9,12 +9,12 @@ import { LibrarySettingsSection } from "../../../ai/library/ui/LibrarySettingsSe
 import { ConnectedFoldersSection } from "../../../documents/sync/ConnectedFoldersSection";
 import { createFolderSectionFlows } from "../../../documents/sync/folderSection";
 import { notificationEventGroups, useNotificationStore } from "../../../overviews";
-import { appWiring } from "../../app/appWiring";
-import { useServices } from "../../app/services";
+import { appWiring } from "../appWiring";
+import { useServices } from "../services";
 import { useProductsStore, useTemplateListStore, useToastStore, type WorkspaceRecord } from "../../stores";
-import { SettingsModal } from "../settings/SettingsModal";
-import type { ProductBlockProps } from "../settings/ProductSettingsPane";
-import type { ConfirmOptions } from "../useDialogs";
+import { SettingsModal } from "../../frame/settings/SettingsModal";
+import type { ProductBlockProps } from "./ProductSettingsPane";
+import type { ConfirmOptions } from "../../shell/useDialogs";
 
 export function SettingsHost(props: {
   onClose(): void;

@@ -3,8 +3,8 @@
 import type { Doc } from "../../../documents";
 import type { Task } from "../../../planning";
 import { TaskDetail } from "../../../planning/views/tasks/TaskDetail";
-import { appWiring } from "../../app/appWiring";
-import { useRunPromptCards } from "../../app/runWiring";
+import { appWiring } from "../appWiring";
+import { useRunPromptCards } from "../runWiring";
 import { usePromptCardStore, useRunRecordStore } from "../../stores";
 
 export default function TaskDetailRoute(props: {

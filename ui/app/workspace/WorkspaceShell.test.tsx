@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildDoc, useDocsStore, type Doc } from "../../../documents";
 import { createComposerService } from "../../../ai/context/composerService";
-import { ServicesProvider, unavailableNamespace, type Services } from "../../app/services";
+import { ServicesProvider, unavailableNamespace, type Services } from "../services";
 import { useRouteStore, useWorkspaceStore } from "../../stores";
 import { WorkspaceShell } from "./WorkspaceShell";
 
@@ -19,8 +19,8 @@ vi.mock("./windowFlows", async (importOriginal) => {
 
 // The rail is drawn on every render of the shell: its count tells when the whole shell was drawn.
 const railDraws = vi.hoisted(() => ({ count: 0 }));
-vi.mock("../nav/NavigationRail", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../nav/NavigationRail")>();
+vi.mock("../../frame/nav/NavigationRail", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../../frame/nav/NavigationRail")>();
   return {
     ...original,
     NavigationRail: (props: Parameters<typeof original.NavigationRail>[0]) => {

@@ -16,9 +16,9 @@ import { CompareVersionDialog } from "../../../documents/history/CompareVersionD
 import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar";
 import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
 import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
-import * as hostApi from "../hostApi";
+import * as hostApi from "../../shell/hostApi";
 import { productDocFilter, type Product, type Release, projectRootPath } from "../../../planning";
-import { isUnavailable, useServices } from "../../app/services";
+import { isUnavailable, useServices } from "../services";
 import {
   useActiveProductStore,
   useAppearanceStore,
@@ -43,18 +43,21 @@ import {
   useWorkspaceStore,
   type WorkspaceRecord,
 } from "../../stores";
-import { errorText } from "../errorText";
-import { TooltipLayer } from "../TooltipLayer";
-import { useDialogs } from "../useDialogs";
-import type { WorkspaceRef } from "../workspaceNames";
-import { workspaceDisplayName } from "../workspaceNames";
-import { shortcutFor } from "../nav/keys";
-import { createNavigation, type PromptsTab } from "../nav/navigation";
-import { NavigationRail } from "../nav/NavigationRail";
-import { applyProductChange } from "../nav/productNav";
-import { paletteCommands } from "../palette/commands";
-import { closePalette, createPaletteToggle, flipPalette, openPalette, PaletteHost } from "../palette/PaletteHost";
-import type { SearchHitLike } from "../palette/paletteRows";
+import { errorText } from "../../shell/errorText";
+import { TooltipLayer } from "../../shell/TooltipLayer";
+import { useDialogs } from "../../shell/useDialogs";
+import type { WorkspaceRef } from "../../shell/workspaceNames";
+import { workspaceDisplayName } from "../../shell/workspaceNames";
+import { applyProductChange, createNavigation, NavigationRail, shortcutFor, type PromptsTab } from "../../frame/nav";
+import {
+  closePalette,
+  createPaletteToggle,
+  flipPalette,
+  openPalette,
+  PaletteHost,
+  paletteCommands,
+  type SearchHitLike,
+} from "../../frame/palette";
 import {
   addNew,
   JobsPopover,
@@ -64,8 +67,8 @@ import {
   TopBar,
   TopStrip,
   useChromeInputs,
-} from "../chrome";
-import { useStopJob } from "../../app/runWiring";
+} from "./chrome";
+import { useStopJob } from "../runWiring";
 import { createDocFileOps, type BulkProgress } from "../../../documents/fileops/docFileOps";
 import { createSyncShell, useAutoPull } from "../../../documents/sync/shellSync";
 import { FirstReleaseOnboarding, isPending, useOnboardingStore, usePortfolioStore } from "../../../overviews";

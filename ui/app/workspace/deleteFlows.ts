@@ -2,9 +2,9 @@
 // memory, write the changed collections together, then navigate and report. The in-memory
 // change and the navigation stand even when a write fails; the failure is the toast instead.
 import { sortProducts, type Product } from "../../../planning";
-import { errorText } from "../errorText";
-import type { ConfirmOptions } from "../useDialogs";
-import { workspaceFromPath } from "../workspaceNames";
+import { errorText } from "../../shell/errorText";
+import type { ConfirmOptions } from "../../shell/useDialogs";
+import { workspaceFromPath } from "../../shell/workspaceNames";
 import type { WorkspaceRecord } from "../../stores";
 import type { CollectionStore } from "../../stores/collections";
 

@@ -2,7 +2,7 @@
 // A window whose AI stores were not created (tests of the shell alone) keeps it in memory.
 import { useMemo } from "react";
 import { create, useStore } from "zustand";
-import { appWiring } from "../../app/appWiring";
+import { appWiring } from "../appWiring";
 
 interface Grouping {
   docGrouping: string;

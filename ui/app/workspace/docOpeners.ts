@@ -1,8 +1,8 @@
 // Opening documents from anywhere in the shell. Openings are not serialised: each one calls
 // `openDoc` when its read completes, so the last read to complete decides the open document.
 import type { Doc, DocsService, DocsStoreApi } from "../../../documents";
-import { errorText } from "../errorText";
-import type { ConfirmOptions } from "../useDialogs";
+import { errorText } from "../../shell/errorText";
+import type { ConfirmOptions } from "../../shell/useDialogs";
 
 export interface DocOpenerDeps {
   docs: Pick<DocsService, "readDoc">;

@@ -3,8 +3,8 @@
 // error toast and leaves its dialog and the stores as they were.
 import type { Doc, DocsStoreApi, DocsService, HistoryItem, TrashEntry, TrashStoreApi } from "../../../documents";
 import { basketName } from "../../../documents/history/BasketModal";
-import { errorText } from "../errorText";
-import type { ConfirmOptions } from "../useDialogs";
+import { errorText } from "../../shell/errorText";
+import type { ConfirmOptions } from "../../shell/useDialogs";
 
 type HistoryDocs = Pick<
   DocsService,

@@ -2,7 +2,7 @@
 // Today.
 import type { TaskStatus } from "../../../planning";
 import { tickedStatus } from "../../../planning/views/tasks/taskList";
-import { errorText } from "../errorText";
+import { errorText } from "../../shell/errorText";
 import type { CollectionStore } from "../../stores/collections";
 import type { WorkspaceRecord } from "../../stores";
 

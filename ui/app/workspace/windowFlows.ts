@@ -2,7 +2,7 @@
 // reload, saves, autosave) over this window's `services.docs`, and the focus store.
 import { carryEditorState, createDocsShell, useDocsStore, useTrashStore, type DocsShell } from "../../../documents";
 import { createActiveContextStore, type ActiveContextStore } from "../../../planning";
-import type { Services } from "../../app/services";
+import type { Services } from "../services";
 import { settingsStorage, useToastStore, useWorkspaceStore } from "../../stores";
 
 const shells = new WeakMap<Services, DocsShell>();

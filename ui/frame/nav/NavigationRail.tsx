@@ -1,6 +1,6 @@
 // The rail at the window's left edge: the four spaces, the tools of the active one, and the foot.
-import { Icon } from "../icons";
-import { SPACES, type SpaceId } from "./spaces";
+import { Icon } from "../../shell/icons";
+import { SPACES, type SpaceId } from "../../stores/spaces";
 
 export function NavigationRail(props: {
   activeSpace: SpaceId;

@@ -2,8 +2,8 @@
 // product file could not be read, that is why: the page names it and says how to get it back.
 import { useWorkspaceStore } from "../../stores";
 import { shownPath } from "../../stores/files/jsonFile";
-import { Icon } from "../icons";
-import { productFileProblems, useFileProblemsStore } from "./fileProblems";
+import { Icon } from "../../shell/icons";
+import { productFileProblems, useFileProblemsStore } from "../../stores/fileProblems";
 
 export function NoProductView({ eyebrow, title }: { eyebrow: string; title: string }) {
   const workspacePath = useWorkspaceStore((s) => s.workspace?.path ?? null);

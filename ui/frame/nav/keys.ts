@@ -1,7 +1,7 @@
 // The window's keyboard shortcuts while a workspace is shown. "Mod" is Ctrl or Cmd; letters are
 // compared in lower case; Alt is not looked at. The first rule that applies wins.
 import type { Route } from "../../stores/preferences";
-import type { SpaceId } from "./spaces";
+import type { SpaceId } from "../../stores/spaces";
 
 export type ShortcutAction =
   | { kind: "zoom-in" }

@@ -1,7 +1,7 @@
 // The navigation operations the workspace shell hands to the rail, the chrome and the views.
 // Views never write the route themselves; they call these.
 import type { PlanSegmentStore, RouteStore } from "../../stores/navigation";
-import { spaceEntry, type SpaceId } from "./spaces";
+import { spaceEntry, type SpaceId } from "../../stores/spaces";
 
 export type PromptsTab = "mine" | "library";
 

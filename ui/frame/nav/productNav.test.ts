@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { buildDoc } from "../../../documents";
 import type { ProductPlace, Route } from "../../stores/preferences";
 import { applyProductChange, type ProductChangeDeps } from "./productNav";
-import { DEFAULT_ROUTE } from "./spaces";
+import { DEFAULT_ROUTE } from "../../stores/spaces";
 
 const task: Route = { space: "plan", tool: "tasks", detailId: "t1" };
 const here: Route = { space: "build", tool: "docs", detailId: null };

@@ -1,9 +1,8 @@
 // The command palette: commands, files and full-text hits in one keyboard-driven list.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
-import { useModalFocus } from "../useModalFocus";
-import type { Doc } from "../../../documents";
-import { DocTypeSwatch, Icon } from "../icons";
-import { useEscapeKey } from "../useEscapeKey";
+import { useModalFocus } from "../../shell/useModalFocus";
+import { DocTypeSwatch, Icon } from "../../shell/icons";
+import { useEscapeKey } from "../../shell/useEscapeKey";
 import {
   asksSearch,
   commandRows,
@@ -16,8 +15,9 @@ import {
   type PaletteCommand,
   type PaletteRow,
   type SearchHitLike,
+  type PaletteDoc,
 } from "./paletteRows";
-import { keyLabel } from "../keyNames";
+import { keyLabel } from "../../shell/keyNames";
 
 /** The state of the index behind `search`, so the palette can ask again as it fills. */
 export interface PaletteSearchIndex {
@@ -26,12 +26,12 @@ export interface PaletteSearchIndex {
 }
 
 export function CommandPalette(props: {
-  docs: readonly Doc[];
+  docs: readonly PaletteDoc[];
   commands: readonly PaletteCommand[];
   /** The first `limit` hits for a query; a query whose signal aborts may reject. */
   search: (query: string, signal: AbortSignal, limit: number) => Promise<readonly SearchHitLike[]>;
   searchIndex?: PaletteSearchIndex;
-  onOpenDoc: (doc: Doc) => void;
+  onOpenDoc(doc: PaletteDoc): void;
   onClose: () => void;
 }) {
   const modal = useRef<HTMLDivElement>(null);

@@ -1,5 +1,4 @@
 // The palette's matching and its three groups of rows.
-import type { Doc } from "../../../documents";
 
 export interface PaletteCommand {
   id: string;
@@ -10,8 +9,16 @@ export interface PaletteCommand {
   run(): void;
 }
 
+/** What the palette reads of a document: any record with these fields can be listed and opened. */
+export interface PaletteDoc {
+  relpath: string;
+  name: string;
+  title: string;
+  type: string;
+}
+
 export interface SearchHitLike {
-  doc: Doc;
+  doc: PaletteDoc;
   snippet: string;
 }
 
@@ -41,8 +48,8 @@ interface Lowered {
   titles: string[];
   names: (string | null)[];
 }
-const loweredLists = new WeakMap<readonly Doc[], Lowered>();
-function loweredOf(docs: readonly Doc[]): Lowered {
+const loweredLists = new WeakMap<readonly PaletteDoc[], Lowered>();
+function loweredOf(docs: readonly PaletteDoc[]): Lowered {
   let lowered = loweredLists.get(docs);
   if (!lowered) {
     lowered = { relpaths: [], titles: [], names: [] };
@@ -58,7 +65,7 @@ function loweredOf(docs: readonly Doc[]): Lowered {
 }
 
 /** Lower-cases the list's names ahead of the first key (the palette calls it once it is drawn). */
-export function prepareFileRows(docs: readonly Doc[]): void {
+export function prepareFileRows(docs: readonly PaletteDoc[]): void {
   loweredOf(docs);
 }
 
@@ -71,7 +78,7 @@ interface Narrowing {
   matches: number[];
   reached: number;
 }
-const narrowings = new WeakMap<readonly Doc[], Narrowing>();
+const narrowings = new WeakMap<readonly PaletteDoc[], Narrowing>();
 
 function lengthens(query: readonly string[], before: readonly string[]): boolean {
   if (before.length > query.length) return false;
@@ -95,7 +102,7 @@ export function asksSearch(query: string): boolean {
 
 export type PaletteRow =
   | { kind: "command"; command: PaletteCommand }
-  | { kind: "file"; doc: Doc }
+  | { kind: "file"; doc: PaletteDoc }
   | { kind: "hit"; hit: SearchHitLike };
 
 export interface PaletteGroups {
@@ -107,7 +114,7 @@ export interface PaletteGroups {
 export function paletteGroups(
   rawQuery: string,
   commands: readonly PaletteCommand[],
-  docs: readonly Doc[],
+  docs: readonly PaletteDoc[],
   search: (query: string) => readonly SearchHitLike[],
 ): PaletteGroups {
   const query = rawQuery.trim();
@@ -121,7 +128,7 @@ export function paletteGroups(
 // One row object per command and per document, so a row that stays from one key to the next
 // is the same value and is not drawn again.
 const commandRowOf = new WeakMap<PaletteCommand, PaletteRow>();
-const fileRowOf = new WeakMap<Doc, PaletteRow>();
+const fileRowOf = new WeakMap<PaletteDoc, PaletteRow>();
 function rowOf<K extends object>(cache: WeakMap<K, PaletteRow>, key: K, make: () => PaletteRow): PaletteRow {
   let row = cache.get(key);
   if (!row) cache.set(key, (row = make()));
@@ -134,7 +141,7 @@ export function commandRows(query: string, commands: readonly PaletteCommand[]):
 }
 
 /** The first documents whose name, relpath or title matches the trimmed query, in list order. */
-export function fileRows(query: string, docs: readonly Doc[]): PaletteRow[] {
+export function fileRows(query: string, docs: readonly PaletteDoc[]): PaletteRow[] {
   const row = (k: number) => rowOf(fileRowOf, docs[k], () => ({ kind: "file", doc: docs[k] }));
   if (query === "") return docs.slice(0, FILE_ROWS_EMPTY).map((_, k) => row(k));
   const q = [...query.toLowerCase()];

@@ -1,4 +1,4 @@
-import { Icon } from "../icons";
+import { Icon } from "../../shell/icons";
 import { versionText } from "./settingsTables";
 
 export function AboutSection() {

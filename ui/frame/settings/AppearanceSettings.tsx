@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { useServices } from "../../app/services";
 import { useAppearanceStore, useStorageSettingsStore, useToastStore } from "../../stores";
-import { errorText } from "../errorText";
+import { errorText } from "../../shell/errorText";
 import type { ComposerPlacement, DateFormat } from "../../stores/appearance";
 import { ACCENTS, EDITOR_FONT_SIZE, LINE_HEIGHTS, THEMES, UI_SCALE, safeFontFamily } from "../../styles/theme";
 import { SettingsField } from "./SettingsField";

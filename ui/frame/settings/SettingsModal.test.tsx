@@ -6,7 +6,7 @@ import type { Product } from "../../../planning";
 import { ServicesProvider, type Services } from "../../app/services";
 import { appearanceDefaults } from "../../stores/appearance";
 import { useAppearanceStore, useStorageSettingsStore } from "../../stores";
-import { createFakeHost, type FakeHost } from "../testing/fakeHost";
+import { createFakeHost, type FakeHost } from "../../shell/testing/fakeHost";
 import { NotificationSettings, type NotificationSwitches } from "./NotificationSettings";
 import { SettingsModal, type SettingsModalProps } from "./SettingsModal";
 import { SettingsSwitch } from "./SettingsSwitch";

@@ -1,6 +1,6 @@
 import { SettingsGroupTitle } from "./SettingsField";
 import { shortcutTable } from "./settingsTables";
-import { keyLabel } from "../keyNames";
+import { keyLabel } from "../../shell/keyNames";
 
 /** Describes the keys only; the keys themselves are handled by the navigation and the menu. */
 export function ShortcutSettings() {

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RunJob } from "../../../ai/runs/runJobStore";
+import type { RunJob } from "../../../../ai/runs/runJobStore";
 import { JobsPopover } from "./JobsPopover";
 
 const NOW = 10_000_000;

@@ -1,9 +1,9 @@
 // The list of this window's background runs under the jobs button: running ones with their
 // clock and Stop, finished ones opening their response document.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { isRunningJob, jobElapsed, type RunJob } from "../../../ai";
-import { Icon } from "../icons";
-import { useEscapeKey } from "../useEscapeKey";
+import { isRunningJob, jobElapsed, type RunJob } from "../../../../ai";
+import { Icon } from "../../../shell/icons";
+import { useEscapeKey } from "../../../shell/useEscapeKey";
 import { canOpenJob, finishedAgo, finishedJobLine, jobClock, jobsInListOrder, runningJobLine } from "./chromeText";
 
 export const JOBS_CLOCK_MS = 1000;

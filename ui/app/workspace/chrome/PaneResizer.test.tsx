@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { createLayoutStore } from "../../stores/preferences";
-import { createSettingsStorage } from "../../stores/settingsStorage";
+import { createLayoutStore } from "../../../stores/preferences";
+import { createSettingsStorage } from "../../../stores/settingsStorage";
 import { PaneResizer } from "./PaneResizer";
 
 function Harness({ store, side }: { store: ReturnType<typeof createLayoutStore>; side: "left" | "right" }) {

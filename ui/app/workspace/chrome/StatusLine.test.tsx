@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { buildDoc, useDocsStore } from "../../../documents";
+import { buildDoc, useDocsStore } from "../../../../documents";
 import { StatusLine } from "./StatusLine";
-import { useUnsavedFilesStore } from "../nav/fileProblems";
+import { useUnsavedFilesStore } from "../../../stores/fileProblems";
 
 function mount(patch: Partial<Parameters<typeof StatusLine>[0]> = {}) {
   const h = { onCommit: vi.fn(), onSyncAll: vi.fn(), onOpenTasks: vi.fn(), onOpenMilestone: vi.fn() };

@@ -1,11 +1,11 @@
 // The line under the current tool: sync, save state and git on the left; tasks, release,
 // branch, words, the palette hint and the version on the right.
-import { useDocsStore } from "../../../documents";
-import { Icon } from "../icons";
-import { versionText } from "../settings/settingsTables";
+import { useDocsStore } from "../../../../documents";
+import { Icon } from "../../../shell/icons";
+import { versionText } from "../../../frame/settings/settingsTables";
 import { changesText, wordCount } from "./chromeText";
-import { keyLabel } from "../keyNames";
-import { useUnsavedFilesStore } from "../nav/fileProblems";
+import { keyLabel } from "../../../shell/keyNames";
+import { useUnsavedFilesStore } from "../../../stores/fileProblems";
 
 export function StatusLine(props: {
   branch: string | null;

@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useActiveProductStore, useReleasesStore, useWorkspaceStore, type WorkspaceRecord } from "../../stores";
+import { useActiveProductStore, useReleasesStore, useWorkspaceStore, type WorkspaceRecord } from "../../../stores";
 import { TopBar } from "./TopBar";
 
-vi.mock("../workspace/windowFlows", async () => {
-  const { createActiveContextStore } = await import("../../../planning");
+vi.mock("../windowFlows", async () => {
+  const { createActiveContextStore } = await import("../../../../planning");
   const memory = new Map<string, string>();
   const focus = createActiveContextStore({
     storage: { getItem: (k) => memory.get(k) ?? null, setItem: (k, v) => void memory.set(k, v), removeItem: (k) => void memory.delete(k) },

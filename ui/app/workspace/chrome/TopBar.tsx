@@ -1,14 +1,14 @@
 // The bar above the current tool: pane toggles, the workspace crumbs with the switcher and the
 // focus crumbs, search, "Add new" and "Compose context".
 import { useCallback, useState, type CSSProperties, type MouseEvent, type ReactNode } from "react";
-import { FocusCrumbs, type Feature, type Release } from "../../../planning";
-import { useActiveProductStore, useFeaturesStore, useReleasesStore, useWorkspaceStore } from "../../stores";
-import { Icon } from "../icons";
-import { useEscapeKey } from "../useEscapeKey";
-import { activeContextStore } from "../workspace/windowFlows";
-import type { RecentWorkspace } from "../workspaceNames";
+import { FocusCrumbs, type Feature, type Release } from "../../../../planning";
+import { useActiveProductStore, useFeaturesStore, useReleasesStore, useWorkspaceStore } from "../../../stores";
+import { Icon } from "../../../shell/icons";
+import { useEscapeKey } from "../../../shell/useEscapeKey";
+import { activeContextStore } from "../windowFlows";
+import type { RecentWorkspace } from "../../../shell/workspaceNames";
 import { ADD_NEW_KINDS, type AddNewKind } from "./chromeActions";
-import { keyLabel } from "../keyNames";
+import { keyLabel } from "../../../shell/keyNames";
 
 const MENU_GAP = 4;
 

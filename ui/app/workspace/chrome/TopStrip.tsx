@@ -1,7 +1,7 @@
 // The band above the rail and the app area: brand, quick navigation, the active milestone,
 // background jobs and notifications.
-import { Icon } from "../icons";
-import { BrandMark } from "../workspace/BrandMark";
+import { Icon } from "../../../shell/icons";
+import { BrandMark } from "../../../frame/BrandMark";
 import { badgeText, type Milestone } from "./chromeText";
 
 export function TopStrip(props: {

@@ -1,7 +1,7 @@
 // The shell-side actions behind the top bar's menus: "Add new" and the workspace switcher.
-import type { Services } from "../../app/services";
-import type { PendingCreateKind } from "../../stores/memoryStores";
-import { errorText } from "../errorText";
+import type { Services } from "../../services";
+import type { PendingCreateKind } from "../../../stores/memoryStores";
+import { errorText } from "../../../shell/errorText";
 
 export type AddNewKind = "idea" | PendingCreateKind;
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { RunJob } from "../../../ai/runs/runJobStore";
-import type { Release } from "../../../planning";
+import type { RunJob } from "../../../../ai/runs/runJobStore";
+import type { Release } from "../../../../planning";
 import {
   badgeText,
   canOpenJob,

@@ -1,9 +1,9 @@
 // The words and numbers the chrome shows, kept apart from the components so each rule can be
 // checked on plain values.
-import { parseFrontmatter } from "../../../documents";
-import { docsFolder, type Product, type Release } from "../../../planning";
-import type { ReleaseSummary } from "../../../overviews";
-import { isRunningJob, jobStepLabel, type RunJob } from "../../../ai";
+import { parseFrontmatter } from "../../../../documents";
+import { docsFolder, type Product, type Release } from "../../../../planning";
+import type { ReleaseSummary } from "../../../../overviews";
+import { isRunningJob, jobStepLabel, type RunJob } from "../../../../ai";
 
 /** A count badge: the number up to 9, "9+" above. */
 export function badgeText(n: number): string {

@@ -1,8 +1,8 @@
 // The store-derived inputs of the top strip and the status line, in one place for the shell.
 import { useMemo } from "react";
-import type { Product } from "../../../planning";
-import { useNotificationFeed, useReleaseSummary } from "../../../overviews";
-import { useProductsStore, useRunJobStore } from "../../stores";
+import type { Product } from "../../../../planning";
+import { useNotificationFeed, useReleaseSummary } from "../../../../overviews";
+import { useProductsStore, useRunJobStore } from "../../../stores";
 import { canSyncAll, chromeSummary, runningJobCount, type ChromeSummary } from "./chromeText";
 
 export interface ChromeInputs extends ChromeSummary {
