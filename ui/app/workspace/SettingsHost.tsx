@@ -12,8 +12,8 @@ import { notificationEventGroups, useNotificationStore } from "../../../overview
 import { appWiring } from "../appWiring";
 import { useServices } from "../services";
 import { useProductsStore, useTemplateListStore, useToastStore, type WorkspaceRecord } from "../../stores";
-import { SettingsModal } from "../../frame/settings/SettingsModal";
-import type { ProductBlockProps } from "./ProductSettingsPane";
+import { SettingsModal } from "./settings/SettingsModal";
+import type { ProductBlockProps } from "./settings/ProductSettingsPane";
 import type { ConfirmOptions } from "../../shell/useDialogs";
 
 export function SettingsHost(props: {

@@ -2,7 +2,7 @@
 // branch, words, the palette hint and the version on the right.
 import { useDocsStore } from "../../../../documents";
 import { Icon } from "../../../shell/icons";
-import { versionText } from "../../../frame/settings/settingsTables";
+import { versionText } from "../../../frame/settings";
 import { changesText, wordCount } from "./chromeText";
 import { keyLabel } from "../../../shell/keyNames";
 import { useUnsavedFilesStore } from "../../../stores/fileProblems";

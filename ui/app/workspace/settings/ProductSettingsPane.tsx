@@ -1,6 +1,6 @@
 import type { ComponentType } from "react";
-import { sortProducts, type Product } from "../../../planning";
-import type { Dialogs } from "../../shell/useDialogs";
+import { sortProducts, type Product } from "../../../../planning";
+import type { Dialogs } from "../../../shell/useDialogs";
 
 export interface ProductBlockProps {
   productId: string;

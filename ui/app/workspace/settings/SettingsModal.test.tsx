@@ -2,14 +2,14 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { create } from "zustand";
-import type { Product } from "../../../planning";
-import { ServicesProvider, type Services } from "../../app/services";
-import { appearanceDefaults } from "../../stores/appearance";
-import { useAppearanceStore, useStorageSettingsStore } from "../../stores";
-import { createFakeHost, type FakeHost } from "../../shell/testing/fakeHost";
-import { NotificationSettings, type NotificationSwitches } from "./NotificationSettings";
+import type { Product } from "../../../../planning";
+import { ServicesProvider, type Services } from "../../services";
+import { appearanceDefaults } from "../../../stores/appearance";
+import { useAppearanceStore, useStorageSettingsStore } from "../../../stores";
+import { createFakeHost, type FakeHost } from "../../../shell/testing/fakeHost";
+import { NotificationSettings, type NotificationSwitches } from "../../../frame/settings/NotificationSettings";
 import { SettingsModal, type SettingsModalProps } from "./SettingsModal";
-import { SettingsSwitch } from "./SettingsSwitch";
+import { SettingsSwitch } from "../../../frame/settings/SettingsSwitch";
 
 let host: FakeHost;
 beforeEach(() => {

@@ -1,17 +1,22 @@
 // The application's one settings window. It is mounted only while open, so every opening starts
 // from its initial section; the stores keep every value and there is no Save or Cancel.
 import { useState, type ReactNode, useRef } from "react";
-import { useModalFocus } from "../../shell/useModalFocus";
+import { useModalFocus } from "../../../shell/useModalFocus";
 import type { StoreApi, UseBoundStore } from "zustand";
-import { Icon } from "../../shell/icons";
-import { useEscapeKey } from "../../shell/useEscapeKey";
-import { AboutSection } from "./AboutSection";
-import { AppearanceSettings } from "./AppearanceSettings";
-import { NotificationSettings, type NotificationGroups, type NotificationSwitches } from "./NotificationSettings";
-import { ProductSettingsPane, type ProductBlocks, type ProductPaneInputs } from "../../app/workspace/ProductSettingsPane";
-import { ShortcutSettings } from "./ShortcutSettings";
-import { SETTINGS_SECTIONS, startSection, type SettingsSectionId } from "./settingsTables";
-import "./settings.css";
+import { Icon } from "../../../shell/icons";
+import { useEscapeKey } from "../../../shell/useEscapeKey";
+import {
+  AboutSection,
+  AppearanceSettings,
+  NotificationSettings,
+  SETTINGS_SECTIONS,
+  ShortcutSettings,
+  startSection,
+  type NotificationGroups,
+  type NotificationSwitches,
+  type SettingsSectionId,
+} from "../../../frame/settings";
+import { ProductSettingsPane, type ProductBlocks, type ProductPaneInputs } from "./ProductSettingsPane";
 
 /** Sections whose bodies other folders build; the shell hands them in. */
 export interface SettingsSlots {
