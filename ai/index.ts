@@ -174,3 +174,4 @@ export { NO_PROJECT_FOLDER_MESSAGE, type RunHookDeps } from "./runs/runPromptCar
 export type { SaveRunResult, SaveRunResultArgs, SaveRunResultDeps } from "./runs/saveRunResult";
 export { saveResponseAsDoc, type SaveResponseAsDocDeps } from "./runs/saveResponseAsDoc";
 export { TimelineView, type TimelineViewProps } from "./runs/TimelineView";
+export { aiContribution } from "./contribution";

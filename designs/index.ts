@@ -49,3 +49,4 @@ export {
 } from "./preview/previewScripts";
 export { DesignPreview, PREVIEW_FRAME_PAGE } from "./preview/DesignPreview";
 export { usePreviewEscape } from "./preview/usePreviewEscape";
+export { designsContribution } from "./contribution";

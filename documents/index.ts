@@ -103,3 +103,4 @@ export {
   versionKey,
   versionText,
 } from "./library/releases";
+export { documentsContribution } from "./contribution";

@@ -153,3 +153,4 @@ export {
 export type { FocusResolution, FocusSources, FocusWriteBack, LoadedList } from "./focus/resolveFocus";
 export { resolveFocus } from "./focus/resolveFocus";
 export { FOCUS_TIP, FocusCrumbs } from "./focus/FocusCrumbs";
+export { planningContribution } from "./contribution";
