@@ -5,7 +5,7 @@ import { errorText } from "../../shell/errorText";
 import type { ComposerPlacement, DateFormat } from "../../stores/appearance";
 import { ACCENTS, EDITOR_FONT_SIZE, LINE_HEIGHTS, THEMES, UI_SCALE, safeFontFamily } from "../../styles/theme";
 import { SettingsField } from "./SettingsField";
-import { SettingsSwitch } from "./SettingsSwitch";
+import { SettingsSwitch } from "../../shell/SettingsSwitch";
 import { editorFontChoices } from "./settingsTables";
 
 const CUSTOM = "__custom__";

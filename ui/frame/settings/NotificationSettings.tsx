@@ -1,5 +1,5 @@
 import type { StoreApi, UseBoundStore } from "zustand";
-import { SettingsSwitch } from "./SettingsSwitch";
+import { SettingsSwitch } from "../../shell/SettingsSwitch";
 import { SettingsGroupTitle } from "./SettingsField";
 
 /** What this section needs of the notification store: one switch per event kind. */

@@ -4,6 +4,5 @@ export { AboutSection } from "./AboutSection";
 export { AppearanceSettings } from "./AppearanceSettings";
 export { NotificationSettings, type NotificationGroups, type NotificationSwitches } from "./NotificationSettings";
 export { SettingsField, SettingsGroupTitle } from "./SettingsField";
-export { SettingsSwitch } from "./SettingsSwitch";
 export { ShortcutSettings } from "./ShortcutSettings";
 export { SETTINGS_SECTIONS, startSection, versionText, type SettingsSectionId } from "./settingsTables";

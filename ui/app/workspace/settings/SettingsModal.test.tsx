@@ -9,7 +9,7 @@ import { useAppearanceStore, useStorageSettingsStore } from "../../../stores";
 import { createFakeHost, type FakeHost } from "../../../shell/testing/fakeHost";
 import { NotificationSettings, type NotificationSwitches } from "../../../frame/settings/NotificationSettings";
 import { SettingsModal, type SettingsModalProps } from "./SettingsModal";
-import { SettingsSwitch } from "../../../frame/settings/SettingsSwitch";
+import { SettingsSwitch } from "../../../shell/SettingsSwitch";
 
 let host: FakeHost;
 beforeEach(() => {
