@@ -8,7 +8,6 @@ import {
   useSearchReindex,
   useTrashStore,
   type Doc,
-  type GitStatusEntry,
 } from "../../../documents";
 import { BasketModal } from "../../../documents/history/BasketModal";
 import { CommitDialog } from "../../../documents/history/CommitDialog";
@@ -86,6 +85,7 @@ import { toggleTaskDone } from "./overviewFlows";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
+import { useGitStatus } from "./useGitStatus";
 
 export const DOCK_WIDTH = 360;
 
@@ -117,9 +117,6 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   const [composerOpen, setComposerOpen] = useState(false);
   const [promptsInitial, setPromptsInitial] = useState<{ cardId: string | null; tab: PromptsTab }>({ cardId: null, tab: "mine" });
   const [promptsViewKey, setPromptsViewKey] = useState(0);
-  const [gitChanges, setGitChanges] = useState<GitStatusEntry[]>([]);
-  const [gitBranch, setGitBranch] = useState<string | null>(null);
-  const [gitTick, setGitTick] = useState(0);
   const [comparison, setComparison] = useState<Comparison | null>(null);
   const [jobsOpen, setJobsOpen] = useState(false);
   const [syncing, setSyncing] = useState(false);
@@ -141,7 +138,6 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   const products = useProductsStore((s) => s.items) as unknown as Product[];
   const productsLoaded = useProductsStore((s) => s.loaded);
   const releases = useReleasesStore((s) => s);
-  const features = useFeaturesStore((s) => s);
   const activeId = useActiveProductStore((s) => s.activeId(path));
   const placement = useAppearanceStore((s) => s.composerPlacement);
   const leftWidth = useLayoutStore((s) => s.leftWidth);
@@ -329,17 +325,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     }
   }, [services, path]);
 
-  // Git status follows the workspace and the document list; each read is applied as it arrives.
-  const mounted = useRef(true);
-  useEffect(() => () => void (mounted.current = false), []);
-  useEffect(() => {
-    void Promise.resolve()
-      .then(() => services.docs.gitChanges(path))
-      .then((changes) => mounted.current && setGitChanges(changes), () => undefined);
-    void Promise.resolve()
-      .then(() => services.docs.gitBranch(path))
-      .then((branch) => mounted.current && setGitBranch(branch), () => undefined);
-  }, [services, path, docs, gitTick]);
+  const { changes: gitChanges, branch: gitBranch, reread: rereadGit } = useGitStatus(services.docs, path, docs);
 
   // Active product changes: the release filter first, then the route memory of the products.
   // Tracking starts once the load has filled the products, so the load's own choice of the
@@ -738,7 +724,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 void history.commit(files, message).then((done) => {
                   if (!done) return;
                   setCommitOpen(false);
-                  setGitTick((n) => n + 1);
+                  rereadGit();
                 })
               }
             />
