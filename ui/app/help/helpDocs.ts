@@ -1,5 +1,5 @@
 // The help documents compiled into the interface and the rules the viewer follows over them.
-import { parseFrontmatter } from "../../../documents/model/frontmatter";
+import { parseFrontmatter } from "../../../documents";
 import { keyText } from "../../shell/keyNames";
 
 export interface HelpDoc {
