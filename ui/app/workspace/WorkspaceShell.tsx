@@ -86,6 +86,7 @@ import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
 import { useGitStatus } from "./useGitStatus";
+import { useOverlay } from "./useOverlay";
 
 export const DOCK_WIDTH = 360;
 
@@ -103,22 +104,22 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   const { confirm, prompt, dialogNode } = useDialogs();
 
   // Shell state: a new window, or a workspace opened again, starts from these values.
-  const [libraryOpen, setLibraryOpen] = useState(true);
-  const [inspectorOpen, setInspectorOpen] = useState(true);
+  const library = useOverlay(true);
+  const inspector = useOverlay(true);
   // The palette keeps its own open flag, so opening it does not draw the whole shell again.
   const [palette] = useState(createPaletteToggle);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [settingsSection, setSettingsSection] = useState<string | null>(null);
-  const [basketOpen, setBasketOpen] = useState(false);
+  const basket = useOverlay();
   const [templatePicker, setTemplatePicker] = useState<TemplatePickerMode | null>(null);
-  const [graphOpen, setGraphOpen] = useState(false);
-  const [duplicatesOpen, setDuplicatesOpen] = useState(false);
-  const [commitOpen, setCommitOpen] = useState(false);
-  const [composerOpen, setComposerOpen] = useState(false);
+  const graph = useOverlay();
+  const duplicates = useOverlay();
+  const commit = useOverlay();
+  const composerOverlay = useOverlay();
   const [promptsInitial, setPromptsInitial] = useState<{ cardId: string | null; tab: PromptsTab }>({ cardId: null, tab: "mine" });
   const [promptsViewKey, setPromptsViewKey] = useState(0);
   const [comparison, setComparison] = useState<Comparison | null>(null);
-  const [jobsOpen, setJobsOpen] = useState(false);
+  const jobsOverlay = useOverlay();
   const [syncing, setSyncing] = useState(false);
   const chrome = useChromeInputs();
   const jobs = useRunJobStore((s) => s.jobs);
@@ -153,7 +154,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     return docs.filter((d) => keep(d.relpath));
   }, [docs, activeProduct, products]);
   const displayName = workspaceDisplayName(path);
-  const dockShown = composerOpen && placement === "dock";
+  const dockShown = composerOverlay.open && placement === "dock";
   const activeDoc = docs.find((d) => d.relpath === activeRelpath) ?? null;
   const onDocs = route.tool === "docs";
 
@@ -200,16 +201,9 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     setSettingsOpen(false);
     setSettingsSection(null);
   }, []);
-  // Overlays close through window listeners that are set up per callback; a callback that kept
-  // changing would drop its listener in the middle of the Escape that closes a sibling overlay.
-  const closeComposer = useCallback(() => setComposerOpen(false), []);
+  // Stable for the same reason as the overlays' own callbacks (see useOverlay).
   const onClosePalette = useCallback(() => closePalette(palette), [palette]);
   const closeTemplatePicker = useCallback(() => setTemplatePicker(null), []);
-  const closeGraph = useCallback(() => setGraphOpen(false), []);
-  const closeDuplicates = useCallback(() => setDuplicatesOpen(false), []);
-  const closeCommit = useCallback(() => setCommitOpen(false), []);
-  const closeBasket = useCallback(() => setBasketOpen(false), []);
-  const closeJobs = useCallback(() => setJobsOpen(false), []);
   const deletes: DeleteFlows = useMemo(
     () =>
       createDeleteFlows({
@@ -258,8 +252,8 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     [services, path, confirm],
   );
   const composer = useComposerActions({
-    open: composerOpen,
-    onClose: closeComposer,
+    open: composerOverlay.open,
+    onClose: composerOverlay.close,
     workspacePath: path,
     projectRoot: projectRootPath({ workspacePath: path, products, activeProductId: activeId }),
     prompt,
@@ -378,9 +372,9 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
         case "settings":
           return setSettingsOpen((open) => !open);
         case "library":
-          return setLibraryOpen((open) => !open);
+          return library.toggle();
         case "inspector":
-          return setInspectorOpen((open) => !open);
+          return inspector.toggle();
         case "space":
           return nav.selectSpace(action.space);
       }
@@ -400,9 +394,9 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
           goToTool: nav.goToTool,
           newFile: () => setTemplatePicker("create"),
           newWindow,
-          compose: () => setComposerOpen(true),
-          graph: () => setGraphOpen(true),
-          duplicates: () => setDuplicatesOpen(true),
+          compose: composerOverlay.show,
+          graph: graph.show,
+          duplicates: duplicates.show,
           flow: () => void regenerateFlow(),
           prompts: () => openPrompts(null, "mine"),
           docTemplates: () => setTemplatePicker("manage"),
@@ -410,7 +404,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
           settings: () => setSettingsOpen(true),
           help: () => useHelpStore.getState().show(),
           snapshot: saveNow,
-          commit: () => setCommitOpen(true),
+          commit: commit.show,
         },
         gitBranch,
       ),
@@ -446,7 +440,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
       onOpenSettings: () => setSettingsOpen(true),
       onNewFile: () => setTemplatePicker("create"),
       onManageTemplates: () => setTemplatePicker("manage"),
-      onOpenBasket: () => setBasketOpen(true),
+      onOpenBasket: basket.show,
     }),
     [fileOps, path],
   );
@@ -469,9 +463,9 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   // In a small window the side panes give way (their set widths stay for a larger one), so the
   // view between them keeps room for its controls.
   const columns = [
-    libraryOpen ? `min(${leftWidth}px, 24vw)` : null,
+    library.open ? `min(${leftWidth}px, 24vw)` : null,
     "minmax(0, 1fr)",
-    inspectorOpen ? `min(${rightWidth}px, 26vw)` : null,
+    inspector.open ? `min(${rightWidth}px, 26vw)` : null,
     dockShown ? `${DOCK_WIDTH}px` : null,
   ]
     .filter(Boolean)
@@ -491,15 +485,15 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
         onNextFeature={() => chrome.nextFeatureId && nav.openFeature(chrome.nextFeatureId)}
         onMilestone={() => nav.goToTool("releases")}
         onNotifications={() => nav.goToTool("notifications")}
-        onJobs={() => setJobsOpen((o) => !o)}
+        onJobs={() => jobsOverlay.toggle()}
       />
-      {jobsOpen && (
+      {jobsOverlay.open && (
         <JobsPopover
           jobs={jobs}
-          onClose={closeJobs}
+          onClose={jobsOverlay.close}
           onCancel={stopJob}
           onOpenResult={(rel) => {
-            setJobsOpen(false);
+            jobsOverlay.close();
             void openers.openResultDoc(rel);
           }}
           onClear={() => useRunJobStore.getState().clearFinished()}
@@ -519,11 +513,11 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             projectName={displayName.name}
             subdir={displayName.subdir}
             dashboard={!onDocs}
-            leftOpen={libraryOpen}
-            rightOpen={inspectorOpen}
-            onToggleLeft={() => setLibraryOpen((o) => !o)}
-            onToggleRight={() => setInspectorOpen((o) => !o)}
-            onCompose={() => setComposerOpen((o) => !o)}
+            leftOpen={library.open}
+            rightOpen={inspector.open}
+            onToggleLeft={() => library.toggle()}
+            onToggleRight={() => inspector.toggle()}
+            onCompose={() => composerOverlay.toggle()}
             onSearch={() => openPalette(palette)}
             recents={recents}
             currentPath={path}
@@ -544,7 +538,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
           />
           {showsDocumentsLayout(route.tool) ? (
             <div className="main" style={{ gridTemplateColumns: columns }}>
-              {libraryOpen && (
+              {library.open && (
                 <DocLibrarySidebar
                   workspaceName={displayName.name}
                   docs={docs}
@@ -583,7 +577,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 checkUndecodable={(relpath) => services.docs.isUndecodable(path, relpath)}
                 onAllowReplacing={(relpath) => services.docs.allowReplacingUndecodable(path, relpath)}
               />
-              {inspectorOpen && (
+              {inspector.open && (
                 <InspectorPanel
                   docs={productDocs}
                   onOpenTask={(id) => {
@@ -601,8 +595,8 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 />
               )}
               {dockShown && <ComposerPanel placement="dock" actions={composer} />}
-              {libraryOpen && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
-              {inspectorOpen && !dockShown && (
+              {library.open && <PaneResizer side="left" width={leftWidth} onResize={useLayoutStore.getState().setLeftWidth} />}
+              {inspector.open && !dockShown && (
                 <PaneResizer side="right" width={rightWidth} onResize={useLayoutStore.getState().setRightWidth} />
               )}
             </div>
@@ -617,8 +611,8 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
                 promptsInitial={promptsInitial}
                 deletes={deletes}
                 onOpenDoc={openDoc}
-                onOpenGraph={() => setGraphOpen(true)}
-                onOpenDuplicates={() => setDuplicatesOpen(true)}
+                onOpenGraph={graph.show}
+                onOpenDuplicates={duplicates.show}
                 workspacePath={path}
                 projectName={displayName.name}
                 productId={activeId}
@@ -651,7 +645,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
           <StatusLine
             branch={gitBranch}
             changesCount={gitChanges.length}
-            onCommit={() => setCommitOpen(true)}
+            onCommit={commit.show}
             canSync={chrome.canSync}
             syncing={syncing}
             onSyncAll={() => void syncShell.syncAll()}
@@ -664,7 +658,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
             showWords={onDocs}
           />
 
-          {composerOpen && placement === "modal" && <ComposerPanel placement="modal" actions={composer} />}
+          {composerOverlay.open && placement === "modal" && <ComposerPanel placement="modal" actions={composer} />}
           <PaletteHost
             toggle={palette}
             docs={productDocs}
@@ -683,27 +677,27 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
               {...(activeDoc ? { onInsert: (t: Parameters<typeof fileOps.onInsert>[0]) => fileOps.onInsert(t) } : {})}
             />
           )}
-          {graphOpen && (
+          {graph.open && (
             <Suspense fallback={null}>
               <LazyGraphView
                 docs={productDocs}
                 prompts={promptCardRefs(cards)}
                 onOpenDoc={openDoc}
                 onOpenPrompt={(id) => {
-                  setGraphOpen(false);
+                  graph.close();
                   openPrompts(id, "mine");
                 }}
                 onGenerateFlow={() => {
-                  setGraphOpen(false);
+                  graph.close();
                   void regenerateFlow();
                 }}
-                onClose={closeGraph}
+                onClose={graph.close}
               />
             </Suspense>
           )}
-          {duplicatesOpen && (
+          {duplicates.open && (
             <Suspense fallback={null}>
-              <LazyDuplicatesView docs={productDocs} onOpenDoc={openDoc} onClose={closeDuplicates} />
+              <LazyDuplicatesView docs={productDocs} onOpenDoc={openDoc} onClose={duplicates.close} />
             </Suspense>
           )}
           {comparison && (
@@ -715,26 +709,26 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
               onRestore={(text) => void history.restoreVersion(text).then((done) => done && setComparison(null))}
             />
           )}
-          {commitOpen && (
+          {commit.open && (
             <CommitDialog
               branch={gitBranch}
               changes={gitChanges}
-              onClose={closeCommit}
+              onClose={commit.close}
               onCommit={(files, message) =>
                 void history.commit(files, message).then((done) => {
                   if (!done) return;
-                  setCommitOpen(false);
+                  commit.close();
                   rereadGit();
                 })
               }
             />
           )}
-          {basketOpen && (
+          {basket.open && (
             <BasketModal
               onRestore={(entry) => void history.restoreFromBasket(entry)}
               onDeleteForever={(entry) => void history.deleteForever(entry)}
               onEmpty={() => void history.emptyBasket()}
-              onClose={closeBasket}
+              onClose={basket.close}
             />
           )}
           {settingsOpen && (
