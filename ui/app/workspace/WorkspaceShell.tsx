@@ -1,6 +1,6 @@
 // The one component of a window whose workspace is open: the layout bands, the view of the
 // current route, the overlays in their mount order, and the flows the views start.
-import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useCallback, useMemo, useState } from "react";
 import {
   promptCardRefs,
   useDocsAutosave,
@@ -27,7 +27,6 @@ import {
   useIdeasStore,
   useLayoutStore,
   usePlanSegmentStore,
-  useProductNavStore,
   useProductsStore,
   usePromptCardStore,
   useReleaseScopeStore,
@@ -47,7 +46,7 @@ import { TooltipLayer } from "../../shell/TooltipLayer";
 import { useDialogs } from "../../shell/useDialogs";
 import type { WorkspaceRef } from "../../shell/workspaceNames";
 import { workspaceDisplayName } from "../../shell/workspaceNames";
-import { applyProductChange, createNavigation, NavigationRail, shortcutFor, type PromptsTab } from "../../frame/nav";
+import { createNavigation, NavigationRail, type PromptsTab } from "../../frame/nav";
 import {
   closePalette,
   createPaletteToggle,
@@ -87,6 +86,8 @@ import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
 import { useGitStatus } from "./useGitStatus";
 import { useOverlay } from "./useOverlay";
+import { useProductMemory } from "./useProductMemory";
+import { useWindowShortcuts } from "./useWindowShortcuts";
 
 export const DOCK_WIDTH = 360;
 
@@ -321,67 +322,23 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
 
   const { changes: gitChanges, branch: gitBranch, reread: rereadGit } = useGitStatus(services.docs, path, docs);
 
-  // Active product changes: the release filter first, then the route memory of the products.
-  // Tracking starts once the load has filled the products, so the load's own choice of the
-  // active product is not a change.
-  const previousProduct = useRef<string | null>(null);
-  useEffect(() => {
-    useReleaseScopeStore.getState().reset(path);
-    if (!productsLoaded) {
-      previousProduct.current = null;
-      return;
-    }
-    const previous = previousProduct.current;
-    previousProduct.current = activeId;
-    applyProductChange(previous, activeId, {
-      route: () => useRouteStore.getState().route,
-      setRoute: (next) => useRouteStore.getState().setRoute(next),
-      activeRelpath: () => useDocsStore.getState().activeRelpath,
-      isDirty: () => useDocsStore.getState().isDirty(),
-      save: () => void docsShell.onSave(),
-      docs: () => useDocsStore.getState().docs,
-      openDoc: (doc) => useDocsStore.getState().openDoc(doc),
-      closeDoc: () => useDocsStore.getState().closeDoc(),
-      remember: (id, place) => useProductNavStore.getState().save(id, place),
-      recall: (id) => useProductNavStore.getState().get(id),
-    });
-  }, [activeId, productsLoaded, path, docsShell]);
+  const saveOpenDoc = useCallback(() => void docsShell.onSave(), [docsShell]);
+  useProductMemory(path, activeId, productsLoaded, saveOpenDoc);
 
-  // The window's shortcuts, wherever the focus is and also over overlays.
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const action = shortcutFor(event, useRouteStore.getState().route);
-      if (!action) return;
-      event.preventDefault();
-      const look = useAppearanceStore.getState();
-      switch (action.kind) {
-        case "zoom-in":
-          return look.setDocScale(look.docScale + 0.1);
-        case "zoom-out":
-          return look.setDocScale(look.docScale - 0.1);
-        case "zoom-reset":
-          return look.setDocScale(1);
-        case "help":
-          return useHelpStore.getState().show();
-        case "save":
-          return saveNow();
-        case "palette":
-          return flipPalette(palette);
-        case "new-file":
-          return setTemplatePicker("create");
-        case "settings":
-          return setSettingsOpen((open) => !open);
-        case "library":
-          return library.toggle();
-        case "inspector":
-          return inspector.toggle();
-        case "space":
-          return nav.selectSpace(action.space);
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [path, nav, saveNow, palette]);
+  const shortcuts = useMemo(
+    () => ({
+      save: saveNow,
+      flipPalette: () => flipPalette(palette),
+      newFile: () => setTemplatePicker("create"),
+      toggleSettings: () => setSettingsOpen((open) => !open),
+      toggleLibrary: library.toggle,
+      toggleInspector: inspector.toggle,
+      selectSpace: nav.selectSpace,
+    }),
+    // A new workspace path sets the listener up again as well (the setters and toggles stay).
+    [path, nav, saveNow, palette, library.toggle, inspector.toggle],
+  );
+  useWindowShortcuts(shortcuts);
 
   const newWindow = useCallback(() => {
     void services.openNewWindow().catch((err: unknown) => useToastStore.getState().error(errorText(err)));
