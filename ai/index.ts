@@ -180,3 +180,4 @@ export { TimelineView, type TimelineViewProps } from "./runs/TimelineView";
 export type * from "./services";
 
 export { usePromptCardStore, useRunJobStore, useRunRecordStore } from "./stores";
+export { aiContribution } from "./contribution";

@@ -54,3 +54,4 @@ export { usePreviewEscape } from "./preview/usePreviewEscape";
 export type * from "./services";
 
 export { useDesignPackStore } from "./stores";
+export { designsContribution } from "./contribution";

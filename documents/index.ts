@@ -108,3 +108,4 @@ export {
 
 // The namespaces this folder adds to `services`.
 export type * from "./services";
+export { documentsContribution } from "./contribution";

@@ -12,12 +12,7 @@ export { usePortfolioStore } from "./portfolio/stores";
 export type { ReleaseSummary } from "./today/releaseSummary";
 export { useReleaseSummary } from "./today/releaseSummary";
 
-export const loadPortfolioView = () => import("./portfolio/PortfolioView").then((m) => m.PortfolioView);
-export const loadOverviewDashboard = () => import("./dashboard/OverviewDashboard").then((m) => m.OverviewDashboard);
-export const loadTodayView = () => import("./today/TodayView").then((m) => m.TodayView);
-export const loadNotificationsView = () => import("./notifications/NotificationsView").then((m) => m.NotificationsView);
-export const loadIdeasView = () => import("./ideas/IdeasView").then((m) => m.IdeasView);
-export const loadNotesView = () => import("./notes/NotesView").then((m) => m.NotesView);
+export { overviewsContribution } from "./contribution";
 export const loadNewProjectWizard = () => import("./wizard/NewProjectWizard").then((m) => m.NewProjectWizard);
 
 // The namespaces this folder adds to `services`.

@@ -167,3 +167,4 @@ export { featureStageColors } from "./views/features/tables";
 export type * from "./services";
 
 export { useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "./stores";
+export { planningContribution } from "./contribution";

@@ -14,8 +14,9 @@ import ts from "typescript";
 /**
  * The folders, lowest first, with the folders each one may import. The frame comes first:
  * ui/styles holds tokens and themes and imports nothing; ui/shell holds the frame's own modules
- * (paths, host calls, adapters, dialogs, toasts, icons, pickers); ui/stores creates the stores
- * over them. The subsystems follow in the order of building and may use the whole frame and every
+ * (paths, host calls, adapters, dialogs, icons, pickers, the contribution types); ui/stores
+ * creates the stores over them; ui/frame holds the frame's views that read those stores (the
+ * navigation rail, the palette, the settings modal, toasts). The subsystems follow in the order of building and may use the whole frame and every
  * earlier subsystem. The design component runtime runs inside the preview frame on its own, so it
  * imports nothing; only the design packs use it. ui/app is the composition root on top: the only
  * folder that may import every other one.
@@ -24,17 +25,15 @@ export const LAYERS = [
   { folder: "ui/styles", imports: [] },
   { folder: "ui/shell", imports: ["ui/styles"] },
   { folder: "ui/stores", imports: ["ui/styles", "ui/shell"] },
-  // Settings modal and help viewer, when they stand as folders of their own: views over the stores.
-  { folder: "ui/settings", imports: ["ui/styles", "ui/shell", "ui/stores"] },
-  { folder: "ui/help", imports: ["ui/styles", "ui/shell", "ui/stores"] },
-  { folder: "documents", imports: ["ui/styles", "ui/shell", "ui/stores"] },
-  { folder: "ai", imports: ["ui/styles", "ui/shell", "ui/stores", "documents"] },
-  { folder: "planning", imports: ["ui/styles", "ui/shell", "ui/stores", "documents", "ai"] },
-  { folder: "overviews", imports: ["ui/styles", "ui/shell", "ui/stores", "documents", "ai", "planning"] },
+  { folder: "ui/frame", imports: ["ui/styles", "ui/shell", "ui/stores"] },
+  { folder: "documents", imports: ["ui/styles", "ui/shell", "ui/stores", "ui/frame"] },
+  { folder: "ai", imports: ["ui/styles", "ui/shell", "ui/stores", "ui/frame", "documents"] },
+  { folder: "planning", imports: ["ui/styles", "ui/shell", "ui/stores", "ui/frame", "documents", "ai"] },
+  { folder: "overviews", imports: ["ui/styles", "ui/shell", "ui/stores", "ui/frame", "documents", "ai", "planning"] },
   { folder: "dc-runtime", imports: [] },
   {
     folder: "designs",
-    imports: ["ui/styles", "ui/shell", "ui/stores", "documents", "ai", "planning", "overviews", "dc-runtime"],
+    imports: ["ui/styles", "ui/shell", "ui/stores", "ui/frame", "documents", "ai", "planning", "overviews", "dc-runtime"],
   },
   {
     folder: "ui/app",
@@ -42,8 +41,7 @@ export const LAYERS = [
       "ui/styles",
       "ui/shell",
       "ui/stores",
-      "ui/settings",
-      "ui/help",
+      "ui/frame",
       "documents",
       "ai",
       "planning",
@@ -79,7 +77,7 @@ export function folderOf(relpath, layers = LAYERS) {
 }
 
 /** The frame's folders: libraries of small modules rather than one subsystem behind an index. */
-export const FRAME = ["ui/styles", "ui/shell", "ui/stores", "ui/settings", "ui/help"];
+export const FRAME = ["ui/styles", "ui/shell", "ui/stores", "ui/frame"];
 
 /**
  * Whether a file is part of its folder's public surface. A subsystem is reached through its

@@ -5,7 +5,7 @@ import type { Sender } from "../senders/types";
 import type { AssistantSettingsStore } from "../settings/assistantSettings";
 import { groupIntegrations, type IntegrationDescriptor } from "./descriptors";
 import { LocalServerForm } from "./LocalServerForm";
-import { SettingsSwitch } from "../../ui/shell/settings/SettingsSwitch";
+import { SettingsSwitch } from "../../ui/shell/SettingsSwitch";
 import type { IntegrationSwitchStore } from "./switchStore";
 import { useModelConnection, type ModelConnection } from "./useModelConnection";
 

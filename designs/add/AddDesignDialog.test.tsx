@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServicesProvider, type Services } from "../../ui/stores/services";
-import { activeContextStore } from "../../ui/shell/workspace/windowFlows";
+import { activeContextStore } from "../../planning";
 import { openTestWorkspace, PRODUCT, resetDesignStores, seedDesignStores, storedPacks, testRelease as rel, WS } from "../list/storeFixture";
 import type { DesignFile, DesignPack } from "../model/records";
 import { AddDesignDialog } from "./AddDesignDialog";

@@ -3,7 +3,7 @@
 import { useMemo, useState, type ComponentType } from "react";
 import { releaseStatusLabels } from "../../planning";
 import { Icon } from "../../ui/shell/icons";
-import { NoProductView } from "../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../ui/frame/nav";
 import { releaseOptionLabel } from "../add/addDesign";
 import { DesignCard } from "./DesignCard";
 import { useActiveProductId, useDesignPacks, useDesignPacksLoaded, useReleaseRecords } from "./designData";

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { useServices } from "../../ui/stores/services";
 import { Icon } from "../../ui/shell/icons";
-import { NoProductView } from "../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../ui/frame/nav";
 import { useIdeaCaptureStore } from "../../ui/stores";
 import { useActiveProduct } from "../notes/activeProduct";
 import { commitList } from "./commitList";

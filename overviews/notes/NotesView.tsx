@@ -12,7 +12,7 @@ import {
 import { useServices } from "../../ui/stores/services";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
-import { NoProductView } from "../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../ui/frame/nav";
 import type { ConfirmOptions } from "../../ui/shell/useDialogs";
 import { usePendingCreateStore, useToastStore } from "../../ui/stores";
 import { useActiveProduct } from "./activeProduct";

@@ -6,10 +6,10 @@ import { useShallow } from "zustand/react/shallow";
 import { useDocsStore, useTrashStore } from "../../documents";
 import { errorText } from "../shell/errorText";
 import { loadIconLibrary } from "../shell/icons";
-import { ToastHost } from "../shell/Toast";
+import { ToastHost } from "../frame/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
-import { docsShellFor } from "../shell/workspace/windowFlows";
+import { docsShellFor } from "./workspace/windowFlows";
 import * as hostApi from "../shell/hostApi";
 import { typingNow } from "../shell/typingGuard";
 import { byId, keepIdentity, sameRecords } from "../stores/files/recordMerge";
@@ -42,9 +42,9 @@ import { useDesignPackStore } from "../../designs";
 
 // The workspace shell and its views are most of the interface; the launcher paints without
 // them, and the window loads them right after its first paint (`preloadWorkspaceShell`).
-const loadWorkspaceShell = () => import("../shell/workspace/WorkspaceShell");
+const loadWorkspaceShell = () => import("./workspace/WorkspaceShell");
 const WorkspaceShell = lazy(() => loadWorkspaceShell().then((m) => ({ default: m.WorkspaceShell })));
-const HelpViewer = lazy(() => import("../shell/help/HelpViewer").then((m) => ({ default: m.HelpViewer })));
+const HelpViewer = lazy(() => import("./help/HelpViewer").then((m) => ({ default: m.HelpViewer })));
 const NewProjectWizard = lazy(() => loadNewProjectWizard().then((view) => ({ default: view })));
 
 /**

@@ -18,7 +18,7 @@ import {
 } from "../stores";
 import { createAttachmentStore } from "../stores/files/attachmentFiles";
 import { defaultNotices, JsonFiles } from "../stores/files/jsonFile";
-import { notingProblems } from "../shell/nav/fileProblems";
+import { notingProblems } from "../stores/fileProblems";
 import { createBundleStore, createListFileStore, createPromptsFileStore } from "../stores/files/listFiles";
 import { createGlobalSettingsStore, createProductStore } from "../stores/files/productFiles";
 import { createRunsFileStore } from "../stores/files/runFiles";

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useDialogs, type Dialogs } from "./useDialogs";
-import { ToastHost, TOAST_MS } from "./Toast";
+import { ToastHost, TOAST_MS } from "../frame/Toast";
 import { createToastStore } from "../stores/memoryStores";
 import { TooltipLayer, tooltipPlacement, TOOLTIP_DELAY_MS } from "./TooltipLayer";
 import { useState } from "react";

@@ -1,6 +1,6 @@
 // The stores of this window. Creating them does no I/O; `loadPersistedStores` starts the loads.
 import * as hostApi from "../shell/hostApi";
-import { useUnsavedFilesStore } from "../shell/nav/fileProblems";
+import { useUnsavedFilesStore } from "./fileProblems";
 import type { Attachment } from "./files/attachmentFiles";
 import { createAppearanceStore } from "./appearance";
 import type { Identified } from "./collections";

@@ -1,6 +1,6 @@
 // The route of a workspace window and the segment of the tasks tool: in memory, one per window.
 import { create } from "zustand";
-import { DEFAULT_ROUTE, spaceOfTool, type SpaceId } from "../shell/nav/spaces";
+import { DEFAULT_ROUTE, spaceOfTool, type SpaceId } from "./spaces";
 import type { Route } from "./preferences";
 
 export interface RouteState {

@@ -46,8 +46,8 @@ describe("view stylesheet", () => {
     "documents/templates/DocTemplateEditor.tsx",
     "planning/inspector/TaskBoardPanel.tsx",
     "documents/sync/ConnectedFoldersSection.tsx",
-    "ui/shell/chrome/TopBar.tsx",
-    "ui/shell/chrome/JobsPopover.tsx",
+    "ui/app/workspace/chrome/TopBar.tsx",
+    "ui/app/workspace/chrome/JobsPopover.tsx",
   ])("has a rule for every class %s emits", (rel) => {
     const missing = emittedClasses(rel).filter((c) => !selectorClasses.has(c));
     expect(missing).toEqual([]);

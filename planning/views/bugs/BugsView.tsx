@@ -6,7 +6,7 @@ import { taskStatusLabels, taskStatuses } from "../../model/vocabularies";
 import { releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct, indexById, moveCardOnBoard, taskRelease, tasksInStatus } from "../../rules/tasks";
 import { Icon } from "../../../ui/shell/icons";
-import { NoProductView } from "../../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../../ui/frame/nav";
 import { usePendingCreateStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "../features/controls";

@@ -7,7 +7,7 @@ import { releasesOfProduct } from "../../rules/releases";
 import { featuresOfProduct, indexById, moveFeatureOnBoard, nextFeatureOrder, tasksOfFeature } from "../../rules/tasks";
 import { byOrder } from "../../rules/order";
 import { Icon } from "../../../ui/shell/icons";
-import { NoProductView } from "../../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../../ui/frame/nav";
 import { usePendingCreateStore } from "../../../ui/stores";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { LayoutSwitch, ModeToggle, ShowToggle } from "./controls";

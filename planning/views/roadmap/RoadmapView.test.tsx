@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Release } from "../../model/records";
 import { release } from "../../testing";
 import { ServicesProvider, type Services } from "../../../ui/stores/services";
-import { activeContextStore } from "../../../ui/shell/workspace/windowFlows";
+import { activeContextStore } from "../../focus/windowFocus";
 import { RoadmapView } from "./RoadmapView";
 import { releaseShowShippedStore } from "./releasePrefs";
 import { useActiveProductStore, useToastStore, useWorkspaceStore } from "../../../ui/stores";

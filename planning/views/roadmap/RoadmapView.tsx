@@ -6,7 +6,7 @@ import { releasesOfProduct } from "../../rules/releases";
 import { useDateLabel } from "../../dates/useDateLabel";
 import { useServices } from "../../../ui/stores/services";
 import { Icon } from "../../../ui/shell/icons";
-import { NoProductView } from "../../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../../ui/frame/nav";
 import { activeContextStore } from "../../focus/windowFocus";
 import { saveList } from "../prefs/saveList";
 import { useActiveProduct, useAllFeatures, useAllReleases, useAllTasks } from "../prefs/usePlanning";

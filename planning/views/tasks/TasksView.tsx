@@ -5,7 +5,7 @@ import { taskStatuses, taskStatusLabels } from "../../model/vocabularies";
 import { moveCardOnBoard, tasksInStatus } from "../../rules/tasks";
 import { useBoardDrag } from "../../../ui/shell/boardDrag";
 import { Icon } from "../../../ui/shell/icons";
-import { NoProductView } from "../../../ui/shell/nav/NoProductView";
+import { NoProductView } from "../../../ui/frame/nav";
 import { usePendingCreateStore } from "../../../ui/stores";
 import { statusDotColors } from "../prefs/display";
 import { StepsEditor } from "../prefs/StepsEditor";

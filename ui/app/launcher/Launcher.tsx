@@ -5,7 +5,7 @@ import { Icon } from "../../shell/icons";
 import type { RecentWorkspace } from "../../shell/workspaceNames";
 import { useAppearanceStore, useHelpStore } from "../../stores";
 import { nextTheme } from "../../styles/theme";
-import { BrandMark } from "../../shell/workspace/BrandMark";
+import { BrandMark } from "../../frame/BrandMark";
 import { displayPath, filterRecents, glyphColor, glyphLetter } from "./launcherRules";
 
 export function Launcher(props: {

@@ -1,7 +1,7 @@
 // Shown over the workspace while its folder is gone (moved or removed): nothing more can be saved
 // there, so the window says so and offers the launcher, from where the folder can be opened at
 // its new place.
-import { useGoneWorkspacesStore } from "../../shell/nav/fileProblems";
+import { useGoneWorkspacesStore } from "../../stores/fileProblems";
 import { useWorkspaceStore } from "../../stores";
 
 const sameFolder = (a: string, b: string) => a.replace(/[/\\]+$/, "") === b.replace(/[/\\]+$/, "");

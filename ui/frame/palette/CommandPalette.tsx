@@ -1,0 +1,266 @@
+// The command palette: commands, files and full-text hits in one keyboard-driven list.
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useModalFocus } from "../../shell/useModalFocus";
+import { DocTypeSwatch, Icon } from "../../shell/icons";
+import { useEscapeKey } from "../../shell/useEscapeKey";
+import {
+  asksSearch,
+  commandRows,
+  fileRows,
+  FILE_ROWS,
+  hitRows,
+  HIT_ROWS,
+  prepareFileRows,
+  splitFileName,
+  type PaletteCommand,
+  type PaletteRow,
+  type SearchHitLike,
+  type PaletteDoc,
+} from "./paletteRows";
+import { keyLabel } from "../../shell/keyNames";
+
+/** The state of the index behind `search`, so the palette can ask again as it fills. */
+export interface PaletteSearchIndex {
+  subscribe(listener: (state: { building: boolean }) => void): () => void;
+  state(): { building: boolean; runsIn?: string };
+}
+
+export function CommandPalette(props: {
+  docs: readonly PaletteDoc[];
+  commands: readonly PaletteCommand[];
+  /** The first `limit` hits for a query; a query whose signal aborts may reject. */
+  search: (query: string, signal: AbortSignal, limit: number) => Promise<readonly SearchHitLike[]>;
+  searchIndex?: PaletteSearchIndex;
+  onOpenDoc(doc: PaletteDoc): void;
+  onClose: () => void;
+}) {
+  const modal = useRef<HTMLDivElement>(null);
+  useModalFocus(modal);
+  const { onClose, search, searchIndex } = props;
+  const [query, setQuery] = useState("");
+  const [cursor, setCursor] = useState(0);
+  const input = useRef<HTMLInputElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  useEscapeKey(onClose);
+  useEffect(() => input.current?.focus(), []);
+  // The names are lower-cased in a task of their own once the palette is drawn, not by the first key.
+  const { docs } = props;
+  useEffect(() => {
+    const timer = setTimeout(() => prepareFileRows(docs), 0);
+    return () => clearTimeout(timer);
+  }, [docs]);
+
+  // The hits of the last query answered: they stay until the next answer comes, so
+  // typing does not make the group blink. A changed index asks again.
+  const [answer, setAnswer] = useState<{ query: string; hits: readonly SearchHitLike[] }>({ query: "", hits: [] });
+  const [indexTurn, setIndexTurn] = useState(0);
+  const [building, setBuilding] = useState(() => searchIndex?.state().building ?? false);
+  useEffect(() => {
+    if (!searchIndex) return undefined;
+    setBuilding(searchIndex.state().building);
+    return searchIndex.subscribe((state) => {
+      setBuilding(state.building);
+      setIndexTurn((n) => n + 1);
+    });
+  }, [searchIndex]);
+  // A key sends its query from the input's handler, before the palette is drawn again; an
+  // answer to an earlier query is dropped.
+  const asking = useRef<{ query: string; controller: AbortController } | null>(null);
+  const ask = useCallback(
+    (asked: string) => {
+      asking.current?.controller.abort();
+      const controller = new AbortController();
+      asking.current = { query: asked, controller };
+      if (!asksSearch(asked)) {
+        setAnswer({ query: asked, hits: [] });
+        return;
+      }
+      // Enough hits to fill the group after dropping those already listed as files.
+      search(asked, controller.signal, FILE_ROWS + HIT_ROWS).then(
+        (hits) => {
+          if (!controller.signal.aborted) setAnswer({ query: asked, hits });
+        },
+        () => {},
+      );
+    },
+    [search],
+  );
+  // Asks again when the index or the search changes; the first run asks the empty query.
+  useEffect(() => ask(asking.current?.query ?? ""), [ask, indexTurn]);
+  useEffect(() => () => asking.current?.controller.abort(), []);
+
+  // Each group follows only its own inputs: an answer redoes the hits, a key the matches.
+  const trimmed = query.trim();
+  const commands = useMemo(() => commandRows(trimmed, props.commands), [trimmed, props.commands]);
+  const files = useMemo(() => fileRows(trimmed, docs), [trimmed, docs]);
+  const hits = useMemo(() => hitRows(trimmed, files, answer.hits), [trimmed, files, answer]);
+  const rows = useMemo(() => [...commands, ...files, ...hits], [commands, files, hits]);
+
+  // The first row is in view when the palette opens; asking would lay out the whole window at once.
+  const moved = useRef(false);
+  useEffect(() => {
+    if (!moved.current) {
+      moved.current = true;
+      return;
+    }
+    list.current?.querySelector(".pal-item.cursor")?.scrollIntoView?.({ block: "nearest" });
+  }, [cursor]);
+
+  // Rows are drawn again only when their own row or cursor mark changes, so the handlers they
+  // get stay the same function for the palette's life.
+  const latest = useRef({ onOpenDoc: props.onOpenDoc, onClose });
+  latest.current = { onOpenDoc: props.onOpenDoc, onClose };
+  const choose = useCallback((row: PaletteRow | undefined) => {
+    if (!row) return;
+    if (row.kind === "command") row.command.run();
+    else latest.current.onOpenDoc(row.kind === "file" ? row.doc : row.hit.doc);
+    latest.current.onClose();
+  }, []);
+
+  const onKeyDown = (e: KeyboardEvent) => {
+    if (e.key === "ArrowDown") {
+      e.preventDefault();
+      setCursor((c) => Math.min(c + 1, Math.max(rows.length - 1, 0)));
+    } else if (e.key === "ArrowUp") {
+      e.preventDefault();
+      setCursor((c) => Math.max(c - 1, 0));
+    } else if (e.key === "Enter") {
+      e.preventDefault();
+      choose(rows[cursor]);
+    }
+  };
+
+  let index = 0;
+  const group = (label: string, items: PaletteRow[]): ReactNode =>
+    items.length === 0 ? null : (
+      <div className="pal-group" key={label}>
+        <div className="pal-group-label">{label}</div>
+        {items.map((row) => {
+          const at = index++;
+          return <PaletteItem key={rowKey(row)} row={row} at={at} active={at === cursor} onHover={setCursor} onChoose={choose} />;
+        })}
+      </div>
+    );
+
+  return (
+    <div className="scrim palette-scrim" onClick={onClose}>
+      <div ref={modal} className="palette" role="dialog" aria-label="Command palette" onClick={(e) => e.stopPropagation()}>
+        <div className="pal-input">
+          <Icon name="search" size={18} />
+          <input
+            ref={input}
+            value={query}
+            placeholder="Search docs, jump to a file, run a command…"
+            aria-label="Search docs, jump to a file, run a command…"
+            onChange={(e) => {
+              const next = e.target.value;
+              setQuery(next);
+              setCursor(0);
+              if (next.trim() !== asking.current?.query) ask(next.trim());
+            }}
+            onKeyDown={onKeyDown}
+          />
+          <span className="kbd">esc</span>
+        </div>
+        <div
+          className="pal-list"
+          role="listbox"
+          ref={list}
+          data-answered={answer.query}
+          data-index={building ? "building" : "ready"}
+          data-index-in={searchIndex?.state().runsIn}
+        >
+          {rows.length === 0 ? (
+            <div className="empty-hint">No matches</div>
+          ) : (
+            [group("Commands", commands), group("Files", files), group("In documents", hits)]
+          )}
+        </div>
+        <div className="pal-foot">
+          <span>
+            <span className="kbd">↑↓</span> navigate
+          </span>
+          <span>
+            <span className="kbd">↵</span> open
+          </span>
+          <span>
+            <span className="kbd">esc</span> close
+          </span>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+const PaletteItem = memo(function PaletteItem(props: {
+  row: PaletteRow;
+  at: number;
+  active: boolean;
+  onHover: (at: number) => void;
+  onChoose: (row: PaletteRow) => void;
+}) {
+  const { row, at, active, onHover, onChoose } = props;
+  return (
+    <div
+      role="option"
+      aria-selected={active}
+      className={`pal-item${active ? " cursor" : ""}`}
+      onMouseMove={() => !active && onHover(at)}
+      onClick={() => onChoose(row)}
+    >
+      <RowContent row={row} />
+    </div>
+  );
+});
+
+function rowKey(row: PaletteRow): string {
+  if (row.kind === "command") return "c:" + row.command.id;
+  return (row.kind === "file" ? "f:" : "h:") + (row.kind === "file" ? row.doc.relpath : row.hit.doc.relpath);
+}
+
+// The hints are a fixed few texts; naming their keys for the platform once keeps it out of each draw.
+const hintLabels = new Map<string, string>();
+function hintLabel(hint: string): string {
+  let label = hintLabels.get(hint);
+  if (label === undefined) hintLabels.set(hint, (label = keyLabel(hint)));
+  return label;
+}
+
+function RowContent({ row }: { row: PaletteRow }) {
+  if (row.kind === "command") {
+    const { command } = row;
+    return (
+      <>
+        <Icon name={command.icon ?? "sparkles"} size={18} className="pal-icon" />
+        <span className="pal-name">{command.title}</span>
+        {command.hint && <span className="pal-hint">{hintLabel(command.hint)}</span>}
+      </>
+    );
+  }
+  if (row.kind === "file") {
+    const { base, ext } = splitFileName(row.doc.name);
+    return (
+      <>
+        <span className="pal-icon">
+          <DocTypeSwatch type={row.doc.type} size={14} />
+        </span>
+        <span className="pal-name">
+          {base}
+          {ext && <span className="ext">{ext}</span>}
+        </span>
+        <span className="pal-hint">{row.doc.relpath}</span>
+      </>
+    );
+  }
+  return (
+    <>
+      <span className="pal-icon">
+        <DocTypeSwatch type={row.hit.doc.type} size={14} />
+      </span>
+      <span className="pal-name">
+        <strong>{row.hit.doc.name}</strong>
+        <span className="pal-snippet">{row.hit.snippet}</span>
+      </span>
+    </>
+  );
+}
