@@ -190,34 +190,34 @@ const press = (browser, selector, text) =>
 const escape = (browser) => browser.execute(() => void (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
 
 /**
- * Presses up to `want` tick boxes of the composer's picker that are not yet `on`, one a frame,
- * scrolling down as it goes (from the top when `fromTop`); resolves how many it pressed.
+ * Presses up to `want` tick boxes of the composer's picker that are not yet `on`, `perFrame` a
+ * frame, scrolling down as it goes (from the top when `fromTop`); resolves how many it pressed.
  */
-function toggleSome(browser, waitInPage, want, on, fromTop) {
-  return waitInPage(browser, "ticking in the composer", (n, turnOn, top, done) => {
+function toggleSome(browser, waitInPage, want, on, fromTop, perFrame) {
+  return waitInPage(browser, "ticking in the composer", (n, turnOn, top, each, done) => {
     const box = document.querySelector(".composer-picker");
     if (!box) return done({ failure: "no composer picker" });
     if (top) box.scrollTop = 0;
     let pressed = 0;
     const step = () => {
-      const next = [...box.querySelectorAll("input.checkbox")].find((b) => b.checked !== turnOn);
-      if (next) {
-        next.click();
-        pressed += 1;
-        return pressed >= n ? requestAnimationFrame(() => done(pressed)) : requestAnimationFrame(step);
-      }
+      const next = [...box.querySelectorAll("input.checkbox")].filter((b) => b.checked !== turnOn).slice(0, Math.min(each, n - pressed));
+      for (const b of next) b.click();
+      pressed += next.length;
+      if (pressed >= n) return requestAnimationFrame(() => done(pressed));
+      if (next.length) return requestAnimationFrame(step);
       if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) return done(pressed);
       box.scrollTop += box.clientHeight / 2;
       requestAnimationFrame(step);
     };
     step();
-  }, want, on, fromTop);
+  }, want, on, fromTop, perFrame);
 }
 
 /**
- * Ticks the first `count` documents of the composer's picker a few at a time, each after the
- * last was drawn, for at most `limitMs`; then unticks them, so the next round starts with none.
+ * Ticks the first `count` documents of the composer's picker a few a frame, for at most
+ * `limitMs`; then unticks them a screenful a frame, so the next round starts with none.
  * Resolves how many it ticked, the milliseconds that took, and the composer's token total then.
+ * (The cost of a single tick is the compose step's; here only the fullest selection matters.)
  */
 async function composerPicks(browser, waitInPage, count, limitMs) {
   await press(browser, ".btn-compose");
@@ -225,14 +225,14 @@ async function composerPicks(browser, waitInPage, count, limitMs) {
   const from = Date.now();
   let picked = 0;
   while (picked < count && Date.now() - from < limitMs) {
-    const n = await toggleSome(browser, waitInPage, Math.min(5, count - picked), true, picked === 0);
+    const n = await toggleSome(browser, waitInPage, Math.min(50, count - picked), true, picked === 0, 5);
     if (n === 0) break;
     picked += n;
   }
   const pickMs = Date.now() - from;
   const total = await browser.execute(() => document.querySelector(".composer-foot .figure")?.textContent ?? null);
   for (let left = picked, first = true; left > 0; first = false) {
-    const n = await toggleSome(browser, waitInPage, Math.min(5, left), false, first);
+    const n = await toggleSome(browser, waitInPage, left, false, first, 100);
     if (n === 0) break;
     left -= n;
   }
