@@ -3,7 +3,9 @@
 // drawn as a graph, and a prompt card is run and its answer saved as a document. Each figure is
 // taken against its baseline in the same run (the docs listing, the app with no workspace, a
 // ten-note workspace). Rounds: BENCH_RUNS (default 3), medians printed, after BENCH_WARMUP rounds
-// (default 1) that are printed but not counted. Every round shares one shader cache, as a user's
+// (default 1) that are printed but not counted; a warm-up round takes only the steps of
+// BENCH_WARMUP_STEPS (default typing, search, graph, run, note, rename: each kind of drawing once,
+// without the long session, compose and move steps). Every round shares one shader cache, as a user's
 // sessions do: with no GPU, the GL driver compiles a shader the first time a kind of drawing
 // appears (a dialog, a toast, the graph), which stalls the page for up to a second once per
 // machine; a fresh cache in each round would time that compile instead of the app.
