@@ -71,6 +71,9 @@ function switchTab(browser, waitInPage, label, selector) {
   }, label, selector);
 }
 
+/** Presses the open editor's Preview button, so the next note opened shows its preview first. */
+const choosePreview = (browser) => browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Preview"))?.click());
+
 const LINKS_SHOWN = ".inspector .insp-scroll .backlinks, .inspector .insp-scroll .empty-hint";
 
 /**
@@ -79,7 +82,7 @@ const LINKS_SHOWN = ".inspector .insp-scroll .backlinks, .inspector .insp-scroll
  * to the frame after it shows. The editor is left in Preview and the inspector on Board.
  */
 export async function noteSteps(browser, waitInPage, relpath) {
-  await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Preview"))?.click());
+  await choosePreview(browser);
   await pressLibraryRow(browser, relpath);
   const open = await openedAfterPress(browser, waitInPage, relpath);
   const source = await switchMode(browser, waitInPage, "Source", ".editor-scroll .cm-content");
@@ -248,6 +251,8 @@ export const sessionSteps = [
   {
     name: "note",
     async run(browser, waitInPage, { relpath }) {
+      // The steps before the session may leave the editor in Source mode, which draws no preview.
+      await choosePreview(browser);
       await pressLibraryRow(browser, relpath);
       await shown(browser, waitInPage, "the note", `.editor[data-relpath="${relpath.replace(/"/g, '\\"')}"] .md`);
       for (const [mode, sel] of [["Source", ".editor-scroll .cm-content"], ["Split", ".editor-split .cm-content"], ["Preview", ".editor-scroll .md"]]) {
