@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { sleep, until } from "./common.mjs";
 import { printHeap } from "./heap-retainers.mjs";
 import { memoryCategories, showCategories, webProcessPss, workerChannel } from "./page-inspector.mjs";
+import { pageWait } from "./scale-flows.mjs";
 
 const rail = (browser, label) => browser.execute((l) => document.querySelector(`.app-rail [aria-label="${l}"]`)?.click(), label);
 
@@ -17,23 +18,24 @@ export async function pressLibraryRow(browser, relpath) {
   await rail(browser, "Build");
   await until(() => browser.execute(() => !!document.querySelector(".library")), "no library");
   // The row is drawn once the library is scrolled to it; it is pressed as soon as it is there.
-  await until(
-    () =>
-      browser.execute((rel) => {
-        const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-        if (row) {
-          window.__noteT0 = performance.now();
-          row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          return true;
-        }
-        // Down half a screen at a time, and from the top again past the end.
-        const box = document.querySelector(".library .lib-scroll");
-        box.scrollTop = box.scrollTop + box.clientHeight >= box.scrollHeight - 1 ? 0 : box.scrollTop + box.clientHeight / 2;
-        return false;
-      }, relpath),
-    `the library never drew ${relpath}`,
-  );
+  // The page scrolls and looks itself, a frame at a time: a driver request per look can take
+  // longer than the whole search on a busy machine.
+  await pageWait(browser, `the library drawing ${relpath}`, (rel, done) => {
+    const look = () => {
+      const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
+      if (row) {
+        window.__noteT0 = performance.now();
+        row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+        window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+        return done(true);
+      }
+      // Down half a screen at a time, and from the top again past the end.
+      const box = document.querySelector(".library .lib-scroll");
+      if (box) box.scrollTop = box.scrollTop + box.clientHeight >= box.scrollHeight - 1 ? 0 : box.scrollTop + box.clientHeight / 2;
+      requestAnimationFrame(() => setTimeout(look, 0));
+    };
+    look();
+  }, relpath);
 }
 
 /** Milliseconds from the press of `pressLibraryRow` to the frame after the editor shows `relpath`. */
