@@ -164,36 +164,9 @@ void ShellApp::setup_main_window() {
   }
 }
 
-namespace {
-
-// The web process's allocators keep what a closed view freed until memory runs short, which with
-// WebKit's defaults is a gigabyte. Past a smaller footprint the page's process collects and hands
-// freed memory back once each time it grows over it, so a workspace left alone after a long
-// session holds about what it held once loaded; it is never ended for its size.
-constexpr unsigned kPageMemoryLimitMb = 3072;
-constexpr double kReleaseAboveFraction = 0.15;
-constexpr double kReleaseHardAboveFraction = 0.3;
-constexpr double kMemoryPollSeconds = 5;
-
-WebKitWebContext* make_web_context() {
-  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(pressure, kPageMemoryLimitMb);
-  webkit_memory_pressure_settings_set_conservative_threshold(pressure, kReleaseAboveFraction);
-  webkit_memory_pressure_settings_set_strict_threshold(pressure, kReleaseHardAboveFraction);
-  webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryPollSeconds);
-  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
-  webkit_memory_pressure_settings_free(pressure);
-  // One page of the app's own files: no page cache to go back to, and no decoded copies of
-  // resources kept after the page has dropped them.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  return context;
-}
-
-}  // namespace
-
 int ShellApp::run(int argc, char** argv) {
   app_ = gtk_application_new(cfg_.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
-  WebKitWebContext* context = make_web_context();
+  WebKitWebContext* context = webkit_web_context_get_default();
   register_app_scheme(context, cfg_);
   if (options_.automation) windows_.serve_automation(context);
   windows_.attach(app_, context);
