@@ -19,8 +19,12 @@
 //   the largest size) and scale-costs (a key, a tick and a palette query at the largest size
 //   against 6,000). BENCH_RUNS and BENCH_WARMUP count the rounds at 6,000, which runs first and
 //   fills the shader cache every size shares; the other sizes take BENCH_EDGE_RUNS rounds
-//   (default 1) after BENCH_EDGE_WARMUP warm-up rounds (default 0). BENCH_NOTES=6000 runs one
-//   size only.
+//   (default 1) after BENCH_EDGE_WARMUP warm-up rounds (default 0), with the steps of
+//   BENCH_EDGE_STEPS (default typing, search, compose: what scale-costs compares; the open and
+//   the memory are always taken), so the lines of the other steps read "-" at those sizes.
+//   Every step at every size took well over an hour on a loaded machine; BENCH_EDGE_STEPS=
+//   typing,search,graph,run,note,session,compose,move,rename takes them all. BENCH_NOTES=6000
+//   runs one size only.
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_PROFILE=1 BENCH_HEAP=1 instead prints, at each settled Pss, WebKit's split of the
