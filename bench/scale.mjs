@@ -3,7 +3,9 @@
 // drawn as a graph, and a prompt card is run and its answer saved as a document. Each figure is
 // taken against its baseline in the same run (the docs listing, the app with no workspace, a
 // ten-note workspace). Rounds: BENCH_RUNS (default 3), medians printed, after BENCH_WARMUP rounds
-// (default 1) that are printed but not counted. Every round shares one shader cache, as a user's
+// (default 1) that are printed but not counted; a warm-up round takes only the steps of
+// BENCH_WARMUP_STEPS (default typing, search, graph, run, note, rename: each kind of drawing once,
+// without the long session, compose and move steps). Every round shares one shader cache, as a user's
 // sessions do: with no GPU, the GL driver compiles a shader the first time a kind of drawing
 // appears (a dialog, a toast, the graph), which stalls the page for up to a second once per
 // machine; a fresh cache in each round would time that compile instead of the app.
@@ -17,8 +19,12 @@
 //   the largest size) and scale-costs (a key, a tick and a palette query at the largest size
 //   against 6,000). BENCH_RUNS and BENCH_WARMUP count the rounds at 6,000, which runs first and
 //   fills the shader cache every size shares; the other sizes take BENCH_EDGE_RUNS rounds
-//   (default 1) after BENCH_EDGE_WARMUP warm-up rounds (default 0). BENCH_NOTES=6000 runs one
-//   size only.
+//   (default 1) after BENCH_EDGE_WARMUP warm-up rounds (default 0), with the steps of
+//   BENCH_EDGE_STEPS (default typing, search, compose: what scale-costs compares; the open and
+//   the memory are always taken), so the lines of the other steps read "-" at those sizes.
+//   Every step at every size took well over an hour on a loaded machine; BENCH_EDGE_STEPS=
+//   typing,search,graph,run,note,session,compose,move,rename takes them all. BENCH_NOTES=6000
+//   runs one size only.
 //   BENCH_PROFILE=1 prints the hottest page functions of each step (ScriptProfiler samples);
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_PROFILE=1 BENCH_HEAP=1 instead prints, at each settled Pss, WebKit's split of the
@@ -54,7 +60,10 @@ const MOVED = Number(process.env.BENCH_MOVE ?? 300);
 const PROFILE = !!process.env.BENCH_PROFILE;
 const PROFILE_DIR = PROFILE && process.env.BENCH_PROFILE !== "1" ? process.env.BENCH_PROFILE : null;
 if (PROFILE_DIR) mkdirSync(PROFILE_DIR, { recursive: true });
-const STEPS = new Set((process.env.BENCH_STEPS ?? "typing,search,graph,run,note,session,compose,move,rename").split(",").map((s) => s.trim()));
+const stepList = (list) => new Set(list.split(",").map((s) => s.trim()));
+const STEPS = stepList(process.env.BENCH_STEPS ?? "typing,search,graph,run,note,session,compose,move,rename");
+// The long steps (the session's two walks, 500 ticks, a bulk move) fill no shader the others do not.
+const WARMUP_STEPS = stepList(process.env.BENCH_WARMUP_STEPS ?? "typing,search,graph,run,note,rename");
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
@@ -421,6 +430,8 @@ try {
   for (let round = -WARMUP; round < ROUNDS; round++) {
     const r = { failed: {} };
     const label = round < 0 ? "warm-up round (not counted)" : `round ${round + 1}`;
+    // A warm-up round takes only the steps that draw each kind of thing once (WARMUP_STEPS).
+    const takes = (name) => STEPS.has(name) && (round >= 0 || WARMUP_STEPS.has(name));
     // A step that fails is reported and left out of the medians; the round and the run go on.
     const step = async (name, fn) => {
       try {
@@ -432,7 +443,7 @@ try {
       }
     };
     // Baseline typing: the same steps in a ten-note workspace.
-    if (STEPS.has("typing") || STEPS.has("note") || STEPS.has("rename")) {
+    if (takes("typing") || takes("note") || takes("rename")) {
       const home = join(work, `home-small-${round}`);
       settingsFor(home, small, false);
       const { app, page } = await startMeasured(home);
@@ -441,14 +452,14 @@ try {
           await app.browser.execute(() => document.querySelector('.app-rail [aria-label="Build"]')?.click());
           return (await libraryCount(app.browser)) === "10";
         }, "the small library did not list its notes");
-        if (STEPS.has("note") && bigNote) r.smallNote = await step("note", () => noteSteps(app.browser, waitInPage, SMALL_BIG_NOTE));
-        if (STEPS.has("typing")) {
+        if (takes("note") && bigNote) r.smallNote = await step("note", () => noteSteps(app.browser, waitInPage, SMALL_BIG_NOTE));
+        if (takes("typing")) {
           r.smallKeys = await step("typing", async () => {
             await openInSource(app, "note-0.md");
             return typeKeys(app, page, KEYS);
           });
         }
-        if (STEPS.has("rename")) r.smallRename = await step("rename", () => renameTwice(app.browser, "note-1.md"));
+        if (takes("rename")) r.smallRename = await step("rename", () => renameTwice(app.browser, "note-1.md"));
       } finally {
         page.close();
         await app.stop();
@@ -517,8 +528,8 @@ try {
           r.settleMs = Date.now() - idleFrom;
         }
 
-        if (STEPS.has("note") && r.smallNote) r.note = await step("note", () => profiled(page, "a big note in each mode and its links", () => noteSteps(app.browser, waitInPage, bigNote.path)));
-        if (STEPS.has("typing") && r.smallKeys) {
+        if (takes("note") && r.smallNote) r.note = await step("note", () => profiled(page, "a big note in each mode and its links", () => noteSteps(app.browser, waitInPage, bigNote.path)));
+        if (takes("typing") && r.smallKeys) {
           await step("typing", async () => {
             const opened = await profiled(page, "open a note and Split", () => openInSource(app, typed.path));
             r.openDoc = opened.open;
@@ -527,12 +538,12 @@ try {
             r.burst = await burst(app, big, typed.path);
           });
         }
-        if (STEPS.has("search")) {
+        if (takes("search")) {
           r.search = await step("search", () => profiled(page, "palette search", () => searchKeys(app, page, SEARCHED)));
         }
-        if (STEPS.has("graph")) r.graph = await step("graph", () => profiled(page, "graph", () => graphFirstFrame(app, tag)));
-        if (STEPS.has("run")) r.run = await step("run", () => profiled(page, "run and Save as doc", () => runAndSave(app, page)));
-        if (STEPS.has("session")) {
+        if (takes("graph")) r.graph = await step("graph", () => profiled(page, "graph", () => graphFirstFrame(app, tag)));
+        if (takes("run")) r.run = await step("run", () => profiled(page, "run and Save as doc", () => runAndSave(app, page)));
+        if (takes("session")) {
           r.session = await step("session", async () => {
             const before = await settledPss(page, tag);
             const walked = [];
@@ -543,14 +554,14 @@ try {
             return { before, rounds: walked };
           });
         }
-        if (STEPS.has("compose")) {
+        if (takes("compose")) {
           r.compose = await step("compose", async () => {
             const c = await profiled(page, "compose", () => composeTicks(app.browser, COMPOSED));
             return { ...c, expected: expectedTotal(big, c.ticks.map((t) => t.relpath)) };
           });
         }
-        if (STEPS.has("rename") && r.smallRename) r.rename = await step("rename", () => profiled(page, "rename", () => renameTwice(app.browser, generated.linked)));
-        if (STEPS.has("move")) r.move = await step("move", () => profiled(page, "bulk move", () => bulkMove(app.browser, big, MOVED)));
+        if (takes("rename") && r.smallRename) r.rename = await step("rename", () => profiled(page, "rename", () => renameTwice(app.browser, generated.linked)));
+        if (takes("move")) r.move = await step("move", () => profiled(page, "bulk move", () => bulkMove(app.browser, big, MOVED)));
       } finally {
         page.close();
         await app.stop();

@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ENCODER_AFTER_INPUT_MS, loadTokenEncoderWhenIdle, tokenCountsSettled } from "./tokenCounter";
-import { TokenCounts } from "./useTokenCounts";
+import { clearTokenEncoderCache, ENCODER_AFTER_INPUT_MS, loadTokenEncoderWhenIdle, tokenCountsSettled } from "./tokenCounter";
+import { TokenCounts, useTokenCounts } from "./useTokenCounts";
+
+vi.mock("./tokenCounter", async (actual) => ({ ...(await actual<typeof import("./tokenCounter")>()), clearTokenEncoderCache: vi.fn() }));
 
 afterEach(() => {
   cleanup();
@@ -53,5 +55,36 @@ describe("token counts that wait for the encoder", () => {
     expect(screen.queryByText("1,234 tokens")).toBeNull();
     expect(await screen.findByText("1,234 tokens", undefined, { timeout: 30_000 })).toBeTruthy();
     expect(tokenCountsSettled()).toBe(true);
+  });
+});
+
+describe("the encoder's cache of merged pieces", () => {
+  function Counting({ needed }: { needed: boolean }) {
+    useTokenCounts(needed);
+    return null;
+  }
+
+  it("is let go once the last view that counts has closed, not while one still counts", () => {
+    const cleared = vi.mocked(clearTokenEncoderCache);
+    cleared.mockClear();
+    const composer = render(<Counting needed />);
+    const send = render(
+      <>
+        <Counting needed />
+        <Counting needed={false} />
+      </>,
+    );
+    composer.unmount();
+    expect(cleared).not.toHaveBeenCalled();
+    // A view that stops needing counts while shown counts as closed.
+    send.rerender(
+      <>
+        <Counting needed={false} />
+        <Counting needed={false} />
+      </>,
+    );
+    expect(cleared).toHaveBeenCalledTimes(1);
+    send.unmount();
+    expect(cleared).toHaveBeenCalledTimes(1);
   });
 });

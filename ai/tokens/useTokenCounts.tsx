@@ -1,15 +1,28 @@
 import { useEffect, useSyncExternalStore, type ReactNode } from "react";
-import { loadTokenEncoder, onTokenCountsSettled, tokenCountsSettled } from "./tokenCounter";
+import { clearTokenEncoderCache, loadTokenEncoder, onTokenCountsSettled, tokenCountsSettled } from "./tokenCounter";
+
+// Views shown that count. The encoder keeps the pieces it has merged (tens of megabytes after a
+// few hundred documents); once the last counting view closes nothing reads them until one opens.
+let countingViews = 0;
 
 /**
  * Whether counts are final (`tokenCountsSettled`). While `needed`, a view that is about to count
- * starts the encoder's load, and draws again once it has ended.
+ * starts the encoder's load, and draws again once it has ended; when the last such view goes,
+ * the encoder lets go of its cache of merged pieces.
  */
 export function useTokenCounts(needed = true): boolean {
   const settled = useSyncExternalStore(onTokenCountsSettled, tokenCountsSettled);
   useEffect(() => {
     if (needed && !settled) void loadTokenEncoder().catch(() => undefined);
   }, [needed, settled]);
+  useEffect(() => {
+    if (!needed) return;
+    countingViews += 1;
+    return () => {
+      countingViews -= 1;
+      if (countingViews === 0) clearTokenEncoderCache();
+    };
+  }, [needed]);
   return settled;
 }
 

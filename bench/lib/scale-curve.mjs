@@ -45,7 +45,12 @@ export async function runCurve(script, sizes, main) {
   // The middle size first, with its warm-up round: it fills the shared shader cache, so the other
   // sizes can take one round each (BENCH_EDGE_RUNS) without a warm-up of their own.
   const shaders = mkdtempSync(join(tmpdir(), "vantrel-bench-shaders-"));
-  const edge = { BENCH_RUNS: process.env.BENCH_EDGE_RUNS ?? "1", BENCH_WARMUP: process.env.BENCH_EDGE_WARMUP ?? "0" };
+  // The other sizes take the steps whose figures the curve compares (a key, a tick, a query),
+  // besides the open and the settled memory every round takes: the long walks are read at `main`.
+  const edgeSteps = (process.env.BENCH_EDGE_STEPS ?? "typing,search,compose").split(",").map((s) => s.trim());
+  const chosen = process.env.BENCH_STEPS?.split(",").map((s) => s.trim());
+  const steps = chosen ? edgeSteps.filter((s) => chosen.includes(s)) : edgeSteps;
+  const edge = { BENCH_RUNS: process.env.BENCH_EDGE_RUNS ?? "1", BENCH_WARMUP: process.env.BENCH_EDGE_WARMUP ?? "0", BENCH_STEPS: steps.join(",") || "none" };
   const order = [...sizes].sort((a, b) => (a === main ? -1 : b === main ? 1 : 0));
   try {
     for (const notes of order) {

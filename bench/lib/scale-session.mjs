@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { sleep, until } from "./common.mjs";
 import { printHeap } from "./heap-retainers.mjs";
 import { memoryCategories, showCategories, webProcessPss, workerChannel } from "./page-inspector.mjs";
+import { pageWait } from "./scale-flows.mjs";
 
 const rail = (browser, label) => browser.execute((l) => document.querySelector(`.app-rail [aria-label="${l}"]`)?.click(), label);
 
@@ -17,23 +18,24 @@ export async function pressLibraryRow(browser, relpath) {
   await rail(browser, "Build");
   await until(() => browser.execute(() => !!document.querySelector(".library")), "no library");
   // The row is drawn once the library is scrolled to it; it is pressed as soon as it is there.
-  await until(
-    () =>
-      browser.execute((rel) => {
-        const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
-        if (row) {
-          window.__noteT0 = performance.now();
-          row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
-          return true;
-        }
-        // Down half a screen at a time, and from the top again past the end.
-        const box = document.querySelector(".library .lib-scroll");
-        box.scrollTop = box.scrollTop + box.clientHeight >= box.scrollHeight - 1 ? 0 : box.scrollTop + box.clientHeight / 2;
-        return false;
-      }, relpath),
-    `the library never drew ${relpath}`,
-  );
+  // The page scrolls and looks itself, a frame at a time: a driver request per look can take
+  // longer than the whole search on a busy machine.
+  await pageWait(browser, `the library drawing ${relpath}`, (rel, done) => {
+    const look = () => {
+      const row = document.querySelector(`.library .file-row[data-relpath="${CSS.escape(rel)}"]`);
+      if (row) {
+        window.__noteT0 = performance.now();
+        row.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+        window.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, button: 0, clientX: 1, clientY: 1 }));
+        return done(true);
+      }
+      // Down half a screen at a time, and from the top again past the end.
+      const box = document.querySelector(".library .lib-scroll");
+      if (box) box.scrollTop = box.scrollTop + box.clientHeight >= box.scrollHeight - 1 ? 0 : box.scrollTop + box.clientHeight / 2;
+      requestAnimationFrame(() => setTimeout(look, 0));
+    };
+    look();
+  }, relpath);
 }
 
 /** Milliseconds from the press of `pressLibraryRow` to the frame after the editor shows `relpath`. */
@@ -71,6 +73,9 @@ function switchTab(browser, waitInPage, label, selector) {
   }, label, selector);
 }
 
+/** Presses the open editor's Preview button, so the next note opened shows its preview first. */
+const choosePreview = (browser) => browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Preview"))?.click());
+
 const LINKS_SHOWN = ".inspector .insp-scroll .backlinks, .inspector .insp-scroll .empty-hint";
 
 /**
@@ -79,7 +84,7 @@ const LINKS_SHOWN = ".inspector .insp-scroll .backlinks, .inspector .insp-scroll
  * to the frame after it shows. The editor is left in Preview and the inspector on Board.
  */
 export async function noteSteps(browser, waitInPage, relpath) {
-  await browser.execute(() => [...document.querySelectorAll(".mode-switch button")].find((b) => b.textContent.includes("Preview"))?.click());
+  await choosePreview(browser);
   await pressLibraryRow(browser, relpath);
   const open = await openedAfterPress(browser, waitInPage, relpath);
   const source = await switchMode(browser, waitInPage, "Source", ".editor-scroll .cm-content");
@@ -190,34 +195,34 @@ const press = (browser, selector, text) =>
 const escape = (browser) => browser.execute(() => void (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
 
 /**
- * Presses up to `want` tick boxes of the composer's picker that are not yet `on`, one a frame,
- * scrolling down as it goes (from the top when `fromTop`); resolves how many it pressed.
+ * Presses up to `want` tick boxes of the composer's picker that are not yet `on`, `perFrame` a
+ * frame, scrolling down as it goes (from the top when `fromTop`); resolves how many it pressed.
  */
-function toggleSome(browser, waitInPage, want, on, fromTop) {
-  return waitInPage(browser, "ticking in the composer", (n, turnOn, top, done) => {
+function toggleSome(browser, waitInPage, want, on, fromTop, perFrame) {
+  return waitInPage(browser, "ticking in the composer", (n, turnOn, top, each, done) => {
     const box = document.querySelector(".composer-picker");
     if (!box) return done({ failure: "no composer picker" });
     if (top) box.scrollTop = 0;
     let pressed = 0;
     const step = () => {
-      const next = [...box.querySelectorAll("input.checkbox")].find((b) => b.checked !== turnOn);
-      if (next) {
-        next.click();
-        pressed += 1;
-        return pressed >= n ? requestAnimationFrame(() => done(pressed)) : requestAnimationFrame(step);
-      }
+      const next = [...box.querySelectorAll("input.checkbox")].filter((b) => b.checked !== turnOn).slice(0, Math.min(each, n - pressed));
+      for (const b of next) b.click();
+      pressed += next.length;
+      if (pressed >= n) return requestAnimationFrame(() => done(pressed));
+      if (next.length) return requestAnimationFrame(step);
       if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) return done(pressed);
       box.scrollTop += box.clientHeight / 2;
       requestAnimationFrame(step);
     };
     step();
-  }, want, on, fromTop);
+  }, want, on, fromTop, perFrame);
 }
 
 /**
- * Ticks the first `count` documents of the composer's picker a few at a time, each after the
- * last was drawn, for at most `limitMs`; then unticks them, so the next round starts with none.
+ * Ticks the first `count` documents of the composer's picker a few a frame, for at most
+ * `limitMs`; then unticks them a screenful a frame, so the next round starts with none.
  * Resolves how many it ticked, the milliseconds that took, and the composer's token total then.
+ * (The cost of a single tick is the compose step's; here only the fullest selection matters.)
  */
 async function composerPicks(browser, waitInPage, count, limitMs) {
   await press(browser, ".btn-compose");
@@ -225,14 +230,14 @@ async function composerPicks(browser, waitInPage, count, limitMs) {
   const from = Date.now();
   let picked = 0;
   while (picked < count && Date.now() - from < limitMs) {
-    const n = await toggleSome(browser, waitInPage, Math.min(5, count - picked), true, picked === 0);
+    const n = await toggleSome(browser, waitInPage, Math.min(50, count - picked), true, picked === 0, 5);
     if (n === 0) break;
     picked += n;
   }
   const pickMs = Date.now() - from;
   const total = await browser.execute(() => document.querySelector(".composer-foot .figure")?.textContent ?? null);
   for (let left = picked, first = true; left > 0; first = false) {
-    const n = await toggleSome(browser, waitInPage, Math.min(5, left), false, first);
+    const n = await toggleSome(browser, waitInPage, left, false, first, 100);
     if (n === 0) break;
     left -= n;
   }
@@ -248,6 +253,8 @@ export const sessionSteps = [
   {
     name: "note",
     async run(browser, waitInPage, { relpath }) {
+      // The steps before the session may leave the editor in Source mode, which draws no preview.
+      await choosePreview(browser);
       await pressLibraryRow(browser, relpath);
       await shown(browser, waitInPage, "the note", `.editor[data-relpath="${relpath.replace(/"/g, '\\"')}"] .md`);
       for (const [mode, sel] of [["Source", ".editor-scroll .cm-content"], ["Split", ".editor-split .cm-content"], ["Preview", ".editor-scroll .md"]]) {
