@@ -181,3 +181,9 @@ export type * from "./services";
 
 export { usePromptCardStore, useRunJobStore, useRunRecordStore } from "./stores";
 export { aiContribution } from "./contribution";
+
+// What the composition root builds the window's AI services from.
+export { referencePromptTemplates } from "./library/promptLibrary";
+export { createTemplatesFileStore } from "./library/templatesFile";
+export { createTemplatesService } from "./library/templatesService";
+export { createSendService } from "./send/sendService";

@@ -109,3 +109,8 @@ export {
 // The namespaces this folder adds to `services`.
 export type * from "./services";
 export { documentsContribution } from "./contribution";
+
+// What the composition root builds the window's documents services from.
+export { createProjectStorage } from "./storage/projectStorage";
+export { createFolderSyncEngine } from "./sync/folderSyncEngine";
+export { docTemplateBuiltins } from "./templates/docTemplate";

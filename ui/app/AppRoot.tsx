@@ -12,7 +12,7 @@ import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
 import { docsShellFor } from "./workspace/windowFlows";
 import * as hostApi from "../shell/hostApi";
 import { typingNow } from "../shell/typingGuard";
-import { byId, keepIdentity, sameRecords } from "../stores/files/recordMerge";
+import { byId, keepIdentity, sameRecords } from "../stores/files";
 import { followUserFiles } from "./otherWindows";
 import { contextBundles } from "./glue/records";
 import { useComposerStore, usePromptCardStore, useRunRecordStore } from "../../ai";

@@ -27,14 +27,9 @@ import {
   type IntegrationSwitchStore,
 } from "../../ai";
 import { createDesignService } from "../../designs";
+import { createProjectStorage, createFolderSyncEngine, docTemplateBuiltins } from "../../documents";
+import { createSendService, createTemplatesFileStore, createTemplatesService, referencePromptTemplates } from "../../ai";
 import { useNotificationStore, useOnboardingStore, usePortfolioStore } from "../../overviews";
-import { createProjectStorage } from "../../documents/storage/projectStorage";
-import { createFolderSyncEngine } from "../../documents/sync/folderSyncEngine";
-import { referencePromptTemplates } from "../../ai/library/promptLibrary";
-import { createTemplatesFileStore } from "../../ai/library/templatesFile";
-import { createTemplatesService } from "../../ai/library/templatesService";
-import { createSendService } from "../../ai/send/sendService";
-import { docTemplateBuiltins } from "../../documents/templates/docTemplate";
 import { joinPath } from "../shell/paths";
 import { withSafeBasketList } from "./glue/basketList";
 import { bundlePort, promptCardRefs } from "./glue/records";

@@ -3,7 +3,7 @@
 // list the same safety as the other `.vantrel` JSON files: a complete `.tmp` copy is written
 // before the file and removed after it, and a read that finds the file cut short takes the copy.
 import type { DocsFs } from "../../../documents";
-import { TMP_SUFFIX } from "../../stores/files/jsonFile";
+import { TMP_SUFFIX } from "../../stores/files";
 
 const BASKET_LIST = /[/\\]\.vantrel[/\\]trash\.json$/;
 

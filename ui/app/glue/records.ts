@@ -3,7 +3,7 @@
 // skipped or given the field's empty value rather than reaching a service that would fail on it.
 // Prompt cards are read by the documents folder's one conversion, shared with the graph view.
 import type { BundlePort, ContextBundle } from "../../../ai";
-import type { BundleStore } from "../../stores/files/listFiles";
+import type { BundleStore } from "../../stores/files";
 
 export { promptCardRef, promptCardRefs } from "../../../documents";
 

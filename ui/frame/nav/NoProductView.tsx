@@ -1,7 +1,7 @@
 // The tool page the planning, capture and design views show while no product is active. When a
 // product file could not be read, that is why: the page names it and says how to get it back.
 import { useWorkspaceStore } from "../../stores";
-import { shownPath } from "../../stores/files/jsonFile";
+import { shownPath } from "../../stores/files";
 import { Icon } from "../../shell/icons";
 import { productFileProblems, useFileProblemsStore } from "../../stores/fileProblems";
 
