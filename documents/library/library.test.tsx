@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { Product, Release } from "../../planning";
 import { buildDoc, type Doc } from "../model/doc";
-import { DocLibrarySidebar, ghostText, type DocLibrarySidebarProps } from "./DocLibrarySidebar";
+import { DocLibrarySidebar, ghostText, MOVE_PROGRESS_MS, moveFeed, type DocLibrarySidebarProps, type MoveCount } from "./DocLibrarySidebar";
 import { buildFolderTree, flattenFolderSections, groupDocsByType, libraryLists } from "./grouping";
 import { docOriginLabel, type DocOrigin } from "./origin";
 
@@ -149,6 +149,33 @@ describe("DocLibrarySidebar", () => {
     expect(screen.queryByRole("status")).toBeNull();
     expect(container.querySelector(".lib-bulk")!.textContent).toContain("1 selected");
     expect(onBulkMove).toHaveBeenCalledTimes(1);
+  });
+
+  it("redraws a move's progress a few times a second, however often it is told, and ends on the last count", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+    try {
+      const feed = moveFeed(300);
+      const drawn: MoveCount[] = [];
+      feed.listen((c) => drawn.push(c));
+      expect(drawn).toEqual([{ done: 0, total: 300 }]);
+      // 300 reports over three seconds, one every 10 ms.
+      for (let done = 1; done <= 300; done++) {
+        feed.report(done, 300);
+        vi.advanceTimersByTime(10);
+      }
+      vi.advanceTimersByTime(MOVE_PROGRESS_MS + 20);
+      expect(drawn.length).toBeGreaterThan(10);
+      expect(drawn.length).toBeLessThanOrEqual(1 + Math.ceil(3000 / MOVE_PROGRESS_MS) + 1);
+      expect(drawn.at(-1)).toEqual({ done: 300, total: 300 });
+      expect(drawn.map((c) => c.done)).toEqual([...drawn.map((c) => c.done)].sort((x, y) => x - y));
+      // An ended move draws nothing more.
+      feed.report(1, 300);
+      feed.end();
+      vi.advanceTimersByTime(MOVE_PROGRESS_MS * 2);
+      expect(drawn.at(-1)).toEqual({ done: 300, total: 300 });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("offers the release filter only when the product has releases", () => {
