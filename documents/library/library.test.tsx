@@ -129,7 +129,9 @@ describe("DocLibrarySidebar", () => {
       progress = p!;
       return new Promise<void>((resolve) => (finish = resolve));
     });
-    const props = base({ grouping: "folder", onBulkMove });
+    // Each row asks for its origin when it is drawn.
+    const originOf = vi.fn((relpath: string): DocOrigin => ({ kind: "local", dir: relpath }));
+    const props = base({ grouping: "folder", onBulkMove, originOf });
     const { container, rerender } = render(<DocLibrarySidebar {...props} />);
     fireEvent.pointerDown(rowOf("a.md", container), { button: 0, ctrlKey: true });
     fireEvent.pointerUp(window);
@@ -137,10 +139,14 @@ describe("DocLibrarySidebar", () => {
     fireEvent.click(screen.getByTitle("Move to folder"));
     fireEvent.click(screen.getByRole("menuitem", { name: "notes" }));
     expect(screen.getByRole("status").textContent).toBe("Moving 0 of 2…");
+    const drawnRows = originOf.mock.calls.length;
     await act(async () => {
       progress(1, 2);
       await new Promise((r) => requestAnimationFrame(r));
     });
+    // The progress redraws its line, not the list.
+    expect(screen.getByRole("status").textContent).toBe("Moving 1 of 2…");
+    expect(originOf.mock.calls.length).toBe(drawnRows);
     // a.md is at its new relpath now and has left the selection.
     rerender(<DocLibrarySidebar {...props} docs={[doc("notes/a.md"), doc("notes/b.md")]} />);
     expect(screen.getByRole("status").textContent).toBe("Moving 1 of 2…");
