@@ -19,6 +19,17 @@ using Texts = std::vector<std::string>;
 // With `create`, a missing folder is made (with its parents) before it is checked and granted.
 Status allow_workspace(HostApp& app, const std::string& path, bool create = false);
 Status copy_file(HostApp& app, const std::string& src, const std::string& dest);
+/// A copy whose two paths passed the scope: `from` and `to` are the real paths, `dest` the
+/// destination as the page named it (for the error text).
+struct CheckedCopy {
+  std::string from;
+  std::string to;
+  std::string dest;
+};
+/// The scope check of `copy_file`, which must run where the grants change (the main thread).
+Result<CheckedCopy> check_copy(HostApp& app, const std::string& src, const std::string& dest);
+/// The copy itself: it touches nothing shared, so it may run on any thread.
+Status copy_checked(const CheckedCopy& copy);
 Result<std::vector<std::uint8_t>> read_binary_file(HostApp& app, const std::string& path);
 /// The bytes of a file (a path already checked against the scope) as the JSON text of a list
 /// of numbers, "[35,32,65]", written straight into one buffer as the file is read.

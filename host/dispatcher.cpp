@@ -159,9 +159,16 @@ bool invoke_dispatcher(std::string_view name, const json& args, HostApp& app, co
                                                 if (a.failed()) return {};
                                                 return to_reply(allow_workspace(app, path, create));));
   } else if (name == "copy_file") {
-    sync_call(name, args, respond, VANTREL_BODY(auto src = a.text("src"); auto dest = a.text("dest");
-                                                if (a.failed()) return {};
-                                                return to_reply(copy_file(app, src, dest));));
+    // The paths are checked here, in the order of the calls; the copy ends with a flush to disk
+    // that may take a while, so it runs on a thread of its own and the windows are not held
+    // meanwhile. The page waits for the answer before it reads the copy or removes the source.
+    Args a(name, args);
+    auto src = a.text("src");
+    auto dest = a.text("dest");
+    if (a.failed()) return respond(Reply::failure(a.error())), true;
+    auto checked = check_copy(app, src, dest);
+    if (!checked) return respond(Reply::failure(checked.error())), true;
+    std::thread([copy = std::move(checked).value(), respond]() { respond(to_reply(copy_checked(copy))); }).detach();
   } else if (name == "read_binary_file") {
     // The path is checked here, in the order of the calls; the read, which for a large file
     // takes seconds, runs on a thread of its own that owns all it uses, so the commands after

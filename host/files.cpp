@@ -46,14 +46,25 @@ Status allow_workspace(HostApp& app, const std::string& path, bool create) {
   return app.fs_scope().grant_directory(meta.value(), true);
 }
 
-Status copy_file(HostApp& app, const std::string& src, const std::string& dest) {
-  namespace fs = std::filesystem;
+Result<CheckedCopy> check_copy(HostApp& app, const std::string& src, const std::string& dest) {
   auto from = app.fs_scope().check(src);
   if (!from) return make_error(from.error());
   auto to = app.fs_scope().check(dest);
   if (!to) return make_error(to.error());
+  return CheckedCopy{std::move(from).value(), std::move(to).value(), dest};
+}
+
+Status copy_file(HostApp& app, const std::string& src, const std::string& dest) {
+  auto checked = check_copy(app, src, dest);
+  if (!checked) return make_error(checked.error());
+  return copy_checked(checked.value());
+}
+
+Status copy_checked(const CheckedCopy& copy) {
+  namespace fs = std::filesystem;
+  const std::string& dest = copy.dest;
   std::error_code ec;
-  fs::path dest_path(to.value());
+  fs::path dest_path(copy.to);
   if (dest_path.has_parent_path()) {
     fs::create_directories(dest_path.parent_path(), ec);
     if (ec) return make_error(ec.message());
@@ -61,7 +72,7 @@ Status copy_file(HostApp& app, const std::string& src, const std::string& dest) 
   // The copy goes to a hidden file beside the destination and replaces it by a rename, so a
   // copy cut short (a crash, a full disk) leaves the old file whole rather than a truncated one.
   fs::path tmp = temp_path_beside(dest_path);
-  fs::copy_file(from.value(), tmp, fs::copy_options::none, ec);
+  fs::copy_file(copy.from, tmp, fs::copy_options::none, ec);
   if (ec) return make_error(ec.message());
   int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
   bool synced = fd >= 0 && ::fdatasync(fd) == 0;

@@ -115,20 +115,16 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const visibleSelected = lists.visible.filter((d) => selection.has(d.relpath));
 
   // A bulk move under way: the bar stays and says how far it is, however the selection changes
-  // as the documents leave their old relpaths. Progress is drawn at most once a frame.
-  const [moving, setMoving] = useState<{ done: number; total: number } | null>(null);
+  // as the documents leave their old relpaths. Only its progress line redraws as the move goes.
+  const [moving, setMoving] = useState<MoveFeed | null>(null);
   const movingNow = useRef(false);
   const bulkMove = (list: Doc[], folder: string) => {
     if (movingNow.current) return;
     movingNow.current = true;
-    setMoving({ done: 0, total: list.length });
-    let frame = 0;
-    const progress = (done: number, total: number) => {
-      cancelAnimationFrame(frame);
-      frame = requestAnimationFrame(() => movingNow.current && setMoving({ done, total }));
-    };
-    void Promise.resolve(props.onBulkMove(list, folder, progress)).finally(() => {
-      cancelAnimationFrame(frame);
+    const feed = moveFeed(list.length);
+    setMoving(feed);
+    void Promise.resolve(props.onBulkMove(list, folder, (done, total) => feed.report(done, total))).finally(() => {
+      feed.end();
       movingNow.current = false;
       setMoving(null);
     });
@@ -404,9 +400,7 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
       {(selection.size > 0 || moving) && (
         <div className="lib-bulk">
           {moving ? (
-            <span role="status" className="lib-bulk-progress">
-              Moving {moving.done} of {moving.total}…
-            </span>
+            <MoveProgress feed={moving} />
           ) : (
             <span>{selection.size} selected</span>
           )}
@@ -475,6 +469,81 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
         </div>
       )}
     </aside>
+  );
+}
+
+/** The shortest time between two redraws of a bulk move's progress line. */
+export const MOVE_PROGRESS_MS = 150;
+
+/**
+ * How far a bulk move is, told to the one line that shows it: a report is drawn on the next
+ * frame, but at most once every `MOVE_PROGRESS_MS`, the latest count winning, so a move of
+ * hundreds redraws the line a few times a second rather than once per document.
+ */
+export interface MoveFeed {
+  shown(): MoveCount;
+  report(done: number, total: number): void;
+  /** `draw` hears each count to show; the returned function stops it. */
+  listen(draw: (count: MoveCount) => void): () => void;
+  end(): void;
+}
+
+export interface MoveCount {
+  done: number;
+  total: number;
+}
+
+export function moveFeed(total: number, intervalMs = MOVE_PROGRESS_MS): MoveFeed {
+  let reported: MoveCount = { done: 0, total };
+  let shown = reported;
+  let drawnAt = -Infinity;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let frame = 0;
+  let draw: ((count: MoveCount) => void) | null = null;
+  const cancel = () => {
+    clearTimeout(timer);
+    cancelAnimationFrame(frame);
+    timer = undefined;
+    frame = 0;
+  };
+  const drawNow = () => {
+    timer = undefined;
+    frame = 0;
+    drawnAt = performance.now();
+    shown = reported;
+    draw?.(shown);
+  };
+  return {
+    shown: () => shown,
+    report(done, all) {
+      reported = { done, total: all };
+      if (timer !== undefined || frame !== 0) return;
+      const wait = drawnAt + intervalMs - performance.now();
+      if (wait > 0) timer = setTimeout(() => (frame = requestAnimationFrame(drawNow)), wait);
+      else frame = requestAnimationFrame(drawNow);
+    },
+    listen(next) {
+      draw = next;
+      // A count drawn before the line listened is not lost.
+      next(shown);
+      return () => {
+        if (draw === next) draw = null;
+      };
+    },
+    end() {
+      cancel();
+      draw = null;
+    },
+  };
+}
+
+function MoveProgress({ feed }: { feed: MoveFeed }) {
+  const [count, setCount] = useState(feed.shown);
+  useEffect(() => feed.listen(setCount), [feed]);
+  return (
+    <span role="status" className="lib-bulk-progress">
+      Moving {count.done} of {count.total}…
+    </span>
   );
 }
 

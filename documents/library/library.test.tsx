@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { Product, Release } from "../../planning";
 import { buildDoc, type Doc } from "../model/doc";
-import { DocLibrarySidebar, ghostText, type DocLibrarySidebarProps } from "./DocLibrarySidebar";
+import { DocLibrarySidebar, ghostText, MOVE_PROGRESS_MS, moveFeed, type DocLibrarySidebarProps, type MoveCount } from "./DocLibrarySidebar";
 import { buildFolderTree, flattenFolderSections, groupDocsByType, libraryLists } from "./grouping";
 import { docOriginLabel, type DocOrigin } from "./origin";
 
@@ -129,7 +129,9 @@ describe("DocLibrarySidebar", () => {
       progress = p!;
       return new Promise<void>((resolve) => (finish = resolve));
     });
-    const props = base({ grouping: "folder", onBulkMove });
+    // Each row asks for its origin when it is drawn.
+    const originOf = vi.fn((relpath: string): DocOrigin => ({ kind: "local", dir: relpath }));
+    const props = base({ grouping: "folder", onBulkMove, originOf });
     const { container, rerender } = render(<DocLibrarySidebar {...props} />);
     fireEvent.pointerDown(rowOf("a.md", container), { button: 0, ctrlKey: true });
     fireEvent.pointerUp(window);
@@ -137,10 +139,14 @@ describe("DocLibrarySidebar", () => {
     fireEvent.click(screen.getByTitle("Move to folder"));
     fireEvent.click(screen.getByRole("menuitem", { name: "notes" }));
     expect(screen.getByRole("status").textContent).toBe("Moving 0 of 2…");
+    const drawnRows = originOf.mock.calls.length;
     await act(async () => {
       progress(1, 2);
       await new Promise((r) => requestAnimationFrame(r));
     });
+    // The progress redraws its line, not the list.
+    expect(screen.getByRole("status").textContent).toBe("Moving 1 of 2…");
+    expect(originOf.mock.calls.length).toBe(drawnRows);
     // a.md is at its new relpath now and has left the selection.
     rerender(<DocLibrarySidebar {...props} docs={[doc("notes/a.md"), doc("notes/b.md")]} />);
     expect(screen.getByRole("status").textContent).toBe("Moving 1 of 2…");
@@ -149,6 +155,33 @@ describe("DocLibrarySidebar", () => {
     expect(screen.queryByRole("status")).toBeNull();
     expect(container.querySelector(".lib-bulk")!.textContent).toContain("1 selected");
     expect(onBulkMove).toHaveBeenCalledTimes(1);
+  });
+
+  it("redraws a move's progress a few times a second, however often it is told, and ends on the last count", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+    try {
+      const feed = moveFeed(300);
+      const drawn: MoveCount[] = [];
+      feed.listen((c) => drawn.push(c));
+      expect(drawn).toEqual([{ done: 0, total: 300 }]);
+      // 300 reports over three seconds, one every 10 ms.
+      for (let done = 1; done <= 300; done++) {
+        feed.report(done, 300);
+        vi.advanceTimersByTime(10);
+      }
+      vi.advanceTimersByTime(MOVE_PROGRESS_MS + 20);
+      expect(drawn.length).toBeGreaterThan(10);
+      expect(drawn.length).toBeLessThanOrEqual(1 + Math.ceil(3000 / MOVE_PROGRESS_MS) + 1);
+      expect(drawn.at(-1)).toEqual({ done: 300, total: 300 });
+      expect(drawn.map((c) => c.done)).toEqual([...drawn.map((c) => c.done)].sort((x, y) => x - y));
+      // An ended move draws nothing more.
+      feed.report(1, 300);
+      feed.end();
+      vi.advanceTimersByTime(MOVE_PROGRESS_MS * 2);
+      expect(drawn.at(-1)).toEqual({ done: 300, total: 300 });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("offers the release filter only when the product has releases", () => {

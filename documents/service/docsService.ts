@@ -755,10 +755,11 @@ export class DocsService {
     const target = joinPath(workspacePath, to);
     if (await this.fs.exists(target)) throw alreadyExists(to);
     const source = joinPath(workspacePath, from);
-    await this.makeFolderOf(workspacePath, to);
-    // Moved as bytes; the source goes only once its copy is checked.
+    // Moved as bytes; the source goes only once its copy is checked. The host's copy makes the
+    // folders the new name needs, so only a save in its place makes them first.
     let text = await this.placeCopy(workspacePath, source, to);
     if (text === null) {
+      await this.makeFolderOf(workspacePath, to);
       text = await this.readText(source);
       this.forms.copied(pathKey(source), pathKey(target));
       await this.saveDoc(workspacePath, to, text);

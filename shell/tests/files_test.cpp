@@ -172,6 +172,19 @@ TEST_F(Files, BinaryReadAnswersItsNumbersAsOneText) {
   EXPECT_EQ(invoke(app_, "read_binary_file", {{"path", p("ws/missing.bin")}}).get().error, "No such file or directory");
 }
 
+// The copy runs away from the caller's thread; its answers are those of the call itself.
+TEST_F(Files, ADispatchedCopyAnswersAsTheCopyDoes) {
+  ASSERT_TRUE(allow_workspace(app_, p("ws")).ok());
+  Reply copied = invoke(app_, "copy_file", {{"src", p("ws/a.md")}, {"dest", p("ws/moved/a.md")}}).get();
+  ASSERT_TRUE(copied.ok) << copied.error;
+  EXPECT_EQ(read_binary_file(app_, p("ws/moved/a.md")).value(), std::vector<std::uint8_t>{'a'});
+  EXPECT_EQ(invoke(app_, "copy_file", {{"src", p("ws/a.md")}, {"dest", p("ws2/a.md")}}).get().error,
+            "forbidden path: " + p("ws2/a.md"));
+  EXPECT_FALSE(fs::exists(root_ / "ws2/a.md"));
+  EXPECT_FALSE(invoke(app_, "copy_file", {{"src", p("ws/missing.md")}, {"dest", p("ws/b.md")}}).get().ok);
+  EXPECT_FALSE(invoke(app_, "copy_file", {{"src", p("ws/a.md")}}).get().ok);
+}
+
 // The shell hands its commands to the dispatcher one at a time: a read that has not ended (here
 // a pipe nobody writes yet) must leave the next command free to run and answer.
 TEST_F(Files, ACommandAfterAReadThatHasNotEndedIsAnsweredFirst) {
