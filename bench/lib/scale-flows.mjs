@@ -187,7 +187,7 @@ export async function bulkMove(browser, root, count) {
         if (first) {
           const item = [...document.querySelectorAll(".lib-bulk .row-menu-item")].find((b) => b.textContent.trim() === folder);
           if (!item) return done({ failure: `no ${folder} in the Move menu` });
-          window.__scaleMove = { seen: [], t0: 0 };
+          window.__scaleMove = { seen: [], t0: 0, shown: false };
           window.__scale.watch();
           window.__scaleMove.t0 = performance.now();
           item.click();
@@ -196,7 +196,11 @@ export async function bulkMove(browser, root, count) {
         const from = performance.now();
         const wait = () => {
           const status = document.querySelector(".lib-bulk-progress");
+          // The bar comes up a frame or more after the click (later still while profiled): the
+          // move has not ended before it was seen once, for up to three seconds.
+          if (!status && !move.shown && performance.now() - move.t0 < 3000) return setTimeout(wait, 5);
           if (status) {
+            move.shown = true;
             if (move.seen.at(-1) !== status.textContent) move.seen.push(status.textContent);
             if (performance.now() - from > limit) return done({ pending: true });
             return setTimeout(wait, 5);
