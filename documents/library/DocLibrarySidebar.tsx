@@ -18,7 +18,7 @@ import {
   steadyLists,
   withReplacedDocs,
 } from "./grouping";
-import { OriginDot, type DocOrigin } from "./origin";
+import { OriginDot, originDot, type DocOrigin } from "./origin";
 import { RowMenu, type RowMenuItem } from "./RowMenu";
 import { VirtualList } from "../../ui/shell/VirtualList";
 import { keyLabel } from "../../ui/shell/keyNames";
@@ -233,42 +233,33 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
       { label: "Delete…", icon: "trash", danger: true, run: () => props.onDeleteDoc(doc) },
     ];
   };
+  // Rows are drawn by a memoised component over these steady callbacks, so a list drawn again
+  // (a store update, a drag's ghost, a tick) draws again only the rows whose own values changed.
+  const latest = useRef<RowActions | null>(null);
+  latest.current = { press: (doc, e) => onRowPress(doc)(e), toggle: toggleSelected, menu: rowMenu };
+  const actions = useMemo<RowActions>(
+    () => ({
+      press: (doc, e) => latest.current?.press(doc, e),
+      toggle: (relpath) => latest.current?.toggle(relpath),
+      menu: (doc) => latest.current?.menu(doc) ?? [],
+    }),
+    [],
+  );
   const row = (doc: Doc, depth: number, folder: string | null = null) => {
-    const selected = selection.has(doc.relpath);
-    const dot = doc.status === "review" ? "In review" : doc.status === "draft" ? "Draft — not published" : null;
-    const dotAt = doc.name.lastIndexOf(".");
+    const dot = originDot(originOf(doc.relpath));
     return (
-      <div
+      <LibraryRow
         key={doc.relpath}
-        className={["file-row", doc.relpath === activeRelpath ? "active" : "", selected ? "selected" : ""].filter(Boolean).join(" ")}
-        style={{ paddingLeft: 10 + 12 * depth, cursor: "grab", opacity: ghost?.doc.relpath === doc.relpath ? 0.4 : undefined }}
-        title={doc.relpath}
-        data-relpath={doc.relpath}
-        data-drop-folder={folder ?? undefined}
-        onPointerDown={onRowPress(doc)}
-      >
-        <button
-          type="button"
-          className={selected ? "row-check on" : "row-check"}
-          aria-label={selected ? "Deselect" : "Select"}
-          onPointerDown={(e) => e.stopPropagation()}
-          onClick={(e) => {
-            e.stopPropagation();
-            toggleSelected(doc.relpath);
-          }}
-        >
-          {selected && <Icon name="check" size={12} />}
-        </button>
-        <DocTypeSwatch type={doc.type} />
-        <span className="fname">
-          {stripMarkdownExtension(doc.name)}
-          {dotAt >= 0 && <span className="ext">.{doc.name.slice(dotAt + 1)}</span>}
-        </span>
-        <OriginDot origin={originOf(doc.relpath)} />
-        {dot && <span className={doc.status === "draft" ? "badge-dot draft" : "badge-dot"} title={dot} />}
-        {doc.pinned && <Icon name="pin" className="pin" />}
-        <RowMenu items={() => rowMenu(doc)} />
-      </div>
+        doc={doc}
+        depth={depth}
+        folder={folder}
+        selected={selection.has(doc.relpath)}
+        active={doc.relpath === activeRelpath}
+        ghosted={ghost?.doc.relpath === doc.relpath}
+        originClass={dot?.className ?? null}
+        originLabel={dot?.label ?? ""}
+        actions={actions}
+      />
     );
   };
 
@@ -578,3 +569,58 @@ function MoveMenu(props: { folders: string[]; label: (f: string) => string; disa
     </span>
   );
 }
+
+interface RowActions {
+  press(doc: Doc, e: ReactPointerEvent): void;
+  toggle(relpath: string): void;
+  menu(doc: Doc): RowMenuItem[];
+}
+
+const LibraryRow = memo(function LibraryRow(props: {
+  doc: Doc;
+  depth: number;
+  folder: string | null;
+  selected: boolean;
+  active: boolean;
+  ghosted: boolean;
+  /** Null for a document of the workspace itself. */
+  originClass: string | null;
+  originLabel: string;
+  actions: RowActions;
+}) {
+  const { doc, depth, folder, selected, actions } = props;
+  const dot = doc.status === "review" ? "In review" : doc.status === "draft" ? "Draft — not published" : null;
+  const dotAt = doc.name.lastIndexOf(".");
+  return (
+    <div
+      className={["file-row", props.active ? "active" : "", selected ? "selected" : ""].filter(Boolean).join(" ")}
+      style={{ paddingLeft: 10 + 12 * depth, cursor: "grab", opacity: props.ghosted ? 0.4 : undefined }}
+      title={doc.relpath}
+      data-relpath={doc.relpath}
+      data-drop-folder={folder ?? undefined}
+      onPointerDown={(e) => actions.press(doc, e)}
+    >
+      <button
+        type="button"
+        className={selected ? "row-check on" : "row-check"}
+        aria-label={selected ? "Deselect" : "Select"}
+        onPointerDown={(e) => e.stopPropagation()}
+        onClick={(e) => {
+          e.stopPropagation();
+          actions.toggle(doc.relpath);
+        }}
+      >
+        {selected && <Icon name="check" size={12} />}
+      </button>
+      <DocTypeSwatch type={doc.type} />
+      <span className="fname">
+        {stripMarkdownExtension(doc.name)}
+        {dotAt >= 0 && <span className="ext">.{doc.name.slice(dotAt + 1)}</span>}
+      </span>
+      <OriginDot dot={props.originClass ? { className: props.originClass, label: props.originLabel } : null} />
+      {dot && <span className={doc.status === "draft" ? "badge-dot draft" : "badge-dot"} title={dot} />}
+      {doc.pinned && <Icon name="pin" className="pin" />}
+      <RowMenu items={() => actions.menu(doc)} />
+    </div>
+  );
+});

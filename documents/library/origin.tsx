@@ -27,9 +27,14 @@ export function OriginBadge({ origin, title }: { origin: DocOrigin; title?: stri
   );
 }
 
-export function OriginDot({ origin }: { origin: DocOrigin }) {
-  if (origin.kind === "local") return null;
-  return <span className={`origin-dot ${docOriginClass(origin)}`} title={docOriginLabel(origin)} />;
+/** The dot of a row, from `originDot` of its document's origin: nothing for a local one. */
+export function OriginDot({ dot }: { dot: { className: string; label: string } | null }) {
+  return dot ? <span className={`origin-dot ${dot.className}`} title={dot.label} /> : null;
+}
+
+/** What a row's origin dot shows, as plain values a memoised row can compare. */
+export function originDot(origin: DocOrigin): { className: string; label: string } | null {
+  return origin.kind === "local" ? null : { className: docOriginClass(origin), label: docOriginLabel(origin) };
 }
 
 export function PathCrumb({ dir }: { dir: string }) {
