@@ -1,5 +1,6 @@
 // What the card editor needs from its window: the stores it reads and writes and the services it
-// calls. The window builds one set (windowDeps.ts); tests give small fakes.
+// calls, and the documents' assist menu and modal it draws. The window builds one set; tests give
+// small fakes.
 import type { ComponentType } from "react";
 import type { AssistAction, AssistModalProps, Doc, DocsStoreApi } from "../../documents";
 import type { TemplateListStore } from "../../ui/stores/loadedData";
