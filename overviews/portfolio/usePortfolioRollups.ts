@@ -53,7 +53,7 @@ function useLiveSource(designs: readonly unknown[]): RollupSource {
       releases,
       features,
       inbox,
-      designs: designs as unknown[],
+      designs,
       docs,
     }),
     [tasks, releases, features, inbox, designs, docs],
