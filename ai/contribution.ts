@@ -6,4 +6,5 @@ export const aiContribution = {
   views: {
     timeline: () => import("./runs/TimelineView").then((m) => m.TimelineView),
   },
+  parts: () => import("./parts"),
 };

@@ -35,7 +35,7 @@ export {
 } from "./context/readability";
 export type { ContextDelta } from "./context/delta";
 export { createComposerService, type ComposerService, type ComposerServiceDeps } from "./context/composerService";
-export { useComposerStore } from "./composer/composerStore";
+export { composerReferencePorts, useComposerStore } from "./composer/composerStore";
 
 export {
   fit,
@@ -187,3 +187,6 @@ export { referencePromptTemplates } from "./library/promptLibrary";
 export { createTemplatesFileStore } from "./library/templatesFile";
 export { createTemplatesService } from "./library/templatesService";
 export { createSendService } from "./send/sendService";
+export type { PromptsPorts, PromptsViewProps } from "./board/PromptsView";
+export type { PromptCardEditorDeps } from "./cardEditor/deps";
+export type { PromptCardEditorProps } from "./cardEditor/PromptCardEditor";

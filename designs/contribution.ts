@@ -7,4 +7,5 @@ export const designsContribution = {
     designs: () => import("./list/DesignsView").then((m) => m.DesignsView),
     designDetail: () => import("./page/DesignDetailView").then((m) => m.DesignDetailView),
   },
+  parts: () => import("./parts"),
 };

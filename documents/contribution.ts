@@ -8,4 +8,5 @@ export const documentsContribution = {
     duplicates: () => import("./duplicates/DuplicatesView").then((m) => m.DuplicatesView),
     docHealth: () => import("./health/DocHealthView").then((m) => m.DocHealthView),
   },
+  parts: () => import("./parts"),
 };

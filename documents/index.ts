@@ -46,7 +46,7 @@ export {
 } from "./model/noteFiles";
 
 export type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "./history/records";
-export { HISTORY_FOLDER, SNAPSHOT_LIMIT } from "./history/records";
+export { basketName, HISTORY_FOLDER, SNAPSHOT_LIMIT } from "./history/records";
 export type { SnapshotFs, SnapshotStore } from "./history/snapshots";
 export { createSnapshotStore, historyFolder } from "./history/snapshots";
 export { snapshotSummary } from "./history/summary";
@@ -66,6 +66,9 @@ export { AUTOSAVE_DELAY_MS, REINDEX_DELAY_MS, createDocsShell, startSearchReinde
 export { carryEditorState } from "./editor/MarkdownSourceEditor";
 export type { InspectorPanelContribution } from "./inspector/InspectorPanel";
 export type { DocReferencePorts } from "./fileops/references";
+export type { BulkProgress } from "./fileops/docFileOps";
+export type { AssistModalProps } from "./editor/Assist";
+export type { MarkdownViewProps } from "./editor/MarkdownView";
 export { useDocsAutosave, useSearchReindex } from "./service/hooks";
 
 export type { PromptCardRef } from "./links/graph";

@@ -10,4 +10,5 @@ export const planningContribution = {
     features: () => import("./views/features/FeaturesView").then((m) => m.FeaturesView),
     featureDetail: () => import("./views/features/FeatureDetail").then((m) => m.FeatureDetail),
   },
+  parts: () => import("./parts"),
 };

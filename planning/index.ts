@@ -168,3 +168,4 @@ export type * from "./services";
 
 export { useBugfixesStore, useFeaturesStore, useProductsStore, useReleasesStore, useTasksStore } from "./stores";
 export { planningContribution } from "./contribution";
+export type { BugsViewProps } from "./views/bugs/BugsView";

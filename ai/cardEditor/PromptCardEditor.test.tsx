@@ -10,6 +10,7 @@ import type { AssistantSettingsStore } from "../settings/assistantSettings";
 import { memoryStorage } from "../testing/memoryStorage";
 import type { PromptCardEditorDeps } from "./deps";
 import { AUTOSAVE_DELAY_MS, PromptCardEditor } from "./PromptCardEditor";
+import { AssistMenu, AssistModal } from "../../documents/editor/Assist";
 
 function setup(options: { card?: Partial<PromptCard>; persist?: () => Promise<void>; framed?: boolean } = {}) {
   const cards = createPromptCardStore();
@@ -45,6 +46,8 @@ function setup(options: { card?: Partial<PromptCard>; persist?: () => Promise<vo
       return buildDoc({ path: `/ws/${relpath}`, relpath, raw: text });
     },
     newId: () => `id-${++ids}-aaaaaaaaaaaa`,
+    AssistMenu,
+    AssistModal,
   };
   let card: PromptCard | null = null;
   if (options.card) {

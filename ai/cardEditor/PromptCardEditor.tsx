@@ -3,7 +3,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import type { Doc } from "../../documents";
-import { AssistMenu, AssistModal } from "../../documents/editor/Assist";
 import { errorText } from "../../ui/shell/errorText";
 import { Icon } from "../../ui/shell/icons";
 import { useDialogs } from "../../ui/shell/useDialogs";
@@ -61,6 +60,7 @@ type Section = "variables" | "docs" | "files" | "response";
 
 export function PromptCardEditor(props: PromptCardEditorProps) {
   const { deps } = props;
+  const { AssistMenu, AssistModal } = deps;
   const dialogs = useDialogs();
   // Fixed at opening: a new card stays a new-card editor after its first save.
   const [opened] = useState(() => props.card ?? null);

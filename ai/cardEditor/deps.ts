@@ -1,6 +1,8 @@
 // What the card editor needs from its window: the stores it reads and writes and the services it
-// calls. The window builds one set (windowDeps.ts); tests give small fakes.
-import type { Doc, DocsStoreApi } from "../../documents";
+// calls, and the documents' assist menu and modal it draws. The window builds one set; tests give
+// small fakes.
+import type { ComponentType } from "react";
+import type { AssistAction, AssistModalProps, Doc, DocsStoreApi } from "../../documents";
 import type { TemplateListStore } from "../../ui/stores/loadedData";
 import type { AssistRequest } from "../assist/assistService";
 import type { IntegrationSwitchStore } from "../integrations/switchStore";
@@ -28,4 +30,7 @@ export interface PromptCardEditorDeps {
   createFolder(workspacePath: string, relpath: string): Promise<void>;
   createDoc(workspacePath: string, relpath: string, text: string): Promise<Doc>;
   newId?(): string;
+  /** The documents' assist menu and modal, drawn for "Generate" and the instruction's assist. */
+  AssistMenu: ComponentType<{ onPick(action: AssistAction): void; label?: string; actions?: ReadonlyArray<{ id: AssistAction; label: string }> }>;
+  AssistModal: ComponentType<AssistModalProps>;
 }

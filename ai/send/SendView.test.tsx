@@ -8,6 +8,7 @@ import { computeStats } from "../context/stats";
 import type { SendFlow } from "./sendFlow";
 import { createSendService, type SendResult } from "./sendService";
 import { SendView } from "./SendView";
+import { MarkdownView } from "../../documents/editor/MarkdownView";
 
 afterEach(cleanup);
 
@@ -38,6 +39,7 @@ function setup(onSend: SendFlow = vi.fn(async () => null)) {
       settings={settings}
       workspaceOpen
       renderStats={(stats) => <div data-testid="stats">{stats.docs.length} in stats</div>}
+      Markdown={MarkdownView}
     />,
   );
   const sendButton = () => screen.getByRole("button", { name: /Send/ });
@@ -138,6 +140,7 @@ describe("SendView's target chooser", () => {
         settings={{ ...settings, defaultTarget: "claude-cli" }}
         workspaceOpen
         renderStats={() => null}
+        Markdown={MarkdownView}
       />,
     );
     expect(await screen.findByRole("note")).toHaveProperty("textContent", ` ${missing}`);

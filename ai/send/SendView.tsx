@@ -1,11 +1,10 @@
 // The Send page: write a prompt, pick context documents of the active product, watch the
 // count, the fit and the statistics, and send it once.
-import { useMemo, useRef, useState, type ReactNode } from "react";
+import { useMemo, useRef, useState, type ComponentType, type ReactNode } from "react";
 import { FilterField } from "../../ui/shell/FilterField";
 import { LabelledSelect } from "../../ui/shell/LabelledSelect";
 import { DocPickRow } from "../composer/DocPickRow";
-import type { Doc } from "../../documents";
-import { MarkdownView } from "../../documents/editor/MarkdownView";
+import type { Doc, MarkdownViewProps } from "../../documents";
 import { Icon } from "../../ui/shell/icons";
 import { sectionText } from "../context/assemble";
 import type { ComposerStats } from "../context/stats";
@@ -37,6 +36,8 @@ export interface SendViewProps {
   renderStats?(stats: ComposerStats): ReactNode;
   /** Where links in a reply go. */
   onOpenExternal?(url: string): void;
+  /** Draws a reply's markdown (the documents' markdown view). */
+  Markdown: ComponentType<Pick<MarkdownViewProps, "source" | "onOpenExternal">>;
 }
 
 const MODE_CHOICES = permissionChoices("");
@@ -50,7 +51,15 @@ function Figure({ label, value }: { label: string; value: string }) {
   );
 }
 
-function ResultPanel({ result, onOpenExternal }: { result: SendResult; onOpenExternal?(url: string): void }) {
+function ResultPanel({
+  result,
+  onOpenExternal,
+  Markdown,
+}: {
+  result: SendResult;
+  onOpenExternal?(url: string): void;
+  Markdown: SendViewProps["Markdown"];
+}) {
   return (
     <section className="send-result" aria-label="Result">
       <div className="send-figures">
@@ -64,7 +73,7 @@ function ResultPanel({ result, onOpenExternal }: { result: SendResult; onOpenExt
           <p className="send-muted">Stopped</p>
           {result.output !== "" && (
             <div className="send-output">
-              <MarkdownView source={result.output} onOpenExternal={onOpenExternal} />
+              <Markdown source={result.output} onOpenExternal={onOpenExternal} />
             </div>
           )}
         </>
@@ -75,7 +84,7 @@ function ResultPanel({ result, onOpenExternal }: { result: SendResult; onOpenExt
         </div>
       ) : result.output !== "" ? (
         <div className="send-output">
-          <MarkdownView source={result.output} onOpenExternal={onOpenExternal} />
+          <Markdown source={result.output} onOpenExternal={onOpenExternal} />
         </div>
       ) : (
         <p className="send-muted">Sent — this target returns no inline text.</p>
@@ -243,7 +252,7 @@ export function SendView(props: SendViewProps) {
             </div>
           </div>
 
-          {result && <ResultPanel result={result} onOpenExternal={props.onOpenExternal} />}
+          {result && <ResultPanel result={result} onOpenExternal={props.onOpenExternal} Markdown={props.Markdown} />}
         </div>
       </div>
     </div>

@@ -2,10 +2,9 @@
 import { useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { useStore } from "zustand";
-import { stripMarkdownExtension } from "../model/doc";
 import { Icon, useEscapeKey } from "../graph/viewKit";
 import { useTrashStore, type TrashStoreApi } from "../service/trashStore";
-import type { TrashEntry } from "./records";
+import { basketName, type TrashEntry } from "./records";
 
 /** The basket's own age: minutes, hours or days ago, each rounded; never a date. */
 export function basketAge(deletedAt: number, now: number = Date.now()): string {
@@ -16,11 +15,6 @@ export function basketAge(deletedAt: number, now: number = Date.now()): string {
   const hours = minutes / 60;
   if (hours < 24) return `${Math.round(hours)}h ago`;
   return `${Math.round(hours / 24)}d ago`;
-}
-
-/** The file name without its markdown extension. */
-export function basketName(entry: TrashEntry): string {
-  return stripMarkdownExtension(entry.relpath.slice(entry.relpath.lastIndexOf("/") + 1));
 }
 
 function basketFolder(relpath: string): string {

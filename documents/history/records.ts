@@ -1,3 +1,5 @@
+import { stripMarkdownExtension } from "../model/doc";
+
 /** One saved version of one document, stored as `.vantrel/history/<relpath>/<timestamp>.json`. */
 export interface Snapshot {
   timestamp: number;
@@ -46,3 +48,8 @@ export const HISTORY_FOLDER = ".vantrel/history";
 
 /** A document keeps this many snapshots, the newest. */
 export const SNAPSHOT_LIMIT = 50;
+
+/** The file name without its markdown extension. */
+export function basketName(entry: TrashEntry): string {
+  return stripMarkdownExtension(entry.relpath.slice(entry.relpath.lastIndexOf("/") + 1));
+}

@@ -15,13 +15,15 @@ export interface PortfolioViewProps {
   onAddProject: () => void;
   /** The window's store unless a test passes its own. */
   store?: PortfolioStore;
+  /** The open workspace's design packs, for its own rollup. */
+  designPacks?: readonly unknown[];
 }
 
-export function PortfolioView({ currentPath, onOpenProject, onAddProject, store = usePortfolioStore }: PortfolioViewProps) {
+export function PortfolioView({ currentPath, onOpenProject, onAddProject, store = usePortfolioStore, designPacks }: PortfolioViewProps) {
   const projects = store((s) => s.projects);
   const hidden = store((s) => s.hidden);
   const visible = useMemo(() => visibleProjects(projects, hidden), [projects, hidden]);
-  const { rollups, loading, refresh } = usePortfolioRollups(visible);
+  const { rollups, loading, refresh } = usePortfolioRollups(visible, designPacks);
 
   // Seeding runs on every opening while the list is empty, and never changes a list in use.
   // It waits for the stored list: seeding over a list not read yet would replace it on disk.

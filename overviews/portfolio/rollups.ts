@@ -109,7 +109,7 @@ export interface RollupSource {
   features: Feature[];
   inbox: Idea[];
   docs: Doc[];
-  designs: unknown[];
+  designs: readonly unknown[];
 }
 
 export const emptyRollupSource: RollupSource = Object.freeze({

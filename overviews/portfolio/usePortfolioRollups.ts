@@ -8,7 +8,6 @@ import type { WorkspaceRef } from "../../ui/shell/workspaceNames";
 import { useWorkspaceStore } from "../../ui/stores";
 import type { Idea } from "../ideas/ideas";
 import { emptyRollupSource, loadingRollup, projectRollup, type ProjectRollup, type RollupSource } from "./rollups";
-import { useDesignPackStore } from "../../designs";
 import { useFeaturesStore, useReleasesStore, useTasksStore } from "../../planning";
 import { useIdeasStore } from "../stores";
 
@@ -39,13 +38,14 @@ export async function readRollupSource(services: Services, path: string): Promis
   }
 }
 
-/** The open workspace's six lists as they stand in memory. */
-function useLiveSource(): RollupSource {
+const NO_DESIGNS: readonly unknown[] = [];
+
+/** The open workspace's six lists as they stand in memory; its design packs are handed in. */
+function useLiveSource(designs: readonly unknown[]): RollupSource {
   const tasks = useTasksStore((s) => s.items);
   const releases = useReleasesStore((s) => s.items);
   const features = useFeaturesStore((s) => s.items);
   const inbox = useIdeasStore((s) => s.items);
-  const designs = useDesignPackStore((s) => s.items);
   const docs = useDocsStore((s) => s.docs);
   return useMemo(
     () => ({
@@ -66,10 +66,11 @@ export interface PortfolioRollups {
   refresh(): void;
 }
 
-export function usePortfolioRollups(projects: readonly WorkspaceRef[]): PortfolioRollups {
+/** `designPacks`: the open workspace's design packs, as the window's composition gives them. */
+export function usePortfolioRollups(projects: readonly WorkspaceRef[], designPacks: readonly unknown[] = NO_DESIGNS): PortfolioRollups {
   const services = useServices();
   const currentPath = useWorkspaceStore((s) => s.workspace?.path ?? null);
-  const live = useLiveSource();
+  const live = useLiveSource(designPacks);
   const [cache, setCache] = useState<ReadonlyMap<string, RollupSource>>(() => new Map());
   const [outstanding, setOutstanding] = useState(false);
   const [refreshes, setRefreshes] = useState(0);

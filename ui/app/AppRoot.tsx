@@ -10,6 +10,7 @@ import { ToastHost } from "../frame/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
 import { docsShellFor } from "./workspace/windowFlows";
+import { withShellParts } from "./workspace/parts";
 import * as hostApi from "../shell/hostApi";
 import { typingNow } from "../shell/typingGuard";
 import { byId, keepIdentity, sameRecords } from "../stores/files";
@@ -42,9 +43,9 @@ import { useDesignPackStore } from "../../designs";
 
 // The workspace shell and its views are most of the interface; the launcher paints without
 // them, and the window loads them right after its first paint (`preloadWorkspaceShell`).
-const loadWorkspaceShell = () => import("./workspace/WorkspaceShell");
+const loadWorkspaceShell = () => withShellParts(() => import("./workspace/WorkspaceShell"));
 const WorkspaceShell = lazy(() => loadWorkspaceShell().then((m) => ({ default: m.WorkspaceShell })));
-const HelpViewer = lazy(() => import("./help/HelpViewer").then((m) => ({ default: m.HelpViewer })));
+const HelpViewer = lazy(() => withShellParts(() => import("./help/HelpViewer")).then((m) => ({ default: m.HelpViewer })));
 const NewProjectWizard = lazy(() => loadNewProjectWizard().then((view) => ({ default: view })));
 
 /**

@@ -13,6 +13,11 @@ export interface Contribution {
   id: string;
   /** Route pages and overlay views by name. */
   views: Readonly<Record<string, ViewLoader>>;
+  /**
+   * The components and flows the composition root draws inside its own pages, as one loader:
+   * they stay out of the first window load, and the root loads them beside its pages.
+   */
+  parts?: () => Promise<object>;
 }
 
 /** A contribution's views as components that load on first draw (wrap them in Suspense). */

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { loadShellParts } from "../workspace/parts";
 import { ServicesProvider, type Services } from "../../stores/services";
 import { useHelpStore } from "../../stores";
 import { keyCapPattern, keyLabel } from "../../shell/keyNames";
@@ -36,6 +37,8 @@ function mount(docs: readonly HelpDoc[] = fixture) {
 
 const shown = () => screen.getByRole("button", { current: "page" }).textContent;
 const link = (name: string) => screen.getByRole("link", { name });
+
+beforeAll(loadShellParts);
 
 describe("HelpViewer", () => {
 

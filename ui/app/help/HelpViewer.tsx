@@ -7,13 +7,14 @@ import { Icon } from "../../shell/icons";
 import { useEscapeKey } from "../../shell/useEscapeKey";
 import { keyLabel } from "../../shell/keyNames";
 import { HELP_DOCS, helpDocFor, helpLinkAction, wikilinkSlug, type HelpDoc } from "./helpDocs";
-import { MarkdownView } from "../../../documents/editor/MarkdownView";
+import { shellParts } from "../workspace/parts";
 import "./help.css";
 
 const showKeys = (keys: string) => keyLabel(keys);
 
 /** `docs` exists for tests; the window always shows the compiled documents. */
 export function HelpViewer({ docs = HELP_DOCS }: { docs?: readonly HelpDoc[] }) {
+  const { MarkdownView } = shellParts();
   const open = useHelpStore((s) => s.open);
   const modal = useRef<HTMLDivElement>(null);
   useModalFocus(modal, open);

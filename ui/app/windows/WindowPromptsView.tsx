@@ -1,8 +1,7 @@
 // The Prompts page over this window's stores and services: what the workspace shell mounts for
 // the `prompts` tool, with a fresh key for every opening.
 import { useMemo } from "react";
-import { usePromptCardStore } from "../../../ai";
-import { PromptsView, type PromptsPorts, type PromptsViewProps } from "../../../ai/board/PromptsView";
+import { usePromptCardStore, type PromptsPorts, type PromptsViewProps } from "../../../ai";
 import { useServices } from "../../stores/services";
 import {
   useActiveProductStore,
@@ -12,6 +11,7 @@ import {
 } from "../../stores";
 import { appWiring } from "../appWiring";
 import { useRunPromptCards } from "../runWiring";
+import { shellParts } from "../workspace/parts";
 
 export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">) {
   const services = useServices();
@@ -41,5 +41,6 @@ export default function WindowPromptsView(props: Omit<PromptsViewProps, "ports">
     }),
     [services, runPromptCards],
   );
+  const { PromptsView } = shellParts();
   return <PromptsView {...props} ports={ports} />;
 }

@@ -1,12 +1,13 @@
 // Planning and prompt pages that need the window's run operation or assistant settings.
-import type { ComponentProps } from "react";
-import { BugsView } from "../../../planning/views/bugs/BugsView";
+import type { BugsViewProps } from "../../../planning";
 import WindowPromptsView from "../windows/WindowPromptsView";
 import { WindowPromptCardEditor } from "../windows/WindowPromptCardEditor";
 import { appWiring } from "../appWiring";
 import { useRunPromptCards } from "../runWiring";
+import { shellParts } from "./parts";
 
-export function BugsRoute(props: Omit<ComponentProps<typeof BugsView>, "runner">) {
+export function BugsRoute(props: Omit<BugsViewProps, "runner">) {
+  const { BugsView } = shellParts();
   const runCards = useRunPromptCards();
   return (
     <BugsView

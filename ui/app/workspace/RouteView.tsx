@@ -7,7 +7,6 @@ import type { PlanSegment } from "../../stores/navigation";
 import { NoProductView } from "../../frame/nav";
 import { usePlanSegmentStore, useRouteStore } from "../../stores";
 import type { DocType } from "../../../documents";
-import { MarkdownView } from "../../../documents/editor/MarkdownView";
 import type { ConfirmOptions } from "../../shell/useDialogs";
 import {
   LazyBugsRoute,
@@ -30,7 +29,7 @@ import {
   LazyTimelineView,
   LazyTodayView,
 } from "./lazyViews";
-import { AddDesignDialog } from "../../../designs/add/AddDesignDialog";
+import { shellParts } from "./parts";
 import { openNotificationRef, type NotificationTarget } from "./overviewFlows";
 import type { DeleteFlows } from "./deleteFlows";
 import { useRunRecordStore } from "../../../ai";
@@ -115,6 +114,7 @@ const openBug = (id: string) => {
 };
 
 export function RouteView(props: RouteViewProps) {
+  const { AddDesignDialog, MarkdownView } = shellParts();
   const { route, hasProduct } = props;
   const designPacks = useDesignPackStore((s) => s.items);
   const detail = route.detailId !== null;
@@ -124,7 +124,12 @@ export function RouteView(props: RouteViewProps) {
     case "dashboard":
       return (
         <Lazy view="PortfolioView">
-          <LazyPortfolioView currentPath={props.workspacePath} onOpenProject={props.onOpenProject} onAddProject={props.onAddProject} />
+          <LazyPortfolioView
+            currentPath={props.workspacePath}
+            onOpenProject={props.onOpenProject}
+            onAddProject={props.onAddProject}
+            designPacks={designPacks}
+          />
         </Lazy>
       );
     case "releases":

@@ -2,20 +2,18 @@
 import { useMemo } from "react";
 import { useStore } from "zustand";
 import type { Doc } from "../../../documents";
-import { ContextStatsPanel } from "../../../ai/composer/ContextStatsPanel";
-import { createSendFlow } from "../../../ai/send/sendFlow";
-import { SendView } from "../../../ai/send/SendView";
-import { TokenCounts } from "../../../ai/tokens/useTokenCounts";
 import { appWiring } from "../appWiring";
 import { runWiringFor } from "../runWiring";
 import { useServices } from "../../stores/services";
 import { projectRootPath, useProductsStore } from "../../../planning";
 import { useActiveProductStore, useToastStore, useWorkspaceStore } from "../../stores";
 import { usePromptCardStore, useRunJobStore } from "../../../ai";
+import { shellParts } from "./parts";
 
 const NO_CHANGES = new Map<string, never>();
 
 export default function SendRoute({ productDocs }: { productDocs: readonly Doc[] }) {
+  const { ContextStatsPanel, createSendFlow, MarkdownView, SendView, TokenCounts } = shellParts();
   const services = useServices();
   const { assistantSettings, integrationSwitches } = appWiring.aiStores();
   const settings = useStore(assistantSettings, (s) => s);
@@ -56,6 +54,7 @@ export default function SendRoute({ productDocs }: { productDocs: readonly Doc[]
         workspaceOpen={workspace !== null}
         renderStats={(stats) => <ContextStatsPanel stats={stats} deltas={NO_CHANGES} />}
         onOpenExternal={services.openExternal}
+        Markdown={MarkdownView}
       />
     </TokenCounts>
   );

@@ -2,18 +2,14 @@
 // the prompt library and the product blocks (settings, connected folders, danger zone).
 import { useMemo } from "react";
 import type { Product } from "../../../planning";
-import { DangerZone } from "../../../planning/products/DangerZone";
-import { ProductSettingsSection } from "../../../planning/products/ProductSettingsSection";
 import { AiIntegrationsSettings } from "../../../ai";
-import { LibrarySettingsSection } from "../../../ai/library/ui/LibrarySettingsSection";
-import { ConnectedFoldersSection } from "../../../documents/sync/ConnectedFoldersSection";
-import { createFolderSectionFlows } from "../../../documents/sync/folderSection";
 import { notificationEventGroups, useNotificationStore } from "../../../overviews";
 import { appWiring } from "../appWiring";
 import { useServices } from "../../stores/services";
 import { useTemplateListStore, useToastStore } from "../../stores";
 import { useProductsStore } from "../../../planning";
 import { SettingsModal } from "./settings/SettingsModal";
+import { shellParts } from "./parts";
 import type { ProductBlockProps } from "./settings/ProductSettingsPane";
 import type { ConfirmOptions } from "../../shell/useDialogs";
 
@@ -27,6 +23,7 @@ export function SettingsHost(props: {
   onDeleteProduct(product: Product): Promise<boolean>;
   onDocsChanged(): void;
 }) {
+  const { ConnectedFoldersSection, createFolderSectionFlows, DangerZone, LibrarySettingsSection, ProductSettingsSection } = shellParts();
   const services = useServices();
   const products = useProductsStore((s) => s.items);
   const flows = useMemo(

@@ -2,10 +2,10 @@
 // card runner and the assistant settings.
 import type { Doc } from "../../../documents";
 import type { Task } from "../../../planning";
-import { TaskDetail } from "../../../planning/views/tasks/TaskDetail";
 import { appWiring } from "../appWiring";
 import { useRunPromptCards } from "../runWiring";
 import { usePromptCardStore, useRunRecordStore } from "../../../ai";
+import { shellParts } from "./parts";
 
 export default function TaskDetailRoute(props: {
   taskId: string;
@@ -17,6 +17,7 @@ export default function TaskDetailRoute(props: {
   onOpenDocPath(relpath: string): void;
   onOpenPromptCard(cardId: string): void;
 }) {
+  const { TaskDetail } = shellParts();
   const runPromptCards = useRunPromptCards();
   return (
     <TaskDetail

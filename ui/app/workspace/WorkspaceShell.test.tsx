@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { loadShellParts } from "./parts";
 import { buildDoc, useDocsStore, type Doc } from "../../../documents";
 import { createComposerService } from "../../../ai/context/composerService";
 import { ServicesProvider, unavailableNamespace, type Services } from "../../stores/services";
@@ -80,6 +81,8 @@ async function chooseFile(relpath: string) {
   const row = [...document.querySelectorAll(".pal-item")].find((r) => r.querySelector(".pal-hint")?.textContent === relpath)!;
   await act(async () => void fireEvent.click(row));
 }
+
+beforeAll(loadShellParts);
 
 describe("overlays and Escape", () => {
   it("one Escape closes the palette and the composer under it", () => {

@@ -7,14 +7,9 @@ import {
   useDocsStore,
   useSearchReindex,
   useTrashStore,
+  type BulkProgress,
   type Doc,
 } from "../../../documents";
-import { BasketModal } from "../../../documents/history/BasketModal";
-import { CommitDialog } from "../../../documents/history/CommitDialog";
-import { CompareVersionDialog } from "../../../documents/history/CompareVersionDialog";
-import { DocLibrarySidebar } from "../../../documents/library/DocLibrarySidebar";
-import { DocumentEditorView } from "../../../documents/editor/DocumentEditorView";
-import { docOrigin, docSyncTargets } from "../../../documents/sync/syncPlan";
 import * as hostApi from "../../shell/hostApi";
 import {
   productDocFilter,
@@ -67,24 +62,18 @@ import {
   useChromeInputs,
 } from "./chrome";
 import { useStopJob } from "../runWiring";
-import { createDocFileOps, type BulkProgress } from "../../../documents/fileops/docFileOps";
-import { createSyncShell, useAutoPull } from "../../../documents/sync/shellSync";
 import { FirstReleaseOnboarding, isPending, useIdeasStore, useOnboardingStore, usePortfolioStore } from "../../../overviews";
 import { SettingsHost } from "./SettingsHost";
 import { createDeleteFlows, type DeleteFlows } from "./deleteFlows";
 import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
-import { InspectorPanel } from "../../../documents/inspector/InspectorPanel";
-import { DocTemplatePicker } from "../../../documents/templates/DocTemplatePicker";
-import { ComposerPanel } from "../../../ai/composer/ContextComposer";
-import { composerReferencePorts } from "../../../ai/composer/composerStore";
-import { useComposerActions } from "../../../ai/composer/useComposerController";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { toggleTaskDone } from "./overviewFlows";
 import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
-import { usePromptCardStore, useRunJobStore, useRunRecordStore } from "../../../ai";
+import { composerReferencePorts, usePromptCardStore, useRunJobStore, useRunRecordStore } from "../../../ai";
+import { shellParts } from "./parts";
 import { useGitStatus } from "./useGitStatus";
 import { useOverlay } from "./useOverlay";
 import { useProductMemory } from "./useProductMemory";
@@ -101,6 +90,22 @@ export function WorkspaceShell({ onNewProject }: { onNewProject: () => void }) {
 type TemplatePickerMode = "create" | "manage";
 
 function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProject: () => void }) {
+  const {
+    BasketModal,
+    CommitDialog,
+    CompareVersionDialog,
+    ComposerPanel,
+    createDocFileOps,
+    createSyncShell,
+    DocLibrarySidebar,
+    docOrigin,
+    DocTemplatePicker,
+    DocumentEditorView,
+    docSyncTargets,
+    InspectorPanel,
+    useAutoPull,
+    useComposerActions,
+  } = shellParts();
   const services = useServices();
   const path = workspace.path;
   const { confirm, prompt, dialogNode } = useDialogs();

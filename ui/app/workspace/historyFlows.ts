@@ -1,8 +1,7 @@
 // The shell's history flows: comparing a timeline entry with the open text and restoring it,
 // the basket's restore / delete forever / empty, and the commit. Each reports a failure as the
 // error toast and leaves its dialog and the stores as they were.
-import type { Doc, DocsStoreApi, DocsService, HistoryItem, TrashEntry, TrashStoreApi } from "../../../documents";
-import { basketName } from "../../../documents/history/BasketModal";
+import { basketName, type Doc, type DocsStoreApi, type DocsService, type HistoryItem, type TrashEntry, type TrashStoreApi } from "../../../documents";
 import { errorText } from "../../shell/errorText";
 import type { ConfirmOptions } from "../../shell/useDialogs";
 
