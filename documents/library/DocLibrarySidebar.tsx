@@ -617,7 +617,7 @@ const LibraryRow = memo(function LibraryRow(props: {
         {stripMarkdownExtension(doc.name)}
         {dotAt >= 0 && <span className="ext">.{doc.name.slice(dotAt + 1)}</span>}
       </span>
-      <OriginDot dot={props.originClass ? { className: props.originClass, label: props.originLabel } : null} />
+      <OriginDot className={props.originClass} label={props.originLabel} />
       {dot && <span className={doc.status === "draft" ? "badge-dot draft" : "badge-dot"} title={dot} />}
       {doc.pinned && <Icon name="pin" className="pin" />}
       <RowMenu items={() => actions.menu(doc)} />

@@ -28,8 +28,8 @@ export function OriginBadge({ origin, title }: { origin: DocOrigin; title?: stri
 }
 
 /** The dot of a row, from `originDot` of its document's origin: nothing for a local one. */
-export function OriginDot({ dot }: { dot: { className: string; label: string } | null }) {
-  return dot ? <span className={`origin-dot ${dot.className}`} title={dot.label} /> : null;
+export function OriginDot({ className, label }: { className: string | null; label: string }) {
+  return className ? <span className={`origin-dot ${className}`} title={label} /> : null;
 }
 
 /** What a row's origin dot shows, as plain values a memoised row can compare. */

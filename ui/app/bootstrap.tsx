@@ -16,12 +16,18 @@ import {
   useToastStore,
   useWorkspaceStore,
 } from "../stores";
-import { createAttachmentStore } from "../stores/files";
-import { defaultNotices, JsonFiles } from "../stores/files";
+import {
+  createAttachmentStore,
+  createBundleStore,
+  createGlobalSettingsStore,
+  createListFileStore,
+  createProductStore,
+  createPromptsFileStore,
+  createRunsFileStore,
+  defaultNotices,
+  JsonFiles,
+} from "../stores/files";
 import { notingProblems } from "../stores/fileProblems";
-import { createBundleStore, createListFileStore, createPromptsFileStore } from "../stores/files";
-import { createGlobalSettingsStore, createProductStore } from "../stores/files";
-import { createRunsFileStore } from "../stores/files";
 import { createLoadGate, gateSaves, type GatedFile, type SavesWhole } from "../stores/loadGate";
 import type { WorkspaceStore } from "../stores/workspace";
 import { flushPendingWrites } from "../shell/pendingWrites";

@@ -4,9 +4,7 @@
 import type { ShellAdapters } from "../shell/adapters";
 import type { HttpFetch, HttpResponseLike } from "../../ai";
 import type { SettingsStorage } from "../stores/settingsStorage";
-import type { BundleStore, ListStore } from "../stores/files";
-import type { JsonFiles } from "../stores/files";
-import type { RunFileRecord, RunsFileStore } from "../stores/files";
+import type { BundleStore, ListStore, JsonFiles, RunFileRecord, RunsFileStore } from "../stores/files";
 import type { IntegrationDescriptor, Sender } from "../../ai";
 import type { Services } from "../stores/services";
 

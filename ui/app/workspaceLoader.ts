@@ -27,9 +27,7 @@ import {
 import { errorText } from "../shell/errorText";
 import type { WorkspaceRef } from "../shell/workspaceNames";
 import type { CollectionStore, Identified } from "../stores/collections";
-import type { GlobalSettingsStore, ProductStore } from "../stores/files";
-import type { ListStore } from "../stores/files";
-import type { RunFileRecord, RunsFileStore } from "../stores/files";
+import type { GlobalSettingsStore, ProductStore, ListStore, RunFileRecord, RunsFileStore } from "../stores/files";
 import type { ToastState } from "../stores/memoryStores";
 import type { ActiveProductState } from "../stores/preferences";
 import type { WorkspaceState } from "../stores/workspace";
