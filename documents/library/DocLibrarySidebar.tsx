@@ -16,6 +16,7 @@ import {
   type ReleaseScope,
   replacedInPlace,
   steadyLists,
+  withMovedDocs,
   withReplacedDocs,
 } from "./grouping";
 import { OriginDot, originDot, type DocOrigin } from "./origin";
@@ -269,8 +270,14 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const lastGroups = useRef<{ byType: boolean; visible: Doc[]; folders: string[]; groups: LibraryGroups } | null>(null);
   const { folderSections, rootDocs, typeGroups } = useMemo(() => {
     const last = lastGroups.current;
-    const replaced = last && last.byType === byType && last.folders === lists.folders ? replacedInPlace(last.visible, lists.visible) : null;
-    const groups = last && replaced ? withReplacedDocs(last.groups, replaced) : groupLibrary(byType, lists.visible, lists.folders);
+    const same = last && last.byType === byType && last.folders === lists.folders ? last : null;
+    const replaced = same ? replacedInPlace(same.visible, lists.visible) : null;
+    // A save replaces documents in place; a move or a rename takes some out and adds others at
+    // the end. Either changes only the sections it touches.
+    const groups =
+      (same && replaced ? withReplacedDocs(same.groups, replaced) : null) ??
+      (same ? withMovedDocs(byType, same.groups, same.visible, lists.visible) : null) ??
+      groupLibrary(byType, lists.visible, lists.folders);
     lastGroups.current = { byType, visible: lists.visible, folders: lists.folders, groups };
     return groups;
   }, [byType, lists.visible, lists.folders]);

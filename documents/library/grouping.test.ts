@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { buildDoc } from "../model/doc";
 import type { Product } from "../../planning";
-import { groupLibrary, libraryLists, replacedInPlace, sortDocsByName, steadyLists, withReplacedDocs } from "./grouping";
+import { groupLibrary, libraryLists, replacedInPlace, sortDocsByName, steadyLists, withMovedDocs, withReplacedDocs } from "./grouping";
 
 const collator = new Intl.Collator(undefined);
 const plainSort = <T extends { name: string }>(items: readonly T[]) => [...items].sort((a, b) => collator.compare(a.name, b.name));
@@ -96,5 +96,71 @@ describe("an edit in place keeps the library's grouping", () => {
     ["another order", [docs[1], docs[0], docs[2], docs[3]]],
   ])("%s groups afresh", (_what, next) => {
     expect(replacedInPlace(docs, next)).toBeNull();
+  });
+});
+
+describe("a move or a rename regroups only the sections it touches", () => {
+  const doc = (relpath: string, type = "notes") => buildDoc({ path: `/ws/${relpath}`, relpath, raw: `---\ntype: ${type}\n---\n# ${relpath}\n` });
+  const folders = ["notes", "web", "web/deep", "empty"];
+  const TYPES = ["notes", "plans", "arch"];
+  const FOLDERS = ["", "notes", "web", "web/deep"];
+  // Moves as the docs store applies them: the movers leave their places, the moved documents join at the end.
+  const moved = (docs: readonly ReturnType<typeof doc>[], picks: number[], to: (d: ReturnType<typeof doc>, k: number) => string) => {
+    const movers = new Set(picks.map((i) => docs[i]));
+    return [...docs.filter((d) => !movers.has(d)), ...[...movers].map((d, k) => doc(to(d, k), d.type))];
+  };
+
+  it.each([true, false])("equals a fresh grouping after random moves and renames among equal names, grouped by type: %s", (byType) => {
+    const next = rand(11);
+    let n = 0;
+    const nameOf = () => (next() < 0.6 ? NAMES[Math.floor(next() * NAMES.length)] : `n${n++}`) || "x";
+    const place = (name: string) => {
+      const folder = FOLDERS[Math.floor(next() * FOLDERS.length)];
+      return `${folder === "" ? "" : folder + "/"}${name}-${n++}.md`.replace(/-\d+\.md$/, next() < 0.5 ? ".md" : `-${n}.md`);
+    };
+    let docs = Array.from({ length: 400 }, () => doc(place(nameOf()), TYPES[Math.floor(next() * TYPES.length)]));
+    // Unique relpaths, as a workspace has.
+    docs = [...new Map(docs.map((d) => [d.relpath, d])).values()];
+    let groups = groupLibrary(byType, docs, folders);
+    let incremental = 0;
+    for (let round = 0; round < 30; round++) {
+      const picks = [...new Set(Array.from({ length: 1 + Math.floor(next() * 12) }, () => Math.floor(next() * docs.length)))];
+      const taken = new Set(docs.map((d) => d.relpath));
+      const after = moved(docs, picks, (d, k) => {
+        const name = d.name.replace(/\.md$/, "");
+        // A rename keeps the folder; a move keeps the name.
+        const target = round % 2 === 0 ? `${FOLDERS[(k + round) % FOLDERS.length]}/${name}.md`.replace(/^\//, "") : d.relpath.replace(/[^/]*$/, `${nameOf()}-r${round}-${k}.md`);
+        return taken.has(target) ? d.relpath.replace(/\.md$/, `-m${round}.md`) : target;
+      });
+      const step = withMovedDocs(byType, groups, docs, after);
+      if (step) incremental++;
+      groups = step ?? groupLibrary(byType, after, folders);
+      expect(groups).toEqual(groupLibrary(byType, after, folders));
+      docs = after;
+    }
+    expect(incremental).toBeGreaterThan(20);
+  });
+
+  it("puts a newcomer after the names the collation finds equal to its own, as a stable sort does", () => {
+    const docs = [doc("notes/caf\u00e9.md"), doc("notes/zed.md"), doc("web/cafe\u0301.md"), doc("notes/cafe.md")];
+    const groups = groupLibrary(false, docs, ["notes", "web"]);
+    const next = [...docs.filter((d) => d !== docs[2]), doc("notes/cafe\u0301.md"), doc("web/keep.md")];
+    const step = withMovedDocs(false, groups, docs, next)!;
+    expect(step.folderSections[0].files.map((d) => d.relpath)).toEqual(["notes/cafe.md", "notes/caf\u00e9.md", "notes/cafe\u0301.md", "notes/zed.md"]);
+    expect(step).toEqual(groupLibrary(false, next, ["notes", "web"]));
+    // Documents of the list in another order read as leaving and joining again.
+    const reordered = [next[1], next[0], ...next.slice(2)];
+    expect(withMovedDocs(false, step, next, reordered)).toEqual(groupLibrary(false, reordered, ["notes", "web"]));
+  });
+
+  type Docs = ReturnType<typeof doc>[];
+  it.each<[string, boolean, (docs: Docs) => Docs]>([
+    ["a document in a folder with no section yet", false, (docs) => moved(docs, [0], () => "fresh/a.md")],
+    ["a type with no group yet", true, (docs) => [...docs.slice(1), doc(docs[0].relpath, "rules")]],
+    ["a folder section left empty", false, (docs) => moved(docs, [2], () => "moved.md")],
+    ["a type group left empty", true, (docs) => [...docs.slice(0, 2), doc("web/d.md", "notes")]],
+  ])("%s groups afresh", (_what, byType, change) => {
+    const docs = [doc("notes/a.md"), doc("notes/b.md", "plans"), doc("web/c.md", "arch")];
+    expect(withMovedDocs(byType, groupLibrary(byType, docs, ["notes", "web"]), docs, change(docs))).toBeNull();
   });
 });

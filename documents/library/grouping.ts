@@ -263,3 +263,88 @@ export function steadyLists(prev: LibraryLists | null, next: LibraryLists): Libr
 }
 
 export { folderOf } from "../model/paths";
+
+const MOVED_IN_PLACE_LIMIT = 2000;
+
+/**
+ * `groups` (grouped from `prev`) brought to `next` for a list that kept most of its documents in
+ * their order and added some at its end, as a move or a rename leaves it: the leavers come out
+ * of their sections and each newcomer goes into its own, after the names it sorts with, as a
+ * stable sort of `next` would place it. Null when too many join, or when a section would
+ * appear or disappear; the caller then groups `next` afresh.
+ */
+export function withMovedDocs(byType: boolean, groups: LibraryGroups, prev: readonly Doc[], next: readonly Doc[]): LibraryGroups | null {
+  const keyOf = (doc: Doc) => (byType ? doc.type : folderOf(doc.relpath));
+  // `next` read as the documents of `prev` it keeps, in their order, then the rest: those
+  // follow every kept one in the list, so each goes after the kept names it sorts with.
+  const gone = new Map<string, Set<Doc>>();
+  let j = 0;
+  for (const doc of prev) {
+    if (j < next.length && next[j] === doc) j++;
+    else {
+      const key = keyOf(doc);
+      const set = gone.get(key);
+      if (set) set.add(doc);
+      else gone.set(key, new Set([doc]));
+    }
+  }
+  const added = next.slice(j);
+  if (added.length === 0 && gone.size === 0) return groups;
+  // Past this many, sorting the whole list again costs less than placing each one.
+  if (added.length > MOVED_IN_PLACE_LIMIT) return null;
+  const rank = rankNames(added.map((d) => d.name));
+  const arriving = new Map<string, Doc[]>();
+  for (const doc of added) {
+    const list = arriving.get(keyOf(doc));
+    if (list) list.push(doc);
+    else arriving.set(keyOf(doc), [doc]);
+  }
+  let failed = false;
+  const update = (docs: Doc[], key: string, mayEmpty: boolean): Doc[] => {
+    const incoming = arriving.get(key);
+    arriving.delete(key);
+    const leaving = gone.get(key);
+    const left = leaving ? docs.filter((d) => !leaving.has(d)) : docs;
+    if (!incoming) {
+      if (left.length === 0 && docs.length > 0 && !mayEmpty) failed = true;
+      return left;
+    }
+    const out = left === docs ? [...docs] : left;
+    for (const doc of incoming) {
+      const r = rank.get(doc.name)!;
+      // After every name that does not sort after this one.
+      let lo = 0;
+      let hi = out.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        const other = rank.get(out[mid].name);
+        // A name no longer ranked: the order started over since these groups were made.
+        if (other === undefined) {
+          failed = true;
+          return out;
+        }
+        if (other <= r) lo = mid + 1;
+        else hi = mid;
+      }
+      out.splice(lo, 0, doc);
+    }
+    return out;
+  };
+  let result: LibraryGroups;
+  if (byType) {
+    const typeGroups = groups.typeGroups.map((g) => {
+      const docs = update(g.docs, g.type, false);
+      return docs === g.docs ? g : { ...g, docs };
+    });
+    result = { folderSections: [], rootDocs: [], typeGroups };
+  } else {
+    const rootDocs = update(groups.rootDocs, "", true);
+    const folderSections = groups.folderSections.map((s) => {
+      const files = update(s.files, s.path, false);
+      return files === s.files ? s : { ...s, files };
+    });
+    result = { folderSections, rootDocs, typeGroups: [] };
+  }
+  // A newcomer in a folder or of a type that has no section yet.
+  return failed || arriving.size > 0 ? null : result;
+}
