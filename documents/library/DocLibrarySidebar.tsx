@@ -9,6 +9,7 @@ import { Icon } from "../graph/viewKit";
 import {
   folderOf,
   groupLibrary,
+  type FolderSection,
   type LibraryGroups,
   type LibraryLists,
   libraryLists,
@@ -60,9 +61,33 @@ const DRAG_START_PX = 6;
 
 /** One line of the library's scrolled list: a section head or a document row. */
 type LibraryEntry =
-  | { kind: "head"; key: string; folder: string | null; node: () => JSX.Element }
+  | { kind: "head"; key: string; type: Doc["type"]; count: number }
+  | { kind: "folder"; key: string; section: FolderSection }
   | { kind: "row"; key: string; doc: Doc; depth: number; folder: string | null };
-const entryKind = (e: LibraryEntry) => e.kind;
+// A folder's head is drawn as a type's head is: one height for both.
+const entryKind = (e: LibraryEntry) => (e.kind === "row" ? "row" : "head");
+
+/**
+ * The scrolled list's lines: each group's head, then its documents unless it is collapsed. Made
+ * again only when the groups or the collapsed heads change, not when a row is ticked or dragged.
+ */
+function libraryEntries(byType: boolean, groups: LibraryGroups, collapsed: ReadonlySet<string>): LibraryEntry[] {
+  const entries: LibraryEntry[] = [];
+  if (byType) {
+    for (const g of groups.typeGroups) {
+      const key = "type:" + g.type;
+      entries.push({ kind: "head", key, type: g.type, count: g.docs.length });
+      if (!collapsed.has(key)) for (const d of g.docs) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: null });
+    }
+  } else {
+    for (const d of groups.rootDocs) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: null });
+    for (const s of groups.folderSections) {
+      entries.push({ kind: "folder", key: s.path, section: s });
+      if (!collapsed.has(s.path)) for (const d of s.files) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: s.path });
+    }
+  }
+  return entries;
+}
 
 /** The drag label: what moves and, over the list, where to. */
 export function ghostText(docName: string, count: number, over: string | null): string {
@@ -113,7 +138,8 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const dragging = useRef(false);
   const listRef = useRef<HTMLDivElement>(null);
 
-  const visibleSelected = lists.visible.filter((d) => selection.has(d.relpath));
+  // Worked out when the bar's buttons are pressed: a tick draws no pass over every document.
+  const visibleSelected = () => lists.visible.filter((d) => selection.has(d.relpath));
 
   // A bulk move under way: the bar stays and says how far it is, however the selection changes
   // as the documents leave their old relpaths. Only its progress line redraws as the move goes.
@@ -264,11 +290,11 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
     );
   };
 
-  const pinned = pinnedDocs(lists.visible);
+  const pinned = useMemo(() => pinnedDocs(lists.visible), [lists.visible]);
   const emptyHint =
     scope !== "all" ? "No documents in this release scope." : activeProduct ? "No documents for this product yet." : "No markdown files here yet.";
   const lastGroups = useRef<{ byType: boolean; visible: Doc[]; folders: string[]; groups: LibraryGroups } | null>(null);
-  const { folderSections, rootDocs, typeGroups } = useMemo(() => {
+  const groups = useMemo(() => {
     const last = lastGroups.current;
     const same = last && last.byType === byType && last.folders === lists.folders ? last : null;
     const replaced = same ? replacedInPlace(same.visible, lists.visible) : null;
@@ -282,45 +308,28 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
     return groups;
   }, [byType, lists.visible, lists.folders]);
   const productName = activeProduct?.name ?? props.workspaceName;
-  const entries: LibraryEntry[] = [];
-  if (byType) {
-    for (const g of typeGroups) {
-      const key = "type:" + g.type;
-      entries.push({
-        kind: "head",
-        key,
-        folder: null,
-        node: () => (
-          <div key={key} className="lib-section">
-            <div className="lib-head" onClick={() => toggleCollapsed(key)}>
-              <Icon name="chevron-down" /> <DocTypeSwatch type={g.type} size={12} /> {docTypeLabels[g.type]}{" "}
-              <span className="count">{g.docs.length}</span>
-            </div>
+  const entries = useMemo(() => libraryEntries(byType, groups, collapsed), [byType, groups, collapsed]);
+  const head = (e: Exclude<LibraryEntry, { kind: "row" }>) => {
+    if (e.kind === "head")
+      return (
+        <div key={e.key} className="lib-section">
+          <div className="lib-head" onClick={() => toggleCollapsed(e.key)}>
+            <Icon name="chevron-down" /> <DocTypeSwatch type={e.type} size={12} /> {docTypeLabels[e.type]}{" "}
+            <span className="count">{e.count}</span>
           </div>
-        ),
-      });
-      if (!collapsed.has(key)) for (const d of g.docs) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: null });
-    }
-  } else {
-    for (const d of rootDocs) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: null });
-    for (const s of folderSections) {
-      entries.push({
-        kind: "head",
-        key: s.path,
-        folder: s.path,
-        node: () => (
-          <div key={"folder:" + s.path} className="lib-section" data-drop-folder={s.path}>
-            <div className={ghost?.over === s.path ? "lib-head folder drop-target" : "lib-head folder"} onClick={() => toggleCollapsed(s.path)}>
-              <Icon name="chevron-down" /> <Icon name="folder" /> <span title={s.path}>{s.name}</span>{" "}
-              <span className="count">{s.files.length}</span>
-              <RowMenu items={[{ label: "Delete folder…", icon: "trash", danger: true, run: () => props.onDeleteFolder(s.path) }]} />
-            </div>
-          </div>
-        ),
-      });
-      if (!collapsed.has(s.path)) for (const d of s.files) entries.push({ kind: "row", key: d.relpath, doc: d, depth: 1, folder: s.path });
-    }
-  }
+        </div>
+      );
+    const section = e.section;
+    return (
+      <div key={"folder:" + section.path} className="lib-section" data-drop-folder={section.path}>
+        <div className={ghost?.over === section.path ? "lib-head folder drop-target" : "lib-head folder"} onClick={() => toggleCollapsed(section.path)}>
+          <Icon name="chevron-down" /> <Icon name="folder" /> <span title={section.path}>{section.name}</span>{" "}
+          <span className="count">{section.files.length}</span>
+          <RowMenu items={[{ label: "Delete folder…", icon: "trash", danger: true, run: () => props.onDeleteFolder(section.path) }]} />
+        </div>
+      </div>
+    );
+  };
   const allSelected = lists.productDocs.length > 0 && lists.productDocs.every((d) => selection.has(d.relpath));
 
   return (
@@ -389,7 +398,7 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
                 items={entries}
                 kindOf={entryKind}
                 scrollRef={listRef}
-                renderItem={(e) => (e.kind === "head" ? e.node() : row(e.doc, e.depth, e.folder))}
+                renderItem={(e) => (e.kind === "row" ? row(e.doc, e.depth, e.folder) : head(e))}
               />
             )}
           </>
@@ -411,13 +420,13 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
             Select all
           </button>
           <span className="spacer" />
-          <MoveMenu folders={["", ...lists.folders]} label={folderLabel} disabled={!!moving} onChoose={(f) => bulkMove(visibleSelected, f)} />
+          <MoveMenu folders={["", ...lists.folders]} label={folderLabel} disabled={!!moving} onChoose={(f) => bulkMove(visibleSelected(), f)} />
           <button
             type="button"
             className="btn btn-ghost danger"
             title="Delete selected"
             disabled={!!moving}
-            onClick={() => props.onBulkDelete(visibleSelected)}
+            onClick={() => props.onBulkDelete(visibleSelected())}
           >
             <Icon name="trash" /> Delete
           </button>
