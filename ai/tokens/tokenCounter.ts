@@ -79,6 +79,19 @@ export function clearTokenEncoderCache(): void {
   encoder?.clearMergeCache();
 }
 
+/**
+ * Lets go of the built encoder (its table of ranks is a Map of some 200,000 pieces, about
+ * 20 MB of the page), so counts are the safe bound again until `loadTokenEncoder` builds it
+ * anew; listeners hear that counts are no longer final. For when no view has counted for a
+ * while: the next view that counts says so until the encoder is back.
+ */
+export function releaseTokenEncoder(): void {
+  if (!encoder) return;
+  encoder = null;
+  loading = null;
+  settledListeners.forEach((l) => l());
+}
+
 function countTokens(text: string): number {
   return encoder!.countTokens(text, ORDINARY_TEXT);
 }
