@@ -21,9 +21,10 @@ const settledListeners = new Set<() => void>();
 
 /**
  * Loads the encoding's tables, a few megabytes in a chunk of their own, and builds the
- * encoder once: a second or so of the page's thread, so the window starts it when a view
- * first counts or once the user has left the window alone (`loadTokenEncoderWhenIdle`);
- * tests and benchmarks await it before counting. A failed load may be tried again.
+ * encoder once: a second or so of the page's thread, and short-lived objects that a page left
+ * alone keeps until its collector next runs, so the window starts it only when a view first
+ * counts; tests and benchmarks await it before counting. A failed load may
+ * be tried again, and a released encoder is built again the same way.
  */
 export function loadTokenEncoder(): Promise<void> {
   loading ??= import("gpt-tokenizer/bpeRanks/o200k_base").then(
@@ -77,6 +78,19 @@ export function loadTokenEncoderWhenIdle(busy: () => boolean = () => false, win:
 /** Empties the encoder's own cache of merged pieces, so a measurement starts cold. */
 export function clearTokenEncoderCache(): void {
   encoder?.clearMergeCache();
+}
+
+/**
+ * Lets go of the built encoder (its table of ranks is a Map of some 200,000 pieces, about
+ * 20 MB of the page), so counts are the safe bound again until `loadTokenEncoder` builds it
+ * anew; listeners hear that counts are no longer final. For when no view has counted for a
+ * while: the next view that counts says so until the encoder is back.
+ */
+export function releaseTokenEncoder(): void {
+  if (!encoder) return;
+  encoder = null;
+  loading = null;
+  settledListeners.forEach((l) => l());
 }
 
 function countTokens(text: string): number {

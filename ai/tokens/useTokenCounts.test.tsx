@@ -2,7 +2,7 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { clearTokenEncoderCache, ENCODER_AFTER_INPUT_MS, loadTokenEncoderWhenIdle, tokenCountsSettled } from "./tokenCounter";
-import { TokenCounts, useTokenCounts } from "./useTokenCounts";
+import { ENCODER_KEPT_MS, TokenCounts, useTokenCounts } from "./useTokenCounts";
 
 vi.mock("./tokenCounter", async (actual) => ({ ...(await actual<typeof import("./tokenCounter")>()), clearTokenEncoderCache: vi.fn() }));
 
@@ -86,5 +86,30 @@ describe("the encoder's cache of merged pieces", () => {
     expect(cleared).toHaveBeenCalledTimes(1);
     send.unmount();
     expect(cleared).toHaveBeenCalledTimes(1);
+  });
+
+  it("lets the encoder itself go once no view has counted for a while, and a view that counts again loads it", async () => {
+    expect(tokenCountsSettled()).toBe(true);
+    vi.useFakeTimers();
+    const composer = render(<Counting needed />);
+    composer.unmount();
+    vi.advanceTimersByTime(ENCODER_KEPT_MS - 1);
+    // A view opened within the wait keeps it, past the wait too.
+    const send = render(<Counting needed />);
+    vi.advanceTimersByTime(ENCODER_KEPT_MS * 2);
+    expect(tokenCountsSettled()).toBe(true);
+    send.unmount();
+    vi.advanceTimersByTime(ENCODER_KEPT_MS - 1);
+    expect(tokenCountsSettled()).toBe(true);
+    vi.advanceTimersByTime(1);
+    expect(tokenCountsSettled()).toBe(false);
+    vi.useRealTimers();
+    render(
+      <TokenCounts>
+        <span>5,678 tokens</span>
+      </TokenCounts>,
+    );
+    expect(screen.getByRole("status").textContent).toBe("Counting tokens…");
+    expect(await screen.findByText("5,678 tokens", undefined, { timeout: 30_000 })).toBeTruthy();
   });
 });

@@ -19,7 +19,6 @@ import {
   createQueueService,
   createTokenCounter,
   ExtensionRegistry,
-  loadTokenEncoderWhenIdle,
   integrationDescriptors,
   responseDocumentOf,
   type AssistantSettingsStore,
@@ -95,15 +94,12 @@ export function createAppWiring(options: { dialogs?: ServiceDialogs; pageFetch?:
   return {
     dialogs,
 
-    // The token encoder's tables are the largest part of the interface, and their load a second
-    // of the page's thread: it waits for a view that counts, or for the window to be left alone
-    // once a workspace has settled after its open; the shell does not wait for it.
-    // The faces not drawn yet are read the same way, so a first snippet in another script
-    // does not read its font file in the middle of typing.
+    // The faces not drawn yet are read once the window is left alone after a workspace has
+    // settled, so a first snippet in another script does not read its font file in the middle
+    // of typing. The token encoder is not read ahead: its tables are the largest part of the
+    // interface (some 20 MB of the page once built), and a view that counts loads it itself.
     afterFirstPaint: async () => {
-      const settling = workspaceSettling();
-      loadTokenEncoderWhenIdle(settling);
-      preloadFontFaces(settling);
+      preloadFontFaces(workspaceSettling());
     },
 
     createStores(ctx) {
