@@ -20,6 +20,9 @@ import {
 import { keyLabel } from "../../shell/keyNames";
 
 /** The state of the index behind `search`, so the palette can ask again as it fills. */
+/** How long a key's rows wait for its answer before they are drawn without it. */
+const HOLD_MS = 60;
+
 export interface PaletteSearchIndex {
   subscribe(listener: (state: { building: boolean }) => void): () => void;
   state(): { building: boolean; runsIn?: string };
@@ -50,9 +53,13 @@ export function CommandPalette(props: {
     return () => clearTimeout(timer);
   }, [docs]);
 
-  // The hits of the last query answered: they stay until the next answer comes, so
-  // typing does not make the group blink. A changed index asks again.
-  const [answer, setAnswer] = useState<{ query: string; hits: readonly SearchHitLike[] }>({ query: "", hits: [] });
+  // What the rows are drawn from: a trimmed query and the hits of the last answer. The hits stay
+  // until the next answer comes, so typing does not make the group blink. Without a GPU every
+  // frame that changes the list is painted on the page's thread, so a key that asks the search
+  // draws its rows once, with its answer, rather than once for the key and again for the answer;
+  // a slow answer lets the key's rows be drawn after HOLD_MS with the hits before them. A changed
+  // index asks again.
+  const [shown, setShown] = useState<{ query: string; answered: string; hits: readonly SearchHitLike[] }>({ query: "", answered: "", hits: [] });
   const [indexTurn, setIndexTurn] = useState(0);
   const [building, setBuilding] = useState(() => searchIndex?.state().building ?? false);
   useEffect(() => {
@@ -65,20 +72,30 @@ export function CommandPalette(props: {
   }, [searchIndex]);
   // A key sends its query from the input's handler, before the palette is drawn again; an
   // answer to an earlier query is dropped.
-  const asking = useRef<{ query: string; controller: AbortController } | null>(null);
+  const asking = useRef<{ query: string; controller: AbortController; hold: ReturnType<typeof setTimeout> | null } | null>(null);
   const ask = useCallback(
     (asked: string) => {
-      asking.current?.controller.abort();
+      const before = asking.current;
+      before?.controller.abort();
+      if (before?.hold) clearTimeout(before.hold);
       const controller = new AbortController();
-      asking.current = { query: asked, controller };
+      const current = { query: asked, controller, hold: null as ReturnType<typeof setTimeout> | null };
+      asking.current = current;
       if (!asksSearch(asked)) {
-        setAnswer({ query: asked, hits: [] });
+        setShown({ query: asked, answered: asked, hits: [] });
         return;
       }
+      current.hold = setTimeout(() => {
+        current.hold = null;
+        setShown((s) => (s.query === asked ? s : { ...s, query: asked }));
+      }, HOLD_MS);
       // Enough hits to fill the group after dropping those already listed as files.
       search(asked, controller.signal, FILE_ROWS + HIT_ROWS).then(
         (hits) => {
-          if (!controller.signal.aborted) setAnswer({ query: asked, hits });
+          if (controller.signal.aborted) return;
+          if (current.hold) clearTimeout(current.hold);
+          current.hold = null;
+          setShown({ query: asked, answered: asked, hits });
         },
         () => {},
       );
@@ -87,14 +104,27 @@ export function CommandPalette(props: {
   );
   // Asks again when the index or the search changes; the first run asks the empty query.
   useEffect(() => ask(asking.current?.query ?? ""), [ask, indexTurn]);
-  useEffect(() => () => asking.current?.controller.abort(), []);
+  useEffect(
+    () => () => {
+      asking.current?.controller.abort();
+      if (asking.current?.hold) clearTimeout(asking.current.hold);
+    },
+    [],
+  );
 
   // Each group follows only its own inputs: an answer redoes the hits, a key the matches.
-  const trimmed = query.trim();
+  const trimmed = shown.query;
   const commands = useMemo(() => commandRows(trimmed, props.commands), [trimmed, props.commands]);
   const files = useMemo(() => fileRows(trimmed, docs), [trimmed, docs]);
-  const hits = useMemo(() => hitRows(trimmed, files, answer.hits), [trimmed, files, answer]);
+  const hits = useMemo(() => hitRows(trimmed, files, shown.hits), [trimmed, files, shown.hits]);
   const rows = useMemo(() => [...commands, ...files, ...hits], [commands, files, hits]);
+  // The rows of the query in the field as they would be drawn now, for a key pressed before they are.
+  const rowsNow = (): PaletteRow[] => {
+    const now = query.trim();
+    if (now === trimmed) return rows;
+    const nowFiles = fileRows(now, docs);
+    return [...commandRows(now, props.commands), ...nowFiles, ...hitRows(now, nowFiles, shown.hits)];
+  };
 
   // The first row is in view when the palette opens; asking would lay out the whole window at once.
   const moved = useRef(false);
@@ -120,13 +150,14 @@ export function CommandPalette(props: {
   const onKeyDown = (e: KeyboardEvent) => {
     if (e.key === "ArrowDown") {
       e.preventDefault();
-      setCursor((c) => Math.min(c + 1, Math.max(rows.length - 1, 0)));
+      const count = rowsNow().length;
+      setCursor((c) => Math.min(c + 1, Math.max(count - 1, 0)));
     } else if (e.key === "ArrowUp") {
       e.preventDefault();
       setCursor((c) => Math.max(c - 1, 0));
     } else if (e.key === "Enter") {
       e.preventDefault();
-      choose(rows[cursor]);
+      choose(rowsNow()[cursor]);
     }
   };
 
@@ -166,7 +197,7 @@ export function CommandPalette(props: {
           className="pal-list"
           role="listbox"
           ref={list}
-          data-answered={answer.query}
+          data-answered={shown.answered}
           data-index={building ? "building" : "ready"}
           data-index-in={searchIndex?.state().runsIn}
         >
