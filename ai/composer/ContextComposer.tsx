@@ -119,6 +119,8 @@ export function ContextComposer(props: ContextComposerProps) {
   useModalFocus(modal);
   useEscapeKey(props.onClose);
   const [statsOpen, setStatsOpen] = useState(false);
+  // The statistics draw their long lists against the box they scroll in.
+  const statsScroll = useRef<HTMLDivElement>(null);
 
   if (props.placement === "dock") {
     return (
@@ -126,7 +128,7 @@ export function ContextComposer(props: ContextComposerProps) {
         <Header subtitle={`${props.selected.length} selected`} onClose={props.onClose} />
         {/* Every figure here is a count: none is drawn before they are final. */}
         <TokenCounts>
-          <div className="composer-dock-body">
+          <div ref={statsScroll} className="composer-dock-body">
             <Bundles {...props} />
             <h4 className="composer-heading">Documents</h4>
             <Picker {...props} />
@@ -136,7 +138,7 @@ export function ContextComposer(props: ContextComposerProps) {
             </button>
             {statsOpen && (
               <div className="composer-stats">
-                <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
+                <ContextStatsPanel stats={props.stats} deltas={props.deltas} scrollRef={statsScroll} />
               </div>
             )}
           </div>
@@ -154,8 +156,8 @@ export function ContextComposer(props: ContextComposerProps) {
           <div className="composer-body">
             <Bundles {...props} />
             <Picker {...props} />
-            <div className="composer-stats">
-              <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
+            <div ref={statsScroll} className="composer-stats">
+              <ContextStatsPanel stats={props.stats} deltas={props.deltas} scrollRef={statsScroll} />
             </div>
           </div>
           <Footer {...props} />
