@@ -1,11 +1,12 @@
 // The composer drawn from its controller's values, as a centred modal or as the side dock of
 // the documents layout.
-import { useMemo, useState, useRef } from "react";
+import { memo, useMemo, useState, useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { FilterField } from "../../ui/shell/FilterField";
 import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { VirtualList } from "../../ui/shell/VirtualList";
+import type { Doc } from "../../documents";
 import { filterDocs } from "../send/sendViewModel";
 import { formatTokens } from "../models/modelTable";
 import { TokenCounts } from "../tokens/useTokenCounts";
@@ -68,6 +69,11 @@ function Bundles(props: Pick<ComposerViewProps, "bundles" | "activeBundle" | "se
   );
 }
 
+// A tick changes one row's box: the other rows in view keep their element and are not drawn again.
+const PickerRow = memo(function PickerRow({ doc, on, tokens, onToggle }: { doc: Doc; on: boolean; tokens: number; onToggle(relpath: string): void }) {
+  return <DocPickRow doc={doc} on={on} tokens={tokens} onToggle={() => onToggle(doc.relpath)} />;
+});
+
 function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocTokens" | "onToggle">) {
   const [filter, setFilter] = useState("");
   const picked = new Set(props.selected);
@@ -83,7 +89,7 @@ function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocToke
         role="list"
         items={shown}
         renderItem={(d) => (
-          <DocPickRow key={d.relpath} doc={d} on={picked.has(d.relpath)} tokens={props.perDocTokens.get(d.relpath) ?? 0} onToggle={() => props.onToggle(d.relpath)} />
+          <PickerRow key={d.relpath} doc={d} on={picked.has(d.relpath)} tokens={props.perDocTokens.get(d.relpath) ?? 0} onToggle={props.onToggle} />
         )}
       />
     </div>
