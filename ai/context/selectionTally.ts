@@ -48,6 +48,8 @@ export class SelectionTally {
   /** Every shingle of a document held, with the documents that hold it. */
   private readonly holders = new Map<string, number[]>();
   private nextId = 0;
+  /** Shingles shared with each held document while one is added, by id; all zero in between. */
+  private shared = new Int32Array(64);
   /** The entries of the last answer in selection order, and its pairs in the order shown. */
   private shown: { picked: readonly Entry[]; pairs: HeldPair[] } = { picked: [], pairs: [] };
 
@@ -85,17 +87,23 @@ export class SelectionTally {
       overlaps: new Map(),
     };
     // Pairs with the documents already held: only those that share a shingle can qualify.
-    const shared = new Map<number, number>();
+    // A common shingle is held by most of a large selection, so the shared counts are kept by id
+    // in a reused array rather than in a map.
+    if (this.shared.length < this.nextId) this.shared = new Int32Array(Math.max(this.nextId, this.shared.length * 2));
+    const shared = this.shared;
+    const partners: number[] = [];
     for (const shingle of entry.shingles) {
       const list = this.holders.get(shingle);
       if (!list) {
         this.holders.set(shingle, [entry.id]);
         continue;
       }
-      for (const other of list) shared.set(other, (shared.get(other) ?? 0) + 1);
+      for (const other of list) if (shared[other]++ === 0) partners.push(other);
       list.push(entry.id);
     }
-    for (const [other, both] of shared) {
+    for (const other of partners) {
+      const both = shared[other];
+      shared[other] = 0;
       const partner = this.byId.get(other)!;
       const jaccard = both / (entry.shingles.length + partner.shingles.length - both);
       if (jaccard < OVERLAP_THRESHOLD) continue;
