@@ -1,11 +1,12 @@
 // The composer drawn from its controller's values, as a centred modal or as the side dock of
 // the documents layout.
-import { useMemo, useState, useRef } from "react";
+import { memo, useMemo, useState, useRef } from "react";
 import { useModalFocus } from "../../ui/shell/useModalFocus";
 import { FilterField } from "../../ui/shell/FilterField";
 import { Icon } from "../../ui/shell/icons";
 import { useEscapeKey } from "../../ui/shell/useEscapeKey";
 import { VirtualList } from "../../ui/shell/VirtualList";
+import type { Doc } from "../../documents";
 import { filterDocs } from "../send/sendViewModel";
 import { formatTokens } from "../models/modelTable";
 import { TokenCounts } from "../tokens/useTokenCounts";
@@ -68,6 +69,11 @@ function Bundles(props: Pick<ComposerViewProps, "bundles" | "activeBundle" | "se
   );
 }
 
+// A tick changes one row's box: the other rows in view keep their element and are not drawn again.
+const PickerRow = memo(function PickerRow({ doc, on, tokens, onToggle }: { doc: Doc; on: boolean; tokens: number; onToggle(relpath: string): void }) {
+  return <DocPickRow doc={doc} on={on} tokens={tokens} onToggle={() => onToggle(doc.relpath)} />;
+});
+
 function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocTokens" | "onToggle">) {
   const [filter, setFilter] = useState("");
   const picked = new Set(props.selected);
@@ -83,7 +89,7 @@ function Picker(props: Pick<ComposerViewProps, "docs" | "selected" | "perDocToke
         role="list"
         items={shown}
         renderItem={(d) => (
-          <DocPickRow key={d.relpath} doc={d} on={picked.has(d.relpath)} tokens={props.perDocTokens.get(d.relpath) ?? 0} onToggle={() => props.onToggle(d.relpath)} />
+          <PickerRow key={d.relpath} doc={d} on={picked.has(d.relpath)} tokens={props.perDocTokens.get(d.relpath) ?? 0} onToggle={props.onToggle} />
         )}
       />
     </div>
@@ -119,6 +125,8 @@ export function ContextComposer(props: ContextComposerProps) {
   useModalFocus(modal);
   useEscapeKey(props.onClose);
   const [statsOpen, setStatsOpen] = useState(false);
+  // The statistics draw their long lists against the box they scroll in.
+  const statsScroll = useRef<HTMLDivElement>(null);
 
   if (props.placement === "dock") {
     return (
@@ -126,7 +134,7 @@ export function ContextComposer(props: ContextComposerProps) {
         <Header subtitle={`${props.selected.length} selected`} onClose={props.onClose} />
         {/* Every figure here is a count: none is drawn before they are final. */}
         <TokenCounts>
-          <div className="composer-dock-body">
+          <div ref={statsScroll} className="composer-dock-body">
             <Bundles {...props} />
             <h4 className="composer-heading">Documents</h4>
             <Picker {...props} />
@@ -136,7 +144,7 @@ export function ContextComposer(props: ContextComposerProps) {
             </button>
             {statsOpen && (
               <div className="composer-stats">
-                <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
+                <ContextStatsPanel stats={props.stats} deltas={props.deltas} scrollRef={statsScroll} />
               </div>
             )}
           </div>
@@ -154,8 +162,8 @@ export function ContextComposer(props: ContextComposerProps) {
           <div className="composer-body">
             <Bundles {...props} />
             <Picker {...props} />
-            <div className="composer-stats">
-              <ContextStatsPanel stats={props.stats} deltas={props.deltas} />
+            <div ref={statsScroll} className="composer-stats">
+              <ContextStatsPanel stats={props.stats} deltas={props.deltas} scrollRef={statsScroll} />
             </div>
           </div>
           <Footer {...props} />

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen } from "@testing-library/react";
+import { useRef } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { computeStats } from "../context/stats";
 import type { ContextDelta } from "../context/delta";
@@ -46,6 +47,28 @@ describe("ContextStatsPanel", () => {
     rerender(<ContextStatsPanel stats={computeStats(docs.slice(0, 1), words)} deltas={new Map()} />);
     expect(screen.getByText("No significant overlap detected.")).toBeTruthy();
     expect(screen.queryByText("Changes vs. history")).toBeNull();
+  });
+
+  it("draws every row without a scroll box, and only those near the view inside one", () => {
+    // Pairs among the first few only, so the redundancy list is long enough to be cut too.
+    const many = Array.from({ length: 200 }, (_, i) => ({ relpath: `n/${i}.md`, type: "notes", raw: i < 20 ? `${shared} ${i}` : `own${i} text${i}` }));
+    const stats = computeStats(many, words);
+    const rows = () => document.querySelectorAll(".cs-row").length;
+    const all = stats.docs.length + stats.overlaps.length + stats.readability.length;
+    render(<ContextStatsPanel stats={stats} deltas={new Map()} />);
+    expect(rows()).toBe(all);
+    cleanup();
+    function InBox() {
+      const box = useRef<HTMLDivElement>(null);
+      return (
+        <div ref={box} style={{ height: 300, overflowY: "auto" }}>
+          <ContextStatsPanel stats={stats} deltas={new Map()} scrollRef={box} />
+        </div>
+      );
+    }
+    render(<InBox />);
+    expect(rows()).toBeGreaterThan(0);
+    expect(rows()).toBeLessThan(all / 2);
   });
 
   const read = (tokensPerWord: number, p90: number, headings: number): DocReadability => ({

@@ -1,6 +1,7 @@
 // The four statistics panels of a selection: composition, redundancy, readability and the
 // changes against each document's newest snapshot. The Send view shows them too.
-import { memo } from "react";
+import { memo, type RefObject } from "react";
+import { VirtualList } from "../../ui/shell/VirtualList";
 import type { ContextDelta } from "../context/delta";
 import { readabilityFlags, type DocReadability } from "../context/readability";
 import type { ComposerStats, DocOverlap } from "../context/stats";
@@ -93,12 +94,28 @@ const DeltaRow = memo(function DeltaRow({ d }: { d: ContextDelta }) {
   );
 });
 
-export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; deltas: ReadonlyMap<string, ContextDelta> }) {
+const overlapKey = (o: DocOverlap) => `${o.a}\n${o.b}`;
+// A readability row with a flag chip may take a line more than one without.
+const readabilityKind = (r: DocReadability) => (readabilityChip(r) ? "flagged" : "plain");
+
+export interface ContextStatsPanelProps {
+  stats: ComposerStats;
+  deltas: ReadonlyMap<string, ContextDelta>;
+  /**
+   * The box the panel scrolls in. With one, each long list draws only its rows in view: hundreds
+   * of picked documents make thousands of overlapping pairs, and a tick would otherwise lay out
+   * every one of them again. Without one every row is drawn.
+   */
+  scrollRef?: RefObject<HTMLElement | null>;
+}
+
+export function ContextStatsPanel({ stats, deltas, scrollRef }: ContextStatsPanelProps) {
   if (stats.docs.length === 0) return <p className="empty-hint">Select docs to see context statistics.</p>;
   const changed = stats.docs.flatMap((d) => {
     const delta = deltas.get(d.path);
     return delta ? [delta] : [];
   });
+  const drawAllBelow = scrollRef ? undefined : Infinity;
   return (
     <div className="cs-panels">
       <section className="cs-panel">
@@ -113,9 +130,14 @@ export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; del
             />
           ))}
         </div>
-        {stats.docs.map((d) => (
-          <CompositionRow key={d.path} path={d.path} type={d.type} tokens={d.tokens} pct={percentText(d.shareOfBundle)} />
-        ))}
+        <VirtualList
+          className="cs-list"
+          items={stats.docs}
+          scrollRef={scrollRef}
+          drawAllBelow={drawAllBelow}
+          estimate={20}
+          renderItem={(d) => <CompositionRow key={d.path} path={d.path} type={d.type} tokens={d.tokens} pct={percentText(d.shareOfBundle)} />}
+        />
       </section>
 
       <section className="cs-panel">
@@ -125,26 +147,42 @@ export function ContextStatsPanel({ stats, deltas }: { stats: ComposerStats; del
         ) : (
           <>
             <p className="cs-headline">≈{formatTokens(stats.estTotalWasted)} tokens potentially redundant</p>
-            {stats.overlaps.map((o) => (
-              <OverlapRow key={`${o.a}\n${o.b}`} o={o} />
-            ))}
+            <VirtualList
+              className="cs-list"
+              items={stats.overlaps}
+              scrollRef={scrollRef}
+              drawAllBelow={drawAllBelow}
+              estimate={20}
+              renderItem={(o) => <OverlapRow key={overlapKey(o)} o={o} />}
+            />
           </>
         )}
       </section>
 
       <section className="cs-panel">
         <h4 className="cs-heading">Readability</h4>
-        {stats.readability.map((r) => (
-          <ReadabilityRow key={r.path} r={r} />
-        ))}
+        <VirtualList
+          className="cs-list"
+          items={stats.readability}
+          scrollRef={scrollRef}
+          drawAllBelow={drawAllBelow}
+          kindOf={readabilityKind}
+          estimate={36}
+          renderItem={(r) => <ReadabilityRow key={r.path} r={r} />}
+        />
       </section>
 
       {changed.length > 0 && (
         <section className="cs-panel">
           <h4 className="cs-heading">Changes vs. history</h4>
-          {changed.map((d) => (
-            <DeltaRow key={d.path} d={d} />
-          ))}
+          <VirtualList
+            className="cs-list"
+            items={changed}
+            scrollRef={scrollRef}
+            drawAllBelow={drawAllBelow}
+            estimate={20}
+            renderItem={(d) => <DeltaRow key={d.path} d={d} />}
+          />
         </section>
       )}
     </div>

@@ -71,6 +71,24 @@ describe("SelectionTally", () => {
     }
   });
 
+  // The redundancy list is kept from one answer to the next where only appends and drops
+  // happened; any other change must put every pair back in its place.
+  it.each([6, 7, 8])("keeps the pairs in order when several join at once, some leave or the order changes (seed %i)", (seed) => {
+    const rand = prng(seed);
+    const docs = pool(rand);
+    const tally = new SelectionTally(count);
+    let selection: ContextDoc[] = [];
+    for (let step = 0; step < 30; step++) {
+      const r = rand();
+      const unpicked = docs.filter((d) => !selection.includes(d));
+      if (r < 0.2) selection = [...selection].sort(() => rand() - 0.5);
+      else if (r < 0.4) selection = selection.filter(() => rand() < 0.7);
+      else if (r < 0.55) selection = [unpicked[0], ...selection].filter(Boolean);
+      else selection = [...selection.filter(() => rand() < 0.9), ...unpicked.filter(() => rand() < 0.3)];
+      expect(tally.update(selection).stats).toEqual(computeStats(selection, count));
+    }
+  });
+
   it("counts the joined text as the encoder does, whatever meets at each join", () => {
     const docs = TAILS.flatMap((tail, i) => BODIES.map((body, j) => ({ relpath: `t${i}-${j}.md`, raw: `${body}${tail}`, type: "notes" })));
     expect(new SelectionTally(count).update(docs).totalTokens).toBe(count(assembleContext(docs, count).text));

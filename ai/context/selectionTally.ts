@@ -21,6 +21,13 @@ interface Entry {
   overlaps: Map<number, number>;
 }
 
+/** A pair in the redundancy list, with the entries it joins, so a later tick can keep it. */
+interface HeldPair {
+  first: Entry;
+  second: Entry;
+  overlap: DocOverlap;
+}
+
 /** The tally's answer for one selection. */
 export interface TalliedSelection {
   totalTokens: number;
@@ -41,6 +48,10 @@ export class SelectionTally {
   /** Every shingle of a document held, with the documents that hold it. */
   private readonly holders = new Map<string, number[]>();
   private nextId = 0;
+  /** Shingles shared with each held document while one is added, by id; all zero in between. */
+  private shared = new Int32Array(64);
+  /** The entries of the last answer in selection order, and its pairs in the order shown. */
+  private shown: { picked: readonly Entry[]; pairs: HeldPair[] } = { picked: [], pairs: [] };
 
   /**
    * `count` measures sections and joined pieces; `countRaw` a document's whole raw text (for
@@ -60,7 +71,8 @@ export class SelectionTally {
       // A saved edit is a new document: its figures and pairs are worked out afresh.
       if (!next || !(next === entry.doc || (next.raw === entry.doc.raw && next.type === entry.doc.type))) this.drop(entry);
     }
-    return this.answer(docs.map((doc) => this.entries.get(doc.relpath) ?? this.add(doc)));
+    const firstNew = this.nextId;
+    return this.answer(docs.map((doc) => this.entries.get(doc.relpath) ?? this.add(doc)), firstNew);
   }
 
   private add(doc: ContextDoc): Entry {
@@ -75,17 +87,23 @@ export class SelectionTally {
       overlaps: new Map(),
     };
     // Pairs with the documents already held: only those that share a shingle can qualify.
-    const shared = new Map<number, number>();
+    // A common shingle is held by most of a large selection, so the shared counts are kept by id
+    // in a reused array rather than in a map.
+    if (this.shared.length < this.nextId) this.shared = new Int32Array(Math.max(this.nextId, this.shared.length * 2));
+    const shared = this.shared;
+    const partners: number[] = [];
     for (const shingle of entry.shingles) {
       const list = this.holders.get(shingle);
       if (!list) {
         this.holders.set(shingle, [entry.id]);
         continue;
       }
-      for (const other of list) shared.set(other, (shared.get(other) ?? 0) + 1);
+      for (const other of list) if (shared[other]++ === 0) partners.push(other);
       list.push(entry.id);
     }
-    for (const [other, both] of shared) {
+    for (const other of partners) {
+      const both = shared[other];
+      shared[other] = 0;
       const partner = this.byId.get(other)!;
       const jaccard = both / (entry.shingles.length + partner.shingles.length - both);
       if (jaccard < OVERLAP_THRESHOLD) continue;
@@ -109,32 +127,18 @@ export class SelectionTally {
     this.byId.delete(entry.id);
   }
 
-  private answer(picked: readonly Entry[]): TalliedSelection {
+  private answer(picked: readonly Entry[], firstNew: number): TalliedSelection {
     let total = 0;
     picked.forEach((e, i) => (total += i < picked.length - 1 ? e.joinedTokens : e.tokens));
     const { docs, byType } = compositionOf(
       picked.map((e) => ({ path: e.doc.relpath, type: e.doc.type, tokens: e.tokens })),
       total,
     );
-
-    // Pairs in selection order, then by waste; the sort is stable, so ties keep that order.
     const place = new Map<number, number>();
     picked.forEach((e, i) => place.set(e.id, i));
-    const pairs: { i: number; j: number; jaccard: number }[] = [];
-    picked.forEach((e, i) => {
-      for (const [other, jaccard] of e.overlaps) {
-        const j = place.get(other)!;
-        if (j > i) pairs.push({ i, j, jaccard });
-      }
-    });
-    pairs.sort((x, y) => x.i - y.i || x.j - y.j);
-    const overlaps: DocOverlap[] = pairs.map(({ i, j, jaccard }) => ({
-      a: picked[i].doc.relpath,
-      b: picked[j].doc.relpath,
-      jaccard,
-      estWastedTokens: Math.round(jaccard * Math.min(picked[i].tokens, picked[j].tokens)),
-    }));
-    overlaps.sort((x, y) => y.estWastedTokens - x.estWastedTokens);
+    const pairs = this.pairsOf(picked, place, firstNew);
+    this.shown = { picked, pairs };
+    const overlaps = pairs.map((p) => p.overlap);
 
     return {
       totalTokens: total,
@@ -149,4 +153,60 @@ export class SelectionTally {
       },
     };
   }
+
+  /**
+   * The pairs in the order shown: by estimated waste, largest first, ties in selection order (by
+   * the first document's place, then the second's). A tick that drops documents and appends new
+   * ones keeps the order of the other pairs, so their list is filtered and the new pairs merged
+   * in, in proportion to the pairs that changed; any other change sorts them all again.
+   */
+  private pairsOf(picked: readonly Entry[], place: ReadonlyMap<number, number>, firstNew: number): HeldPair[] {
+    const held = (e: Entry) => this.byId.get(e.id) === e;
+    const before = this.shown.picked.filter(held);
+    const appended = before.length <= picked.length && before.every((e, i) => picked[i] === e) && picked.slice(before.length).every((e) => e.id >= firstNew);
+    if (!appended) return this.sortedPairs(picked, place, 0);
+    const kept = before.length === this.shown.picked.length ? this.shown.pairs : this.shown.pairs.filter((p) => held(p.first) && held(p.second));
+    if (before.length === picked.length) return kept;
+    const added = this.sortedPairs(picked, place, before.length);
+    const merged: HeldPair[] = [];
+    let a = 0;
+    let b = 0;
+    while (a < kept.length && b < added.length) merged.push(shownBefore(kept[a], added[b], place) ? kept[a++] : added[b++]);
+    while (a < kept.length) merged.push(kept[a++]);
+    while (b < added.length) merged.push(added[b++]);
+    return merged;
+  }
+
+  /** The pairs whose second document stands at `from` or later, in the order shown. */
+  private sortedPairs(picked: readonly Entry[], place: ReadonlyMap<number, number>, from: number): HeldPair[] {
+    const pairs: HeldPair[] = [];
+    for (let j = from; j < picked.length; j++) {
+      const second = picked[j];
+      for (const [other, jaccard] of second.overlaps) {
+        const i = place.get(other)!;
+        if (i >= j) continue;
+        const first = picked[i];
+        pairs.push({
+          first,
+          second,
+          overlap: {
+            a: first.doc.relpath,
+            b: second.doc.relpath,
+            jaccard,
+            estWastedTokens: Math.round(jaccard * Math.min(first.tokens, second.tokens)),
+          },
+        });
+      }
+    }
+    return pairs.sort((x, y) => (shownBefore(x, y, place) ? -1 : shownBefore(y, x, place) ? 1 : 0));
+  }
+}
+
+/** Whether pair `x` comes before pair `y` in the redundancy list. */
+function shownBefore(x: HeldPair, y: HeldPair, place: ReadonlyMap<number, number>): boolean {
+  const waste = y.overlap.estWastedTokens - x.overlap.estWastedTokens;
+  if (waste !== 0) return waste < 0;
+  const first = place.get(x.first.id)! - place.get(y.first.id)!;
+  if (first !== 0) return first < 0;
+  return place.get(x.second.id)! < place.get(y.second.id)!;
 }
