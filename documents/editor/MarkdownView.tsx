@@ -155,7 +155,10 @@ const rendered: { source: string; plugins: readonly unknown[]; tree: ReactNode }
 
 function renderedTree(source: string, remarkPlugins: Options["remarkPlugins"] & readonly unknown[]): ReactNode {
   const at = rendered.findIndex((r) => r.source === source && r.plugins === remarkPlugins);
-  const entry = at >= 0 ? rendered.splice(at, 1)[0] : { source, plugins: remarkPlugins, tree: Markdown({ children: source, remarkPlugins, rehypePlugins: REHYPE_PLUGINS, urlTransform: keepUrl, components: COMPONENTS }) };
+  const entry =
+    at >= 0
+      ? rendered.splice(at, 1)[0]
+      : { source, plugins: remarkPlugins, tree: Markdown({ children: source, remarkPlugins, rehypePlugins: REHYPE_PLUGINS, urlTransform: keepUrl, components: COMPONENTS }) };
   rendered.unshift(entry);
   if (rendered.length > RENDERED_KEPT) rendered.pop();
   return entry.tree;
