@@ -85,7 +85,9 @@ export function DocumentEditorView(props: DocumentEditorViewProps) {
   const relpath = useStore(store, (s) => s.activeRelpath);
   const buffer = useStore(store, (s) => s.buffer);
   const mode = useStore(store, (s) => s.mode);
-  const doc = docs.find((d) => d.relpath === relpath) ?? null;
+  // A key changes the buffer and not the list: the open document is looked up again only when
+  // the list or the choice changes, not by a pass over every document on each key.
+  const doc = useMemo(() => docs.find((d) => d.relpath === relpath) ?? null, [docs, relpath]);
   const editor = useRef<MarkdownSourceEditorHandle>(null);
   const [selection, setSelection] = useState<EditorSelectionInfo | null>(null);
   const [flags, setFlags] = useState<HistoryFlags>({ canUndo: false, canRedo: false });

@@ -19,6 +19,23 @@ describe("MarkdownView", () => {
     expect(container.querySelector("code")!.textContent).toBe("[[code]]");
   });
 
+  it("resolves the links of a text drawn before against the documents it is drawn with now", () => {
+    const source = "See [[plan]] and [p](plan.md).";
+    const first = render(<MarkdownView source={source} docs={[]} currentRelpath="notes/index.md" onOpenDoc={vi.fn()} />);
+    expect(links(first.container).map(([, , c]) => c)).toEqual(["wikilink broken", "doclink broken"]);
+    first.rerender(<MarkdownView source={source} docs={docs} currentRelpath="notes/index.md" onOpenDoc={vi.fn()} />);
+    expect(links(first.container).map(([, , c]) => c)).toEqual(["wikilink", "doclink"]);
+    first.unmount();
+    // A new view of the same text, as a switch to Split mounts, with other documents and handlers.
+    const onOpenDoc = vi.fn();
+    const again = render(<MarkdownView source={source} docs={[]} currentRelpath="notes/index.md" onOpenDoc={onOpenDoc} />);
+    expect(links(again.container).map(([, , c]) => c)).toEqual(["wikilink broken", "doclink broken"]);
+    again.rerender(<MarkdownView source={source} docs={docs} currentRelpath="notes/index.md" onOpenDoc={onOpenDoc} />);
+    expect(links(again.container).map(([, , c]) => c)).toEqual(["wikilink", "doclink"]);
+    fireEvent.click(again.container.querySelector("a")!);
+    expect(onOpenDoc).toHaveBeenCalledWith(docs[0]);
+  });
+
   it("hands an unknown wikilink to onOpenWikilink when given, unmarked", () => {
     const onOpenWikilink = vi.fn();
     const { container } = render(<MarkdownView source="[[Getting started]]" onOpenWikilink={onOpenWikilink} />);

@@ -2,12 +2,12 @@
 // is decided here; the webview itself never navigates.
 import type { Emphasis, Link, Root } from "mdast";
 import { findAndReplace } from "mdast-util-find-and-replace";
-import { memo, useMemo, type MouseEvent, type ReactNode } from "react";
-import Markdown, { type Components } from "react-markdown";
+import { createContext, memo, useContext, useMemo, type ComponentProps, type MouseEvent, type ReactNode } from "react";
+import Markdown, { type Components, type ExtraProps, type Options } from "react-markdown";
 import rehypeSlug from "rehype-slug";
 import remarkGfm from "remark-gfm";
 import { linkIndexFor } from "../links/linkIndex";
-import { useLinkResolver } from "../links/useLinkResolver";
+import { useLinkResolver, type LinkResolver } from "../links/useLinkResolver";
 import { wikilinkHref, wikilinkTargetFromHref } from "../links/wikilinks";
 import type { Doc } from "../model/doc";
 import { keyCapPattern } from "../../ui/shell/keyNames";
@@ -97,6 +97,82 @@ export interface MarkdownViewProps {
 
 const NO_DOCS: readonly Doc[] = [];
 const PLAIN_PLUGINS = [remarkGfm, wikilinkPlugin];
+const REHYPE_PLUGINS = [rehypeSlug, directionPlugin];
+
+/** What a link of the drawn text needs to open: read by each link, so the tree itself stays the same. */
+interface LinkTargets {
+  resolver: LinkResolver;
+  currentRelpath: string | null;
+  onOpenDoc?: (doc: Doc) => void;
+  onOpenWikilink?: (target: string) => void;
+  onOpenExternal?: (url: string) => void;
+}
+
+const LinkTargetsContext = createContext<LinkTargets | null>(null);
+
+function MarkdownLink({ node: _node, href = "", children, className: _className, ...rest }: ComponentProps<"a"> & ExtraProps) {
+  const { resolver, currentRelpath, onOpenDoc, onOpenWikilink, onOpenExternal } = useContext(LinkTargetsContext)!;
+  const link = (className: string, onClick: () => void, title?: string, extra: Record<string, unknown> = {}): ReactNode => (
+    <a
+      {...extra}
+      href={href}
+      className={className || undefined}
+      title={title}
+      onClick={(e: MouseEvent) => {
+        e.preventDefault();
+        onClick();
+      }}
+    >
+      {children}
+    </a>
+  );
+  const target = wikilinkTargetFromHref(href);
+  if (target !== null) {
+    const doc = resolver.resolveWikilink(target);
+    if (doc) return link("wikilink", () => onOpenDoc?.(doc), doc.relpath);
+    if (onOpenWikilink) return link("wikilink", () => onOpenWikilink(target));
+    return link("wikilink broken", () => undefined, MISSING);
+  }
+  const trimmed = href.trim();
+  if (onOpenDoc && trimmed !== "" && !trimmed.startsWith("#") && !SCHEME.test(trimmed)) {
+    const doc = resolver.resolveDocLink(trimmed, currentRelpath ?? "");
+    if (doc) return link("doclink", () => onOpenDoc(doc), doc.relpath);
+    return link("doclink broken", () => undefined, MISSING);
+  }
+  return link("", () => href && onOpenExternal?.(href), undefined, { ...rest, rel: "noreferrer" });
+}
+
+const COMPONENTS: Components = { a: MarkdownLink };
+
+/**
+ * The last few texts drawn, as the renderer's element trees. Parsing is most of the cost of
+ * showing a long document, and the same text is shown again and again: switching between
+ * Preview, Source and Split mounts a new preview of it, and so does coming back to it. The
+ * trees depend on the text and the plugins only (links read their targets when drawn).
+ */
+const RENDERED_KEPT = 3;
+const rendered: { source: string; plugins: readonly unknown[]; tree: ReactNode }[] = [];
+
+function renderedTree(source: string, remarkPlugins: Options["remarkPlugins"] & readonly unknown[]): ReactNode {
+  const at = rendered.findIndex((r) => r.source === source && r.plugins === remarkPlugins);
+  const entry =
+    at >= 0
+      ? rendered.splice(at, 1)[0]
+      : { source, plugins: remarkPlugins, tree: Markdown({ children: source, remarkPlugins, rehypePlugins: REHYPE_PLUGINS, urlTransform: keepUrl, components: COMPONENTS }) };
+  rendered.unshift(entry);
+  if (rendered.length > RENDERED_KEPT) rendered.pop();
+  return entry.tree;
+}
+
+/** Key-cap plugin lists by their label function, so every help page with the same names shares one. */
+const keyCapPlugins = new WeakMap<(keys: string) => string, Options["remarkPlugins"] & readonly unknown[]>();
+
+function pluginsFor(keyLabel: ((keys: string) => string) | undefined) {
+  if (!keyLabel) return PLAIN_PLUGINS;
+  let plugins = keyCapPlugins.get(keyLabel);
+  if (!plugins) keyCapPlugins.set(keyLabel, (plugins = [remarkGfm, wikilinkPlugin, keyCapPlugin(keyLabel)]));
+  return plugins;
+}
 
 /**
  * Drawn again only when its props change; the link resolver stays the same object while the
@@ -112,48 +188,15 @@ export const MarkdownView = memo(function MarkdownView({
   keyLabel,
 }: MarkdownViewProps) {
   const resolver = useLinkResolver(docs);
-  const remarkPlugins = useMemo(() => (keyLabel ? [remarkGfm, wikilinkPlugin, keyCapPlugin(keyLabel)] : PLAIN_PLUGINS), [keyLabel]);
-  const components = useMemo<Components>(
-    () => ({
-      a: ({ node: _node, href = "", children, className: _className, ...rest }) => {
-        const link = (className: string, onClick: () => void, title?: string, extra: Record<string, unknown> = {}): ReactNode => (
-          <a
-            {...extra}
-            href={href}
-            className={className || undefined}
-            title={title}
-            onClick={(e: MouseEvent) => {
-              e.preventDefault();
-              onClick();
-            }}
-          >
-            {children}
-          </a>
-        );
-        const target = wikilinkTargetFromHref(href);
-        if (target !== null) {
-          const doc = resolver.resolveWikilink(target);
-          if (doc) return link("wikilink", () => onOpenDoc?.(doc), doc.relpath);
-          if (onOpenWikilink) return link("wikilink", () => onOpenWikilink(target));
-          return link("wikilink broken", () => undefined, MISSING);
-        }
-        const trimmed = href.trim();
-        if (onOpenDoc && trimmed !== "" && !trimmed.startsWith("#") && !SCHEME.test(trimmed)) {
-          const doc = resolver.resolveDocLink(trimmed, currentRelpath ?? "");
-          if (doc) return link("doclink", () => onOpenDoc(doc), doc.relpath);
-          return link("doclink broken", () => undefined, MISSING);
-        }
-        return link("", () => href && onOpenExternal?.(href), undefined, { ...rest, rel: "noreferrer" });
-      },
-    }),
+  const targets = useMemo<LinkTargets>(
+    () => ({ resolver, currentRelpath, onOpenDoc, onOpenWikilink, onOpenExternal }),
     [resolver, currentRelpath, onOpenDoc, onOpenWikilink, onOpenExternal],
   );
+  const tree = useMemo(() => renderedTree(source, pluginsFor(keyLabel)), [source, keyLabel]);
   return (
-    <div className="md">
-      <Markdown remarkPlugins={remarkPlugins} rehypePlugins={[rehypeSlug, directionPlugin]} urlTransform={keepUrl} components={components}>
-        {source}
-      </Markdown>
-    </div>
+    <LinkTargetsContext.Provider value={targets}>
+      <div className="md">{tree}</div>
+    </LinkTargetsContext.Provider>
   );
 }, sameRendering);
 
