@@ -19,10 +19,10 @@ import {
 } from "./paletteRows";
 import { keyLabel } from "../../shell/keyNames";
 
-/** The state of the index behind `search`, so the palette can ask again as it fills. */
 /** How long a key's rows wait for its answer before they are drawn without it. */
 const HOLD_MS = 60;
 
+/** The state of the index behind `search`, so the palette can ask again as it fills. */
 export interface PaletteSearchIndex {
   subscribe(listener: (state: { building: boolean }) => void): () => void;
   state(): { building: boolean; runsIn?: string };
