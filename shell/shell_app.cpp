@@ -167,6 +167,16 @@ void ShellApp::setup_main_window() {
 int ShellApp::run(int argc, char** argv) {
   app_ = gtk_application_new(cfg_.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
   WebKitWebContext* context = webkit_web_context_get_default();
+  // The web process's own part (it gives the page's garbage back when the user leaves the page
+  // alone) lies in webext/ beside the executable; without it the page works the same.
+  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
+    gchar* dir = g_path_get_dirname(exe);
+    gchar* webext = g_build_filename(dir, "webext", nullptr);
+    if (g_file_test(webext, G_FILE_TEST_IS_DIR)) webkit_web_context_set_web_extensions_directory(context, webext);
+    g_free(webext);
+    g_free(dir);
+    g_free(exe);
+  }
   register_app_scheme(context, cfg_);
   if (options_.automation) windows_.serve_automation(context);
   windows_.attach(app_, context);
