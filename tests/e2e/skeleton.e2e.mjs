@@ -2,7 +2,7 @@
 // page policy and the refusal of calls from frames.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp, waitForPage } from "./lib/app.mjs";
 
@@ -117,5 +117,46 @@ describe("native skeleton", () => {
     assert.equal(r.hasIpc, false);
     assert.equal(r.reply?.ok ?? false, false);
     assert.match(r.reply?.error ?? r.missing, /refused|no handler/);
+  });
+});
+
+describe("a page left alone", () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  /** The share of memory of the app's web process, found by the app's own config folder. */
+  const webProcessPss = () => {
+    const mark = `XDG_CONFIG_HOME=${join(app.home, "config")}`;
+    for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
+      try {
+        if (!readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces")) continue;
+        if (!readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(mark)) continue;
+        return Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))[1]) * 1024;
+      } catch {
+        // Gone, or not ours to read.
+      }
+    }
+    throw new Error("the app's web process was not found");
+  };
+
+  it("gives back the garbage of its last work a few seconds after the user's last input", async () => {
+    // 160 MB that live long enough to be old, then let go of.
+    await app.browser.execute(() => {
+      window.__kept = Array.from({ length: 200 }, (_, i) => new Array(100_000).fill(i));
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    await app.browser.execute(() => {
+      window.__kept = null;
+      document.body.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+    });
+    const held = webProcessPss();
+    await new Promise((r) => setTimeout(r, 7000));
+    const after = webProcessPss();
+    assert.ok(after < held - 80e6, `Pss ${Math.round(held / 1e6)} MB -> ${Math.round(after / 1e6)} MB`);
   });
 });
