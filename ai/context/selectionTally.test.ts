@@ -25,7 +25,7 @@ function prng(seed: number) {
 // marks, spaces of other kinds, CR-LF, nothing at all; other scripts; shared passages, so pairs
 // reach and miss the overlap threshold; a "#" at a line start inside the text.
 const SHARED = "the quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat";
-const TAILS = ["", ".", "!?)", "\u00a0", " \t", "\r\n", "\n\n\n", "—", "```", "//", "123", "日本語。"];
+const TAILS = ["", ".", "!?)", "\u00a0", " \t", "\r\n", "\n\n\n", "—", "```", "//", "123", "日本語。", "it'", "dog's", "don't.", "😀", "e\u0301", "𝐀", "\f", "1,234", "x/"];
 const BODIES = [
   SHARED,
   `${SHARED} and then some words of its own follow here`,

@@ -21,6 +21,31 @@ interface Entry {
   overlaps: Map<number, number>;
 }
 
+const WORD_LIKE = /[\p{L}\p{N}\p{M}]/u;
+
+/**
+ * The count of `section` followed by a blank line, from the section's own count: the encoder's
+ * split never runs a piece from a letter, digit or mark on into what follows it (a piece that
+ * holds one ends with one), so only the tail after the last of them is counted again, alone and
+ * with the blank line. Exact for every count that adds up across the split's pieces.
+ */
+function joinedCount(section: string, tokens: number, count: CountFn): number {
+  let end = section.length;
+  while (end > 0) {
+    let start = end - 1;
+    const low = section.charCodeAt(start);
+    if (low >= 0xdc00 && low <= 0xdfff && start > 0) {
+      const high = section.charCodeAt(start - 1);
+      if (high >= 0xd800 && high <= 0xdbff) start--;
+    }
+    if (WORD_LIKE.test(section.slice(start, end))) break;
+    end = start;
+  }
+  if (end === 0) return count(`${section}\n\n`);
+  const tail = section.slice(end);
+  return tokens - count(tail) + count(`${tail}\n\n`);
+}
+
 /** A pair in the redundancy list, with the entries it joins, so a later tick can keep it. */
 interface HeldPair {
   first: Entry;
@@ -77,11 +102,12 @@ export class SelectionTally {
 
   private add(doc: ContextDoc): Entry {
     const section = sectionText(doc);
+    const tokens = this.count(section);
     const entry: Entry = {
       id: this.nextId++,
       doc,
-      tokens: this.count(section),
-      joinedTokens: this.count(`${section}\n\n`),
+      tokens,
+      joinedTokens: joinedCount(section, tokens, this.count),
       readability: readabilityOf(doc.relpath, doc.raw, this.countRaw),
       shingles: shingleSet(doc.raw),
       overlaps: new Map(),
