@@ -41,7 +41,7 @@ describe("the tour of a workspace of 1,500 multilingual notes", () => {
     if (root) rmSync(root, { recursive: true, force: true });
   });
 
-  it("the library, notes in three scripts, Doc health, the graph, duplicates and the composer", async () => {
+  it("the library, notes in three scripts, Doc health, the graph, duplicates and the composer with a selection", async () => {
     const { browser } = app;
     const t = tourHelpers(browser);
     const rect = await browser.getWindowRect();
@@ -94,6 +94,11 @@ describe("the tour of a workspace of 1,500 multilingual notes", () => {
     await t.click("Compose context", ".topbar");
     await t.shown('[role="dialog"][aria-label="Compose context"]');
     await shot("composer");
+    assert.deepEqual(await browser.execute(cutNames), [], "names cut without an ellipsis");
+    // The statistics of a selection: its composition, redundancy and readability.
+    await browser.execute(() => [...document.querySelectorAll(".composer-modal .composer-picker input.checkbox")].slice(0, 12).forEach((c) => c.click()));
+    await until(browser, () => document.querySelectorAll(".composer-modal .cs-row").length >= 12, "the statistics of the selection were not drawn", LONG);
+    await shot("composer-picked");
     assert.deepEqual(await browser.execute(cutNames), [], "names cut without an ellipsis");
     await t.escape('[role="dialog"][aria-label="Compose context"]');
   });
