@@ -131,6 +131,8 @@ const waitInPage = pageWait;
 // Page-side probes, installed once per app: per-key time (the key's event to the end of the
 // frame after it) and the longest main-thread task, read as the longest gap between timer turns.
 const PROBES = pageProbes("__scale");
+// The app's first collection after the last input comes 4 s after it; a little more for its run.
+const IDLE_COLLECT_MS = 4500;
 
 function settingsFor(home, ws, launcher) {
   const dir = join(home, "config", "com.vantrel.app");
@@ -157,7 +159,13 @@ async function startMeasured(home) {
   await app.browser.setTimeout({ script: 600_000 });
   const page = {
     evaluate: (expression) => app.browser.execute((e) => (0, eval)(e), expression),
-    gc: async () => undefined,
+    // Without the inspector the page cannot be told to collect; the app itself collects its
+    // garbage a few seconds after the last input (its web process's part), so an input event
+    // that reaches nothing else, and the wait, stand in for it.
+    gc: async () => {
+      await app.browser.execute(() => window.dispatchEvent(new Event("input")));
+      await sleep(IDLE_COLLECT_MS);
+    },
     close: () => undefined,
   };
   await page.evaluate(PROBES);
