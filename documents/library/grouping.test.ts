@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { buildDoc } from "../model/doc";
 import type { Product } from "../../planning";
-import { groupLibrary, libraryLists, replacedInPlace, sortDocsByName, steadyLists, withMovedDocs, withReplacedDocs } from "./grouping";
+import { groupLibrary, libraryLists, productDocsOf, replacedInPlace, sortDocsByName, steadyLists, withMovedDocs, withReplacedDocs } from "./grouping";
 
 const collator = new Intl.Collator(undefined);
 const plainSort = <T extends { name: string }>(items: readonly T[]) => [...items].sort((a, b) => collator.compare(a.name, b.name));
@@ -71,6 +71,17 @@ describe("steadyLists", () => {
     expect(split.visible.map((d) => d.relpath)).toEqual(["a.md", "notes/b.md"]);
     expect(split.folders).toEqual(["notes"]);
     expect(steadyLists(null, split)).toBe(split);
+  });
+
+  it("works a product's documents out once per list, and again for a list grown in place", () => {
+    const list = [...docs];
+    const both = [root, web];
+    const first = productDocsOf(list, web, both);
+    expect(first.map((d) => d.relpath)).toEqual(["web/c.md"]);
+    expect(productDocsOf(list, web, both)).toBe(first);
+    expect(productDocsOf(list, root, both).map((d) => d.relpath)).toEqual(["a.md", "notes/b.md"]);
+    list.push(doc("web/d.md"));
+    expect(productDocsOf(list, web, both).map((d) => d.relpath)).toEqual(["web/c.md", "web/d.md"]);
   });
 });
 

@@ -222,6 +222,22 @@ export interface LibraryLists {
   visible: Doc[];
 }
 
+const productLists = new WeakMap<readonly Doc[], { length: number; product: Product; products: readonly Product[]; docs: Doc[] }>();
+
+/**
+ * The documents of `docs` that `product` shows (`productDocFilter`), worked out once per list:
+ * the shell and the library ask for it in the same update, and each pass reads every document
+ * of the workspace. A list that grew or shrank in place is read again.
+ */
+export function productDocsOf(docs: readonly Doc[], product: Product, products: readonly Product[]): Doc[] {
+  const kept = productLists.get(docs);
+  if (kept && kept.length === docs.length && kept.product === product && kept.products === products) return kept.docs;
+  const keep = productDocFilter(product, products);
+  const shown = docs.filter((d) => keep(d.relpath));
+  productLists.set(docs, { length: docs.length, product, products, docs: shown });
+  return shown;
+}
+
 /** The product filter, the product's releases and the documents the scope shows. */
 export function libraryLists(
   docs: readonly Doc[],
@@ -232,9 +248,8 @@ export function libraryLists(
   scope: ReleaseScope,
 ): LibraryLists {
   if (!activeProduct) return { productDocs: [...docs], folders: [...folders], releases: [], visible: [...docs] };
-  const keep = productDocFilter(activeProduct, products);
   const root = activeProduct.docRoot;
-  const productDocs = docs.filter((d) => keep(d.relpath));
+  const productDocs = productDocsOf(docs, activeProduct, products);
   const productFolders = folders.filter((f) => (root !== "" ? f === root || f.startsWith(root + "/") : !isOwnedPath(f, products)));
   const releases = sortReleases(allReleases.filter((r) => r.productId === activeProduct.id));
   let visible = productDocs;
