@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { buildDoc } from "../model/doc";
+import { buildDoc, type Doc } from "../model/doc";
 import type { Product } from "../../planning";
+import { productDocFilter } from "../sync/connectedFolders";
 import { groupLibrary, libraryLists, productDocsOf, replacedInPlace, sortDocsByName, steadyLists, withMovedDocs, withReplacedDocs } from "./grouping";
 
 const collator = new Intl.Collator(undefined);
@@ -82,6 +83,24 @@ describe("steadyLists", () => {
     expect(productDocsOf(list, root, both).map((d) => d.relpath)).toEqual(["a.md", "notes/b.md"]);
     list.push(doc("web/d.md"));
     expect(productDocsOf(list, web, both).map((d) => d.relpath)).toEqual(["web/c.md", "web/d.md"]);
+  });
+
+  it.each([1, 2, 3])("reads each new list as the plain filter would, however it differs from the last (seed %i)", (seed) => {
+    const next = rand(seed);
+    const both = [root, web];
+    const plain = (list: readonly Doc[], p: Product) => list.filter((d) => productDocFilter(p, both)(d.relpath));
+    const any = () => doc(`${["", "notes/", "web/", "products/x/"][Math.floor(next() * 4)]}n${Math.floor(next() * 50)}.md`);
+    let list: Doc[] = Array.from({ length: 40 }, any);
+    for (let round = 0; round < 60; round++) {
+      const kind = next();
+      // A move (some out, others at the end), a replacement in place, a reordering, a fresh listing.
+      if (kind < 0.4) list = [...list.filter(() => next() > 0.2), ...Array.from({ length: Math.floor(next() * 5) }, any)];
+      else if (kind < 0.6) list = list.map((d) => (next() < 0.1 ? any() : d));
+      else if (kind < 0.8) list = [...list].sort(() => next() - 0.5);
+      else list = Array.from({ length: Math.floor(next() * 40) }, any);
+      const p = next() < 0.5 ? root : web;
+      expect(productDocsOf(list, p, both)).toEqual(plain(list, p));
+    }
   });
 });
 
