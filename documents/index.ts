@@ -97,6 +97,7 @@ export {
   updateFolder,
 } from "./sync/connectedFolders";
 
+export { productDocsOf } from "./library/grouping";
 export type { Release, ReleaseItem, ReleaseStatus } from "./library/releases";
 export {
   compareVersions,

@@ -175,6 +175,20 @@ describe("rename and move", () => {
     expect(t.docsStore.getState().folders).toEqual(folders);
   });
 
+  it.each([
+    ["a folder already listed", "a.md", "other", 0, ["notes", "other"]],
+    ["the root", "notes/x.md", "", 0, ["notes", "other"]],
+    ["a folder not listed yet", "a.md", "fresh", 1, ["fresh", "notes", "other"]],
+  ])("a bulk move into %s walks the folders only when the list lacks it", async (_case, relpath, folder, walks, folders) => {
+    const listed = await t.docs.listDocsAndFolders(WS);
+    t.docsStore.getState().setListed(listed.docs, listed.folders);
+    const walk = vi.spyOn(t.docs, "listFolders");
+    await t.ops.onBulkMove([t.find(relpath)], folder);
+    expect(t.toasts).toEqual([`folder: Moved 1 document to ${folder || "root"}`]);
+    expect(walk).toHaveBeenCalledTimes(walks);
+    expect(t.docsStore.getState().folders).toEqual(folders);
+  });
+
   it("moves to the root, and counts a failing move in a bulk move", async () => {
     await t.ops.onMoveDoc(t.find("notes/x.md"), "");
     expect(t.toasts).toEqual(["folder: Moved to root"]);

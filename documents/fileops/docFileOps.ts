@@ -130,11 +130,11 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
   }
 
   /**
-   * A document placed at `relpath` changes the folder list only when its folder is new: the walk
-   * of every folder is then left out, since it costs in proportion to the workspace.
+   * Documents moved into `folder` change the folder list only when that folder is new (the
+   * folders they left stay on disk): the walk of every folder is then left out, since it costs
+   * in proportion to the workspace.
    */
-  async function refreshFoldersFor(ws: string, relpath: string): Promise<void> {
-    const folder = folderOf(relpath);
+  async function refreshFoldersFor(ws: string, folder: string): Promise<void> {
     if (folder === "" || docsStore.getState().folders.includes(folder)) return;
     await refreshFolders(ws);
   }
@@ -267,7 +267,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       if (target === doc.relpath) return;
       try {
         const count = await moveTo(ws, doc, target);
-        await refreshFoldersFor(ws, target);
+        await refreshFoldersFor(ws, folderOf(target));
         toast.show(`Renamed to ${target}${referenceTail(count)}`, "pencil");
       } catch (error) {
         toast.error(errorText(error));
@@ -282,7 +282,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       if (has(target)) return toast.error(`“${doc.name}” already exists in that folder.`);
       try {
         const count = await moveTo(ws, doc, target);
-        await refreshFoldersFor(ws, target);
+        await refreshFoldersFor(ws, folderOf(target));
         toast.show(`Moved to ${folder || "root"}${referenceTail(count)}`, "folder");
       } catch (error) {
         toast.error(errorText(error));
@@ -331,7 +331,7 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
         } catch (error) {
           toast.error(errorText(error));
         }
-        await refreshFolders(ws);
+        await refreshFoldersFor(ws, folder);
         toast.show(
           total > 0
             ? `Moved ${moved} to ${shown} · updated ${plural(total, "reference")}`

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { buildDoc } from "../model/doc";
+import { buildDoc, type Doc } from "../model/doc";
 import type { Product } from "../../planning";
-import { groupLibrary, libraryLists, replacedInPlace, sortDocsByName, steadyLists, withMovedDocs, withReplacedDocs } from "./grouping";
+import { productDocFilter } from "../sync/connectedFolders";
+import { groupLibrary, libraryLists, productDocsOf, replacedInPlace, sortDocsByName, steadyLists, withMovedDocs, withReplacedDocs } from "./grouping";
 
 const collator = new Intl.Collator(undefined);
 const plainSort = <T extends { name: string }>(items: readonly T[]) => [...items].sort((a, b) => collator.compare(a.name, b.name));
@@ -71,6 +72,35 @@ describe("steadyLists", () => {
     expect(split.visible.map((d) => d.relpath)).toEqual(["a.md", "notes/b.md"]);
     expect(split.folders).toEqual(["notes"]);
     expect(steadyLists(null, split)).toBe(split);
+  });
+
+  it("works a product's documents out once per list, and again for a list grown in place", () => {
+    const list = [...docs];
+    const both = [root, web];
+    const first = productDocsOf(list, web, both);
+    expect(first.map((d) => d.relpath)).toEqual(["web/c.md"]);
+    expect(productDocsOf(list, web, both)).toBe(first);
+    expect(productDocsOf(list, root, both).map((d) => d.relpath)).toEqual(["a.md", "notes/b.md"]);
+    list.push(doc("web/d.md"));
+    expect(productDocsOf(list, web, both).map((d) => d.relpath)).toEqual(["web/c.md", "web/d.md"]);
+  });
+
+  it.each([1, 2, 3])("reads each new list as the plain filter would, however it differs from the last (seed %i)", (seed) => {
+    const next = rand(seed);
+    const both = [root, web];
+    const plain = (list: readonly Doc[], p: Product) => list.filter((d) => productDocFilter(p, both)(d.relpath));
+    const any = () => doc(`${["", "notes/", "web/", "products/x/"][Math.floor(next() * 4)]}n${Math.floor(next() * 50)}.md`);
+    let list: Doc[] = Array.from({ length: 40 }, any);
+    for (let round = 0; round < 60; round++) {
+      const kind = next();
+      // A move (some out, others at the end), a replacement in place, a reordering, a fresh listing.
+      if (kind < 0.4) list = [...list.filter(() => next() > 0.2), ...Array.from({ length: Math.floor(next() * 5) }, any)];
+      else if (kind < 0.6) list = list.map((d) => (next() < 0.1 ? any() : d));
+      else if (kind < 0.8) list = [...list].sort(() => next() - 0.5);
+      else list = Array.from({ length: Math.floor(next() * 40) }, any);
+      const p = next() < 0.5 ? root : web;
+      expect(productDocsOf(list, p, both)).toEqual(plain(list, p));
+    }
   });
 });
 

@@ -222,6 +222,60 @@ export interface LibraryLists {
   visible: Doc[];
 }
 
+interface ProductList {
+  docs: readonly Doc[];
+  length: number;
+  product: Product;
+  products: readonly Product[];
+  shown: Doc[];
+}
+
+const productLists = new WeakMap<readonly Doc[], ProductList>();
+// The list worked out last: the next one (a move, a rename) is read against it.
+let lastProductList: ProductList | null = null;
+
+/**
+ * `next.filter` by `keep`, read against a list `prev` whose filtered form is `prevShown`: the
+ * documents of `next` that `prev` holds in the same order are taken as `prev` took them, and only
+ * the rest is tested. Equal to the plain filter for any two lists; it costs a test per document
+ * only where `next` differs from `prev`, as after a move (some gone, the moved ones at the end).
+ */
+function filterAgainst(prev: readonly Doc[], prevShown: readonly Doc[], next: readonly Doc[], keep: (relpath: string) => boolean): Doc[] {
+  const shown: Doc[] = [];
+  let i = 0;
+  let j = 0;
+  for (const doc of prev) {
+    const wasShown = j < prevShown.length && prevShown[j] === doc;
+    if (wasShown) j++;
+    if (i < next.length && next[i] === doc) {
+      if (wasShown) shown.push(doc);
+      i++;
+    }
+  }
+  for (; i < next.length; i++) if (keep(next[i].relpath)) shown.push(next[i]);
+  return shown;
+}
+
+/**
+ * The documents of `docs` that `product` shows (`productDocFilter`), worked out once per list:
+ * the shell and the library ask for it in the same update. A new list is read against the one
+ * before it, so a move tests only the documents it placed. A list that grew or shrank in place
+ * is read again.
+ */
+export function productDocsOf(docs: readonly Doc[], product: Product, products: readonly Product[]): Doc[] {
+  const same = (list: ProductList | null | undefined): list is ProductList =>
+    !!list && list.length === list.docs.length && list.product === product && list.products === products;
+  const kept = productLists.get(docs);
+  if (same(kept)) return kept.shown;
+  const keep = productDocFilter(product, products);
+  const last = lastProductList;
+  const shown = same(last) ? filterAgainst(last.docs, last.shown, docs, keep) : docs.filter((d) => keep(d.relpath));
+  const list = { docs, length: docs.length, product, products, shown };
+  productLists.set(docs, list);
+  lastProductList = list;
+  return shown;
+}
+
 /** The product filter, the product's releases and the documents the scope shows. */
 export function libraryLists(
   docs: readonly Doc[],
@@ -232,9 +286,8 @@ export function libraryLists(
   scope: ReleaseScope,
 ): LibraryLists {
   if (!activeProduct) return { productDocs: [...docs], folders: [...folders], releases: [], visible: [...docs] };
-  const keep = productDocFilter(activeProduct, products);
   const root = activeProduct.docRoot;
-  const productDocs = docs.filter((d) => keep(d.relpath));
+  const productDocs = productDocsOf(docs, activeProduct, products);
   const productFolders = folders.filter((f) => (root !== "" ? f === root || f.startsWith(root + "/") : !isOwnedPath(f, products)));
   const releases = sortReleases(allReleases.filter((r) => r.productId === activeProduct.id));
   let visible = productDocs;

@@ -113,9 +113,16 @@ export function removalState(data: DocsData, relpath: string): Partial<DocsData>
 export function movesState(data: DocsData, moves: readonly DocMove[]): Partial<DocsData> {
   if (moves.length === 0) return {};
   const gone = new Set(moves.map((m) => m.from));
-  const docs = data.docs.filter((doc) => !gone.has(doc.relpath));
+  // Only the relpaths the moves arrive at are placed, so a rename costs one pass over the list
+  // rather than a map of every document in it.
+  const arriving = new Set(moves.map((m) => m.doc.relpath));
+  const docs: Doc[] = [];
   const places = new Map<string, number>();
-  docs.forEach((doc, i) => places.set(doc.relpath, i));
+  for (const doc of data.docs) {
+    if (gone.has(doc.relpath)) continue;
+    if (arriving.has(doc.relpath)) places.set(doc.relpath, docs.length);
+    docs.push(doc);
+  }
   for (const { doc } of moves) {
     const at = places.get(doc.relpath);
     if (at !== undefined) docs[at] = doc;

@@ -2,6 +2,7 @@
 // current route, the overlays in their mount order, and the flows the views start.
 import { Suspense, useCallback, useMemo, useState } from "react";
 import {
+  productDocsOf,
   promptCardRefs,
   useDocsAutosave,
   useDocsStore,
@@ -12,7 +13,6 @@ import {
 } from "../../../documents";
 import * as hostApi from "../../shell/hostApi";
 import {
-  productDocFilter,
   projectRootPath,
   taskBoardInspectorPanel,
   useBugfixesStore,
@@ -156,9 +156,7 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
   // Derived values.
   const activeProduct = products.find((p) => p.id === activeId) ?? null;
   const productDocs = useMemo(() => {
-    if (!activeProduct) return docs;
-    const keep = productDocFilter(activeProduct, products);
-    return docs.filter((d) => keep(d.relpath));
+    return activeProduct ? productDocsOf(docs, activeProduct, products) : docs;
   }, [docs, activeProduct, products]);
   const displayName = workspaceDisplayName(path);
   const dockShown = composerOverlay.open && placement === "dock";
