@@ -21,9 +21,14 @@ import { pruneEmptyTree, scanTree, SKIPPED_FOLDER_NAMES, walkWorkspace, type Tre
 /** Reads kept in flight while listing or reading a watch report: enough to hide the host round trip, few enough to stay polite. */
 const READS_IN_FLIGHT = 16;
 
-/** Files a listing asks the host for in one call, and such calls in flight (the host reads them side by side). */
+/**
+ * Files a listing asks the host for in one call, and such calls in flight (the host reads them
+ * side by side). A workspace's first listing runs while the page draws the shell it opens, and
+ * a draw holds the replies for tens of milliseconds: with twice the host's readers' worth of
+ * calls out, the host goes on reading meanwhile rather than waiting for the page to ask again.
+ */
 const READ_BATCH = 64;
-const BATCHES_IN_FLIGHT = 4;
+const BATCHES_IN_FLIGHT = 8;
 
 /** A save's own write is not reported back when the watcher sees the same text this soon. */
 export const ECHO_WINDOW_MS = 2000;
@@ -223,7 +228,9 @@ export class DocsService {
   /** `listDocs` and `listFolders` from one walk of the tree. */
   async listDocsAndFolders(workspacePath: string): Promise<{ docs: Doc[]; folders: string[] }> {
     await this.grant(workspacePath);
-    await this.seedIgnoreFile(workspacePath);
+    // The walk passes over the sidecar folder, so its ignore file is seeded beside it rather
+    // than a round trip or three before it.
+    const seeded = this.seedIgnoreFile(workspacePath);
     const paths: string[] = [];
     const folders: string[] = [];
     await walkWorkspace(
@@ -237,7 +244,7 @@ export class DocsService {
       },
       (message) => this.warn(message),
     );
-    const texts = await this.readAll(paths);
+    const [texts] = await Promise.all([this.readAll(paths), seeded]);
     const docs: Doc[] = [];
     texts.forEach((stored, i) => {
       const path = paths[i];

@@ -210,6 +210,18 @@ describe("workspace load", () => {
     expect(t.saved).toEqual({});
   });
 
+  it("a failed collection read still shows the documents and follows them", async () => {
+    const t = setup();
+    t.services.designs.load = async () => {
+      throw new Error("designs.json: denied");
+    };
+    await t.start().done;
+    await t.flush();
+    expect(t.stores.docs.getState()).toMatchObject({ loading: false, folders: ["docs"] });
+    expect(t.stores.docs.getState().docs.map((d) => d.relpath)).toEqual(["docs/a.md"]);
+    expect(t.calls).toContain("watch");
+  });
+
   it.each([
     ["read", async () => [{ id: "r1", relpath: "responses/p/r1.md" }] as never],
     ["unreadable", async () => Promise.reject(new Error("responses: denied"))],
@@ -279,6 +291,30 @@ describe("workspace load", () => {
     expect(t.calls).not.toContain("listFolders");
     expect(t.stores.docs.getState()).toMatchObject({ loading: false, docs: [doc], folders: ["b"] });
     expect(seen.filter((s) => s.docs > 0 || s.folders > 0)).toEqual([{ docs: 1, folders: 1, loading: false }]);
+  });
+
+  it.each([
+    ["a root product", [product("root")], "root"],
+    ["no products", [], "id1"],
+    ["a first product to promote", [product("first", { docRoot: "empty" })], "first"],
+  ])("with %s, the listing, the collections and the active product land in the same turn", async (_case, products, active) => {
+    const t = setup({ products, files: { tasks: [{ id: "t1" }] }, cards: [{ id: "c1" }] });
+    // A view redraws in a microtask after a store update; what it sees then is what it draws.
+    const drawn: unknown[] = [];
+    t.stores.docs.subscribe((s) => {
+      if (s.docs.length > 0 && drawn.length === 0)
+        queueMicrotask(() =>
+          drawn.push({
+            products: t.stores.products.getState().items.map((p) => p.id),
+            tasks: t.stores.tasks.getState().items.length,
+            owner: (t.stores.prompts.getState().prompts[0] as { productId?: string }).productId,
+            active: t.active()[WS.path],
+          }),
+        );
+    });
+    await t.start().done;
+    await t.flush();
+    expect(drawn).toEqual([{ products: [active], tasks: 1, owner: active, active }]);
   });
 
   const PARALLEL = ["watch", "runs", "listTrash"];

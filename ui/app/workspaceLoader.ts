@@ -314,35 +314,36 @@ async function runLoad(
     return;
   }
   const docs: Doc[] = listed.value;
-
-  // The documents, the folders and the end of loading in one store update: each update draws
-  // every view of the list again, at 6,000 documents a frame or more apiece.
   const folders = await foldersRead;
   if (isSuperseded()) return;
-  stores.docs.getState().setListed(docs, folders.ok ? folders.value : stores.docs.getState().folders);
 
-  // The watch, not waited for.
-  // One call per watcher report, so a burst of changes settles in one store update.
-  const onEvents =
-    deps.onWatchEvents ??
-    ((_ws: string, events: DocWatchEvent[]) => events.forEach((event) => applyWatchEventPlainly(stores.docs, event)));
-  void settled(() =>
-    services.docs.watch(path, {
-      onBatch: (events) => {
-        if (!isSuperseded()) onEvents(path, events);
-      },
-      onPaths: (paths) => {
-        if (isSuperseded()) return;
-        services.files?.reported(paths);
-        // The watch reports the root itself when it is moved or removed.
-        const root = path.replace(/[/\\]+$/, "");
-        if (paths.some((p) => p.replace(/[/\\]+$/, "") === root)) void services.files?.checkRoot(path);
-      },
-    }),
-  ).then((watched) => {
-    if (watched.ok) keepStop(watched.value);
-    else if (!isSuperseded()) toast().error(`Live sync unavailable: ${errorText(watched.error)}`);
-  });
+  // The documents, the folders and the end of loading in one store update: each update draws
+  // every view of the list again, at 6,000 documents a frame or more apiece. Then the watch,
+  // not waited for.
+  const showListing = () => {
+    stores.docs.getState().setListed(docs, folders.ok ? folders.value : stores.docs.getState().folders);
+    // One call per watcher report, so a burst of changes settles in one store update.
+    const onEvents =
+      deps.onWatchEvents ??
+      ((_ws: string, events: DocWatchEvent[]) => events.forEach((event) => applyWatchEventPlainly(stores.docs, event)));
+    void settled(() =>
+      services.docs.watch(path, {
+        onBatch: (events) => {
+          if (!isSuperseded()) onEvents(path, events);
+        },
+        onPaths: (paths) => {
+          if (isSuperseded()) return;
+          services.files?.reported(paths);
+          // The watch reports the root itself when it is moved or removed.
+          const root = path.replace(/[/\\]+$/, "");
+          if (paths.some((p) => p.replace(/[/\\]+$/, "") === root)) void services.files?.checkRoot(path);
+        },
+      }),
+    ).then((watched) => {
+      if (watched.ok) keepStop(watched.value);
+      else if (!isSuperseded()) toast().error(`Live sync unavailable: ${errorText(watched.error)}`);
+    });
+  };
 
   // The seven collections together. A failed read leaves every collection store empty and
   // not loaded, and refuses their saves; the user is told, since views would otherwise show an
@@ -350,6 +351,7 @@ async function runLoad(
   const read = await collectionsRead;
   if (isSuperseded()) return;
   if (!read.ok) {
+    showListing();
     failAll(
       collections.map(([name]) => name),
       read.error,
@@ -388,7 +390,7 @@ async function runLoad(
   // Promote the first product to the root when its folder holds nothing.
   const promoted = fixRootProductDocRoot(
     products,
-    stores.docs.getState().docs.map((doc) => doc.relpath),
+    docs.map((doc) => doc.relpath),
   );
   if (promoted.changed) {
     products = promoted.products;
@@ -420,8 +422,14 @@ async function runLoad(
   });
   const { collections: lists, changed } = migrated;
   const reconciled = reconcileBugfixes(lists.releases, lists.bugfixes, newId, now());
+  await promptsFilled;
+  if (isSuperseded()) return;
 
-  // Fill the stores, then write what the load changed or what waited for it.
+  // The listing, every collection, the prompt cards' owner and the active product go into the
+  // stores in one synchronous step, so the shell draws the workspace once rather than once with
+  // the documents alone and again per collection; then what the load changed or what waited
+  // for it is written.
+  showListing();
   const finalProducts = products;
   stores.products.getState().setItems(finalProducts);
   stores.ideas.getState().setItems(lists.inbox);
@@ -430,6 +438,20 @@ async function runLoad(
   stores.features.getState().setItems(lists.features);
   stores.bugfixes.getState().setItems(reconciled.bugfixes);
   stores.designs.getState().setItems(loaded.designs);
+  // Prompt cards from before products existed.
+  const ownerId = sortProducts(products)[0]?.id;
+  if (ownerId) {
+    const filled = fillProductId(stores.prompts.getState().prompts, ownerId);
+    if (filled.changed) {
+      fire(() => services.prompts.savePrompts(path, filled.items));
+      stores.prompts.getState().setPrompts(filled.items);
+    }
+  }
+  // Every load makes the root product (else the first) the active one.
+  const activeId = loadActiveProduct(products)?.id ?? null;
+  if (stores.activeProduct.getState().activeId(path) !== activeId) {
+    stores.activeProduct.getState().setActive(path, activeId);
+  }
   settle("products", productsChanged, () => services.products.saveAll(path, finalProducts));
   settle("releases", changed.releases, () => services.releases.saveAll(path, lists.releases));
   settle("features", changed.features, () => services.features.saveAll(path, lists.features));
@@ -448,24 +470,5 @@ async function runLoad(
   followList(services.designs, stores.designs);
   // Copies a write cut short left behind; the reads above have taken what they held.
   if (services.files) fire(() => services.files!.clearStaleCopies(path));
-
-  // Prompt cards from before products existed.
-  await promptsFilled;
-  if (isSuperseded()) return;
-  const ownerId = sortProducts(products)[0]?.id;
-  if (ownerId) {
-    const filled = fillProductId(stores.prompts.getState().prompts, ownerId);
-    if (filled.changed) {
-      fire(() => services.prompts.savePrompts(path, filled.items));
-      stores.prompts.getState().setPrompts(filled.items);
-    }
-  }
-
-  // Every load makes the root product (else the first) the active one.
-  const active = loadActiveProduct(products);
-  const activeId = active?.id ?? null;
-  if (stores.activeProduct.getState().activeId(path) !== activeId) {
-    stores.activeProduct.getState().setActive(path, activeId);
-  }
   saveActive(activeId);
 }
