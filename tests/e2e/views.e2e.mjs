@@ -132,6 +132,21 @@ describe("planning, prompt and composer views", () => {
     const ticked = await layout();
     assert.deepEqual(ticked, before);
     assert.equal(ticked.copy, ticked.handOff);
+    // The statistics column takes the body's whole height beside the picker (its size comes from
+    // the grid, not from its lists) and shows the ticked document's share within it.
+    const column = await browser.execute((c) => {
+      const box = (el) => el.getBoundingClientRect();
+      const body = box(document.querySelector(`${c} .composer-body`));
+      const stats = document.querySelector(`${c} .composer-stats`);
+      const row = [...stats.querySelectorAll(".cs-row")].find((r) => r.textContent.includes("vision.md"));
+      const shown = row ? box(row) : null;
+      const s = box(stats);
+      return {
+        fills: Math.round(s.height) === Math.round(body.height) && Math.round(s.top) === Math.round(body.top),
+        rowInside: !!shown && shown.height > 0 && shown.top >= s.top && shown.bottom <= s.bottom,
+      };
+    }, composer);
+    assert.deepEqual(column, { fills: true, rowInside: true });
     if (process.env.VANTREL_E2E_SHOTS) await browser.saveScreenshot(join(process.env.VANTREL_E2E_SHOTS, "composer.png"));
     await browser.keys(["Escape"]);
     await waitFor(browser, (c) => !document.querySelector(c), "Escape did not close the composer", composer);
