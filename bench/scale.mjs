@@ -41,7 +41,7 @@ import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
 import { bulkMove, composeTicks, expectedTotal, lastTicks, pageWait, prepareFlows, renameTwice, showDocuments } from "./lib/scale-flows.mjs";
-import { hotFunctions, keepSamples, inspectorEnv, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
+import { hotFunctions, keepSamples, inspectorEnv, memoryCategories, showCategories, processesWithTag, startProfiledApp, webProcessAlive, webProcessPss } from "./lib/page-inspector.mjs";
 import { FIGURES_PREFIX, runCurve } from "./lib/scale-curve.mjs";
 import { noteSteps, noteVerdict, openedAfterPress, pressLibraryRow, sessionRound, settledPss, switchMode } from "./lib/scale-session.mjs";
 
@@ -493,6 +493,8 @@ try {
         await page.gc();
         await sleep(1000);
         r.pssEmpty = webProcessPss(tag);
+        // BENCH_HEAP also splits the baseline, so the open's growth reads per category.
+        if (process.env.BENCH_HEAP && PROFILE) console.log(`heap empty: Pss ${(r.pssEmpty / 1e6).toFixed(0)} MB; ${showCategories(await memoryCategories(page))}`);
         r.listing = median(check(await call(app, "listMs", big, 2)).times);
 
         // The open is timed at its ends, not at the driver's polls (each a round trip that can

@@ -317,6 +317,11 @@ export async function workerChannel(page) {
   const pending = new Map();
   let id = 0;
   page.on("Worker.workerCreated", (w) => created.push(w));
+  // The app ends workers too (its search index moves to a fresh one): an ended one is not asked.
+  page.on("Worker.workerTerminated", ({ workerId }) => {
+    const at = created.findIndex((w) => w.workerId === workerId);
+    if (at >= 0) created.splice(at, 1);
+  });
   page.on("Worker.dispatchMessageFromWorker", ({ message }) => {
     const m = JSON.parse(message);
     const p = m.id !== undefined && pending.get(m.id);
@@ -328,11 +333,13 @@ export async function workerChannel(page) {
   await page.send("Worker.enable");
   // The workers already running are listed in answer to the enable.
   await new Promise((r) => setTimeout(r, 500));
+  // A worker that ends while asked never answers: the question fails after a minute.
   const send = (workerId, method, params = {}) =>
     new Promise((ok, fail) => {
       const n = ++id;
-      pending.set(n, { ok, fail });
-      page.send("Worker.sendMessageToWorker", { workerId, message: JSON.stringify({ id: n, method, params }) }).catch(fail);
+      const timer = setTimeout(() => pending.delete(n) && fail(new Error(`worker ${workerId} did not answer ${method}`)), 60_000);
+      pending.set(n, { ok: (v) => (clearTimeout(timer), ok(v)), fail: (e) => (clearTimeout(timer), fail(e)) });
+      page.send("Worker.sendMessageToWorker", { workerId, message: JSON.stringify({ id: n, method, params }) }).catch((e) => pending.get(n)?.fail(e));
     });
   return { workers: created, send };
 }

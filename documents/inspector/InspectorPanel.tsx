@@ -59,10 +59,13 @@ const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 function usePreparedBacklinks(docs: readonly Doc[], store: DocsStoreApi): void {
   useEffect(() => {
     let stopped = false;
+    // A new list is itself being drawn (the whole library, once an open ends): the quiet is
+    // counted from its arrival too, not only from the last key or press.
+    const arrived = Date.now();
     whenLeftAlone(
       PREPARE_QUIET_MS,
       () => void (stopped || prepareBacklinkSources(docs, nextTurn, () => stopped)),
-      () => store.getState().loading,
+      () => store.getState().loading || Date.now() - arrived < PREPARE_QUIET_MS,
     );
     return () => void (stopped = true);
   }, [docs, store]);

@@ -6,7 +6,7 @@
 import MiniSearch from "minisearch";
 import { describe, expect, it } from "vitest";
 import { editWorkspace, genWorkspace, pick, seededRng, type Rng } from "../testing/genWorkspace";
-import { createPlainSearchIndex, createSearchIndex, firstByScore, SearchEngine, type IndexHit, type SearchEntry, type TopHits } from "./searchIndex";
+import { createPlainSearchIndex, createSearchIndex, firstByScore, imageBuffers, SearchEngine, type IndexHit, type SearchEntry, type TopHits } from "./searchIndex";
 import { searchEntries } from "./searchService";
 
 function queries(texts: readonly string[], rng: Rng): string[] {
@@ -142,13 +142,18 @@ function wordQueries(rng: Rng): string[] {
   });
 }
 
-describe("the engine through adds, removals and merges equals a fresh build", () => {
+describe("the engine through adds, removals, merges and moves to a new engine equals a fresh build", () => {
   it.each([1, 2, 3, 4, 5, 6, 7, 8])("seed %i", (seed) => {
     const rng = seededRng(seed * 101);
-    const engine = new SearchEngine();
+    let engine = new SearchEngine();
     const current = new Map<string, string>();
     let next = 0;
     for (let step = 0; step < 40; step++) {
+      // Now and then the index moves to a new engine, as it does to a fresh worker, its arrays transferred.
+      if (rng() < 0.15) {
+        const image = engine.image();
+        engine = SearchEngine.fromImage(structuredClone(image, { transfer: imageBuffers(image) }));
+      }
       const roll = rng();
       const ids = [...current.keys()];
       if (roll < 0.5 || ids.length < 3) {

@@ -3,7 +3,7 @@
 // (title and raw text), so cutting off the frontmatter happens here too, and it applies
 // changes in slices of a few milliseconds, answering queries between slices.
 import { parseFrontmatter } from "../model/frontmatter";
-import { SearchEngine, type SearchEntry } from "./searchIndex";
+import { imageBuffers, SearchEngine, type EngineImage, type SearchEntry } from "./searchIndex";
 
 /** A document as the index is given it; `id` is its relpath. */
 export interface IndexedDoc {
@@ -16,7 +16,17 @@ export type ToSearchHost =
   /** Removes `drop` (each as it was last put), then adds `put`, in order. */
   | { kind: "update"; seq: number; drop: IndexedDoc[]; put: IndexedDoc[] }
   /** Asks for the best `limit` hits (all of them without one). */
-  | { kind: "query"; id: number; text: string; limit?: number };
+  | { kind: "query"; id: number; text: string; limit?: number }
+  /** Sends the whole index, merged, to the other end of `to`, and keeps none of it. */
+  | { kind: "handover"; to: MessagePort }
+  /** Takes the index from the other end of `from`; what comes meanwhile waits for it. */
+  | { kind: "adopt"; from: MessagePort };
+
+/** What goes from a host handing its index over to the one adopting it. */
+interface Handed {
+  applied: number;
+  image: EngineImage;
+}
 
 export type FromSearchHost =
   /** Hit ids and scores, best first, cut to the limit asked; `total` counts every hit. */
@@ -35,7 +45,9 @@ const PROGRESS_MS = 1000;
 type Step = { drop: IndexedDoc } | { put: IndexedDoc } | { applied: number };
 
 export function createSearchHost(post: (message: FromSearchHost) => void, schedule: (run: () => void) => void) {
-  const engine = new SearchEngine();
+  let engine = new SearchEngine();
+  /** Messages that came while the index was on its way here, in order. */
+  let held: ToSearchHost[] | null = null;
   // Each step is let go of once applied: the texts in it are not kept until the queue ends.
   let queue: (Step | undefined)[] = [];
   let at = 0;
@@ -101,18 +113,51 @@ export function createSearchHost(post: (message: FromSearchHost) => void, schedu
     schedule(work);
   };
 
-  return {
-    receive(message: ToSearchHost) {
-      if (message.kind === "update") {
-        for (const doc of message.drop) queue.push({ drop: doc });
-        for (const doc of message.put) queue.push({ put: doc });
-        queue.push({ applied: message.seq });
-        wake();
-        return;
+  const receive = (message: ToSearchHost): void => {
+    if (held) {
+      held.push(message);
+      return;
+    }
+    if (message.kind === "handover") {
+      // What is still queued goes in first, in one go: the page hands over an idle index.
+      while (at < queue.length) {
+        const step = queue[at]!;
+        queue[at++] = undefined;
+        apply(step);
       }
-      settle();
-      const { hits, total } = engine.top(message.text, message.limit ?? Infinity);
-      post({ kind: "hits", id: message.id, ids: hits.map((h) => h.id), scores: hits.map((h) => h.score), total });
-    },
+      queue = [];
+      at = 0;
+      const handed: Handed = { applied, image: engine.image() };
+      engine = new SearchEngine();
+      unsettled = false;
+      message.to.postMessage(handed, imageBuffers(handed.image));
+      return;
+    }
+    if (message.kind === "adopt") {
+      held = [];
+      const from = message.from;
+      from.onmessage = (event: MessageEvent<Handed>) => {
+        from.close();
+        engine = SearchEngine.fromImage(event.data.image);
+        applied = event.data.applied;
+        post({ kind: "indexed", documents: engine.size, applied, pending: 0 });
+        const waiting = held ?? [];
+        held = null;
+        for (const m of waiting) receive(m);
+      };
+      return;
+    }
+    if (message.kind === "update") {
+      for (const doc of message.drop) queue.push({ drop: doc });
+      for (const doc of message.put) queue.push({ put: doc });
+      queue.push({ applied: message.seq });
+      wake();
+      return;
+    }
+    settle();
+    const { hits, total } = engine.top(message.text, message.limit ?? Infinity);
+    post({ kind: "hits", id: message.id, ids: hits.map((h) => h.id), scores: hits.map((h) => h.score), total });
   };
+
+  return { receive };
 }

@@ -109,6 +109,30 @@ const MERGE_POSTINGS = 1 << 16;
 const IDLE_MERGE_POSTINGS = 1 << 15;
 
 /**
+ * A merged index as plain data: what a structured clone carries to another thread, its
+ * arrays moved with it (`imageBuffers`) rather than copied.
+ */
+export interface EngineImage {
+  /** Document ids by short id. */
+  ids: string[];
+  /** Field length by short id. */
+  lengths: Uint32Array;
+  chars: Uint16Array;
+  start: Uint32Array;
+  postStart: Uint32Array;
+  postDocs: Uint16Array | Uint32Array;
+  postCounts: Uint8Array;
+  bigCounts: Map<number, number>;
+}
+
+/** The buffers of an image, once each, for a transfer list. */
+export function imageBuffers(image: EngineImage): ArrayBuffer[] {
+  const arrays = [image.lengths, image.chars, image.start, image.postStart, image.postDocs, image.postCounts];
+  // Typed arrays made here, never over a shared buffer.
+  return [...new Set(arrays.map((a) => a.buffer as ArrayBuffer))];
+}
+
+/**
  * The index kept up to date entry by entry. `remove` must be given the text the entry
  * was added with. Hits and scores equal those of a fresh MiniSearch build over the same
  * entries; hits of equal score may come in another order, and sums of several matched
@@ -120,7 +144,7 @@ export class SearchEngine {
   #ids: (string | undefined)[] = [];
   #shortIds = new Map<string, number>();
   /** Field length by short id. */
-  #lengths = new Uint32Array(16);
+  #lengths: Uint32Array = new Uint32Array(16);
   #alive = new Uint8Array(16);
   #count = 0;
   /** The mean field length as of the last `settle`. */
@@ -128,9 +152,9 @@ export class SearchEngine {
 
   // The merged part. Its postings' ids are below `#mergedDocs`.
   #terms = SortedTerms.empty;
-  #postStart = new Uint32Array(1);
+  #postStart: Uint32Array = new Uint32Array(1);
   #postDocs: Uint16Array | Uint32Array = new Uint16Array(0);
-  #postCounts = new Uint8Array(0);
+  #postCounts: Uint8Array = new Uint8Array(0);
   #bigCounts = new Map<number, number>();
   #mergedDocs = 0;
   /** By merged term: how many of its postings belong to removed documents. */
@@ -355,6 +379,44 @@ export class SearchEngine {
     this.#postingCount = new Uint32Array(256);
     this.#postingNext = new Int32Array(256);
     this.#recentPostings = 0;
+  }
+
+  /**
+   * The index merged, as an image another engine starts from (`fromImage`). Its arrays are
+   * the engine's own: once they are transferred, this engine is not to be used again.
+   */
+  image(): EngineImage {
+    this.merge();
+    const terms = this.#terms;
+    return {
+      ids: this.#ids as string[],
+      lengths: this.#lengths,
+      chars: terms.chars,
+      start: terms.start,
+      postStart: this.#postStart,
+      postDocs: this.#postDocs,
+      postCounts: this.#postCounts,
+      bigCounts: this.#bigCounts,
+    };
+  }
+
+  /** An engine holding what the image holds, answering as the engine it was taken from. */
+  static fromImage(image: EngineImage): SearchEngine {
+    const engine = new SearchEngine();
+    const live = image.ids.length;
+    engine.#ids = image.ids;
+    engine.#shortIds = new Map(image.ids.map((id, shortId) => [id, shortId]));
+    engine.#lengths = image.lengths;
+    engine.#alive = new Uint8Array(image.lengths.length).fill(1, 0, live);
+    engine.#count = live;
+    engine.#terms = new SortedTerms(image.chars, image.start);
+    engine.#postStart = image.postStart;
+    engine.#postDocs = image.postDocs;
+    engine.#postCounts = image.postCounts;
+    engine.#bigCounts = image.bigCounts;
+    engine.#mergedDocs = live;
+    engine.settle();
+    return engine;
   }
 
   query(text: string): IndexHit[] {

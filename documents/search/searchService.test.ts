@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { buildDoc, type Doc } from "../model/doc";
 import { pick, seededRng } from "../testing/genWorkspace";
-import type { ToSearchHost } from "./searchHost";
+import { createSearchHost, type FromSearchHost, type ToSearchHost } from "./searchHost";
 import { cutText, pairSafeIndex } from "../../ui/shell/cutText";
 import { createSearchService, FEED_AFTER_INPUT_MS, pageSearchPort, searchSnippet, type SearchHit, type SearchPort } from "./searchService";
 
@@ -89,6 +89,47 @@ function countingPort() {
   };
   return { port, sent, fail: () => fail() };
 }
+
+// Ports as a worker's are, in the page: each its own host, the index handed over a channel.
+function renewingPorts(onRenew = () => {}) {
+  const made: { closed: boolean }[] = [];
+  const make = (): SearchPort => {
+    let receive = (_: FromSearchHost) => {};
+    const host = createSearchHost(
+      (message) => setTimeout(() => !me.closed && receive(message), 0),
+      (run) => setTimeout(run, 0),
+    );
+    const me = { closed: false };
+    const channels: MessageChannel[] = [];
+    made.push(me);
+    return {
+      runsIn: "worker",
+      post: (message) => setTimeout(() => !me.closed && host.receive(message), 0),
+      listen(r) {
+        receive = r;
+      },
+      renew() {
+        const next = make();
+        const channel = new MessageChannel();
+        channels.push(channel);
+        setTimeout(() => host.receive({ kind: "handover", to: channel.port1 }), 0);
+        next.post({ kind: "adopt", from: channel.port2 });
+        onRenew();
+        return next;
+      },
+      close() {
+        me.closed = true;
+        for (const c of channels) c.port1.close();
+      },
+    };
+  };
+  return { make, made };
+}
+
+const until = async (test: () => boolean) => {
+  for (let i = 0; i < 500 && !test(); i++) await new Promise((r) => setTimeout(r, 2));
+  expect(test()).toBe(true);
+};
 
 const put = (sent: ToSearchHost[]) => sent.flatMap((m) => (m.kind === "update" ? m.put.map((d) => d.id) : []));
 const dropped = (sent: ToSearchHost[]) => sent.flatMap((m) => (m.kind === "update" ? m.drop.map((d) => d.id) : []));
@@ -256,6 +297,32 @@ describe("search service", () => {
     expect(service.state().runsIn).toBe("page");
     await service.whenIndexed();
     expect(relpaths(await service.query("deployment", docs))).toEqual(["alpha.md"]);
+  });
+
+  it("moves a big index to a fresh port once it is idle, answering alike before, during and after, and ends the old one", async () => {
+    // Asked as soon as the fresh port is there, before it holds the index.
+    let during: Promise<unknown> | null = null;
+    const { make, made } = renewingPorts(() => queueMicrotask(() => (during = answer("trains wagon"))));
+    const service = createSearchService(make, { renewAfter: { chars: 2000, ms: 0 } });
+    const many = Array.from({ length: 60 }, (_, k) => doc(`n${k}.md`, `note ${k} about trains${" and wagons".repeat(k % 7)}\n`));
+    service.reindex(many);
+    await service.whenIndexed();
+    const answer = async (q: string, list = many) => (await service.query(q, list)).map((h) => [h.doc.relpath, h.score]);
+    const before = await answer("trains wagon");
+    expect(before.length).toBeGreaterThan(0);
+    await until(() => during !== null);
+    expect(await during).toEqual(before);
+    await until(() => made[0].closed);
+    expect(made[1].closed).toBe(false);
+    expect(await answer("wagons")).toEqual(await answer("wagons"));
+    const edited = [...many.slice(1), doc("new.md", "wombats ahead\n")];
+    service.reindex(edited);
+    await service.whenIndexed();
+    expect(await answer("wombats", edited)).toEqual([["new.md", expect.any(Number)]]);
+    expect(await answer("note 0", edited)).not.toContainEqual(["n0.md", expect.any(Number)]);
+    expect(service.state()).toMatchObject({ documents: 60, building: false, runsIn: "worker" });
+    // A small change is no reason for another move.
+    expect(made.length).toBe(2);
   });
 
   it("with a limit, answers the first hits of the whole answer, asking again when the list passed drops some", async () => {

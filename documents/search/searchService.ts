@@ -196,6 +196,14 @@ export interface SearchPort {
   post(message: ToSearchHost): void;
   /** Set once, before the first message. */
   listen(receive: (message: FromSearchHost) => void, fail: () => void): void;
+  /**
+   * A port of the same kind that takes this one's index over, or null where none can start.
+   * Messages can go to it at once: it answers them once it holds the index, and reports that
+   * with an `indexed` message; this port is then to be closed.
+   */
+  renew?(): SearchPort | null;
+  /** Ends the port and what it holds. */
+  close?(): void;
 }
 
 /** The index in the page itself, every slice and every answer in its own task. */
@@ -214,17 +222,24 @@ export function pageSearchPort(): SearchPort {
   };
 }
 
-/** The index in a Web Worker (the app's own, or the script at `url`); null where the page cannot start one. */
-export function workerSearchPort(url?: string): SearchPort | null {
+function startWorker(url?: string): Worker | null {
   if (typeof Worker === "undefined") return null;
-  let worker: Worker;
   try {
-    worker = url
+    return url
       ? new Worker(url, { type: "module", name: "search" })
       : new Worker(new URL("./searchWorker.ts", import.meta.url), { type: "module", name: "search" });
   } catch {
     return null;
   }
+}
+
+/** The index in a Web Worker (the app's own, or the script at `url`); null where the page cannot start one. */
+export function workerSearchPort(url?: string): SearchPort | null {
+  const worker = startWorker(url);
+  return worker && portOfWorker(worker, url);
+}
+
+function portOfWorker(worker: Worker, url?: string): SearchPort {
   return {
     runsIn: "worker",
     post: (message) => worker.postMessage(message),
@@ -235,6 +250,19 @@ export function workerSearchPort(url?: string): SearchPort | null {
         fail();
       };
     },
+    // The index goes from worker to worker over a channel of their own, its arrays moved:
+    // the page's thread copies none of it.
+    renew() {
+      const next = startWorker(url);
+      if (!next) return null;
+      const channel = new MessageChannel();
+      const handover: ToSearchHost = { kind: "handover", to: channel.port1 };
+      const adopt: ToSearchHost = { kind: "adopt", from: channel.port2 };
+      worker.postMessage(handover, [channel.port1]);
+      next.postMessage(adopt, [channel.port2]);
+      return portOfWorker(next, url);
+    },
+    close: () => worker.terminate(),
   };
 }
 
@@ -274,11 +302,24 @@ function sinceInput(): number {
   return performance.now() - lastInputAt;
 }
 
+// A worker gives back little of what the texts it took in cost until it ends, and a built
+// index that is only queried runs next to no collection: at 6,000 notes the worker held some
+// 50 MB for an index of 11. Once this much text has gone into one worker and the index is idle,
+// the index moves to a fresh worker and the old one ends.
+export const RENEW_AFTER_CHARS = 4_000_000;
+const RENEW_AFTER_MS = 2000;
+
 export function createSearchService(
   makePort: () => SearchPort = () => workerSearchPort() ?? pageSearchPort(),
-  options: { sinceInput?: () => number } = {},
+  options: { sinceInput?: () => number; renewAfter?: { chars: number; ms: number } } = {},
 ): SearchService {
   const quietFor = options.sinceInput ?? sinceInput;
+  const renewAfter = options.renewAfter ?? { chars: RENEW_AFTER_CHARS, ms: RENEW_AFTER_MS };
+  /** Characters of text sent to the port since it began. */
+  let textSent = 0;
+  /** The port whose index the current one is taking over, until it reports it holds it. */
+  let retiring: SearchPort | null = null;
+  let renewTimer: ReturnType<typeof setTimeout> | null = null;
   let feedTimer: ReturnType<typeof setTimeout> | null = null;
   let port: SearchPort;
   /** What the index has been sent, by relpath. */
@@ -347,6 +388,7 @@ export function createSearchService(
         asked.resolve(message);
       }
       sendNextQuery();
+      renewLater();
       return;
     }
     applied = Math.max(applied, message.applied);
@@ -354,26 +396,63 @@ export function createSearchService(
     state = { documents: message.documents, building: applied < lastSeq, runsIn: port.runsIn };
     for (const l of listeners) l(state);
     settleIdle();
+    renewLater();
   };
 
-  const connect = () => {
-    port = makePort();
-    state = { ...state, runsIn: port.runsIn };
-    port.listen(receive, () => {
-      // The worker died: carry on in the page with everything it was given.
-      port = pageSearchPort();
-      state = { ...state, runsIn: port.runsIn };
-      port.listen(receive, () => {});
-      outbox = [];
-      unapplied = [];
-      queueDocs([], [...sent.values()]);
-      if (inFlight) {
-        waiting.unshift(inFlight);
-        inFlight = null;
-      }
-      sendNextQuery();
-    });
+  const idleNow = () => !state.building && outbox.length === 0 && unapplied.length === 0 && !inFlight && waiting.length === 0;
+
+  const renewLater = () => {
+    if (renewTimer !== null || retiring || textSent < renewAfter.chars || !port.renew) return;
+    renewTimer = setTimeout(() => {
+      renewTimer = null;
+      // Busy: the next answer or report looks again.
+      if (retiring || !idleNow()) return;
+      const old = port;
+      const next = old.renew?.() ?? null;
+      textSent = 0;
+      if (!next) return;
+      retiring = old;
+      attach(next);
+    }, renewAfter.ms);
   };
+
+  const attach = (p: SearchPort) => {
+    port = p;
+    state = { ...state, runsIn: p.runsIn };
+    p.listen(
+      (message) => {
+        // The last reports of a port taken over are not the index's any more.
+        if (p !== port) return;
+        if (retiring && message.kind === "indexed") {
+          retiring.close?.();
+          retiring = null;
+        }
+        receive(message);
+      },
+      () => {
+        if (p === port || p === retiring) lost();
+      },
+    );
+  };
+
+  // The worker died: carry on in the page with everything it was given.
+  const lost = () => {
+    for (const p of [port, retiring]) p?.close?.();
+    retiring = null;
+    port = pageSearchPort();
+    state = { ...state, runsIn: port.runsIn };
+    port.listen(receive, () => {});
+    outbox = [];
+    unapplied = [];
+    queueDocs([], [...sent.values()]);
+    if (inFlight) {
+      waiting.unshift(inFlight);
+      inFlight = null;
+    }
+    sendNextQuery();
+  };
+
+  const connect = () => attach(makePort());
 
   const indexed = (doc: Doc): IndexedDoc => ({ id: doc.relpath, title: doc.title, raw: doc.raw });
 
@@ -408,6 +487,7 @@ export function createSearchService(
       }
       message[list].push(indexed(doc));
       chars += doc.raw.length;
+      if (list === "put") textSent += doc.raw.length;
     };
     for (const doc of drop) add("drop", doc);
     for (const doc of put) add("put", doc);

@@ -92,4 +92,29 @@ describe("a workspace of 1,500 notes", () => {
     assert.equal(await browser.execute(drawnAgain, "shell"), 0, "the workspace shell was drawn again on a keystroke");
     assert.equal(await browser.execute(drawnAgain, "library"), 0, "a library row was drawn again on a keystroke");
   });
+
+  it("the palette answers from the index once it has moved to a fresh worker, and the index takes in a new note", async () => {
+    const { browser } = app;
+    await browser.keys(["Escape"]);
+    await browser.keys(["Control", "k"]);
+    await until(browser, () => document.querySelector(".pal-list")?.getAttribute("data-index") === "ready", "the index was not built", 120_000);
+    await browser.keys(["Escape"]);
+    // A workspace this size moves its index to a fresh worker a couple of seconds after it is built.
+    await browser.pause(4000);
+    writeFileSync(join(ws, "vortex.md"), "# Vortex\n\nA quiverwort grows here.\n");
+    await browser.keys(["Control", "k"]);
+    await until(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus", 10_000);
+    // Letters that never repeat: the driver can drop a repeated key.
+    await browser.keys("quiverwort".split(""));
+    await until(
+      browser,
+      () =>
+        document.querySelector(".pal-list")?.getAttribute("data-answered") === "quiverwort" &&
+        [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "vortex.md"),
+      "the palette did not find the new note by a word of its body",
+      60_000,
+    );
+    assert.equal(await browser.execute(() => document.querySelector(".pal-list").getAttribute("data-index-in")), "worker");
+    await browser.keys(["Escape"]);
+  });
 });

@@ -207,6 +207,12 @@ async function runLoad(
   };
 
   services.files?.reopened(path);
+  // The folders come from the listing's own walk where the service can; a second walk beside it
+  // doubles the round trips to the host while the listing waits on them. The listing asks for
+  // the workspace's file scope itself, so it starts beside the grant the other reads wait for
+  // rather than a round trip after it.
+  const { listDocsAndFolders } = services.docs;
+  const bothRead = listDocsAndFolders ? settled(() => listDocsAndFolders.call(services.docs, path)) : null;
   // Every read below needs the workspace in the file scope.
   try {
     await services.docs.allowWorkspace?.(path);
@@ -226,10 +232,6 @@ async function runLoad(
     ["bugfixes", stores.bugfixes],
     ["designs", stores.designs],
   ] as const;
-  // The folders come from the listing's own walk where the service can; a second walk beside it
-  // doubles the round trips to the host while the listing waits on them.
-  const { listDocsAndFolders } = services.docs;
-  const bothRead = listDocsAndFolders ? settled(() => listDocsAndFolders.call(services.docs, path)) : null;
   const docsRead = bothRead ? bothRead.then((r) => (r.ok ? { ok: true as const, value: r.value.docs } : r)) : settled(() => services.docs.listDocs(path));
   const foldersRead = bothRead ? bothRead.then((r) => (r.ok ? { ok: true as const, value: r.value.folders } : r)) : settled(() => services.docs.listFolders(path));
   const promptsRead = settled(() => services.prompts.loadPrompts(path));
