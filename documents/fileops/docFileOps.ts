@@ -295,7 +295,11 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       const shown = folder || "root";
       const kept = list.filter((doc) => folderOf(doc.relpath) !== folder);
       if (kept.length === 0) return;
-      const clashes = kept.filter((doc) => has(under(folder, doc.name)));
+      // One pass over the list for every target, rather than one per moved document.
+      const targets = new Set(kept.map((doc) => under(folder, doc.name)));
+      const taken = new Set<string>();
+      for (const doc of docsStore.getState().docs) if (targets.has(doc.relpath)) taken.add(doc.relpath);
+      const clashes = taken.size === 0 ? [] : kept.filter((doc) => taken.has(under(folder, doc.name)));
       if (clashes.length > 0) return toast.error(`Already in ${shown}: ${clashes.map((doc) => doc.name).join(", ")}.`);
       const moves: DocMove[] = [];
       let failed = 0;
