@@ -89,6 +89,17 @@ function libraryEntries(byType: boolean, groups: LibraryGroups, collapsed: Reado
   return entries;
 }
 
+/**
+ * `selection` without the relpaths that are not among `docs`; the same set when none left. Looks
+ * each document up in the selection, so no set of every relpath is made.
+ */
+export function withoutGone(selection: ReadonlySet<string>, docs: readonly Doc[]): ReadonlySet<string> {
+  if (selection.size === 0) return selection;
+  const present = new Set<string>();
+  for (const doc of docs) if (selection.has(doc.relpath)) present.add(doc.relpath);
+  return present.size === selection.size ? selection : new Set([...selection].filter((p) => present.has(p)));
+}
+
 /** The drag label: what moves and, over the list, where to. */
 export function ghostText(docName: string, count: number, over: string | null): string {
   const what = count > 0 ? `${count} documents` : docName;
@@ -132,7 +143,17 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   );
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const [docsCollapsed, setDocsCollapsed] = useState(false);
-  const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
+  const [ticked, setSelection] = useState<ReadonlySet<string>>(new Set());
+  // Relpaths that left the product's documents leave the selection in the same render that
+  // draws the list without them: a bulk move's arrivals are drawn once, not again by an effect.
+  const prunedFor = useRef(lists.productDocs);
+  let selection = ticked;
+  if (prunedFor.current !== lists.productDocs) {
+    selection = withoutGone(ticked, lists.productDocs);
+    // A state set while rendering: React draws this body again before anything is shown.
+    if (selection !== ticked) setSelection(selection);
+    else prunedFor.current = lists.productDocs;
+  }
   const [ghost, setGhost] = useState<Ghost | null>(null);
   const press = useRef<Press | null>(null);
   const dragging = useRef(false);
@@ -157,16 +178,6 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
     });
   };
   const selectedCount = (doc: Doc) => (selection.has(doc.relpath) && selection.size > 1 ? selection.size : 0);
-
-  // Relpaths that left the product's documents leave the selection.
-  useEffect(() => {
-    setSelection((sel) => {
-      if (sel.size === 0) return sel;
-      const keep = new Set(lists.productDocs.map((d) => d.relpath));
-      const next = new Set([...sel].filter((p) => keep.has(p)));
-      return next.size === sel.size ? sel : next;
-    });
-  }, [lists.productDocs]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
