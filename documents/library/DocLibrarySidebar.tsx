@@ -1,6 +1,6 @@
 // The library: the active product's documents, pinned and grouped by type or folder, opened,
 // selected and dragged into folders here. Every change goes through the shell's handlers.
-import { memo, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { memo, useDeferredValue, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { Release } from "./releases";
 import type { Product } from "../sync/connectedFolders";
 import { DocTypeSwatch } from "../../ui/shell/icons";
@@ -133,7 +133,11 @@ const localOrigin = (relpath: string): DocOrigin => ({ kind: "local", dir: folde
 export const DocLibrarySidebar = memo(DocLibrarySidebarView);
 
 function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
-  const { docs, folders, products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
+  const { products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
+  // The list follows its documents and folders a moment after the rest of the shell, in a render
+  // that React works through in slices between the page's other tasks: hundreds of documents
+  // arriving at once (a bulk move) then never hold the page in one task with the shell's redraw.
+  const { docs, folders } = useDeferredValue(useMemo(() => ({ docs: props.docs, folders: props.folders }), [props.docs, props.folders]));
   const byType = props.grouping === "type";
   const activeProduct = products.find((p) => p.id === activeProductId) ?? null;
   const lastLists = useRef<LibraryLists | null>(null);
@@ -163,18 +167,21 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const visibleSelected = () => lists.visible.filter((d) => selection.has(d.relpath));
 
   // A bulk move under way: the bar stays and says how far it is, however the selection changes
-  // as the documents leave their old relpaths. Only its progress line redraws as the move goes.
-  const [moving, setMoving] = useState<MoveFeed | null>(null);
+  // as the documents leave their old relpaths, until the list drawn shows where they went. Only
+  // its progress line redraws as the move goes.
+  const [move, setMove] = useState<{ feed: MoveFeed; ended: boolean } | null>(null);
+  const drawnUpToDate = docs === props.docs && folders === props.folders;
+  const moving = move && !(move.ended && drawnUpToDate) ? move.feed : null;
   const movingNow = useRef(false);
   const bulkMove = (list: Doc[], folder: string) => {
     if (movingNow.current) return;
     movingNow.current = true;
     const feed = moveFeed(list.length);
-    setMoving(feed);
+    setMove({ feed, ended: false });
     void Promise.resolve(props.onBulkMove(list, folder, (done, total) => feed.report(done, total))).finally(() => {
       feed.end();
       movingNow.current = false;
-      setMoving(null);
+      setMove({ feed, ended: true });
     });
   };
   const selectedCount = (doc: Doc) => (selection.has(doc.relpath) && selection.size > 1 ? selection.size : 0);
