@@ -110,6 +110,8 @@ async function inTurn<T>(items: readonly T[], width: number, work: (item: T) => 
   await Promise.all(Array.from({ length: Math.min(width, items.length) }, lane));
 }
 
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 function text(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
@@ -305,6 +307,9 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       let failed = 0;
       let total = 0;
       try {
+        // The press that asked for the move ends here, so what it drew (the library's progress
+        // bar) is shown before the save of pending edits and the first files are asked for.
+        await nextTask();
         await flush(kept.map((doc) => doc.relpath));
         // The files move a few at a time; the list, the references and the folders change once
         // for the whole batch, so the cost of a move does not grow with the workspace.
