@@ -134,10 +134,18 @@ export const DocLibrarySidebar = memo(DocLibrarySidebarView);
 
 function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const { products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
-  // The list follows its documents and folders a moment after the rest of the shell, in a render
-  // that React works through in slices between the page's other tasks: hundreds of documents
-  // arriving at once (a bulk move) then never hold the page in one task with the shell's redraw.
-  const { docs, folders } = useDeferredValue(useMemo(() => ({ docs: props.docs, folders: props.folders }), [props.docs, props.folders]));
+  const listed = useMemo(() => ({ docs: props.docs, folders: props.folders }), [props.docs, props.folders]);
+  const deferred = useDeferredValue(listed);
+  // A bulk move under way: the bar stays and says how far it is, however the selection changes
+  // as the documents leave their old relpaths, until the list drawn shows where they went. Only
+  // its progress line redraws as the move goes.
+  const [move, setMove] = useState<{ feed: MoveFeed; ended: boolean } | null>(null);
+  const moving = move && !(move.ended && deferred === listed) ? move.feed : null;
+  // While the bar is up, the list follows its documents a moment after the rest of the shell, in
+  // a render that React works through in slices between the page's other tasks: the hundreds of
+  // documents a bulk move lands at once then never hold the page in one task with the shell's
+  // redraw. Otherwise (a listing as the workspace opens) it draws each change as it comes.
+  const { docs, folders } = moving ? deferred : listed;
   const byType = props.grouping === "type";
   const activeProduct = products.find((p) => p.id === activeProductId) ?? null;
   const lastLists = useRef<LibraryLists | null>(null);
@@ -166,12 +174,6 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   // Worked out when the bar's buttons are pressed: a tick draws no pass over every document.
   const visibleSelected = () => lists.visible.filter((d) => selection.has(d.relpath));
 
-  // A bulk move under way: the bar stays and says how far it is, however the selection changes
-  // as the documents leave their old relpaths, until the list drawn shows where they went. Only
-  // its progress line redraws as the move goes.
-  const [move, setMove] = useState<{ feed: MoveFeed; ended: boolean } | null>(null);
-  const drawnUpToDate = docs === props.docs && folders === props.folders;
-  const moving = move && !(move.ended && drawnUpToDate) ? move.feed : null;
   const movingNow = useRef(false);
   const bulkMove = (list: Doc[], folder: string) => {
     if (movingNow.current) return;
