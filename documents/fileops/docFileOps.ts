@@ -110,6 +110,8 @@ async function inTurn<T>(items: readonly T[], width: number, work: (item: T) => 
   await Promise.all(Array.from({ length: Math.min(width, items.length) }, lane));
 }
 
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 function text(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
@@ -295,12 +297,19 @@ export function createDocFileOps(deps: DocFileOpsDeps): DocFileOps {
       const shown = folder || "root";
       const kept = list.filter((doc) => folderOf(doc.relpath) !== folder);
       if (kept.length === 0) return;
-      const clashes = kept.filter((doc) => has(under(folder, doc.name)));
+      // One pass over the list for every target, rather than one per moved document.
+      const targets = new Set(kept.map((doc) => under(folder, doc.name)));
+      const taken = new Set<string>();
+      for (const doc of docsStore.getState().docs) if (targets.has(doc.relpath)) taken.add(doc.relpath);
+      const clashes = taken.size === 0 ? [] : kept.filter((doc) => taken.has(under(folder, doc.name)));
       if (clashes.length > 0) return toast.error(`Already in ${shown}: ${clashes.map((doc) => doc.name).join(", ")}.`);
       const moves: DocMove[] = [];
       let failed = 0;
       let total = 0;
       try {
+        // The press that asked for the move ends here, so what it drew (the library's progress
+        // bar) is shown before the save of pending edits and the first files are asked for.
+        await nextTask();
         await flush(kept.map((doc) => doc.relpath));
         // The files move a few at a time; the list, the references and the folders change once
         // for the whole batch, so the cost of a move does not grow with the workspace.

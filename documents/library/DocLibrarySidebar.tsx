@@ -1,6 +1,6 @@
 // The library: the active product's documents, pinned and grouped by type or folder, opened,
 // selected and dragged into folders here. Every change goes through the shell's handlers.
-import { memo, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { memo, useDeferredValue, useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { Release } from "./releases";
 import type { Product } from "../sync/connectedFolders";
 import { DocTypeSwatch } from "../../ui/shell/icons";
@@ -89,6 +89,17 @@ function libraryEntries(byType: boolean, groups: LibraryGroups, collapsed: Reado
   return entries;
 }
 
+/**
+ * `selection` without the relpaths that are not among `docs`; the same set when none left. Looks
+ * each document up in the selection, so no set of every relpath is made.
+ */
+export function withoutGone(selection: ReadonlySet<string>, docs: readonly Doc[]): ReadonlySet<string> {
+  if (selection.size === 0) return selection;
+  const present = new Set<string>();
+  for (const doc of docs) if (selection.has(doc.relpath)) present.add(doc.relpath);
+  return present.size === selection.size ? selection : new Set([...selection].filter((p) => present.has(p)));
+}
+
 /** The drag label: what moves and, over the list, where to. */
 export function ghostText(docName: string, count: number, over: string | null): string {
   const what = count > 0 ? `${count} documents` : docName;
@@ -122,7 +133,19 @@ const localOrigin = (relpath: string): DocOrigin => ({ kind: "local", dir: folde
 export const DocLibrarySidebar = memo(DocLibrarySidebarView);
 
 function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
-  const { docs, folders, products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
+  const { products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
+  const listed = useMemo(() => ({ docs: props.docs, folders: props.folders }), [props.docs, props.folders]);
+  const deferred = useDeferredValue(listed);
+  // A bulk move under way: the bar stays and says how far it is, however the selection changes
+  // as the documents leave their old relpaths, until the list drawn shows where they went. Only
+  // its progress line redraws as the move goes.
+  const [move, setMove] = useState<{ feed: MoveFeed; ended: boolean } | null>(null);
+  const moving = move && !(move.ended && deferred === listed) ? move.feed : null;
+  // While the bar is up, the list follows its documents a moment after the rest of the shell, in
+  // a render that React works through in slices between the page's other tasks: the hundreds of
+  // documents a bulk move lands at once then never hold the page in one task with the shell's
+  // redraw. Otherwise (a listing as the workspace opens) it draws each change as it comes.
+  const { docs, folders } = moving ? deferred : listed;
   const byType = props.grouping === "type";
   const activeProduct = products.find((p) => p.id === activeProductId) ?? null;
   const lastLists = useRef<LibraryLists | null>(null);
@@ -132,7 +155,17 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   );
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const [docsCollapsed, setDocsCollapsed] = useState(false);
-  const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
+  const [ticked, setSelection] = useState<ReadonlySet<string>>(new Set());
+  // Relpaths that left the product's documents leave the selection in the same render that
+  // draws the list without them: a bulk move's arrivals are drawn once, not again by an effect.
+  const prunedFor = useRef(lists.productDocs);
+  let selection = ticked;
+  if (prunedFor.current !== lists.productDocs) {
+    selection = withoutGone(ticked, lists.productDocs);
+    // A state set while rendering: React draws this body again before anything is shown.
+    if (selection !== ticked) setSelection(selection);
+    else prunedFor.current = lists.productDocs;
+  }
   const [ghost, setGhost] = useState<Ghost | null>(null);
   const press = useRef<Press | null>(null);
   const dragging = useRef(false);
@@ -141,32 +174,19 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   // Worked out when the bar's buttons are pressed: a tick draws no pass over every document.
   const visibleSelected = () => lists.visible.filter((d) => selection.has(d.relpath));
 
-  // A bulk move under way: the bar stays and says how far it is, however the selection changes
-  // as the documents leave their old relpaths. Only its progress line redraws as the move goes.
-  const [moving, setMoving] = useState<MoveFeed | null>(null);
   const movingNow = useRef(false);
   const bulkMove = (list: Doc[], folder: string) => {
     if (movingNow.current) return;
     movingNow.current = true;
     const feed = moveFeed(list.length);
-    setMoving(feed);
+    setMove({ feed, ended: false });
     void Promise.resolve(props.onBulkMove(list, folder, (done, total) => feed.report(done, total))).finally(() => {
       feed.end();
       movingNow.current = false;
-      setMoving(null);
+      setMove({ feed, ended: true });
     });
   };
   const selectedCount = (doc: Doc) => (selection.has(doc.relpath) && selection.size > 1 ? selection.size : 0);
-
-  // Relpaths that left the product's documents leave the selection.
-  useEffect(() => {
-    setSelection((sel) => {
-      if (sel.size === 0) return sel;
-      const keep = new Set(lists.productDocs.map((d) => d.relpath));
-      const next = new Set([...sel].filter((p) => keep.has(p)));
-      return next.size === sel.size ? sel : next;
-    });
-  }, [lists.productDocs]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {

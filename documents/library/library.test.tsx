@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { Product, Release } from "../../planning";
 import { buildDoc, type Doc } from "../model/doc";
-import { DocLibrarySidebar, ghostText, MOVE_PROGRESS_MS, moveFeed, type DocLibrarySidebarProps, type MoveCount } from "./DocLibrarySidebar";
+import { DocLibrarySidebar, ghostText, MOVE_PROGRESS_MS, moveFeed, withoutGone, type DocLibrarySidebarProps, type MoveCount } from "./DocLibrarySidebar";
 import { buildFolderTree, flattenFolderSections, groupDocsByType, libraryLists } from "./grouping";
 import { docOriginLabel, type DocOrigin } from "./origin";
 
@@ -155,6 +155,19 @@ describe("DocLibrarySidebar", () => {
     expect(screen.queryByRole("status")).toBeNull();
     expect(container.querySelector(".lib-bulk")!.textContent).toContain("1 selected");
     expect(onBulkMove).toHaveBeenCalledTimes(1);
+  });
+
+  // The selection is pruned while the list renders: a new set when nothing left would render for ever.
+  it.each([
+    ["nothing ticked", [], ["a.md"], []],
+    ["nothing gone", ["b.md", "a.md"], ["a.md", "b.md", "c.md"], ["b.md", "a.md"]],
+    ["some gone, in ticking order", ["c.md", "a.md", "b.md"], ["b.md", "c.md"], ["c.md", "b.md"]],
+    ["all gone", ["a.md"], ["notes/a.md"], []],
+  ])("keeps of a selection what is still listed: %s", (_case, ticked, listed, kept) => {
+    const selection = new Set(ticked);
+    const next = withoutGone(selection, listed.map((p) => doc(p)));
+    expect([...next]).toEqual(kept);
+    expect(next === selection).toBe(kept.length === ticked.length);
   });
 
   it("redraws a move's progress a few times a second, however often it is told, and ends on the last count", () => {
