@@ -97,7 +97,7 @@ export {
   updateFolder,
 } from "./sync/connectedFolders";
 
-export { productDocsOf } from "./library/grouping";
+export { orderNamesAhead, productDocsOf } from "./library/grouping";
 export type { Release, ReleaseItem, ReleaseStatus } from "./library/releases";
 export {
   compareVersions,

@@ -88,6 +88,14 @@ function rankBetween(at: number, equal: boolean): number | null {
   return r > ranks[at - 1] && r < ranks[at] ? r : null;
 }
 
+/**
+ * Places the names of documents and folders about to be listed in the collation order, so the
+ * library's first drawing of them sorts by numbers.
+ */
+export function orderNamesAhead(relpaths: readonly string[]): void {
+  rankNames(relpaths.map((relpath) => relpath.slice(relpath.lastIndexOf("/") + 1)));
+}
+
 /** A copy sorted by name in the user's collation; equal names keep their order. */
 export function sortDocsByName<T extends { name: string }>(docs: readonly T[]): T[] {
   const rank = rankNames(docs.map((d) => d.name));

@@ -133,6 +133,25 @@ describe("listing", () => {
     expect(warnings.filter((w) => w.includes("the host went away"))).toHaveLength(151);
   });
 
+  it("tells the walked relpaths while the host still reads the texts", async () => {
+    const { host } = setup({ "/ws/b.md": "B", "/ws/a/c.md": "C", "/ws/a/deep/d.md": "D" });
+    const { fs, watcher } = portsFromHost(host);
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const service = new DocsService({
+      fs: { ...fs, readTextFiles: async (paths) => (await held, Promise.all(paths.map((path) => fs.readTextFile(path)))) },
+      watcher,
+    });
+    const told: Array<{ docs: readonly string[]; folders: readonly string[] }> = [];
+    const listing = service.listDocsAndFolders(WS, { walked: (docs, folders) => told.push({ docs, folders }) });
+    await vi.waitFor(() => expect(told).toHaveLength(1));
+    const [walked] = told;
+    release();
+    const listed = await listing;
+    expect(walked.docs).toEqual(listed.docs.map((doc) => doc.relpath));
+    expect([...walked.folders].sort()).toEqual(listed.folders);
+  });
+
   it("fails when the workspace folder itself cannot be listed", async () => {
     const { host, service } = setup({ "/ws/a.md": "" });
     host.unreadable.add("/ws");

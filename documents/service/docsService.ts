@@ -225,8 +225,11 @@ export class DocsService {
     return (await this.listDocsAndFolders(workspacePath)).docs;
   }
 
-  /** `listDocs` and `listFolders` from one walk of the tree. */
-  async listDocsAndFolders(workspacePath: string): Promise<{ docs: Doc[]; folders: string[] }> {
+  /**
+   * `listDocs` and `listFolders` from one walk of the tree. `walked` is told every document's
+   * and folder's relpath once the walk has ended, while the host reads the texts.
+   */
+  async listDocsAndFolders(workspacePath: string, options: { walked?(docs: readonly string[], folders: readonly string[]): void } = {}): Promise<{ docs: Doc[]; folders: string[] }> {
     await this.grant(workspacePath);
     // The walk passes over the sidecar folder, so its ignore file is seeded beside it rather
     // than a round trip or three before it.
@@ -244,30 +247,44 @@ export class DocsService {
       },
       (message) => this.warn(message),
     );
-    const [texts] = await Promise.all([this.readAll(paths), seeded]);
+    // Each batch's documents are built as it arrives, while the host reads the next ones.
+    const reading = this.readAll(paths, (stored, path) => buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw: this.forms.read(pathKey(path), stored) }));
+    options.walked?.(
+      paths.map((path) => workspaceRelpath(workspacePath, path)),
+      folders,
+    );
+    const [read] = await Promise.all([reading, seeded]);
     const docs: Doc[] = [];
-    texts.forEach((stored, i) => {
-      const path = paths[i];
-      if (stored instanceof Error) this.warn(`Skipped unreadable document ${path}: ${errorText(stored)}`);
-      else docs.push(buildDoc({ path, relpath: workspaceRelpath(workspacePath, path), raw: this.forms.read(pathKey(path), stored) }));
+    read.forEach((doc, i) => {
+      if (doc instanceof Error) this.warn(`Skipped unreadable document ${paths[i]}: ${errorText(doc)}`);
+      else docs.push(doc);
     });
     return { docs, folders: folders.sort(new Intl.Collator().compare) };
   }
 
   /**
-   * The texts of many files in the paths' order (byte-order marks kept), an unreadable one as its Error. Each call is
-   * a round trip to the host, so several stay in flight, and a host that reads lists of files
-   * gets them a batch at a time: a round trip costs more than reading a small file.
+   * `take` of the text of each of many files (byte-order marks kept), in the paths' order, an
+   * unreadable one as its Error. Each call is a round trip to the host, so several stay in
+   * flight, and a host that reads lists of files gets them a batch at a time: a round trip costs
+   * more than reading a small file. Each text is taken as its reply arrives.
    */
-  private async readAll(paths: readonly string[]): Promise<Array<string | Error>> {
+  private async readAll<R>(paths: readonly string[], take: (text: string, path: string) => R): Promise<Array<R | Error>> {
     const asError = (error: unknown) => (error instanceof Error ? error : new Error(errorText(error)));
     const { fs } = this;
     if (!fs.readTextFiles) {
-      return inFlight(paths, (path) => fs.readTextFile(path, { keepMark: true }).catch(asError));
+      return inFlight(paths, (path) => fs.readTextFile(path, { keepMark: true }).then((text) => take(text, path), asError));
     }
     const batches: string[][] = [];
     for (let i = 0; i < paths.length; i += READ_BATCH) batches.push(paths.slice(i, i + READ_BATCH));
-    const read = await inFlight(batches, (batch) => fs.readTextFiles!(batch, { keepMark: true }).catch((error) => batch.map(() => asError(error))), BATCHES_IN_FLIGHT);
+    const read = await inFlight(
+      batches,
+      (batch) =>
+        fs.readTextFiles!(batch, { keepMark: true }).then(
+          (texts) => texts.map((text, i) => (text instanceof Error ? text : take(text, batch[i]))),
+          (error) => batch.map(() => asError(error)),
+        ),
+      BATCHES_IN_FLIGHT,
+    );
     return read.flat();
   }
 

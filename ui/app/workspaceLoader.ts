@@ -8,7 +8,7 @@
 import type { PromptCard, PromptCardStore, RunRecord, RunRecordStore } from "../../ai";
 import type { DesignPack } from "../../designs";
 import type { Idea } from "../../overviews";
-import type { Doc, DocWatchEvent, DocsService, DocsStoreApi, StopWatch, TrashStoreApi } from "../../documents";
+import { orderNamesAhead, type Doc, type DocWatchEvent, type DocsService, type DocsStoreApi, type StopWatch, type TrashStoreApi } from "../../documents";
 import {
   fillProductId,
   fixRootProductDocRoot,
@@ -212,7 +212,11 @@ async function runLoad(
   // the workspace's file scope itself, so it starts beside the grant the other reads wait for
   // rather than a round trip after it.
   const { listDocsAndFolders } = services.docs;
-  const bothRead = listDocsAndFolders ? settled(() => listDocsAndFolders.call(services.docs, path)) : null;
+  // The library sorts the names as soon as they are known, while the host reads the texts.
+  const walked = (docs: readonly string[], folders: readonly string[]) => {
+    if (!isSuperseded()) orderNamesAhead([...docs, ...folders]);
+  };
+  const bothRead = listDocsAndFolders ? settled(() => listDocsAndFolders.call(services.docs, path, { walked })) : null;
   // Every read below needs the workspace in the file scope.
   try {
     await services.docs.allowWorkspace?.(path);
