@@ -1,6 +1,6 @@
 import { defineConfig } from "vite";
 import { resolve } from "node:path";
-import { tokenRanks } from "./tools/tokenRanks";
+import { tokenRanks } from "./tools/tokenRanks.js";
 
 // Two pages: the app page of every window and the page loaded into the design preview
 // frame. The host serves the output from its embedded table under its own scheme, so every

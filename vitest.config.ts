@@ -1,5 +1,5 @@
 import { defineConfig } from "vitest/config";
-import { tokenRanks } from "./tools/tokenRanks";
+import { tokenRanks } from "./tools/tokenRanks.js";
 
 // Unit tests sit beside their modules in every UI folder. A test that needs a DOM
 // says so with a `// @vitest-environment jsdom` line at its top.
