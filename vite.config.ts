@@ -1,5 +1,6 @@
 import { defineConfig } from "vite";
 import { resolve } from "node:path";
+import { tokenRanks } from "./tools/tokenRanks.js";
 
 // Two pages: the app page of every window and the page loaded into the design preview
 // frame. The host serves the output from its embedded table under its own scheme, so every
@@ -7,6 +8,7 @@ import { resolve } from "node:path";
 export default defineConfig({
   base: "/",
   esbuild: { jsx: "automatic" },
+  plugins: [tokenRanks()],
   build: {
     outDir: "dist",
     emptyOutDir: true,

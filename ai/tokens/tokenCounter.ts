@@ -20,15 +20,15 @@ let failed = false;
 const settledListeners = new Set<() => void>();
 
 /**
- * Loads the encoding's tables, a few megabytes in a chunk of their own, and builds the
+ * Loads the encoding's tables, a few megabytes in a JSON file of their own, and builds the
  * encoder once: a second or so of the page's thread, and short-lived objects that a page left
  * alone keeps until its collector next runs, so the window starts it only when a view first
  * counts; tests and benchmarks await it before counting. A failed load may
  * be tried again, and a released encoder is built again the same way.
  */
 export function loadTokenEncoder(): Promise<void> {
-  loading ??= import("gpt-tokenizer/bpeRanks/o200k_base").then(
-    ({ default: ranks }) => {
+  loading ??= import("virtual:token-ranks").then(({ default: loadRanks }) => loadRanks()).then(
+    (ranks) => {
       encoder ??= GptEncoding.getEncodingApi("o200k_base", () => ranks);
       failed = false;
       settledListeners.forEach((l) => l());

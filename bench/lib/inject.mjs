@@ -13,6 +13,8 @@ export async function bundleEntry(entry) {
     root: ROOT,
     logLevel: "error",
     esbuild: { jsx: "automatic" },
+    // One script holds everything: the token ranks come from their module, not a file beside it.
+    resolve: { alias: { "virtual:token-ranks": resolve(ROOT, "ai/tokens/ranksModule.ts") } },
     define: { "process.env.NODE_ENV": JSON.stringify("production") },
     build: {
       write: false,
