@@ -29,6 +29,7 @@
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_PROFILE=1 BENCH_HEAP=1 instead prints, at each settled Pss, WebKit's split of the
 //   memory and the biggest holders of the page's and workers' heaps (BENCH_HEAP=<folder> keeps them).
+//   BENCH_KEY_TIMES=1 prints each round's key times in both workspaces (p50/p90/p95/max, then in order).
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session, compose, move,
 //   rename) measures only those steps after the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
@@ -581,6 +582,11 @@ try {
     const mb = (b) => (b / 1e6).toFixed(0);
     const parts = [`open ${r.open} ms (listing ${r.listing.toFixed(0)} ms; every note listed at ${r.openEnds.listed} ms, global.json at ${r.openEnds.written} ms)`, `Pss ${mb(r.pssEmpty)} -> ${mb(r.pssIdle)} MB (settled after ${(r.settleMs / 1000).toFixed(0)} s)`];
     if (r.burst !== undefined) parts.push(`open note ${r.openDoc.toFixed(0)} ms, split ${r.split.toFixed(0)} ms, keys p95 ${p95(r.bigKeys).toFixed(1)} / ${p95(r.smallKeys).toFixed(1)} ms, burst ${r.burst} ms`);
+    // The key times themselves, to tell a slower key from a single late one at the tail.
+    if (process.env.BENCH_KEY_TIMES && r.bigKeys && r.smallKeys) {
+      const spread = (keys) => [0.5, 0.9, 0.95, 1].map((q) => [...keys].sort((a, b) => a - b)[Math.min(keys.length - 1, Math.floor(keys.length * q))].toFixed(0)).join("/");
+      console.log(`${label}: key ms p50/p90/p95/max ${spread(r.bigKeys)} against ten notes ${spread(r.smallKeys)}; in order ${r.bigKeys.map((t) => t.toFixed(0)).join(" ")} against ${r.smallKeys.map((t) => t.toFixed(0)).join(" ")}`);
+    }
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
     if (r.note) parts.push(`big note ${Object.entries(r.note).map(([k, v]) => `${k} ${v.toFixed(0)} / ${r.smallNote[k].toFixed(0)}`).join(", ")} ms`);

@@ -16,10 +16,24 @@ export interface LinkIndex {
   position(target: string): number;
 }
 
-function firstPositions(docs: readonly Doc[], key: (doc: Doc) => string): Map<string, number> {
+/** The three keys a document is found by: its path, its file name and its title. */
+type KeyKind = 0 | 1 | 2;
+
+function keyOf(doc: Doc, kind: KeyKind): string {
+  return kind === 0 ? normalizeLinkTarget(doc.relpath) : kind === 1 ? normalizeLinkTarget(doc.name) : doc.title.toLowerCase();
+}
+
+/** A `LinkIndex` and the first list position of each key of each kind, which derived indexes read. */
+interface Index extends LinkIndex {
+  first(kind: KeyKind, key: string): number | undefined;
+  /** How many moves stand between this index and one built from its whole list. */
+  depth: number;
+}
+
+function firstPositions(docs: readonly Doc[], kind: KeyKind): Map<string, number> {
   const map = new Map<string, number>();
   docs.forEach((doc, i) => {
-    const k = key(doc);
+    const k = keyOf(doc, kind);
     if (!map.has(k)) map.set(k, i);
   });
   return map;
@@ -30,27 +44,87 @@ function smallest(a: number | undefined, b: number | undefined): number | undefi
   return b === undefined || a < b ? a : b;
 }
 
-function buildIndex(docs: readonly Doc[], signature: string): LinkIndex {
-  const byPath = firstPositions(docs, (d) => normalizeLinkTarget(d.relpath));
-  const byName = firstPositions(docs, (d) => normalizeLinkTarget(d.name));
-  const byTitle = firstPositions(docs, (d) => d.title.toLowerCase());
+/** `first` answered per target: the smallest position over the four tests, worked out once per target. */
+function indexOver(signature: () => string, depth: number, first: Index["first"]): Index {
   // Documents link to the same few targets over and over; each is worked out once.
   const known = new Map<string, number>();
+  let kept: string | null = null;
   return {
-    signature,
+    get signature() {
+      return (kept ??= signature());
+    },
+    depth,
+    first,
     position(target) {
       let at = known.get(target);
       if (at === undefined) {
         const keys = targetKeys(target);
-        let best = smallest(byPath.get(keys.whole), byName.get(keys.whole));
-        best = smallest(best, byTitle.get(keys.title));
-        best = smallest(best, byName.get(keys.base));
+        let best = smallest(first(0, keys.whole), first(1, keys.whole));
+        best = smallest(best, first(2, keys.title));
+        best = smallest(best, first(1, keys.base));
         at = best ?? -1;
         known.set(target, at);
       }
       return at;
     },
   };
+}
+
+function buildIndex(docs: readonly Doc[], signature: string): Index {
+  const maps = [firstPositions(docs, 0), firstPositions(docs, 1), firstPositions(docs, 2)];
+  return indexOver(() => signature, 0, (kind, key) => maps[kind].get(key));
+}
+
+// Past this many moves in a row an index is built afresh, so a lookup never walks a long chain.
+const MOVED_DEPTH_LIMIT = 16;
+
+/** Where `docs` came from by a move: the list before, the positions that left it, and how many it kept. */
+interface Moved {
+  base: readonly Doc[];
+  index: Index;
+  removed: number[];
+  kept: number;
+}
+
+/**
+ * The index of `docs`, a list that is `base` with the documents at `removed` taken out and others
+ * added at its end, as a rename or a move leaves it, read through `base`'s index: the documents
+ * kept stand in the same order, so the first of them with a key is the first in `base` unless
+ * that one left; the list is then searched from its place on. Costs a few steps per target
+ * asked, rather than the keys of every document of the workspace.
+ */
+function movedIndex(docs: readonly Doc[], moved: Moved): Index {
+  const { index, removed, kept } = moved;
+  const gone = new Set(removed);
+  // A position of the base list in the new one: less the removed positions before it.
+  const shifted = (at: number) => {
+    let lo = 0;
+    let hi = removed.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (removed[mid] < at) lo = mid + 1;
+      else hi = mid;
+    }
+    return at - lo;
+  };
+  const added = ([0, 1, 2] as const).map((kind) => firstPositions(docs.slice(kept), kind));
+  const searched = new Map<string, number | undefined>();
+  const first = (kind: KeyKind, key: string): number | undefined => {
+    const at = index.first(kind, key);
+    if (at === undefined) {
+      const extra = added[kind].get(key);
+      return extra === undefined ? undefined : kept + extra;
+    }
+    if (!gone.has(at)) return shifted(at);
+    // The first holder left: none kept before it holds the key, so the list is searched from there.
+    const memo = `${kind}\u0000${key}`;
+    if (searched.has(memo)) return searched.get(memo);
+    let found: number | undefined;
+    for (let i = shifted(at); i < docs.length && found === undefined; i++) if (keyOf(docs[i], kind) === key) found = i;
+    searched.set(memo, found);
+    return found;
+  };
+  return indexOver(() => signatureOf(docs), index.depth + 1, first);
 }
 
 // NUL cannot stand in a path or a one-line title, so the joined key is unambiguous.
@@ -75,7 +149,7 @@ export interface BacklinkSource {
 /** What is worked out for one list: its index, and its resolved links and backlink sources once asked. */
 interface ListLinks {
   length: number;
-  index: LinkIndex;
+  index: Index;
   resolved?: ResolvedLinks;
   sources?: Map<string, BacklinkSource[]>;
   /** The list this one was derived from, and the positions where the two hold different documents. */
@@ -85,7 +159,7 @@ interface ListLinks {
 const byList = new WeakMap<readonly Doc[], ListLinks>();
 // The preview, the graph and the panels pass a few lists in turn (all documents,
 // a product's documents); the last few indexes stay around for their signatures.
-const recent: LinkIndex[] = [];
+const recent: Index[] = [];
 const RECENT_LIMIT = 4;
 // The last few lists worked out, held weakly. An autosave replaces one document of a
 // list; the next list is then worked out from the one before in proportion to what changed.
@@ -124,6 +198,30 @@ function derivation(docs: readonly Doc[]): Derivation | null {
   return best;
 }
 
+/**
+ * A recent list that `docs` is, after some of its documents left it and others were added at its
+ * end (at most a quarter of the list each way), with every document kept in its order: a list
+ * made only by adding documents at its end is one too.
+ */
+function movedFrom(docs: readonly Doc[]): Moved | null {
+  for (const ref of recentLists) {
+    const base = ref.deref();
+    const links = base && byList.get(base);
+    if (!base || !links || base === docs || links.length !== base.length || links.index.depth >= MOVED_DEPTH_LIMIT) continue;
+    const limit = Math.max(8, base.length * DERIVE_SHARE);
+    const removed: number[] = [];
+    let j = 0;
+    for (let i = 0; i < base.length && removed.length <= limit; i++) {
+      if (j < docs.length && docs[j] === base[i]) j++;
+      else removed.push(i);
+    }
+    // The same documents in the same order are an in-place derivation's to answer.
+    if (removed.length > limit || docs.length - j > limit || (removed.length === 0 && j === docs.length)) continue;
+    return { base, index: links.index, removed, kept: j };
+  }
+  return null;
+}
+
 function remember(docs: readonly Doc[], links: ListLinks): ListLinks {
   byList.set(docs, links);
   for (let i = recentLists.length - 1; i >= 0; i--) {
@@ -142,6 +240,8 @@ function listLinks(docs: readonly Doc[]): ListLinks {
   if (derived) {
     return remember(docs, { length: docs.length, index: derived.links.index, from: { base: new WeakRef(derived.base), changed: derived.changed } });
   }
+  const moved = movedFrom(docs);
+  if (moved) return remember(docs, { length: docs.length, index: movedIndex(docs, moved) });
   const signature = signatureOf(docs);
   let index = recent.find((r) => r.signature === signature);
   if (!index) {

@@ -110,6 +110,61 @@ describe("links worked out from the list before an edit equal a full rebuild", (
   });
 });
 
+describe("links of a list a rename or a move left equal the plain scan", () => {
+  // As the documents store leaves it: the moved documents out of their places, their new forms
+  // at the end. A moved document keeps its text, so its title (and often its name) goes with it;
+  // now and then another document takes a name that is already there.
+  function moved(docs: readonly Doc[], rng: () => number, step: number): Doc[] {
+    const count = 1 + Math.floor(rng() * 3);
+    const leaving = new Set<Doc>();
+    while (leaving.size < count) leaving.add(pick(rng, docs));
+    const arriving = [...leaving].map((doc, k) => {
+      const folder = pick(rng, ["", "moved/", `step-${step}/`]);
+      const name = rng() < 0.5 ? doc.name : `renamed-${step}-${k}.md`;
+      return buildDoc({ path: `/ws/${folder}${name}`, relpath: `${folder}${name}`, raw: doc.raw });
+    });
+    if (rng() < 0.3) {
+      const twin = pick(rng, docs);
+      arriving.push(buildDoc({ path: `/ws/twins-${step}/${twin.name}`, relpath: `twins-${step}/${twin.name}`, raw: `[[${twin.name}]]` }));
+    }
+    const taken = new Set(docs.map((d) => d.relpath));
+    return [...docs.filter((d) => !leaving.has(d)), ...arriving.filter((d) => !taken.has(d.relpath))];
+  }
+
+  it.each(SEEDS.slice(0, 6))("seed %i, over more moves in a row than an index is derived for", (seed) => {
+    resetLinkIndexCache();
+    const rng = seededRng(seed * 31);
+    let docs = genWorkspace({ seed, docs: 50, docChars: 300, linksPerDoc: 5, names: 12 });
+    checkWorkspace(docs, seed);
+    for (let step = 0; step < 20; step++) {
+      docs = moved(docs, rng, step);
+      checkWorkspace(docs, seed + step);
+    }
+  });
+
+  it("the document first found by a key leaves, and a later one or a newcomer holds it", () => {
+    resetLinkIndexCache();
+    const doc = (relpath: string, raw = "") => buildDoc({ path: `/ws/${relpath}`, relpath, raw });
+    const docs = [doc("a/note.md", "---\ntitle: Plan\n---\n"), doc("b/other.md"), doc("c/note.md"), doc("d/plan.md")];
+    const targets = ["note", "a/note", "c/note", "plan", "Plan", "other", "e/note", "renamed"];
+    const plain = (list: readonly Doc[]) => targets.map((t) => resolveWikilinkPlain(t, list));
+    sameDocs(targets.map((t) => resolveWikilink(t, docs)), plain(docs));
+    const cases: Doc[][] = [
+      // The first "note" leaves: the later one in the list holds the name, the newcomer the title.
+      [docs[1], docs[2], docs[3], doc("e/renamed.md", docs[0].raw)],
+      // Every holder of "note" leaves and one comes back at the end.
+      [docs[1], docs[3], doc("e/note.md")],
+      // Only a newcomer is added.
+      [...docs, doc("e/note.md")],
+    ];
+    for (const next of cases) {
+      resetLinkIndexCache();
+      resolveWikilink("x", docs);
+      sameDocs(targets.map((t) => resolveWikilink(t, next)), plain(next));
+    }
+  });
+});
+
 describe("backlinks prepared in slices equal the ones worked out at once", () => {
   it.each(SEEDS.slice(0, 3))("seed %i, then after an edit, and stopped part-way", async (seed) => {
     resetLinkIndexCache();
