@@ -367,6 +367,34 @@ describe("launcher and workspace shell", () => {
       assert.match(await browser.execute(() => document.querySelector(".editor .md").textContent), /Links to alpha/);
       assert.equal(await browser.execute(() => !!document.querySelector(".palette")), false);
     });
+    it("walks the palette's rows past its fold with the arrows, each row in view and drawn as the cursor reaches it", async () => {
+      const { browser } = app;
+      await browser.keys(["Control", "k"]);
+      await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+      await waitFor(browser, () => document.querySelectorAll(".pal-item").length > 0, "no rows");
+      const box = () =>
+        browser.execute(() => {
+          const list = document.querySelector(".pal-list").getBoundingClientRect();
+          const rows = [...document.querySelectorAll(".pal-item")];
+          const row = document.querySelector(".pal-item.cursor");
+          const name = row.querySelector(".pal-name").getBoundingClientRect();
+          return { rows: rows.length, at: rows.indexOf(row), list: [list.top, list.bottom], row: [row.getBoundingClientRect().top, row.getBoundingClientRect().bottom], name: [name.width, name.height] };
+        });
+      const first = await box();
+      // Rows below the list's fold are only laid out once scrolled to: the cursor must still land on
+      // each one in full, with its text laid out, not on a stand-in of a guessed size.
+      assert.ok(first.rows * (first.row[1] - first.row[0]) > first.list[1] - first.list[0], "the rows fit without scrolling");
+      for (let k = 1; k < first.rows; k++) {
+        await browser.keys(["ArrowDown"]);
+        await waitFor(browser, (want) => [...document.querySelectorAll(".pal-item")].indexOf(document.querySelector(".pal-item.cursor")) === want, `the cursor did not reach row ${k}`, k);
+        const now = await box();
+        assert.ok(now.row[0] >= now.list[0] - 0.5 && now.row[1] <= now.list[1] + 0.5, `row ${k} out of view: ${JSON.stringify(now)}`);
+        assert.ok(now.name[0] > 0 && now.name[1] > 0, `row ${k} has no text box: ${JSON.stringify(now)}`);
+      }
+      await browser.keys(["Escape"]);
+      await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
+    });
+
 
     it("opens a document from the library and writes what is typed in the source editor to disk", async () => {
       const { browser } = app;
