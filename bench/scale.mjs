@@ -306,9 +306,15 @@ async function searchKeys(app, page, queries) {
     waitInPage(browser, `the palette's answer to ${clear ? "an emptied field" : key}`, (c, empty, done) => {
       const input = document.activeElement;
       const t0 = performance.now();
-      const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-      setter.call(input, empty ? "" : input.value + c);
-      input.dispatchEvent(new Event("input", { bubbles: true }));
+      // Through the field's editing, as a key typed or a field emptied by the user goes: a value
+      // set by script makes WebKit repaint the whole window, which no keystroke does.
+      if (empty) {
+        input.select();
+        document.execCommand("delete");
+      } else {
+        input.setSelectionRange(input.value.length, input.value.length);
+        document.execCommand("insertText", false, c);
+      }
       const want = input.value;
       const wait = () => {
         if (document.querySelector(".pal-list")?.getAttribute("data-answered") === want) requestAnimationFrame(() => done(performance.now() - t0));
