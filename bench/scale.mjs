@@ -68,6 +68,8 @@ const WARMUP_STEPS = stepList(process.env.BENCH_WARMUP_STEPS ?? "typing,search,g
 process.env.GTK_A11Y = "none";
 process.env.NO_AT_BRIDGE = "1";
 const load = watchLoad();
+// The app collects its garbage 4 s after the last input (shell/webext/idle_collect.cpp); a little more.
+const IDLE_COLLECTION_MS = 6000;
 
 const work = realpathSync(mkdtempSync(join(tmpdir(), "vantrel-bench-scale-")));
 // A curve run hands every size the same shader cache, so a size measured without a warm-up
@@ -497,6 +499,12 @@ try {
         await injectBundle(app.browser, code, PROFILE ? { piece: 32 * 1024 } : {});
         const warm = check(await call(app, "listMs", big, 1));
         if (warm.count !== NOTES) throw new Error(`listed ${warm.count} of ${NOTES} notes`);
+        // The app with no workspace, at rest: the warm listing's garbage is given back as the app
+        // gives back any work's, a few seconds after the last input (its idle collection). Without
+        // this wait the reading fell before or after the collection the load itself set off, and
+        // read 195 or 280 MB from run to run.
+        await app.browser.execute(() => window.dispatchEvent(new Event("wheel")));
+        await sleep(IDLE_COLLECTION_MS);
         await page.gc();
         await sleep(1000);
         r.pssEmpty = webProcessPss(tag);
