@@ -6,6 +6,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useDocsStore, useTrashStore } from "../../documents";
 import { errorText } from "../shell/errorText";
 import { loadIconLibrary } from "../shell/icons";
+import { preloadable } from "../shell/preloadable";
 import { ToastHost } from "../frame/Toast";
 import { useDialogs, type Dialogs } from "../shell/useDialogs";
 import { workspaceFromPath, type WorkspaceRef } from "../shell/workspaceNames";
@@ -44,17 +45,19 @@ import { useDesignPackStore } from "../../designs";
 // The workspace shell and its views are most of the interface; the launcher paints without
 // them, and the window loads them right after its first paint (`preloadWorkspaceShell`).
 const loadWorkspaceShell = () => withShellParts(() => import("./workspace/WorkspaceShell"));
-const WorkspaceShell = lazy(() => loadWorkspaceShell().then((m) => ({ default: m.WorkspaceShell })));
+const WorkspaceShell = preloadable(() => loadWorkspaceShell().then((m) => m.WorkspaceShell));
 const HelpViewer = lazy(() => withShellParts(() => import("./help/HelpViewer")).then((m) => ({ default: m.HelpViewer })));
 const NewProjectWizard = lazy(() => loadNewProjectWizard().then((view) => ({ default: view })));
 
 /**
- * The shell's module, and the full icon set: the first view of every workspace draws an icon
- * outside the built-in ones, and reading the set's module in the middle of an open holds up the
+ * The shell's module with the view every window starts on, and the full icon set: the shell then
+ * draws in the first render that shows it, and the first view of every workspace draws an icon
+ * outside the built-in ones, where reading the set's module in the middle of an open holds up the
  * listing's replies for tens of milliseconds. A failed icon load only leaves such icons blank.
  */
 export function preloadWorkspaceShell(): Promise<void> {
-  return Promise.all([loadWorkspaceShell(), loadIconLibrary().catch(() => undefined)]).then(() => undefined);
+  const shell = WorkspaceShell.preload().then(() => loadWorkspaceShell().then((m) => m.preloadFirstView()));
+  return Promise.all([shell, loadIconLibrary().catch(() => undefined)]).then(() => undefined);
 }
 
 /** Applies all eight appearance fields on mount and whenever one changes. */

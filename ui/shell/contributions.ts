@@ -2,7 +2,8 @@
 // contribution object exported from its index: the views it offers, each as a loader, so the
 // view stays a chunk of its own inside the subsystem and the first window load does not carry
 // it. The composition root combines the contributions and hands the frame what it draws.
-import { lazy, type ComponentType, type LazyExoticComponent } from "react";
+import type { ComponentType } from "react";
+import { preloadable, type Preloadable } from "./preloadable";
 
 /** A view handed out unloaded; the frame loads it on first use. */
 // A view's props are its own: the loader keeps them, the table of views cannot name them all.
@@ -22,14 +23,12 @@ export interface Contribution {
 
 /** A contribution's views as components that load on first draw (wrap them in Suspense). */
 export type LazyViews<C extends Contribution> = {
-  [K in keyof C["views"]]: C["views"][K] extends () => Promise<infer V extends ComponentType<any>> ? LazyExoticComponent<V> : never;
+  [K in keyof C["views"]]: C["views"][K] extends () => Promise<infer V extends ComponentType<any>> ? Preloadable<V> : never;
 };
 
 /** The lazy components of a contribution's views, made once per contribution. */
 export function lazyViews<C extends Contribution>(contribution: C): LazyViews<C> {
-  const out: Record<string, LazyExoticComponent<ComponentType<any>>> = {};
-  for (const [name, load] of Object.entries(contribution.views)) {
-    out[name] = lazy(() => load().then((view) => ({ default: view })));
-  }
+  const out: Record<string, Preloadable<ComponentType<any>>> = {};
+  for (const [name, load] of Object.entries(contribution.views)) out[name] = preloadable(load);
   return out as LazyViews<C>;
 }

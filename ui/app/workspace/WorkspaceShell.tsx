@@ -69,7 +69,7 @@ import { createDocOpeners } from "./docOpeners";
 import { useDocGrouping } from "./docGrouping";
 import { createHistoryFlows, type Comparison } from "./historyFlows";
 import { toggleTaskDone } from "./overviewFlows";
-import { LazyDuplicatesView, LazyGraphView } from "./lazyViews";
+import { LazyDuplicatesView, LazyGraphView, LazyOverviewDashboard } from "./lazyViews";
 import { RouteView, showsDocumentsLayout } from "./RouteView";
 import { docsShellFor } from "./windowFlows";
 import { composerReferencePorts, usePromptCardStore, useRunJobStore, useRunRecordStore } from "../../../ai";
@@ -80,6 +80,11 @@ import { useProductMemory } from "./useProductMemory";
 import { useWindowShortcuts } from "./useWindowShortcuts";
 
 export const DOCK_WIDTH = 360;
+
+/** Loads the view every window starts on, so the shell's first drawing shows it at once. */
+export function preloadFirstView(): Promise<void> {
+  return LazyOverviewDashboard.preload().catch(() => undefined);
+}
 
 export function WorkspaceShell({ onNewProject }: { onNewProject: () => void }) {
   const workspace = useWorkspaceStore((s) => s.workspace);
