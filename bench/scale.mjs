@@ -29,7 +29,10 @@
 //   BENCH_PROFILE=<folder> also keeps the samples of each step there as JSON.
 //   BENCH_PROFILE=1 BENCH_HEAP=1 instead prints, at each settled Pss, WebKit's split of the
 //   memory and the biggest holders of the page's and workers' heaps (BENCH_HEAP=<folder> keeps them).
-//   BENCH_KEY_TIMES=1 prints each round's key times in both workspaces (p50/p90/p95/max, then in order).
+//   BENCH_KEY_TIMES=1 prints each round's key times in both workspaces (p50/p90/p95/max, then in order),
+//   and for each palette key (the emptying of the field first) the milliseconds to the end of its
+//   own handling (the palette drawn by React), to the next frame's start, and to the first task after
+//   that frame (its style, layout and paint).
 //   BENCH_STEPS=typing,search (any of typing, search, graph, run, note, session, compose, move,
 //   rename) measures only those steps after the open and the idle memory, which every round takes.
 import { execFileSync } from "node:child_process";
@@ -303,11 +306,14 @@ async function searchKeys(app, page, queries) {
   await waitInPage(browser, "the palette's first frames", (done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
   const times = [];
   const perQuery = [];
+  const splits = [];
+  if (process.env.BENCH_KEY_TIMES) await browser.execute(() => void (window.__paletteSplit = []));
   // Each query is typed into an emptied field; the palette's list says which query its rows answer.
   const typeKey = (key, clear) =>
     waitInPage(browser, `the palette's answer to ${clear ? "an emptied field" : key}`, (c, empty, done) => {
       const input = document.activeElement;
       const t0 = performance.now();
+      const split = window.__paletteSplit && { key: empty ? "clear" : c };
       // Through the field's editing, as a key typed or a field emptied by the user goes: a value
       // set by script makes WebKit repaint the whole window, which no keystroke does.
       if (empty) {
@@ -318,6 +324,14 @@ async function searchKeys(app, page, queries) {
         document.execCommand("insertText", false, c);
       }
       const want = input.value;
+      if (split) {
+        window.__paletteSplit.push(split);
+        split.handled = performance.now() - t0;
+        requestAnimationFrame(() => {
+          split.frame = performance.now() - t0;
+          setTimeout(() => (split.drawn = performance.now() - t0), 0);
+        });
+      }
       const wait = () => {
         if (document.querySelector(".pal-list")?.getAttribute("data-answered") === want) requestAnimationFrame(() => done(performance.now() - t0));
         else setTimeout(wait, 2);
@@ -329,9 +343,10 @@ async function searchKeys(app, page, queries) {
     await typeKey("", true);
     for (const ch of query) times.push(await typeKey(ch, false));
     perQuery.push(await page.evaluate("window.__scale.stop()"));
+    if (process.env.BENCH_KEY_TIMES) splits.push({ query, keys: await browser.execute(() => window.__paletteSplit.splice(0)) });
   }
   await browser.keys(["Escape"]);
-  return { times, longest: Math.max(...perQuery), perQuery };
+  return { times, longest: Math.max(...perQuery), perQuery, splits };
 }
 
 async function graphFirstFrame(app, tag) {
@@ -602,6 +617,12 @@ try {
       console.log(`${label}: key ms p50/p90/p95/max ${spread(r.bigKeys)} against ten notes ${spread(r.smallKeys)}; in order ${r.bigKeys.map((t) => t.toFixed(0)).join(" ")} against ${r.smallKeys.map((t) => t.toFixed(0)).join(" ")}`);
     }
     if (r.run) parts.push(`after run ${r.run.afterRun.toFixed(0)} / Save as doc ${r.run.afterSave.toFixed(0)} ms`);
+    if (r.search?.splits.length) {
+      for (const { query, keys } of r.search.splits) {
+        const at = (t) => (t === undefined ? "?" : t.toFixed(0));
+        console.log(`${label}: palette ${query}: key handled/frame/drawn ms ${keys.map((k) => `${k.key} ${at(k.handled)}/${at(k.frame)}/${at(k.drawn)}`).join(", ")}`);
+      }
+    }
     if (r.search) parts.push(`search p95 ${p95(r.search.times).toFixed(0)} ms (longest task ${r.search.longest.toFixed(0)} ms; per query ${r.search.perQuery.map((t) => t.toFixed(0)).join(" / ")})`);
     if (r.note) parts.push(`big note ${Object.entries(r.note).map(([k, v]) => `${k} ${v.toFixed(0)} / ${r.smallNote[k].toFixed(0)}`).join(", ")} ms`);
     if (r.session) parts.push(`session Pss ${mb(r.session.before)} -> ${r.session.rounds.map((x) => `${mb(x.pss)} MB (${(x.ms / 1000).toFixed(0)} s, duplicates in ${(x.duplicatesMs / 1000).toFixed(0)} s, ${x.composer.picked} picked in ${(x.composer.pickMs / 1000).toFixed(0)} s, ${x.composer.total} tokens)`).join(" -> ")}`);
