@@ -64,3 +64,30 @@ describe("the palette's rows for a key that asks the search", () => {
     expect(onOpenDoc).toHaveBeenCalledWith(DOCS[2]);
   });
 });
+
+describe("the palette's command rows", () => {
+  it("stay in place while a query leaves them out, and the keys reach only the rows shown", () => {
+    const runs: string[] = [];
+    const command = (id: string, title: string) => ({ id, title, run: () => void runs.push(id) });
+    const commands = [command("settings", "Open settings"), command("graph", "Show graph"), command("dups", "Find duplicates")];
+    render(<CommandPalette docs={[]} commands={commands} search={async () => []} onOpenDoc={() => {}} onClose={() => {}} />);
+    const input = document.querySelector<HTMLInputElement>(".pal-input input")!;
+    const shown = () => [...document.querySelectorAll(".pal-item:not([hidden]) .pal-name")].map((n) => n.textContent);
+    const first = document.querySelectorAll(".pal-item")[1];
+
+    // One letter asks no search: the rows follow the key at once.
+    fireEvent.change(input, { target: { value: "u" } });
+    expect(shown()).toEqual(["Find duplicates"]);
+    expect(document.querySelectorAll(".pal-item")[1]).toBe(first);
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(runs).toEqual(["dups"]);
+
+    fireEvent.change(input, { target: { value: "z" } });
+    expect(shown()).toEqual([]);
+    expect(document.querySelector(".empty-hint")?.textContent).toBe("No matches");
+    fireEvent.change(input, { target: { value: "" } });
+    expect(shown()).toEqual(["Open settings", "Show graph", "Find duplicates"]);
+    expect(document.querySelectorAll(".pal-item")[1]).toBe(first);
+  });
+});

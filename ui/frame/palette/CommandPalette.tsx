@@ -115,6 +115,8 @@ export function CommandPalette(props: {
   // Each group follows only its own inputs: an answer redoes the hits, a key the matches.
   const trimmed = shown.query;
   const commands = useMemo(() => commandRows(trimmed, props.commands), [trimmed, props.commands]);
+  const allCommands = useMemo(() => commandRows("", props.commands), [props.commands]);
+  const matched = useMemo(() => new Set(commands), [commands]);
   const files = useMemo(() => fileRows(trimmed, docs), [trimmed, docs]);
   const hits = useMemo(() => hitRows(trimmed, files, shown.hits), [trimmed, files, shown.hits]);
   const rows = useMemo(() => [...commands, ...files, ...hits], [commands, files, hits]);
@@ -172,6 +174,18 @@ export function CommandPalette(props: {
         })}
       </div>
     );
+  // Every command keeps its row, hidden while the query leaves it out: emptying the field and the
+  // first key after it show and hide rows rather than building them again.
+  const commandGroup = (
+    <div className="pal-group" key="Commands" hidden={commands.length === 0}>
+      <div className="pal-group-label">Commands</div>
+      {allCommands.map((row) => {
+        const shownRow = matched.has(row);
+        const at = shownRow ? index++ : -1;
+        return <PaletteItem key={rowKey(row)} row={row} at={at} active={shownRow && at === cursor} hidden={!shownRow} onHover={setCursor} onChoose={choose} />;
+      })}
+    </div>
+  );
 
   return (
     <div className="scrim palette-scrim" onClick={onClose}>
@@ -201,11 +215,8 @@ export function CommandPalette(props: {
           data-index={building ? "building" : "ready"}
           data-index-in={searchIndex?.state().runsIn}
         >
-          {rows.length === 0 ? (
-            <div className="empty-hint">No matches</div>
-          ) : (
-            [group("Commands", commands), group("Files", files), group("In documents", hits)]
-          )}
+          {rows.length === 0 && <div className="empty-hint">No matches</div>}
+          {[commandGroup, group("Files", files), group("In documents", hits)]}
         </div>
         <div className="pal-foot">
           <span>
@@ -227,13 +238,15 @@ const PaletteItem = memo(function PaletteItem(props: {
   row: PaletteRow;
   at: number;
   active: boolean;
+  hidden?: boolean;
   onHover: (at: number) => void;
   onChoose: (row: PaletteRow) => void;
 }) {
-  const { row, at, active, onHover, onChoose } = props;
+  const { row, at, active, hidden, onHover, onChoose } = props;
   return (
     <div
       role="option"
+      hidden={hidden}
       aria-selected={active}
       className={`pal-item${active ? " cursor" : ""}`}
       onMouseMove={() => !active && onHover(at)}
