@@ -5,6 +5,11 @@
 // for as long as it sits still. Here a listener in a world of its own, invisible to the page's
 // script, notes the user's input; a few seconds after the last of it the whole heap is collected
 // once, again after half a minute, and the C heap's free pages go back to the system.
+//
+// Before each collection the engine is asked for the relief it gives under memory pressure: the
+// compiled code of functions not running (compiled again when next called), the style, font and
+// resource caches, and the workers' garbage. The optimized code of the work that opened a big
+// workspace alone held some 25 MB that the page never ran again.
 #define G_LOG_DOMAIN "vantrel-webext"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -42,6 +47,10 @@ struct Extension {
   // The engine's synchronous full collection when it offers one; its public call otherwise, which
   // only makes the next collection come sooner.
   void (*collect_now)(JSContextRef) = nullptr;
+  // The engine's memory-pressure relief (critical, synchronous) on its handler, when it offers
+  // both; nothing otherwise.
+  void* (*pressure_handler)() = nullptr;
+  void (*release_memory)(void* handler, bool critical, bool synchronous) = nullptr;
 };
 
 Extension extension;
@@ -55,6 +64,7 @@ gboolean collect_page(gpointer data) {
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (context) {
     gint64 start = g_get_monotonic_time();
+    if (extension.release_memory) extension.release_memory(extension.pressure_handler(), true, true);
     if (extension.collect_now)
       extension.collect_now(context);
     else
@@ -101,6 +111,13 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtensi
   extension.self = self;
   extension.collect_now =
       reinterpret_cast<void (*)(JSContextRef)>(dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
+  // WTF::MemoryPressureHandler::singleton() and its releaseMemory(Critical, Synchronous): the call
+  // the engine makes itself when the system runs short of memory.
+  extension.pressure_handler =
+      reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "_ZN3WTF21MemoryPressureHandler9singletonEv"));
+  if (extension.pressure_handler)
+    extension.release_memory = reinterpret_cast<void (*)(void*, bool, bool)>(
+        dlsym(RTLD_DEFAULT, "_ZN3WTF21MemoryPressureHandler13releaseMemoryENS_8CriticalENS_11SynchronousE"));
   extension.world = webkit_script_world_new_with_name("vantrel-idle");
   g_signal_connect(extension.world, "window-object-cleared", G_CALLBACK(window_object_cleared), nullptr);
 }

@@ -475,7 +475,9 @@ describe("help: prompts, integrations, settings and connected folders", () => {
     await openSettings("Library");
     await press(browser, "Export", `${settings} .settings-content`);
     const written = () => readdirSync(join(outside, "handbook")).filter((f) => !before.has(f));
-    await waitForDisk(() => written().length > 0, "Export wrote no file");
+    // Each file is written beside itself and renamed into place: the folder is read once no
+    // such half-written file is left.
+    await waitForDisk(() => written().length > 0 && !written().some((f) => /^\.vt-.*\.tmp$/.test(f)), "Export wrote no file");
     assert.ok(written().every((f) => f.endsWith(".md")), `not markdown: ${written()}`);
     const texts = written().map((f) => readFileSync(join(outside, "handbook", f), "utf8"));
     assert.ok(texts.some((t) => t.includes("Refactor carefully")), "your own prompt was not exported");

@@ -240,6 +240,29 @@ describe("launcher and workspace shell", () => {
       await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
     });
 
+    it("left alone, gives back its compiled code and caches, and then searches and draws as before", async () => {
+      const { browser } = app;
+      // A few seconds after the last input the web process lets go of what the engine can make
+      // again; the search worker's index and the page's state are not among it.
+      await sleep(6500);
+      await browser.keys(["Control", "k"]);
+      await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+      await browser.keys("text".split(""));
+      await waitFor(
+        browser,
+        () =>
+          document.querySelector(".pal-list")?.getAttribute("data-answered") === "text" &&
+          [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "alpha.md"),
+        "after the page was left alone, the palette's In documents group did not find alpha.md",
+      );
+      await browser.keys(["Escape"]);
+      await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
+      await click(browser, '.app-rail [aria-label="Analyze"]');
+      await waitFor(browser, () => document.querySelector(".view-row [data-view]")?.getAttribute("data-view") === "OverviewDashboard", "the overview was not drawn");
+      await click(browser, '.app-rail [aria-label="Build"]');
+      await waitFor(browser, () => document.querySelector(".library .file-row") !== null, "the library was not drawn");
+    });
+
     it("the duplicates view compares the documents and shows the report", async () => {
       const { browser } = app;
       await browser.keys(["Control", "k"]);
