@@ -201,19 +201,27 @@ describe("launcher and workspace shell", () => {
     });
     after(async () => app?.stop());
 
+    /** The palette has answered `query` and its In documents group holds alpha.md. */
+    const inDocuments = (query) =>
+      waitFor(
+        app.browser,
+        (q) =>
+          document.querySelector(".pal-list")?.getAttribute("data-answered") === q &&
+          [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "alpha.md"),
+        `the palette's In documents group did not find alpha.md by ${query}`,
+        query,
+      );
+    const openPalette = async () => {
+      await app.browser.keys(["Control", "k"]);
+      await waitFor(app.browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+    };
+
     it("finds a word inside a document from the palette as soon as the workspace is open", async () => {
       const { browser } = app;
-      await browser.keys(["Control", "k"]);
-      await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+      await openPalette();
       // "text" stands only in alpha's body: no file row matches it, so only the index can find it.
       await browser.keys("text".split(""));
-      await waitFor(
-        browser,
-        () =>
-          document.querySelector(".pal-list")?.getAttribute("data-answered") === "text" &&
-          [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "alpha.md"),
-        "the palette's In documents group did not find alpha.md",
-      );
+      await inDocuments("text");
       // The index is built and answers in a Web Worker under the app's scheme and policy.
       assert.deepEqual(
         await browser.execute(() => ["data-index", "data-index-in"].map((a) => document.querySelector(".pal-list").getAttribute(a))),
@@ -221,15 +229,6 @@ describe("launcher and workspace shell", () => {
       );
       // A word from the middle of a Chinese sentence, and then one character of it: the worker
       // splits the run into words with the platform's segmenter, which the page has as well.
-      const inDocuments = (query) =>
-        waitFor(
-          browser,
-          (q) =>
-            document.querySelector(".pal-list")?.getAttribute("data-answered") === q &&
-            [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "alpha.md"),
-          `the palette's In documents group did not find alpha.md by ${query}`,
-          query,
-        );
       await browser.keys(["Control", "a"]);
       await browser.keys(["面", "板"]);
       await inDocuments("面板");
@@ -245,16 +244,9 @@ describe("launcher and workspace shell", () => {
       // A few seconds after the last input the web process lets go of what the engine can make
       // again; the search worker's index and the page's state are not among it.
       await sleep(6500);
-      await browser.keys(["Control", "k"]);
-      await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+      await openPalette();
       await browser.keys("text".split(""));
-      await waitFor(
-        browser,
-        () =>
-          document.querySelector(".pal-list")?.getAttribute("data-answered") === "text" &&
-          [...document.querySelectorAll(".pal-item .pal-name strong")].some((n) => n.textContent === "alpha.md"),
-        "after the page was left alone, the palette's In documents group did not find alpha.md",
-      );
+      await inDocuments("text");
       await browser.keys(["Escape"]);
       await waitFor(browser, () => !document.querySelector(".palette"), "the palette stayed open");
       await click(browser, '.app-rail [aria-label="Analyze"]');
