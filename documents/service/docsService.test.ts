@@ -3,6 +3,7 @@ import { createSnapshotStore } from "../history/snapshots";
 import { contentHash } from "./contentHash";
 import { DocsService, type DocWatchEvent } from "./docsService";
 import { MemoryGit, MemoryHost, portsFromHost } from "./testing/memoryHost";
+import type { DocsTreeEntry } from "./ports";
 
 const WS = "/ws";
 
@@ -77,6 +78,46 @@ describe("listing", () => {
     expect(both).toEqual({ docs, folders });
     expect(folders).toEqual(["a", "a/deep", "b", "empty", "locked"]);
     expect(host.calls.filter((c) => c.startsWith("readDir ")).length).toBe(6);
+  });
+
+  it("walks through a port's tree read in one call, with the same documents, folders, order and warnings", async () => {
+    const files = { "/ws/a.md": "A", "/ws/.hidden/h.md": "", "/ws/node_modules/m.md": "", "/ws/b/x.md": "X", "/ws/b/deep/y.md": "Y", "/ws/private/p.md": "", "/ws/z/b.md": "B" };
+    const make = () => {
+      const parts = setup(files);
+      parts.host.unreadable.add("/ws/private");
+      parts.host.link("/ws/z/loop", "/ws");
+      return parts;
+    };
+    const plain = make();
+    const tree = make();
+    const { fs, watcher } = portsFromHost(tree.host);
+    const trees: string[] = [];
+    // As the host reads a tree: each entered folder's listing, or its error, in its entry.
+    const readTree = async (path: string, skip: { names: readonly string[]; hidden: boolean }): Promise<DocsTreeEntry[]> => {
+      trees.push(path);
+      const fill = async (folder: string): Promise<DocsTreeEntry[]> =>
+        Promise.all(
+          (await fs.readDir(folder)).map(async (entry): Promise<DocsTreeEntry> => {
+            if (!entry.isDirectory || entry.isSymlink || skip.names.includes(entry.name) || (skip.hidden && entry.name.startsWith("."))) return entry;
+            return fill(entry.path!).then(
+              (entries) => ({ ...entry, entries }),
+              (error: unknown) => ({ ...entry, error: error instanceof Error ? error.message : String(error) }),
+            );
+          }),
+        );
+      return fill(path);
+    };
+    const warnings: string[] = [];
+    const service = new DocsService({ fs: { ...fs, readTree }, watcher, warn: (message) => warnings.push(message) });
+    const both = await service.listDocsAndFolders(WS);
+    expect(both).toEqual(await plain.service.listDocsAndFolders(WS));
+    expect(both.docs.map((doc) => doc.relpath)).toEqual(["b/deep/y.md", "b/x.md", "z/b.md", "a.md"]);
+    expect(trees).toEqual([WS]);
+    expect(warnings).toEqual(plain.warnings);
+    expect(warnings.join("\n")).toMatch(/unreadable folder \/ws\/private[\s\S]*linked folder \/ws\/z\/loop/);
+    // The root that cannot be read fails the listing, as a listing per folder does.
+    tree.host.unreadable.add(WS);
+    await expect(service.listDocs(WS)).rejects.toThrow();
   });
 
   it("seeds .vantrel/.gitignore once and leaves an existing one alone", async () => {

@@ -26,6 +26,8 @@ const READS_IN_FLIGHT = 16;
  * side by side). A workspace's first listing runs while the page draws the shell it opens, and
  * a draw holds the replies for tens of milliseconds: with twice the host's readers' worth of
  * calls out, the host goes on reading meanwhile rather than waiting for the page to ask again.
+ * Twice as many keep the host busier still, but their replies then queue ahead of the page's
+ * frames, and a view the user asks for meanwhile draws only once most of the notes are in.
  */
 const READ_BATCH = 64;
 const BATCHES_IN_FLIGHT = 8;

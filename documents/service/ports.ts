@@ -14,6 +14,12 @@ export interface DocsDirEntry {
   isSymlink?: boolean;
 }
 
+/** An entry of a tree read: a folder the read entered holds its listing, or why it had none. */
+export interface DocsTreeEntry extends DocsDirEntry {
+  entries?: DocsTreeEntry[];
+  error?: string;
+}
+
 export interface TextReadOptions {
   /** Keep a leading byte-order mark, so that the file can be written back with it. */
   keepMark?: boolean;
@@ -23,6 +29,11 @@ export interface TextReadOptions {
 export interface DocsFs extends SnapshotFs {
   readTextFile(path: string, options?: TextReadOptions): Promise<string>;
   readDir(path: string): Promise<DocsDirEntry[]>;
+  /**
+   * `readDir` of the folder and of every folder below it in one call, entering no link, no folder
+   * named in `skip.names` and, with `skip.hidden`, no dot folder; walks use it when present.
+   */
+  readTree?(path: string, skip: { names: readonly string[]; hidden: boolean }): Promise<DocsTreeEntry[]>;
   /** `readTextFile` of many files in one call, each text or its Error in place; listings use it when present. */
   readTextFiles?(paths: string[], options?: TextReadOptions): Promise<Array<string | Error>>;
   /** A byte-for-byte copy that replaces `dest` and makes its folder; moves use it so a file keeps its bytes. */

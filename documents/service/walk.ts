@@ -1,6 +1,6 @@
 import { joinPath } from "../model/paths";
 import { errorText } from "./errorText";
-import type { DocsDirEntry, DocsFs } from "./ports";
+import type { DocsDirEntry, DocsFs, DocsTreeEntry } from "./ports";
 
 /** Folders that are never walked or watched; the walk also skips every dot folder. */
 export const SKIPPED_FOLDER_NAMES: readonly string[] = [".vantrel", ".git", "node_modules"];
@@ -22,9 +22,11 @@ type Listing = { entries: DocsDirEntry[] } | { error: unknown };
  * Depth-first walk in the file system's own order, skipping the never-walked
  * folders and dot folders. Linked folders are not followed, so link loops
  * cannot stall it. The root must be listable; a sub-folder that is not is
- * reported through `warn` and skipped. Each folder's sub-folders are asked for
- * as soon as its own listing is in, so the host lists them side by side while
- * the visits keep the walk's order.
+ * reported through `warn` and skipped. A file system that reads trees lists the
+ * whole of it in one call: at the open of a workspace each round trip waits for
+ * the page's drawing in between. Otherwise each folder's sub-folders are asked
+ * for as soon as its own listing is in, so the host lists them side by side
+ * while the visits keep the walk's order.
  */
 export async function walkWorkspace(
   fs: DocsFs,
@@ -35,12 +37,30 @@ export async function walkWorkspace(
   const walked = (entry: DocsDirEntry) =>
     entry.isDirectory && !entry.isSymlink && !SKIPPED_FOLDER_NAMES.includes(entry.name) && !entry.name.startsWith(".");
   type Tree = { listing: Listing; below: Map<string, Promise<Tree>> };
+  // A tree read in one call, where the file system has it, stands in for a listing per folder.
+  const fromTree = (folder: string, entries: readonly DocsTreeEntry[]): Tree => {
+    const below = new Map<string, Promise<Tree>>();
+    for (const entry of entries) {
+      if (!walked(entry)) continue;
+      const path = entryPath(folder, entry);
+      const tree: Tree = entry.entries ? fromTree(path, entry.entries) : { listing: { error: entry.error ?? "not listed" }, below: new Map() };
+      below.set(path, Promise.resolve(tree));
+    }
+    return { listing: { entries: entries as DocsDirEntry[] }, below };
+  };
   // Never rejects, so a listing nobody waits for any more (the root failed) cannot go unhandled.
   const list = (folder: string): Promise<Tree> =>
+    fs.readTree
+      ? fs.readTree(folder, { names: SKIPPED_FOLDER_NAMES, hidden: true }).then(
+          (entries) => fromTree(folder, entries),
+          (error: unknown) => ({ listing: { error }, below: new Map() }),
+        )
+      : listEach(folder);
+  const listEach = (folder: string): Promise<Tree> =>
     fs.readDir(folder).then(
       (entries) => {
         const below = new Map<string, Promise<Tree>>();
-        for (const entry of entries) if (walked(entry)) below.set(entryPath(folder, entry), list(entryPath(folder, entry)));
+        for (const entry of entries) if (walked(entry)) below.set(entryPath(folder, entry), listEach(entryPath(folder, entry)));
         return { listing: { entries }, below };
       },
       (error: unknown) => ({ listing: { error }, below: new Map() }),

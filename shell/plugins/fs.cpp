@@ -44,6 +44,10 @@ class FsPlugin final : public Plugin {
       run([&scope, path = args.text("path"), rec = args.flag("recursive", false)] {
         return fs_ops::remove(scope, path, rec);
       }, respond);
+    } else if (c == "read_dir" && args.flag("recursive", false)) {
+      fs_ops::TreeSkips skips{args.raw("skip") ? args.texts("skip") : std::vector<std::string>{}, args.flag("skipHidden", false)};
+      run([&scope, path = args.text("path"), skips = std::move(skips)] { return fs_ops::read_tree(scope, path, skips); },
+          respond);
     } else if (c == "read_dir") {
       run([&scope, path = args.text("path")] { return fs_ops::read_dir(scope, path); }, respond);
     } else if (c == "watch") {

@@ -186,11 +186,10 @@ Status remove(const config::FsScope& scope, const std::string& path, bool recurs
   return ok_status();
 }
 
-Result<Json> read_dir(const config::FsScope& scope, const std::string& path) {
-  auto real = scope.check(path);
-  if (!real) return std::move(real).take_error();
-  DIR* dir = ::opendir(real.value().c_str());
-  if (!dir) return os_error("read folder", path, errno);
+namespace {
+
+// The entries of an open folder, links not followed; closes the folder.
+Result<Json> list_open_folder(DIR* dir, const std::string& shown) {
   Json out = Json::array();
   int dfd = ::dirfd(dir);
   int err = 0;
@@ -215,8 +214,52 @@ Result<Json> read_dir(const config::FsScope& scope, const std::string& path) {
                        {"isSymlink", type == DT_LNK}});
   }
   ::closedir(dir);
-  if (err) return os_error("read folder", path, err);
+  if (err) return os_error("read folder", shown, err);
   return out;
+}
+
+Result<Json> list_folder(const config::FsScope& scope, const std::string& path) {
+  auto real = scope.check(path);
+  if (!real) return std::move(real).take_error();
+  DIR* dir = ::opendir(real.value().c_str());
+  if (!dir) return os_error("read folder", path, errno);
+  return list_open_folder(dir, path);
+}
+
+void fill_tree(const config::FsScope& scope, const std::string& folder, Json& entries, const TreeSkips& skips) {
+  for (Json& entry : entries) {
+    const std::string& name = entry["name"].get_ref<const std::string&>();
+    if (!entry["isDirectory"].get<bool>() || !skips.walks(name)) continue;
+    std::string below = folder + "/" + name;
+    auto listed = list_folder(scope, below);
+    if (!listed) {
+      entry["error"] = listed.error();
+      continue;
+    }
+    entry["entries"] = std::move(listed).value();
+    fill_tree(scope, below, entry["entries"], skips);
+  }
+}
+
+}  // namespace
+
+bool TreeSkips::walks(std::string_view name) const {
+  if (hidden && !name.empty() && name.front() == '.') return false;
+  for (const std::string& n : names)
+    if (n == name) return false;
+  return true;
+}
+
+Result<Json> read_dir(const config::FsScope& scope, const std::string& path) { return list_folder(scope, path); }
+
+Result<Json> read_tree(const config::FsScope& scope, const std::string& path, const TreeSkips& skips) {
+  auto root = list_folder(scope, path);
+  if (!root) return root;
+  Json entries = std::move(root).value();
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  fill_tree(scope, folder, entries, skips);
+  return entries;
 }
 
 }  // namespace vantrel::shell::fs_ops

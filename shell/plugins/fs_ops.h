@@ -2,6 +2,7 @@
 // The file-system plugin's operations, each checked against the scope before it touches the
 // disk and acting on the checked (normalised) path. No GTK: tests call them directly.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,5 +45,16 @@ Status mkdir(const config::FsScope& scope, const std::string& path, bool recursi
 Status remove(const config::FsScope& scope, const std::string& path, bool recursive);
 /// [{name, isDirectory, isFile, isSymlink}] of the folder's entries, links not followed.
 Result<Json> read_dir(const config::FsScope& scope, const std::string& path);
+
+/// The folders a tree read does not enter: those named, and with `hidden` every dot folder.
+struct TreeSkips {
+  std::vector<std::string> names;
+  bool hidden = false;
+  bool walks(std::string_view name) const;
+};
+/// `read_dir` of the folder, each entered sub-folder's entry holding its own listing under
+/// "entries", or under "error" why it could not be listed. Links are never entered, and each
+/// folder passes the scope check as `read_dir`'s does.
+Result<Json> read_tree(const config::FsScope& scope, const std::string& path, const TreeSkips& skips);
 
 }  // namespace vantrel::shell::fs_ops

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 #include "shell/plugins/dialog.h"
@@ -78,6 +79,36 @@ TEST_F(Folder, ReadsWritesAndListsInsideTheScope) {
   EXPECT_FALSE(fs_ops::remove(scope_, p("ws/x"), false).ok());
   ASSERT_TRUE(fs_ops::remove(scope_, p("ws/x"), true).ok());
   EXPECT_FALSE(fs::exists(root_ / "ws/x"));
+}
+
+TEST_F(Folder, ReadsATreeInOneCallEnteringOnlyTheWalkedFolders) {
+  ASSERT_TRUE(scope_.grant_directory(ws_, true).ok());
+  for (const char* dir : {"ws/sub/deep", "ws/.hidden", "ws/node_modules", "ws/sub/deep/deeper"}) fs::create_directories(root_ / dir);
+  for (const char* file : {"ws/a.md", "ws/sub/b.md", "ws/sub/deep/deeper/c.md", "ws/.hidden/h.md", "ws/node_modules/m.md"})
+    std::ofstream(p(file)) << "x";
+  fs::create_symlink(root_ / "outside", root_ / "ws/sub/link");
+
+  // Names and kinds only, each entered folder with its own listing, in name order.
+  std::function<Json(const Json&)> shape = [&](const Json& entries) {
+    std::map<std::string, Json> by_name;
+    for (const Json& e : entries) {
+      std::string kind = e["isDirectory"].get<bool>() ? "dir" : e["isSymlink"].get<bool>() ? "link" : "file";
+      by_name[e["name"].get<std::string>()] = e.contains("entries") ? Json{kind, shape(e["entries"])} : Json(kind);
+    }
+    return Json(by_name);
+  };
+  Json tree = fs_ops::read_tree(scope_, ws_ + "/", fs_ops::TreeSkips{{"node_modules"}, true}).value();
+  EXPECT_EQ(shape(tree), Json::parse(R"({
+    ".hidden": "dir", "a.md": "file", "node_modules": "dir",
+    "sub": ["dir", {"b.md": "file", "deep": ["dir", {"deeper": ["dir", {"c.md": "file"}]}], "link": "link"}]
+  })"));
+  // Each entry is read_dir's own; the root is checked as read_dir checks it.
+  EXPECT_EQ(tree.size(), fs_ops::read_dir(scope_, ws_).value().size());
+  EXPECT_EQ(fs_ops::read_tree(scope_, p("outside"), {}).error(), "forbidden path: " + p("outside"));
+  // With nothing skipped every folder but the link is entered.
+  Json all = fs_ops::read_tree(scope_, ws_, {}).value();
+  EXPECT_EQ(shape(all)[".hidden"], Json::parse(R"(["dir", {"h.md": "file"}])"));
+  EXPECT_EQ(shape(all)["sub"][1]["link"], "link");
 }
 
 TEST_F(Folder, LinksInsideTheWorkspaceCannotReachOut) {

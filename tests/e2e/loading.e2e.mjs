@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { generateNotesWorkspace } from "../../bench/lib/notes-workspace.mjs";
-import { appPid, click, startApp, waitFor } from "./lib/app.mjs";
+import { appPid, startApp } from "./lib/app.mjs";
 
 const TOP = 50;
 const BELOW = 200;
@@ -67,11 +67,40 @@ describe("a workspace whose watch is slow to set up", () => {
     app = await startApp({ home });
     const { browser } = app;
     const pid = appPid(home);
-    await waitFor(browser, () => document.querySelector(".app-shell .crumb.proj")?.textContent === "Atlas", "the workspace shell was not shown");
-    await click(browser, '.app-rail [aria-label="Build"]');
-    await click(browser, '.app-rail [aria-label="Prompts"]');
-    await waitFor(browser, () => document.querySelectorAll(".pb-card").length === 4, "the stored cards were not listed");
-    const watchedThen = inotifyWatches(pid);
+    // The board is asked for in the page, in the first frames that offer it, as a user's clicks
+    // would; the driver's own clicks, a round trip each, could come after the listing had ended.
+    await browser.execute(() => {
+      let step = 0;
+      const look = () => {
+        const next = document.querySelector(`.app-rail [aria-label="${["Build", "Prompts"][step]}"]`);
+        if (step < 2 && next) {
+          next.click();
+          step++;
+        }
+        if (document.querySelectorAll(".pb-card").length === 4) window.__cardsListedAt = performance.timeOrigin + performance.now();
+        else requestAnimationFrame(look);
+      };
+      look();
+    });
+    // The watches are counted all along, so the count is the one of the moment the cards were
+    // drawn rather than of the driver's next look (the watch adds some hundred folders a millisecond).
+    const counts = [];
+    let counting = true;
+    const counted = (async () => {
+      while (counting) {
+        counts.push({ at: Date.now(), watches: inotifyWatches(pid) });
+        await new Promise((resolve) => setTimeout(resolve, 2));
+      }
+    })();
+    try {
+      await browser.waitUntil(() => browser.execute(() => window.__cardsListedAt ?? null), { timeout: 15000, interval: 10, timeoutMsg: "the stored cards were not listed" });
+    } finally {
+      counting = false;
+      await counted;
+    }
+    const listedAt = await browser.execute(() => window.__cardsListedAt);
+    const watchedThen = counts.filter((c) => c.at <= listedAt).pop()?.watches ?? 0;
+    assert.equal(await browser.execute(() => document.querySelector(".app-shell .crumb.proj")?.textContent), "Atlas");
     assert.equal(await browser.execute(() => document.body.textContent.includes("No prompts yet")), false);
     // The watch does get in place afterwards, so the count above measured it.
     await browser.waitUntil(async () => inotifyWatches(pid) >= folders, { timeout: 120_000, interval: 100, timeoutMsg: "the watch never got in place" });

@@ -139,24 +139,41 @@ const loaderStores: LoaderStores = {
   },
 };
 
-/** Loads every new workspace value; a newer value, or the root going away, supersedes the load. */
-export function useWorkspaceLoading(services: Services, workspace: WorkspaceRef | null): void {
+/**
+ * Loads every new workspace value; a newer value, or the root going away, supersedes the load.
+ * The load starts in the store update that sets the value (the click on a recent), so the host
+ * reads the folder while the shell draws for the first time rather than after it.
+ */
+export function useWorkspaceLoading(services: Services): void {
   useEffect(() => {
     // Set up before any take-in asks, so typing already under way is seen.
     typingNow();
-    if (!workspace) return undefined;
     const shell = docsShellFor(services);
-    let events = Promise.resolve();
-    const load = startWorkspaceLoad(workspace, {
-      services,
-      stores: loaderStores,
-      typing: typingNow,
-      onWatchEvents: (path, batch) => {
-        events = events.then(() => shell.applyWatchEvents(path, batch)).catch(() => undefined);
-      },
-    });
-    return () => load.cancel();
-  }, [services, workspace]);
+    let load: { cancel(): void } | null = null;
+    let loaded: WorkspaceRef | null = null;
+    const follow = (workspace: WorkspaceRef | null) => {
+      if (workspace === loaded) return;
+      load?.cancel();
+      load = null;
+      loaded = workspace;
+      if (!workspace) return;
+      let events = Promise.resolve();
+      load = startWorkspaceLoad(workspace, {
+        services,
+        stores: loaderStores,
+        typing: typingNow,
+        onWatchEvents: (path, batch) => {
+          events = events.then(() => shell.applyWatchEvents(path, batch)).catch(() => undefined);
+        },
+      });
+    };
+    follow(useWorkspaceStore.getState().workspace);
+    const stop = useWorkspaceStore.subscribe((state) => follow(state.workspace));
+    return () => {
+      stop();
+      load?.cancel();
+    };
+  }, [services]);
 }
 
 /**
@@ -270,7 +287,7 @@ export function AppRoot({
     if (ref) state.setWorkspace(ref);
   }, [hydrated, initialWorkspacePath, isSecondaryWindow]);
 
-  useWorkspaceLoading(services, workspace);
+  useWorkspaceLoading(services);
   useTemplateLists(services);
 
   /** A window that already shows a workspace opens the other one in a further window. */

@@ -285,8 +285,10 @@ describe("workspace load", () => {
     // Every update of the docs store draws the library again: the listing lands in one.
     const seen: { docs: number; folders: number; loading: boolean }[] = [];
     t.stores.docs.subscribe((s) => seen.push({ docs: s.docs.length, folders: s.folders.length, loading: s.loading }));
-    await t.start().done;
+    const load = t.start();
+    // The listing's first call leaves in the update that starts the load, before the shell draws.
     expect(t.calls).toContain("listDocsAndFolders");
+    await load.done;
     expect(t.calls).not.toContain("listDocs");
     expect(t.calls).not.toContain("listFolders");
     expect(t.stores.docs.getState()).toMatchObject({ loading: false, docs: [doc], folders: ["b"] });

@@ -162,6 +162,17 @@ function settled<T>(start: () => Promise<T>): Promise<Settled<T>> {
     );
 }
 
+/** `settled`, with `start` called at once: its first host call leaves before the caller goes on. */
+function settledNow<T>(start: () => Promise<T>): Promise<Settled<T>> {
+  let started: Promise<T>;
+  try {
+    started = start();
+  } catch (error) {
+    started = Promise.reject(error);
+  }
+  return settled(() => started);
+}
+
 async function runLoad(
   ref: WorkspaceRef,
   deps: LoaderDeps,
@@ -216,7 +227,7 @@ async function runLoad(
   const walked = (docs: readonly string[], folders: readonly string[]) => {
     if (!isSuperseded()) orderNamesAhead([...docs, ...folders]);
   };
-  const bothRead = listDocsAndFolders ? settled(() => listDocsAndFolders.call(services.docs, path, { walked })) : null;
+  const bothRead = listDocsAndFolders ? settledNow(() => listDocsAndFolders.call(services.docs, path, { walked })) : null;
   // Every read below needs the workspace in the file scope.
   try {
     await services.docs.allowWorkspace?.(path);

@@ -14,6 +14,12 @@ export interface DirEntry {
   isSymlink: boolean;
 }
 
+/** A folder's entry holds its own listing, or why it could not be listed, when the read entered it. */
+export interface TreeEntry extends DirEntry {
+  entries?: TreeEntry[];
+  error?: string;
+}
+
 export interface FsAdapter {
   /** UTF-8 text, a leading byte-order mark dropped unless `keepMark` asks for it. */
   readTextFile(path: string, options?: { keepMark?: boolean }): Promise<string>;
@@ -27,6 +33,8 @@ export interface FsAdapter {
   /** Not recursive unless asked; a non-recursive remove of a non-empty folder fails. */
   remove(path: string, options?: { recursive?: boolean }): Promise<void>;
   readDir(path: string): Promise<DirEntry[]>;
+  /** `readDir` of the folder and of every folder below it that a walk enters, in one host call. */
+  readTree?(path: string, skip: { names: readonly string[]; hidden: boolean }): Promise<TreeEntry[]>;
   /** The host's byte copy; creates the destination's folder. */
   copyFile?(src: string, dest: string): Promise<void>;
   /**
@@ -116,6 +124,16 @@ export function createShellAdapters(api: HostSurface = hostApi): ShellAdapters {
         isFile: e.isFile,
         isSymlink: e.isSymlink,
       }));
+    },
+    async readTree(path, skip) {
+      const withPaths = (folder: string, entries: hostApi.TreeEntry[]): TreeEntry[] =>
+        entries.map((e) => {
+          const entry: TreeEntry = { path: joinPath(folder, e.name), name: e.name, isDirectory: e.isDirectory, isFile: e.isFile, isSymlink: e.isSymlink };
+          if (e.entries) entry.entries = withPaths(entry.path, e.entries);
+          if (e.error !== undefined) entry.error = e.error;
+          return entry;
+        });
+      return withPaths(path, await fs.readTree(path, skip));
     },
     async copyFile(src, dest) {
       await host.copyFile(src, dest);

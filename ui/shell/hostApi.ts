@@ -65,6 +65,11 @@ export interface DirEntry {
   isSymlink: boolean;
 }
 
+export interface TreeEntry extends DirEntry {
+  entries?: TreeEntry[];
+  error?: string;
+}
+
 export interface WatchEvent {
   /** Absolute paths that changed during the quiet period, each once. */
   paths: string[];
@@ -83,6 +88,13 @@ export const fs = {
   remove: (path: string, options: { recursive?: boolean } = {}) =>
     invoke<null>("plugin:fs|remove", { path, recursive: options.recursive ?? false }),
   readDir: (path: string) => invoke<DirEntry[]>("plugin:fs|read_dir", { path }),
+  /**
+   * `readDir` of a folder and of every folder below it in one round trip: each entered folder's
+   * entry holds its own `entries`, or the `error` that kept it from being listed. Links are never
+   * entered, nor folders named in `skip`, nor, with `skipHidden`, any whose name starts with a dot.
+   */
+  readTree: (path: string, skip: { names: readonly string[]; hidden: boolean }) =>
+    invoke<TreeEntry[]>("plugin:fs|read_dir", { path, recursive: true, skip: skip.names, skipHidden: skip.hidden }),
   /**
    * Watches paths (recursively when asked); `onEvent` gets the changed paths after `delayMs` of
    * quiet. Resolves to a function that ends the watch.

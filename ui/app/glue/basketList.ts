@@ -74,6 +74,7 @@ export function withSafeBasketList(fs: DocsFs, now: () => number = Date.now): Do
   // Documents move and come back from the basket as bytes.
   if (fs.copyFile) safe.copyFile = (src, dest) => fs.copyFile!(src, dest);
   if (fs.readBinaryFile) safe.readBinaryFile = (path) => fs.readBinaryFile!(path);
+  if (fs.readTree) safe.readTree = (path, skip) => fs.readTree!(path, skip);
   const readMany = fs.readTextFiles?.bind(fs);
   if (readMany) {
     safe.readTextFiles = (paths, options) =>

@@ -161,14 +161,30 @@ export function createFakeHost(): FakeHost {
       }
       case "plugin:fs|read_dir": {
         const path = inScope(args.path);
-        return os(() =>
-          readdirSync(path, { withFileTypes: true }).map((e) => ({
+        type Entry = { name: string; isDirectory: boolean; isFile: boolean; isSymlink: boolean; entries?: Entry[]; error?: string };
+        const list = (folder: string): Entry[] =>
+          readdirSync(folder, { withFileTypes: true }).map((e) => ({
             name: e.name,
             isDirectory: e.isDirectory(),
             isFile: e.isFile(),
             isSymlink: e.isSymbolicLink(),
-          })),
-        );
+          }));
+        if (args.recursive !== true) return os(() => list(path));
+        // The tree read: every folder it enters holds its own listing, or why it has none.
+        const skip = (args.skip as string[] | undefined) ?? [];
+        const fill = (folder: string, entries: Entry[]): Entry[] => {
+          for (const entry of entries) {
+            if (!entry.isDirectory || skip.includes(entry.name) || (args.skipHidden === true && entry.name.startsWith("."))) continue;
+            const below = join(folder, entry.name);
+            try {
+              entry.entries = fill(below, list(inScope(below)));
+            } catch (error) {
+              entry.error = error instanceof Error ? error.message : String(error);
+            }
+          }
+          return entries;
+        };
+        return os(() => fill(path, list(path)));
       }
       case "plugin:fs|watch":
         for (const p of (args.paths as string[]) ?? []) inScope(p);
