@@ -27,20 +27,30 @@ const settledListeners = new Set<() => void>();
  * be tried again, and a released encoder is built again the same way.
  */
 export function loadTokenEncoder(): Promise<void> {
-  loading ??= import("virtual:token-ranks").then(({ default: loadRanks }) => loadRanks()).then(
-    (ranks) => {
-      encoder ??= GptEncoding.getEncodingApi("o200k_base", () => ranks);
-      failed = false;
-      settledListeners.forEach((l) => l());
-    },
-    (err: unknown) => {
-      loading = null;
-      failed = true;
-      settledListeners.forEach((l) => l());
-      throw err;
-    },
-  );
+  loading ??= import("virtual:token-ranks")
+    .then(({ default: loadRanks }) => loadRanks())
+    .then(inNextTask)
+    .then(
+      (ranks) => {
+        encoder ??= GptEncoding.getEncodingApi("o200k_base", () => ranks);
+        failed = false;
+        settledListeners.forEach((l) => l());
+      },
+      (err: unknown) => {
+        loading = null;
+        failed = true;
+        settledListeners.forEach((l) => l());
+        throw err;
+      },
+    );
   return loading;
+}
+
+// The table's parse and the encoder's build each hold the page's thread for a few hundred
+// milliseconds in a big workspace; run in one task they made one stall of both, so the build
+// waits for the next task and the page draws or answers a key in between.
+function inNextTask<T>(value: T): Promise<T> {
+  return new Promise((resolve) => setTimeout(() => resolve(value), 0));
 }
 
 /** Whether counts are exact yet: true once `loadTokenEncoder` has finished. */

@@ -86,6 +86,20 @@ interface Moved {
   kept: number;
 }
 
+/** A position of a list in the list left when the (ascending) positions `removed` are taken out. */
+function shifter(removed: readonly number[]): (at: number) => number {
+  return (at) => {
+    let lo = 0;
+    let hi = removed.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (removed[mid] < at) lo = mid + 1;
+      else hi = mid;
+    }
+    return at - lo;
+  };
+}
+
 /**
  * The index of `docs`, a list that is `base` with the documents at `removed` taken out and others
  * added at its end, as a rename or a move leaves it, read through `base`'s index: the documents
@@ -96,17 +110,7 @@ interface Moved {
 function movedIndex(docs: readonly Doc[], moved: Moved): Index {
   const { index, removed, kept } = moved;
   const gone = new Set(removed);
-  // A position of the base list in the new one: less the removed positions before it.
-  const shifted = (at: number) => {
-    let lo = 0;
-    let hi = removed.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (removed[mid] < at) lo = mid + 1;
-      else hi = mid;
-    }
-    return at - lo;
-  };
+  const shifted = shifter(removed);
   const added = ([0, 1, 2] as const).map((kind) => firstPositions(docs.slice(kept), kind));
   const searched = new Map<string, number | undefined>();
   const first = (kind: KeyKind, key: string): number | undefined => {
@@ -154,6 +158,8 @@ interface ListLinks {
   sources?: Map<string, BacklinkSource[]>;
   /** The list this one was derived from, and the positions where the two hold different documents. */
   from?: { base: WeakRef<readonly Doc[]>; changed: number[] };
+  /** The list this one is after a move: the positions that left it, and how many of its documents stayed. */
+  moved?: { base: WeakRef<readonly Doc[]>; removed: number[]; kept: number };
 }
 
 const byList = new WeakMap<readonly Doc[], ListLinks>();
@@ -241,7 +247,10 @@ function listLinks(docs: readonly Doc[]): ListLinks {
     return remember(docs, { length: docs.length, index: derived.links.index, from: { base: new WeakRef(derived.base), changed: derived.changed } });
   }
   const moved = movedFrom(docs);
-  if (moved) return remember(docs, { length: docs.length, index: movedIndex(docs, moved) });
+  if (moved) {
+    const { base, removed, kept } = moved;
+    return remember(docs, { length: docs.length, index: movedIndex(docs, moved), moved: { base: new WeakRef(base), removed, kept } });
+  }
   const signature = signatureOf(docs);
   let index = recent.find((r) => r.signature === signature);
   if (!index) {
@@ -258,6 +267,103 @@ function baseOf(links: ListLinks): Derivation | null {
   const base = links.from.base.deref();
   const baseLinks = base && byList.get(base);
   return base && baseLinks && baseLinks.length === base.length ? { base, links: baseLinks, changed: links.from.changed } : null;
+}
+
+/** The list `links` is after a move, while it is still around with its own links. */
+interface MovedBase {
+  base: readonly Doc[];
+  links: ListLinks;
+  removed: number[];
+  kept: number;
+}
+
+function movedBaseOf(links: ListLinks): MovedBase | null {
+  if (!links.moved) return null;
+  const base = links.moved.base.deref();
+  const baseLinks = base && byList.get(base);
+  return base && baseLinks && baseLinks.length === base.length ? { base, links: baseLinks, removed: links.moved.removed, kept: links.moved.kept } : null;
+}
+
+/**
+ * The resolved links of a list a move left, from those of the list before: a kept document's
+ * target that reached a kept document reaches it still (the documents added stand after every
+ * kept one, so none comes first), at its shifted position; only a target that reached a document
+ * that left, or none, is looked up again, and the added documents' targets.
+ */
+function movedResolved(docs: readonly Doc[], index: Index, moved: MovedBase, before: ResolvedLinks): ResolvedLinks {
+  const { base, removed } = moved;
+  const gone = new Set(removed);
+  const shifted = shifter(removed);
+  const first = removed.length > 0 ? removed[0] : base.length;
+  const targets: string[][] = new Array(docs.length);
+  const positions: number[][] = new Array(docs.length);
+  let i = 0;
+  for (let b = 0; b < base.length; b++) {
+    if (gone.has(b)) continue;
+    const was = before.positions[b];
+    targets[i] = before.targets[b];
+    // Positions before the first that left stand as they were, and the list is shared.
+    positions[i] = was.every((at) => at >= 0 && at < first)
+      ? was
+      : was.map((at, k) => (at >= 0 && !gone.has(at) ? shifted(at) : index.position(before.targets[b][k])));
+    i++;
+  }
+  for (; i < docs.length; i++) {
+    targets[i] = docWikilinks(docs[i]);
+    positions[i] = targets[i].map((t) => index.position(t));
+  }
+  return { targets, positions };
+}
+
+/**
+ * The backlink sources of a list a move left, from those of the list before: every source moves
+ * to its shifted position and the ones that left go; then the documents whose links reach
+ * elsewhere (a target that reached a document that left, or reached none and now does) and the
+ * added ones give their sources again.
+ */
+function movedSources(docs: readonly Doc[], moved: MovedBase, before: ResolvedLinks, after: ResolvedLinks, baseSources: Map<string, BacklinkSource[]>): Map<string, BacklinkSource[]> {
+  const { base, removed, kept } = moved;
+  const gone = new Set(removed);
+  const shifted = shifter(removed);
+  const first = removed.length > 0 ? removed[0] : base.length;
+  const sources = new Map<string, BacklinkSource[]>();
+  for (const [relpath, list] of baseSources) {
+    const next: BacklinkSource[] = [];
+    for (const source of list) {
+      if (gone.has(source.from)) continue;
+      next.push(source.from < first ? source : { from: shifted(source.from), target: source.target });
+    }
+    if (next.length > 0) sources.set(relpath, next);
+  }
+  const entry = (relpath: string) => {
+    let list = sources.get(relpath);
+    if (!list) sources.set(relpath, (list = []));
+    return list;
+  };
+  const reach = (i: number) => {
+    for (const [relpath, target] of reachedFrom(docs, after.targets[i], after.positions[i])) {
+      const list = entry(relpath);
+      list.splice(placeOf(list, i), 0, { from: i, target });
+    }
+  };
+  let i = 0;
+  for (let b = 0; b < base.length; b++) {
+    if (gone.has(b)) continue;
+    const was = before.positions[b];
+    const now = after.positions[i];
+    if (was.some((at, k) => (at >= 0 && gone.has(at)) || (at < 0 && now[k] >= 0))) {
+      for (const relpath of reachedFrom(base, before.targets[b], was).keys()) {
+        const list = sources.get(relpath);
+        const at = list ? placeOf(list, i) : -1;
+        if (list && list[at]?.from === i) list.splice(at, 1);
+      }
+      reach(i);
+    }
+    i++;
+  }
+  for (i = kept; i < docs.length; i++) reach(i);
+  for (const [relpath, list] of sources) if (list.length === 0) sources.delete(relpath);
+  return sources;
 }
 
 /**
@@ -312,6 +418,9 @@ export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
       positions[i] = targets[i].map((t) => index.position(t));
     }
     links.resolved = { targets, positions };
+  } else if (movedBaseOf(links)?.links.resolved) {
+    const moved = movedBaseOf(links)!;
+    links.resolved = movedResolved(docs, index, moved, moved.links.resolved!);
   } else {
     const targets = docs.map(docWikilinks);
     links.resolved = { targets, positions: targets.map((list) => list.map((t) => index.position(t))) };
@@ -386,6 +495,11 @@ export function backlinkSourcesFor(docs: readonly Doc[]): Map<string, BacklinkSo
     links.sources = derivedSources(docs, base, base.links.resolved, resolved);
     return links.sources;
   }
+  const moved = movedBaseOf(links);
+  if (moved?.links.sources && moved.links.resolved) {
+    links.sources = movedSources(docs, moved, moved.links.resolved, resolved, moved.links.sources);
+    return links.sources;
+  }
   const sources = new Map<string, BacklinkSource[]>();
   addSources(sources, docs, resolved, 0, docs.length);
   links.sources = sources;
@@ -418,7 +532,8 @@ export async function prepareBacklinkSources(
   const links = listLinks(docs);
   if (links.sources) return true;
   const base = baseOf(links);
-  if (base?.links.sources && base.links.resolved) return void backlinkSourcesFor(docs), true;
+  const moved = movedBaseOf(links);
+  if ((base?.links.sources && base.links.resolved) || (moved?.links.sources && moved.links.resolved)) return void backlinkSourcesFor(docs), true;
   const n = docs.length;
   const slices = async (step: (i: number) => void, done: () => boolean) => {
     let i = 0;
