@@ -9,7 +9,9 @@
 // Before each collection the engine is asked for the relief it gives under memory pressure: the
 // compiled code of functions not running (compiled again when next called), the style, font and
 // resource caches, and the workers' garbage. The optimized code of the work that opened a big
-// workspace alone held some 25 MB that the page never ran again.
+// workspace alone held some 25 MB that the page never ran again. The relief, the collection and
+// the trim run in idle turns of their own: done in one, with the relief's own collection waited
+// for, they held the page for up to half a second at 6,000 notes (now at most some 120 ms each).
 #define G_LOG_DOMAIN "vantrel-webext"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -55,29 +57,55 @@ struct Extension {
 
 Extension extension;
 
-// The page is named by its id: it may be gone by the time the collection runs.
-gboolean collect_page(gpointer data) {
-  WebKitWebPage* page = webkit_web_extension_get_page(extension.self, GPOINTER_TO_SIZE(data));
+// One step of the relief at a time, each in an idle turn of its own, so the page answers input
+// in between: the engine's memory-pressure relief with its collection left to run alongside the
+// page, then the whole heap collected at once (short, the relief's collection having done most of
+// it), then the C heap's free pages given back.
+enum class Step { relieve, collect, trim };
+
+struct Collection {
+  guint64 page_id;
+  Step step;
+};
+
+// The page is named by its id: it may be gone by the time a step runs.
+gboolean collect_step(gpointer data) {
+  auto* collection = static_cast<Collection*>(data);
+  WebKitWebPage* page = webkit_web_extension_get_page(extension.self, collection->page_id);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* frame = page ? webkit_web_page_get_main_frame(page) : nullptr;
   JSGlobalContextRef context = frame ? webkit_frame_get_javascript_global_context(frame) : nullptr;
   G_GNUC_END_IGNORE_DEPRECATIONS
-  if (context) {
-    gint64 start = g_get_monotonic_time();
-    if (extension.release_memory) extension.release_memory(extension.pressure_handler(), true, true);
-    if (extension.collect_now)
-      extension.collect_now(context);
-    else
-      JSGarbageCollect(context);
-    malloc_trim(0);
-    g_debug("idle collection: %.1f ms", (g_get_monotonic_time() - start) / 1000.0);
+  if (!context) {
+    delete collection;
+    return G_SOURCE_REMOVE;
   }
-  return G_SOURCE_REMOVE;
+  gint64 start = g_get_monotonic_time();
+  switch (collection->step) {
+    case Step::relieve:
+      if (extension.release_memory) extension.release_memory(extension.pressure_handler(), true, false);
+      collection->step = Step::collect;
+      break;
+    case Step::collect:
+      if (extension.collect_now)
+        extension.collect_now(context);
+      else
+        JSGarbageCollect(context);
+      collection->step = Step::trim;
+      break;
+    case Step::trim:
+      malloc_trim(0);
+      delete collection;
+      collection = nullptr;
+      break;
+  }
+  g_debug("idle collection step: %.1f ms", (g_get_monotonic_time() - start) / 1000.0);
+  return collection ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 // Called from the listener's timer: the collection runs just after, with no script on the stack.
 void request_collection(gpointer page_id) {
-  g_idle_add_full(G_PRIORITY_LOW, collect_page, page_id, nullptr);
+  g_idle_add_full(G_PRIORITY_LOW, collect_step, new Collection{GPOINTER_TO_SIZE(page_id), Step::relieve}, nullptr);
 }
 
 bool is_app_page(WebKitWebPage* page) {
