@@ -49,8 +49,18 @@ export function loadTokenEncoder(): Promise<void> {
 // The table's parse and the encoder's build each hold the page's thread for a few hundred
 // milliseconds in a big workspace; run in one task they made one stall of both, so the build
 // waits for the next task and the page draws or answers a key in between.
+// A message on a channel of its own rather than a timer: a clock a test holds still must not
+// hold the encoder back.
 function inNextTask<T>(value: T): Promise<T> {
-  return new Promise((resolve) => setTimeout(() => resolve(value), 0));
+  return new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      port2.close();
+      resolve(value);
+    };
+    port2.postMessage(null);
+  });
 }
 
 /** Whether counts are exact yet: true once `loadTokenEncoder` has finished. */
