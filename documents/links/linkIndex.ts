@@ -517,6 +517,9 @@ function addSources(sources: Map<string, BacklinkSource[]>, docs: readonly Doc[]
   }
 }
 
+// The most documents a move may take out and add for its backlinks to be worked out in one turn.
+const MOVED_AT_ONCE = 16;
+
 /**
  * Works out the backlink sources of `docs` before anyone asks, `sliceMs` of the page's thread
  * at a time with `yieldTurn` awaited before each slice, so the first look at a document's
@@ -532,8 +535,17 @@ export async function prepareBacklinkSources(
   const links = listLinks(docs);
   if (links.sources) return true;
   const base = baseOf(links);
+  if (base?.links.sources && base.links.resolved) return void backlinkSourcesFor(docs), true;
+  // A few documents moved (a rename, a file that came or went): worked out from the list before in
+  // one turn, after a turn in which a later list may have taken this one's place. A bulk move
+  // looks up the names of every document that left, so it is worked out in slices as a new list.
   const moved = movedBaseOf(links);
-  if ((base?.links.sources && base.links.resolved) || (moved?.links.sources && moved.links.resolved)) return void backlinkSourcesFor(docs), true;
+  if (moved?.links.sources && moved.links.resolved && moved.removed.length + docs.length - moved.kept <= MOVED_AT_ONCE) {
+    await yieldTurn();
+    if (cancelled()) return false;
+    backlinkSourcesFor(docs);
+    return true;
+  }
   const n = docs.length;
   const slices = async (step: (i: number) => void, done: () => boolean) => {
     let i = 0;

@@ -189,6 +189,28 @@ describe("backlinks prepared in slices equal the ones worked out at once", () =>
     resetLinkIndexCache();
     expect(derived).toEqual(backlinkSourcesFor([...edited]));
 
+    // A renamed document: worked out from the list before in one turn after the first. A bulk
+    // move goes through the slices.
+    const renamed = (list: readonly Doc[], count: number) => [
+      ...list.slice(count),
+      ...list.slice(0, count).map((d, k) => buildDoc({ path: `/ws/moved/${k}.md`, relpath: `moved/${k}.md`, raw: d.raw })),
+    ];
+    for (const [count, turnsTaken] of [
+      [1, 1],
+      [20, docs.length * 2],
+    ] as const) {
+      const base = [...docs];
+      const next = renamed(base, count);
+      resetLinkIndexCache();
+      backlinkSourcesFor(base);
+      turns = 0;
+      expect(await prepareBacklinkSources(next, async () => void turns++, () => false, 0)).toBe(true);
+      expect(turns).toBe(turnsTaken);
+      const moved = backlinkSourcesFor(next);
+      resetLinkIndexCache();
+      expect(moved).toEqual(backlinkSourcesFor([...next]));
+    }
+
     // Stopped part-way, nothing half-done is kept: the list works its links out in full when asked.
     resetLinkIndexCache();
     const other = [...docs].reverse();
