@@ -48,9 +48,8 @@ export function loadTokenEncoder(): Promise<void> {
 
 // The table's parse and the encoder's build each hold the page's thread for a few hundred
 // milliseconds in a big workspace; run in one task they made one stall of both, so the build
-// waits for the next task and the page draws or answers a key in between.
-// A message on a channel of its own rather than a timer: a clock a test holds still must not
-// hold the encoder back.
+// waits for the next task and the page draws or answers a key in between. The next task comes
+// as a message on a channel of its own rather than a timer, which a test's held clock would stop.
 function inNextTask<T>(value: T): Promise<T> {
   return new Promise((resolve) => {
     const { port1, port2 } = new MessageChannel();

@@ -409,6 +409,7 @@ export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
   if (links.resolved) return links.resolved;
   const { index } = links;
   const base = baseOf(links);
+  const moved = movedBaseOf(links);
   if (base?.links.resolved) {
     // Only the changed documents are read again; every other one resolves as in the base list.
     const targets = base.links.resolved.targets.slice();
@@ -418,9 +419,8 @@ export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
       positions[i] = targets[i].map((t) => index.position(t));
     }
     links.resolved = { targets, positions };
-  } else if (movedBaseOf(links)?.links.resolved) {
-    const moved = movedBaseOf(links)!;
-    links.resolved = movedResolved(docs, index, moved, moved.links.resolved!);
+  } else if (moved?.links.resolved) {
+    links.resolved = movedResolved(docs, index, moved, moved.links.resolved);
   } else {
     const targets = docs.map(docWikilinks);
     links.resolved = { targets, positions: targets.map((list) => list.map((t) => index.position(t))) };
