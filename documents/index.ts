@@ -56,6 +56,7 @@ export type { DocsDirEntry, DocsFs, DocsGit, DocsServiceDeps, DocsWatcher, GitSt
 export type { DocWatchEvent } from "./service/docsService";
 export { DocsService, ECHO_WINDOW_MS, HISTORY_COMMIT_LIMIT } from "./service/docsService";
 export { contentHash } from "./service/contentHash";
+export { readBack, sameText, textLength } from "./model/parkedText";
 export { SKIPPED_FOLDER_NAMES } from "./service/walk";
 export type { DocBuffer, DocsData, DocsState, DocsStoreApi, EditorMode } from "./service/docsStore";
 export { createDocsStore, upsertDoc, useDocsStore } from "./service/docsStore";
@@ -69,7 +70,7 @@ export type { DocReferencePorts } from "./fileops/references";
 export type { BulkProgress } from "./fileops/docFileOps";
 export type { AssistModalProps } from "./editor/Assist";
 export type { MarkdownViewProps } from "./editor/MarkdownView";
-export { useDocsAutosave, useSearchReindex } from "./service/hooks";
+export { useDocsAutosave, useSearchReindex, useTextParking } from "./service/hooks";
 
 export type { PromptCardRef } from "./links/graph";
 export { promptCardRef, promptCardRefs } from "./links/promptCards";

@@ -94,6 +94,23 @@ std::string channel_script(const std::string& token, const std::string& label) {
         throw reply.error;
       });
     },
+    // Blocks the page until the host has read the files: for a caller that cannot wait for a
+    // promise. The texts come from the app scheme, the token in a header the host checks.
+    readTextsNow(paths) {
+      if (!Array.isArray(paths)) throw new TypeError("readTextsNow takes a list of paths");
+      if (paths.length === 0) return [];
+      const query = paths.map((path) => "path=" + encodeURIComponent(String(path))).join("&");
+      const xhr = new XMLHttpRequest();
+      xhr.open("GET", new URL()JS" + nlohmann::json(kTextsPath).dump() + R"JS( + "?" + query, location.href).href, false);
+      xhr.setRequestHeader()JS" + nlohmann::json(kTokenHeader).dump() + R"JS(, token);
+      try {
+        xhr.send();
+      } catch (err) {
+        throw new Error("could not read the files: " + String(err && err.message ? err.message : err));
+      }
+      if (xhr.status === 200) return JSON.parse(xhr.responseText);
+      throw new Error(xhr.responseText || "could not read the files (status " + xhr.status + ")");
+    },
     listen(channel, fn) {
       let set = listeners.get(channel);
       if (!set) listeners.set(channel, (set = new Set()));
@@ -113,6 +130,11 @@ std::string channel_script(const std::string& token, const std::string& label) {
 })();)JS";
 }
 
+bool is_app_page(std::string_view page_uri) {
+  const std::string prefix = std::string(kAppScheme) + "://";
+  return page_uri.substr(0, prefix.size()) == prefix;
+}
+
 Result<ChannelCall> check_call(std::string_view text, std::string_view token, std::string_view page_uri) {
   auto read = read_message(text);
   // A text that is no JSON says nothing of where it came from: it is answered as what it is.
@@ -122,8 +144,7 @@ Result<ChannelCall> check_call(std::string_view text, std::string_view token, st
   auto sent = call.find("token");
   if (sent == call.end() || !sent->is_string() || sent->get_ref<const std::string&>() != token)
     return make_error(kRefusedCallText);
-  const std::string prefix = std::string(kAppScheme) + "://";
-  if (page_uri.substr(0, prefix.size()) != prefix) return make_error(kRefusedCallText);
+  if (!is_app_page(page_uri)) return make_error(kRefusedCallText);
   ChannelCall out;
   if (auto name = call.find("name"); name != call.end() && name->is_string()) out.name = name->get<std::string>();
   if (auto args = call.find("args"); args != call.end()) out.args = std::move(*args);

@@ -22,10 +22,18 @@ inline constexpr const char* kRefusedCallText = "refused: the call did not come 
 /// A fresh per-window token: 32 hex digits from the system's random source.
 std::string channel_token();
 
+/// The app scheme's address of the page's synchronous text reads, and the request header that
+/// carries the window's token on them.
+inline constexpr const char* kTextsPath = "/__texts";
+inline constexpr const char* kTokenHeader = "X-Vantrel-Token";
+
 /// The page script of a window: injected only into top frames of the app scheme, it carries the
-/// window's token and label and defines `window.__vantrelIpc` (invoke, listen, and the host's
-/// __emit), frozen and not configurable.
+/// window's token and label and defines `window.__vantrelIpc` (invoke, listen, readTextsNow, and
+/// the host's __emit), frozen and not configurable.
 std::string channel_script(const std::string& token, const std::string& label);
+
+/// Whether the address is a page of the app scheme.
+bool is_app_page(std::string_view page_uri);
 
 /// A call that passed the check.
 struct ChannelCall {

@@ -13,6 +13,7 @@
 #include "shell/channel.h"
 #include "shell/command_queue.h"
 #include "shell/menu.h"
+#include "shell/text_route.h"
 #include "shell/windows.h"
 
 namespace vantrel::shell {
@@ -108,6 +109,7 @@ class ShellApp final : public HostApp, public PluginHost {
                  });
   }
   void handle_call(const std::string& label, const std::string& name, const nlohmann::json& args, Responder respond);
+  TextRouteReply answer_texts(WebKitURISchemeRequest* request);
   void setup_main_window();
 
   config::AppConfig cfg_;
@@ -155,6 +157,20 @@ void ShellApp::handle_call(const std::string& label, const std::string& name, co
   queue_.push(name, args, std::move(respond));
 }
 
+// The page waits on these reads (a synchronous request), so they are answered here, as the file
+// plugin answers its small reads.
+TextRouteReply ShellApp::answer_texts(WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const std::string* label = windows_.label_of(view);
+  const WindowRec* window = label ? windows_.find(*label) : nullptr;
+  const char* page = window ? webkit_web_view_get_uri(window->view) : nullptr;
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* sent = headers ? soup_message_headers_get_one(headers, kTokenHeader) : nullptr;
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  return answer_text_route(uri ? uri : "", sent, window ? &window->token : nullptr, page ? page : "",
+                           label ? *label : "", scope_);
+}
+
 void ShellApp::setup_main_window() {
   if (options_.automation) return;  // the WebDriver session asks for the first view
   Status s = windows_.create(main_window_spec());
@@ -177,7 +193,7 @@ int ShellApp::run(int argc, char** argv) {
     g_free(dir);
     g_free(exe);
   }
-  register_app_scheme(context, cfg_);
+  register_app_scheme(context, cfg_, [this](WebKitURISchemeRequest* request) { return answer_texts(request); });
   if (options_.automation) windows_.serve_automation(context);
   windows_.attach(app_, context);
   g_signal_connect(app_, "startup", G_CALLBACK(+[](GApplication*, gpointer data) {

@@ -78,6 +78,12 @@ const WindowRec* Windows::find(const std::string& label) const {
   return it == windows_.end() ? nullptr : &it->second;
 }
 
+const std::string* Windows::label_of(const WebKitWebView* view) const {
+  for (const auto& [label, w] : windows_)
+    if (view && w.view == view) return &label;
+  return nullptr;
+}
+
 std::vector<std::string> Windows::labels() const {
   std::vector<std::string> out;
   for (const auto& [label, w] : windows_) out.push_back(label);

@@ -50,6 +50,8 @@ class Windows {
   /// Opens a window at its app page; an error when the label is taken.
   Status create(const WindowSpec& spec);
   const WindowRec* find(const std::string& label) const;
+  /// The label of the window that shows `view`; null when no window does.
+  const std::string* label_of(const WebKitWebView* view) const;
   /// In label order.
   std::vector<std::string> labels() const;
   std::vector<GtkWidget*> all() const;

@@ -2,6 +2,7 @@
 // proportion to what changed: each document is counted, read and cut into shingles once when it
 // joins, and only its own pairs are worked out. The answers are those of `computeStats` and
 // `assembleContext` over the same documents in the same order.
+import { sameText } from "../../documents";
 import type { ContextDoc } from "../ports";
 import { contextFraction, sectionText, type CountFn } from "./assemble";
 import { OVERLAP_THRESHOLD, shingleSet } from "./overlap";
@@ -94,7 +95,7 @@ export class SelectionTally {
     for (const [relpath, entry] of this.entries) {
       const next = byPath.get(relpath);
       // A saved edit is a new document: its figures and pairs are worked out afresh.
-      if (!next || !(next === entry.doc || (next.raw === entry.doc.raw && next.type === entry.doc.type))) this.drop(entry);
+      if (!next || !(next === entry.doc || (next.type === entry.doc.type && sameText(next, entry.doc)))) this.drop(entry);
     }
     const firstNew = this.nextId;
     return this.answer(docs.map((doc) => this.entries.get(doc.relpath) ?? this.add(doc)), firstNew);

@@ -1,6 +1,7 @@
 // One run of the duplicate finder, in a Web Worker where the page can start one: the
 // documents go over in messages of bounded text, progress comes back while it works.
 import type { Doc } from "../model/doc";
+import { readBack, textLength } from "../model/parkedText";
 import type { DuplicateProgress, DuplicateReport, findDuplicates } from "./duplicates";
 
 type FinderDoc = Pick<Doc, "relpath" | "title" | "raw">;
@@ -109,24 +110,36 @@ export function createDuplicateFinder(findInPage: typeof findDuplicates, workerU
       const report = new Promise<DuplicateReport>((resolve, reject) => {
         pending = { run: id, resolve, reject, onProgress };
       });
-      // The texts go in slices, one task each, so no copy holds the page for long.
-      const slices: FinderDoc[][] = [];
-      let slice: FinderDoc[] = [];
+      // The texts go in slices, one task each, so no copy holds the page for long; a slice's
+      // texts are read (a parked one back from its file) only when it goes.
+      const slices: Doc[][] = [];
+      let slice: Doc[] = [];
       let chars = 0;
       for (const d of docs) {
-        if (chars > 0 && chars + d.raw.length > MESSAGE_CHARS) {
+        const length = textLength(d);
+        if (chars > 0 && chars + length > MESSAGE_CHARS) {
           slices.push(slice);
           slice = [];
           chars = 0;
         }
-        slice.push({ relpath: d.relpath, title: d.title, raw: d.raw });
-        chars += d.raw.length;
+        slice.push(d);
+        chars += length;
       }
       slices.push(slice);
       const send = (k: number) => {
         if (id !== run) return;
         if (k < slices.length) {
-          post({ kind: "docs", docs: slices[k] });
+          let texts: FinderDoc[];
+          try {
+            readBack(slices[k]);
+            texts = slices[k].map((d) => ({ relpath: d.relpath, title: d.title, raw: d.raw }));
+          } catch (error) {
+            // A file gone since it was listed: the run ends with its error.
+            if (pending?.run === id) pending.reject(error instanceof Error ? error : new Error(String(error)));
+            pending = null;
+            return;
+          }
+          post({ kind: "docs", docs: texts });
           setTimeout(() => send(k + 1), 0);
         } else post({ kind: "run", run: id });
       };

@@ -1,5 +1,6 @@
 // Who links to a document. Only wikilinks count; markdown links make no backlinks.
-import type { Doc } from "../model/doc";
+import { ownText, type Doc } from "../model/doc";
+import { readBack } from "../model/parkedText";
 import { backlinkSourcesFor } from "./linkIndex";
 import { extractWikilinks, resolveWikilinkPlain } from "./wikilinks";
 
@@ -32,7 +33,8 @@ function docSnippet(doc: Doc, target: string): string {
   let known = snippetsByDoc.get(doc);
   if (!known) snippetsByDoc.set(doc, (known = new Map()));
   let snippet = known.get(target);
-  if (snippet === undefined) known.set(target, (snippet = backlinkSnippet(doc.raw, target)));
+  // Its own copy: a slice would keep the whole text it was cut from.
+  if (snippet === undefined) known.set(target, (snippet = ownText(backlinkSnippet(doc.raw, target))));
   return snippet;
 }
 
@@ -53,7 +55,10 @@ export function backlinksPlain(doc: Doc, docs: readonly Doc[]): Backlink[] {
  */
 export function backlinks(doc: Doc, docs: readonly Doc[]): Backlink[] {
   const result: Backlink[] = [];
-  for (const { from, target } of backlinkSourcesFor(docs).get(doc.relpath) ?? []) {
+  const sources = backlinkSourcesFor(docs).get(doc.relpath) ?? [];
+  // A parked text is read back from its file: the linking documents' in a few requests.
+  readBack(sources.filter(({ from, target }) => !snippetsByDoc.get(docs[from])?.has(target)).map(({ from }) => docs[from]));
+  for (const { from, target } of sources) {
     const other = docs[from];
     if (other.relpath !== doc.relpath) result.push({ from: other, snippet: docSnippet(other, target) });
   }

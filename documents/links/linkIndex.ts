@@ -1,7 +1,7 @@
 // Link resolution through maps built once per document list. Each map keeps the
 // FIRST list position of every key, so the smallest position over the four tests
 // is exactly the document the plain first-in-list scan would return.
-import type { Doc } from "../model/doc";
+import { ownText, type Doc } from "../model/doc";
 import { docLinkPath, extractWikilinks, normalizeLinkTarget, targetKeys } from "./wikilinks";
 
 /**
@@ -398,7 +398,8 @@ const targetsByDoc = new WeakMap<Doc, string[]>();
 export function docWikilinks(doc: Doc): string[] {
   let targets = targetsByDoc.get(doc);
   if (!targets) {
-    targets = extractWikilinks(doc.raw);
+    // Copies of their own: a slice would keep the whole text, which a parked document lets go of.
+    targets = extractWikilinks(doc.raw).map(ownText);
     targetsByDoc.set(doc, targets);
   }
   return targets;

@@ -113,6 +113,20 @@ function releaseOf(value: FrontmatterValue | undefined, rawValue: string | undef
   return undefined;
 }
 
+/**
+ * The same characters in a buffer of their own. The engine keeps a slice of a text as a view of
+ * the whole, however short, so a title cut from a document would keep its whole text alive
+ * once the document lets go of it (see parkedText.ts).
+ */
+export function ownText(text: string): string {
+  if (text.length < 2) return text;
+  // A joined text is a pair of views until it is first searched, which copies both into one
+  // new buffer; a slice of that no longer sees the document's text. The search's answer is
+  // used, or the compiler would leave the search out.
+  const joined = text + " ";
+  return joined.indexOf("\0") === -2 ? text : joined.slice(0, -1);
+}
+
 export function buildDoc(input: { path: string; relpath: string; raw: string }): Doc {
   const { path, relpath, raw } = input;
   const name = relpath.slice(relpath.lastIndexOf("/") + 1);
@@ -123,15 +137,15 @@ export function buildDoc(input: { path: string; relpath: string; raw: string }):
     path,
     relpath,
     name,
-    title: typeof title === "string" && title !== "" ? title : stripMarkdownExtension(name),
+    title: typeof title === "string" && title !== "" ? ownText(title) : stripMarkdownExtension(name),
     type: "type" in data ? normalizeDocType(data.type) : docTypeFromFileName(name),
-    status: typeof status === "string" && status !== "" ? status : "draft",
-    tags: tagsOf(data.tags),
+    status: typeof status === "string" && status !== "" ? ownText(status) : "draft",
+    tags: tagsOf(data.tags).map(ownText),
     pinned: data.pinned === true,
     raw,
   };
   const release = releaseOf(data.release, rawValues.release);
-  if (release !== undefined) doc.release = release;
+  if (release !== undefined) doc.release = ownText(release);
   return doc;
 }
 

@@ -147,6 +147,8 @@ describe("the engine through adds, removals, merges and moves to a new engine eq
     const rng = seededRng(seed * 101);
     let engine = new SearchEngine();
     const current = new Map<string, string>();
+    // Half the removals are of entries whose text is no longer at hand.
+    const remove = (id: string) => (rng() < 0.5 ? engine.remove({ id, text: current.get(id)! }) : engine.removeById(id));
     let next = 0;
     for (let step = 0; step < 40; step++) {
       // Now and then the index moves to a new engine, as it does to a fresh worker, its arrays transferred.
@@ -163,13 +165,13 @@ describe("the engine through adds, removals, merges and moves to a new engine eq
       } else if (roll < 0.8) {
         // An edit: the old text out, the new one in under the same id.
         const id = pick(rng, ids);
-        engine.remove({ id, text: current.get(id)! });
+        remove(id);
         const changed = rng() < 0.5 ? current.get(id)! + " " + text(rng) : text(rng);
         engine.add({ id, text: changed });
         current.set(id, changed);
       } else {
         const id = pick(rng, ids);
-        engine.remove({ id, text: current.get(id)! });
+        remove(id);
         current.delete(id);
       }
       if (rng() < 0.2) engine.merge();
@@ -209,6 +211,7 @@ describe("the engine through adds, removals, merges and moves to a new engine eq
     engine.add({ id: "a", text: "x" });
     expect(() => engine.add({ id: "a", text: "y" })).toThrow(/duplicate ID a/);
     expect(() => engine.remove({ id: "b", text: "x" })).toThrow(/not in the index/);
+    expect(() => engine.removeById("b")).toThrow(/not in the index/);
   });
 });
 

@@ -12,9 +12,16 @@ export interface IndexedDoc {
   raw: string;
 }
 
+/** A document to remove: its text as it was put, or null when the page no longer holds it. */
+export interface DroppedDoc {
+  id: string;
+  title: string;
+  raw: string | null;
+}
+
 export type ToSearchHost =
   /** Removes `drop` (each as it was last put), then adds `put`, in order. */
-  | { kind: "update"; seq: number; drop: IndexedDoc[]; put: IndexedDoc[] }
+  | { kind: "update"; seq: number; drop: DroppedDoc[]; put: IndexedDoc[] }
   /** Asks for the best `limit` hits (all of them without one). */
   | { kind: "query"; id: number; text: string; limit?: number }
   /** Sends the whole index, merged, to the other end of `to`, and keeps none of it. */
@@ -42,7 +49,7 @@ export function entryOf(doc: IndexedDoc): SearchEntry {
 const SLICE_MS = 8;
 const PROGRESS_MS = 1000;
 
-type Step = { drop: IndexedDoc } | { put: IndexedDoc } | { applied: number };
+type Step = { drop: DroppedDoc } | { put: IndexedDoc } | { applied: number };
 
 export function createSearchHost(post: (message: FromSearchHost) => void, schedule: (run: () => void) => void) {
   let engine = new SearchEngine();
@@ -65,7 +72,11 @@ export function createSearchHost(post: (message: FromSearchHost) => void, schedu
       return;
     }
     if ("drop" in step) {
-      if (engine.has(step.drop.id)) engine.remove(entryOf(step.drop));
+      const { id, title, raw } = step.drop;
+      if (engine.has(id)) {
+        if (raw === null) engine.removeById(id);
+        else engine.remove(entryOf({ id, title, raw }));
+      }
     } else if (!engine.has(step.put.id)) {
       engine.add(entryOf(step.put));
     }

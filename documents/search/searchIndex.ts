@@ -246,6 +246,40 @@ export class SearchEngine {
   }
 
   /**
+   * `remove` of an entry whose text is no longer at hand: its terms are found among the
+   * postings instead (every one of them is passed once), with the same outcome.
+   */
+  removeById(id: string): void {
+    const shortId = this.#shortIds.get(id);
+    if (shortId === undefined) throw new Error(`MiniSearch: cannot remove document with ID ${id}: it is not in the index`);
+    if (shortId < this.#mergedDocs) {
+      const removed = (this.#removed ??= new Int32Array(this.#terms.size));
+      const postStart = this.#postStart;
+      const postDocs = this.#postDocs;
+      for (let k = 0; k < this.#terms.size; k++) {
+        for (let q = postStart[k]; q < postStart[k + 1]; q++) {
+          if (postDocs[q] !== shortId) continue;
+          removed[k] += 1;
+          this.#removedPostings += 1;
+          break;
+        }
+      }
+    } else {
+      for (let r = 0; r < this.#recent.size; r++) {
+        for (let p = this.#head[r]; p >= 0; p = this.#postingNext[p]) {
+          if (this.#postingDoc[p] !== shortId) continue;
+          this.#recentLive[r] -= 1;
+          break;
+        }
+      }
+    }
+    this.#ids[shortId] = undefined;
+    this.#shortIds.delete(id);
+    this.#alive[shortId] = 0;
+    this.#count -= 1;
+  }
+
+  /**
    * Recomputes the mean field length as a build over the current entries does (a
    * running mean in order). Removing and adding move it in other float steps, which
    * would drift over thousands of autosaves.

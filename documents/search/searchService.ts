@@ -5,9 +5,10 @@
 // small enough to copy within a frame, and `query` is answered from there.
 import type { Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
+import { isParked, readBack, sameText } from "../model/parkedText";
 import type { SearchEntry } from "./searchIndex";
 import { FirstByRelpath } from "./firstByRelpath";
-import { createSearchHost, type FromSearchHost, type IndexedDoc, type ToSearchHost } from "./searchHost";
+import { createSearchHost, type DroppedDoc, type FromSearchHost, type IndexedDoc, type ToSearchHost } from "./searchHost";
 import { pairSafeIndex } from "../../ui/shell/cutText";
 
 export interface SearchHit {
@@ -272,6 +273,8 @@ function portOfWorker(worker: Worker, url?: string): SearchPort {
 // while a big workspace was being indexed for a few hundred milliseconds, and two
 // messages of 128K characters still took 10 to 80 ms between two keys.
 const MESSAGE_CHARS = 1 << 15;
+/** Documents whose parked texts one read brings back. */
+const READ_BACK_AT_ONCE = 200;
 // Updates sent and not yet in the index, at most: the worker holds the texts of these
 // alone, not a queued copy of the whole workspace while it indexes.
 const UPDATES_IN_FLIGHT = 2;
@@ -455,6 +458,8 @@ export function createSearchService(
   const connect = () => attach(makePort());
 
   const indexed = (doc: Doc): IndexedDoc => ({ id: doc.relpath, title: doc.title, raw: doc.raw });
+  // A parked text is not read back to be removed: the index finds its terms itself.
+  const dropped = (doc: Doc): DroppedDoc => ({ id: doc.relpath, title: doc.title, raw: isParked(doc) ? null : doc.raw });
 
   const feed = () => {
     unapplied = unapplied.filter((seq) => seq > applied);
@@ -476,21 +481,28 @@ export function createSearchService(
 
   // Splits one update into messages of bounded text; the index applies them in order.
   const queueDocs = (drop: Doc[], put: Doc[]) => {
-    const fresh = () => ({ kind: "update" as const, seq: ++lastSeq, drop: [] as IndexedDoc[], put: [] as IndexedDoc[] });
+    const fresh = () => ({ kind: "update" as const, seq: ++lastSeq, drop: [] as DroppedDoc[], put: [] as IndexedDoc[] });
     let message = fresh();
     let chars = 0;
     const add = (list: "drop" | "put", doc: Doc) => {
-      if (chars > 0 && chars + doc.raw.length > MESSAGE_CHARS) {
+      const entry = list === "put" ? indexed(doc) : dropped(doc);
+      const length = entry.raw?.length ?? 0;
+      if (chars > 0 && chars + length > MESSAGE_CHARS) {
         outbox.push(message);
         message = fresh();
         chars = 0;
       }
-      message[list].push(indexed(doc));
-      chars += doc.raw.length;
-      if (list === "put") textSent += doc.raw.length;
+      if (list === "put") message.put.push(entry as IndexedDoc);
+      else message.drop.push(entry);
+      chars += length;
+      if (list === "put") textSent += length;
     };
     for (const doc of drop) add("drop", doc);
-    for (const doc of put) add("put", doc);
+    // Parked texts are read back a few hundred at a time rather than one by one.
+    put.forEach((doc, i) => {
+      if (i % READ_BACK_AT_ONCE === 0) readBack(put.slice(i, i + READ_BACK_AT_ONCE));
+      add("put", doc);
+    });
     if (message.drop.length + message.put.length > 0) outbox.push(message);
     else lastSeq -= 1;
     const wasBuilding = state.building;
@@ -517,7 +529,7 @@ export function createSearchService(
           return;
         }
         // Same text in a new record: the index entry stands; keep the record it was made from.
-        if (old && old.title === doc.title && old.raw === doc.raw) return;
+        if (old && old.title === doc.title && sameText(old, doc)) return;
         if (old) drop.push(old);
         put.push(doc);
         sent.set(relpath, doc);

@@ -1,4 +1,5 @@
 import { buildDoc, isMarkdownFile, setPinnedKey, type Doc } from "../model/doc";
+import { parkText } from "../model/parkedText";
 import { assertRelpath, folderOf, joinPath, pathKey, trimSeparators, workspaceRelpath } from "../model/paths";
 import type { GitLogEntry, HistoryItem, Snapshot, TrashEntry } from "../history/records";
 import { historyTimeline } from "../history/timeline";
@@ -301,6 +302,19 @@ export class DocsService {
       (message) => this.warn(message),
     );
     return folders.sort(new Intl.Collator().compare);
+  }
+
+  /**
+   * Lets go of the texts of `docs`, each read back from its file when asked (parkedText.ts);
+   * gives how many it parked. Without a host that reads while the page waits, none.
+   */
+  parkTexts(docs: readonly Doc[]): number {
+    const { fs } = this;
+    if (!fs.readTextFilesNow) return 0;
+    const read = (paths: readonly string[]) => fs.readTextFilesNow!(paths);
+    let count = 0;
+    for (const doc of docs) if (parkText(doc, read)) count++;
+    return count;
   }
 
   async readDoc(workspacePath: string, relpath: string): Promise<Doc> {

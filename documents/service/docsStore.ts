@@ -1,5 +1,6 @@
 import { create } from "zustand";
 import type { Doc } from "../model/doc";
+import { sameText } from "../model/parkedText";
 import type { DocWatchEvent } from "./docsService";
 
 export type EditorMode = "preview" | "split" | "source";
@@ -65,7 +66,7 @@ export function upsertDoc(docs: readonly Doc[], doc: Doc): Doc[] {
   const index = docs.findIndex((item) => item.relpath === doc.relpath);
   if (index < 0) return [...docs, doc];
   const listed = docs[index];
-  if (listed === doc || (listed.raw === doc.raw && listed.path === doc.path)) return docs as Doc[];
+  if (listed === doc || (listed.path === doc.path && sameText(listed, doc))) return docs as Doc[];
   const next = [...docs];
   next[index] = doc;
   return next;
@@ -172,7 +173,7 @@ export function externalBatchState(data: DocsData, events: readonly DocWatchEven
     }
     if (at) {
       const listed = docs[at[0]];
-      if (listed === null || listed.raw !== event.doc.raw || listed.path !== event.doc.path) changed = true;
+      if (listed === null || listed.path !== event.doc.path || !sameText(listed, event.doc)) changed = true;
       docs[at[0]] = event.doc;
     } else {
       changed = true;

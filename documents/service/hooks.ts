@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { addPendingWrites } from "../../ui/shell/pendingWrites";
 import type { Doc } from "../model/doc";
 import type { DocsStoreApi } from "./docsStore";
-import { startSearchReindex, type DocsShell } from "./shellFlows";
+import { startSearchReindex, startTextParking, type DocsShell } from "./shellFlows";
 
 /**
  * Autosave for as long as a workspace is open; it ends when the workspace changes or closes. A
@@ -30,4 +30,12 @@ export function useSearchReindex(
     if (!workspacePath) return undefined;
     return startSearchReindex(docsStore, reindex);
   }, [docsStore, reindex, workspacePath]);
+}
+
+/** Parks the listed documents' texts once the list has been quiet a while (`startTextParking`). */
+export function useTextParking(docsStore: DocsStoreApi, park: (docs: readonly Doc[]) => void, workspacePath: string | null): void {
+  useEffect(() => {
+    if (!workspacePath) return undefined;
+    return startTextParking(docsStore, park);
+  }, [docsStore, park, workspacePath]);
 }

@@ -36,6 +36,11 @@ export interface DocsFs extends SnapshotFs {
   readTree?(path: string, skip: { names: readonly string[]; hidden: boolean }): Promise<DocsTreeEntry[]>;
   /** `readTextFile` of many files in one call, each text or its Error in place; listings use it when present. */
   readTextFiles?(paths: string[], options?: TextReadOptions): Promise<Array<string | Error>>;
+  /**
+   * `readTextFiles` while the page waits, marks dropped: lets the page read a document's text
+   * back rather than hold every one. Absent where the host cannot.
+   */
+  readTextFilesNow?(paths: readonly string[]): Array<string | Error>;
   /** A byte-for-byte copy that replaces `dest` and makes its folder; moves use it so a file keeps its bytes. */
   copyFile?(src: string, dest: string): Promise<void>;
   /** The file's bytes: tells a file that is not UTF-8 from one that holds U+FFFD. */

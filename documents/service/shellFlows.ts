@@ -3,6 +3,8 @@
 // index rebuild. The shell builds them once per window and calls them.
 import { buildDoc, setReleaseKey, setTypeKey, type Doc, type DocType } from "../model/doc";
 import { joinPath } from "../model/paths";
+import { docWikilinks } from "../links/linkIndex";
+import { heldText } from "../model/parkedText";
 import type { DocsService, DocWatchEvent } from "./docsService";
 import { contentHash } from "./contentHash";
 import { externalBatchState, upsertDoc, type DocsState, type DocsStoreApi } from "./docsStore";
@@ -17,6 +19,10 @@ export const AUTOSAVE_DELAY_MS = 900;
  */
 export const FOLLOW_WINDOW_MS = 2000;
 export const REINDEX_DELAY_MS = 400;
+/** Quiet after the list last changed before its documents' texts are let go of. */
+export const PARK_AFTER_MS = 8_000;
+/** Documents parked in one task. */
+const PARKED_AT_ONCE = 300;
 /**
  * An autosave that finds the open document's file gone waits this long for the watch to say
  * whether it was moved or deleted, rather than write it again at its old path.
@@ -197,7 +203,8 @@ export function createDocsShell(deps: DocsShellDeps): DocsShell {
     } catch (error) {
       // Back in the buffer, unsaved, so the next save writes the document again.
       const reopened = docsStore.getState().activeRelpath === null;
-      if (reopened) docsStore.setState({ activeRelpath: relpath, buffer: { text, savedText: listed?.raw ?? "" } });
+      // Its file is gone, so a parked text cannot be read back: any other saved text will do.
+      if (reopened) docsStore.setState({ activeRelpath: relpath, buffer: { text, savedText: (listed && heldText(listed)) ?? "" } });
       toast.error(
         `“${nameOf(relpath)}” was deleted outside Vantrel and your edits could not be kept in the basket (${errorText(error)}).` +
           (reopened ? " Save to write it again." : ""),
@@ -474,6 +481,41 @@ export function startSearchReindex(docsStore: DocsStoreApi, reindex: (docs: Doc[
       timer = null;
       reindex(docsStore.getState().docs);
     }, REINDEX_DELAY_MS);
+  });
+  return () => {
+    unsubscribe();
+    if (timer !== null) clearTimeout(timer);
+  };
+}
+
+/**
+ * Parks the texts of the listed documents (`park`, the docs service's) once the list has been
+ * quiet for PARK_AFTER_MS, a few hundred a task, the open document's buffer aside. The links a
+ * document's text holds are read out first: every view of links wants them all. Returns the
+ * function that ends it.
+ */
+export function startTextParking(docsStore: DocsStoreApi, park: (docs: readonly Doc[]) => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let list: readonly Doc[] = [];
+  let at = 0;
+  const step = () => {
+    timer = null;
+    const end = Math.min(list.length, at + PARKED_AT_ONCE);
+    const slice = list.slice(at, end);
+    for (const doc of slice) docWikilinks(doc);
+    park(slice);
+    at = end;
+    if (at < list.length) timer = setTimeout(step, 0);
+  };
+  const schedule = () => {
+    if (timer !== null) clearTimeout(timer);
+    list = docsStore.getState().docs;
+    at = 0;
+    timer = setTimeout(step, PARK_AFTER_MS);
+  };
+  schedule();
+  const unsubscribe = docsStore.subscribe((state, previous) => {
+    if (state.docs !== previous.docs) schedule();
   });
   return () => {
     unsubscribe();

@@ -2,6 +2,7 @@
 // text) stand with the documents, where run results write notes by them too. Every function
 // here is text in, text out; none touches the disk.
 import {
+  readBack,
   DEFAULT_NOTE_TAG,
   isNotePath,
   noteMeta,
@@ -132,8 +133,9 @@ export function draftOfNote(note: Note): NoteDraft {
 
 /** The product's notes, archived ones left out, newest first (stable). */
 export function notesOf(docs: readonly Doc[], docRoot: string): Note[] {
-  return docs
-    .filter((doc) => isNotePath(doc.relpath, docRoot))
+  const listed = docs.filter((doc) => isNotePath(doc.relpath, docRoot));
+  readBack(listed);
+  return listed
     .map((doc) => ({ doc, meta: noteMeta(doc.raw) }))
     .filter((note) => !note.meta.archived)
     .map((note, index) => ({ note, index }))

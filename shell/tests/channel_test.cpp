@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "shell/channel.h"
+#include "shell/tests/page_consts.h"
 
 using namespace vantrel;
 using namespace vantrel::shell;
@@ -11,8 +12,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
-constexpr const char* kPage = "vantrel://localhost/index.html";
+using test_page::kPage;
+using test_page::kToken;
 
 // Only the app's own top-frame page holds the window's token; a frame, another window's page or
 // a page elsewhere reaches the same message handler and must be refused.

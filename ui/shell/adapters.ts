@@ -3,6 +3,7 @@
 import * as hostApi from "./hostApi";
 import type { GitLogEntry, GitStatusEntry } from "./hostApi";
 import { joinPath } from "./paths";
+import { canReadTextsNow } from "./transport";
 
 export interface DirEntry {
   /** The folder's path joined with the entry's name. */
@@ -25,6 +26,11 @@ export interface FsAdapter {
   readTextFile(path: string, options?: { keepMark?: boolean }): Promise<string>;
   /** `readTextFile` of many files in one host call; a file that cannot be read gives its Error in place. */
   readTextFiles?(paths: string[], options?: { keepMark?: boolean }): Promise<Array<string | Error>>;
+  /**
+   * `readTextFiles` while the page waits (marks dropped), for a text wanted at once; absent
+   * when the host cannot read that way.
+   */
+  readTextFilesNow?(paths: readonly string[]): Array<string | Error>;
   /** Creates or replaces the file; its folder must exist. */
   writeTextFile(path: string, text: string): Promise<void>;
   exists(path: string): Promise<boolean>;
@@ -108,6 +114,14 @@ export function createShellAdapters(api: HostSurface = hostApi): ShellAdapters {
     async writeTextFile(path, text) {
       await fs.writeTextFile(path, text);
     },
+    ...(canReadTextsNow()
+      ? {
+          readTextFilesNow(paths: readonly string[]) {
+            const items = fs.readTextFilesNow(paths) ?? paths.map(() => ({ error: "the host cannot read while the page waits" }));
+            return items.map((item) => (typeof item === "string" ? withoutMark(item) : new Error(item.error)));
+          },
+        }
+      : {}),
     exists: (path) => fs.exists(path),
     async mkdir(path, options) {
       await fs.mkdir(path, { recursive: options?.recursive ?? false });

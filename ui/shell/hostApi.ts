@@ -1,6 +1,6 @@
 // Typed wrappers over the host's 21 commands and the shell's plugin operations. This is the
 // only module besides the transport that names them; the UI's adapters sit on it.
-import { invoke, listen } from "./transport";
+import { invoke, listen, readTextsNow } from "./transport";
 
 // ---- Records the host answers with -------------------------------------------------------
 
@@ -79,6 +79,8 @@ export const fs = {
   readTextFile: (path: string) => invoke<string>("plugin:fs|read_text_file", { path }),
   /** Many files in one round trip: each one's text, or its error, in the paths' order. */
   readTextFiles: (paths: string[]) => invoke<Array<string | { error: string }>>("plugin:fs|read_text_file", { paths }),
+  /** `readTextFiles` while the page waits; null when the host cannot read that way. */
+  readTextFilesNow: (paths: readonly string[]) => readTextsNow(paths),
   /** All lines of a text file, without their line endings. */
   readTextFileLines: (path: string) => invoke<string[]>("plugin:fs|read_text_file_lines", { path }),
   writeTextFile: (path: string, contents: string) => invoke<null>("plugin:fs|write_text_file", { path, contents }),

@@ -5,6 +5,8 @@ export interface VantrelIpc {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
   readonly label: string;
   listen(channel: string, handler: (payload: unknown) => void): () => void;
+  /** Reads files while the page waits: each one's text, or its error, in the paths' order. */
+  readTextsNow?(paths: readonly string[]): Array<string | { error: string }>;
 }
 
 declare global {
@@ -36,4 +38,18 @@ export function windowLabel(): string | null {
 /** Subscribes to events the host pushes to this page (file-watch reports). */
 export function listen(channel: string, handler: (payload: unknown) => void): () => void {
   return ipc().listen(channel, handler);
+}
+
+/** Whether this page's host reads files while the page waits. */
+export function canReadTextsNow(): boolean {
+  return typeof window !== "undefined" && typeof window.__vantrelIpc?.readTextsNow === "function";
+}
+
+/**
+ * Reads the files while the page waits, for a text wanted at once that is not held in the page;
+ * null when this host cannot. Throws the host's refusal.
+ */
+export function readTextsNow(paths: readonly string[]): Array<string | { error: string }> | null {
+  if (!canReadTextsNow()) return null;
+  return window.__vantrelIpc!.readTextsNow!(paths);
 }

@@ -2,6 +2,7 @@
 // to the product. A note belongs to the release through its frontmatter scope.
 import { useState } from "react";
 import {
+  readBack,
   buildDoc,
   isNotePath,
   newNoteText,
@@ -31,8 +32,9 @@ export interface ReleaseNotesSectionProps {
 
 /** The product's unarchived notes: those of this release, newest first, and the rest. */
 export function releaseNotes(docs: readonly Doc[], docRoot: string, releaseId: string) {
-  const notes: Note[] = docs
-    .filter((doc) => isNotePath(doc.relpath, docRoot))
+  const listed = docs.filter((doc) => isNotePath(doc.relpath, docRoot));
+  readBack(listed);
+  const notes: Note[] = listed
     .map((doc) => ({ doc, meta: noteMeta(doc.raw) }))
     .filter((note) => !note.meta.archived);
   const linked = notes.filter((n) => n.meta.release === releaseId).sort((a, b) => b.meta.created - a.meta.created);

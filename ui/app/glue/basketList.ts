@@ -75,6 +75,8 @@ export function withSafeBasketList(fs: DocsFs, now: () => number = Date.now): Do
   if (fs.copyFile) safe.copyFile = (src, dest) => fs.copyFile!(src, dest);
   if (fs.readBinaryFile) safe.readBinaryFile = (path) => fs.readBinaryFile!(path);
   if (fs.readTree) safe.readTree = (path, skip) => fs.readTree!(path, skip);
+  // Only documents are read back this way, never a basket's list.
+  if (fs.readTextFilesNow) safe.readTextFilesNow = (paths) => fs.readTextFilesNow!(paths);
   const readMany = fs.readTextFiles?.bind(fs);
   if (readMany) {
     safe.readTextFiles = (paths, options) =>

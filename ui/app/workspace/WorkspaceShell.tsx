@@ -7,6 +7,7 @@ import {
   useDocsAutosave,
   useDocsStore,
   useSearchReindex,
+  useTextParking,
   useTrashStore,
   type BulkProgress,
   type Doc,
@@ -182,6 +183,8 @@ function Shell({ workspace, onNewProject }: { workspace: WorkspaceRef; onNewProj
     [services],
   );
   useSearchReindex(useDocsStore, reindex, path);
+  const parkTexts = useCallback((list: readonly Doc[]) => void services.docs.parkTexts(list), [services]);
+  useTextParking(useDocsStore, parkTexts, path);
 
   const openPrompts = useCallback((cardId: string | null, tab: PromptsTab) => {
     setPromptsInitial({ cardId, tab });

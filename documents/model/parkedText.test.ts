@@ -1,0 +1,101 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { buildDoc } from "./doc";
+import { forgetReadTexts, isParked, parkText, readBack, sameText, textLength, type TextsReader } from "./parkedText";
+
+const long = (words: string) => `---\ntitle: "Заметка"\n---\n\n${words} `.repeat(40);
+
+/** Files by path, and every read the parked texts asked for. */
+function disk(files: Record<string, string>) {
+  const reads: string[][] = [];
+  const read: TextsReader = (paths) => {
+    reads.push([...paths]);
+    return paths.map((p) => (p in files ? files[p] : new Error("No such file or directory")));
+  };
+  return { files, reads, read };
+}
+
+const docAt = (relpath: string, raw: string) => buildDoc({ path: `/ws/${relpath}`, relpath, raw });
+
+afterEach(() => forgetReadTexts());
+
+describe("a parked document", () => {
+  it("reads its text back from its file once, then has it at hand", () => {
+    const text = long("数据 データ données");
+    const { read, reads } = disk({ "/ws/a.md": text });
+    const doc = docAt("a.md", text);
+    expect(parkText(doc, read)).toBe(true);
+    expect(isParked(doc)).toBe(true);
+    expect(textLength(doc)).toBe(text.length);
+    expect(reads).toEqual([]);
+    expect(doc.raw).toBe(text);
+    expect(doc.raw).toBe(text);
+    expect(reads).toEqual([["/ws/a.md"]]);
+    forgetReadTexts();
+    expect(doc.raw).toBe(text);
+    expect(reads).toHaveLength(2);
+    // Its title and the rest it was built from stay.
+    expect(doc.title).toBe("Заметка");
+  });
+
+  it("keeps a short text, a parked one and one with U+FFFD as they are", () => {
+    const { read } = disk({});
+    expect(parkText(docAt("short.md", "# Short\n"), read)).toBe(false);
+    const odd = docAt("odd.md", long("caf\uFFFD"));
+    expect(parkText(odd, read)).toBe(false);
+    expect(odd.raw).toContain("\uFFFD");
+    const doc = docAt("a.md", long("x"));
+    expect(parkText(doc, read)).toBe(true);
+    expect(parkText(doc, read)).toBe(false);
+  });
+
+  it("reads a file changed since as it is now, and says a gone one cannot be read", () => {
+    const text = long("before");
+    const files = disk({ "/ws/a.md": text });
+    const doc = docAt("a.md", text);
+    const gone = docAt("b.md", text);
+    parkText(doc, files.read);
+    parkText(gone, files.read);
+    files.files["/ws/a.md"] = long("after");
+    expect(doc.raw).toBe(long("after"));
+    expect(() => gone.raw).toThrow(/b\.md could not be read back from its file: No such file/);
+  });
+
+  it("brings many texts back in a few reads", () => {
+    const files: Record<string, string> = {};
+    const docs = Array.from({ length: 150 }, (_, i) => {
+      const text = long(`note ${i}`);
+      files[`/ws/n${i}.md`] = text;
+      return docAt(`n${i}.md`, text);
+    });
+    const d = disk(files);
+    for (const doc of docs) parkText(doc, d.read);
+    readBack(docs);
+    expect(d.reads.length).toBeLessThanOrEqual(3);
+    expect(docs.map((doc) => doc.raw)).toEqual(docs.map((_, i) => long(`note ${i}`)));
+    expect(d.reads.length).toBeLessThanOrEqual(3);
+  });
+});
+
+describe("sameText", () => {
+  it("tells records apart by their texts, parked or not, without reading a file", () => {
+    const text = long("same");
+    const d = disk({ "/ws/a.md": text });
+    const parked = docAt("a.md", text);
+    parkText(parked, d.read);
+    const cases: Array<[string, string, boolean]> = [
+      ["the same text", text, true],
+      ["another text of the same length", text.replace("same", "emas"), false],
+      ["a longer text", text + "!", false],
+    ];
+    for (const [, raw, same] of cases) {
+      const fresh = docAt("a.md", raw);
+      expect(sameText(parked, fresh)).toBe(same);
+      expect(sameText(fresh, parked)).toBe(same);
+    }
+    const other = docAt("b.md", text);
+    parkText(other, d.read);
+    expect(sameText(parked, other)).toBe(true);
+    expect(d.reads).toEqual([]);
+    expect(sameText(docAt("x.md", "a"), docAt("y.md", "a"))).toBe(true);
+  });
+});

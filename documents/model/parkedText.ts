@@ -1,0 +1,150 @@
+// A listed document's text need not stay in the page: its file holds it. A parked document keeps
+// only the length and hash of its text and reads the text back from its file when asked; the
+// latest reads stay at hand until a while after the last one. The engine keeps a text of any
+// script but Latin-1 at two bytes a character, so thousands of texts held for the odd read
+// would be most of the page's memory.
+import { contentHash } from "../service/contentHash";
+import type { Doc } from "./doc";
+
+/** Reads files at once, in order: each one's document text (no byte-order mark), or its Error. */
+export type TextsReader = (paths: readonly string[]) => Array<string | Error>;
+
+/** A document, or any record that carries one's text. */
+type TextRecord = Pick<Doc, "raw">;
+
+interface Parked {
+  path: string;
+  length: number;
+  hash: number;
+  read: TextsReader;
+}
+
+/** Below this many characters a text costs less than its record of where it is. */
+const PARK_MIN_CHARS = 512;
+/** The read-back texts kept at hand, in characters, the latest read last. */
+const RECENT_CHARS = 6_000_000;
+/** How long read-back texts stay at hand after the last read. */
+export const RECENT_KEPT_MS = 10_000;
+/** Paths a read asks for at once. */
+const READ_BATCH = 64;
+
+const parked = new WeakMap<object, Parked>();
+const recent = new Map<Doc, string>();
+let recentChars = 0;
+let dropTimer: ReturnType<typeof setTimeout> | null = null;
+
+function keep(doc: Doc, text: string): void {
+  const had = recent.get(doc);
+  if (had !== undefined) {
+    recent.delete(doc);
+    recentChars -= had.length;
+  }
+  recent.set(doc, text);
+  recentChars += text.length;
+  for (const [old, oldText] of recent) {
+    if (recentChars <= RECENT_CHARS || old === doc) break;
+    recent.delete(old);
+    recentChars -= oldText.length;
+  }
+  if (dropTimer !== null) clearTimeout(dropTimer);
+  dropTimer = setTimeout(forgetReadTexts, RECENT_KEPT_MS);
+}
+
+/** Lets go of every read-back text; the next read asks the files again. */
+export function forgetReadTexts(): void {
+  if (dropTimer !== null) clearTimeout(dropTimer);
+  dropTimer = null;
+  recent.clear();
+  recentChars = 0;
+}
+
+function readError(path: string, error: Error): Error {
+  return new Error(`The text of ${path} could not be read back from its file: ${error.message}`);
+}
+
+// One getter for every parked document.
+function textOf(this: Doc): string {
+  const doc = this;
+  const at = parked.get(doc)!;
+  const kept = recent.get(doc);
+  if (kept !== undefined) {
+    keep(doc, kept);
+    return kept;
+  }
+  const [text] = at.read([at.path]);
+  if (text instanceof Error) throw readError(at.path, text);
+  // A file changed since it was listed reads as it is now; its record is about to be replaced.
+  keep(doc, text);
+  return text;
+}
+
+/**
+ * Lets go of the document's text, to be read back from `path` through `read` when asked. A
+ * short text, a text already parked, and one with U+FFFD in it (bytes that are not UTF-8,
+ * which a read back could not tell from the file's own) stay as they are. Says whether it parked.
+ */
+export function parkText(doc: Doc, read: TextsReader): boolean {
+  if (parked.has(doc)) return false;
+  const text = doc.raw;
+  if (text.length < PARK_MIN_CHARS || text.includes("\uFFFD")) return false;
+  const at: Parked = { path: doc.path, length: text.length, hash: contentHash(text), read };
+  parked.set(doc, at);
+  Object.defineProperty(doc, "raw", { get: textOf, enumerable: true, configurable: true });
+  return true;
+}
+
+/** The document's text, or null where a parked one's file can no longer be read. */
+export function heldText(doc: TextRecord): string | null {
+  try {
+    return doc.raw;
+  } catch {
+    return null;
+  }
+}
+
+export function isParked(doc: TextRecord): boolean {
+  return parked.has(doc);
+}
+
+/**
+ * Reads the texts of the parked ones among `docs` in a few requests rather than one each, so
+ * that a pass over many documents that reads their texts next finds them at hand. Reads no more
+ * than the texts kept at hand hold; a file that cannot be read is left to the pass to report.
+ */
+export function readBack(docs: readonly Doc[]): void {
+  const wanted: Array<[Doc, Parked]> = [];
+  let chars = 0;
+  for (const doc of docs) {
+    const at = parked.get(doc);
+    if (!at || recent.has(doc)) continue;
+    if (chars + at.length > RECENT_CHARS) break;
+    wanted.push([doc, at]);
+    chars += at.length;
+  }
+  for (let i = 0; i < wanted.length; i += READ_BATCH) {
+    const batch = wanted.slice(i, i + READ_BATCH);
+    const texts = batch[0][1].read(batch.map(([, at]) => at.path));
+    batch.forEach(([doc], j) => {
+      const text = texts[j];
+      if (typeof text === "string") keep(doc, text);
+    });
+  }
+}
+
+/** The length of the document's text, without reading a parked one back. */
+export function textLength(doc: TextRecord): number {
+  return parked.get(doc)?.length ?? doc.raw.length;
+}
+
+/**
+ * Whether two records hold the same text. A parked one is compared by its length and hash, so
+ * that telling a changed document from an unchanged one reads no file.
+ */
+export function sameText(a: TextRecord, b: TextRecord): boolean {
+  if (a === b) return true;
+  const pa = parked.get(a);
+  const pb = parked.get(b);
+  if (!pa && !pb) return a.raw === b.raw;
+  if (textLength(a) !== textLength(b)) return false;
+  return (pa?.hash ?? contentHash(a.raw)) === (pb?.hash ?? contentHash(b.raw));
+}
