@@ -56,7 +56,7 @@ export type { DocsDirEntry, DocsFs, DocsGit, DocsServiceDeps, DocsWatcher, GitSt
 export type { DocWatchEvent } from "./service/docsService";
 export { DocsService, ECHO_WINDOW_MS, HISTORY_COMMIT_LIMIT } from "./service/docsService";
 export { contentHash } from "./service/contentHash";
-export { readBack, sameText, textLength } from "./model/parkedText";
+export { readBack, sameText, storedText, textLength } from "./model/parkedText";
 export { SKIPPED_FOLDER_NAMES } from "./service/walk";
 export type { DocBuffer, DocsData, DocsState, DocsStoreApi, EditorMode } from "./service/docsStore";
 export { createDocsStore, upsertDoc, useDocsStore } from "./service/docsStore";

@@ -1,5 +1,6 @@
 // The composer's selection and bundle rules as pure functions over plain lists, and the
 // per-document token cache. The controller calls these; the stores only hold the results.
+import { sameText } from "../../documents";
 import type { ContextBundle, ContextDoc } from "../ports";
 import type { ContextDelta } from "../context/delta";
 import { contextBudget } from "../context/assemble";
@@ -43,7 +44,16 @@ export const TOKEN_CACHE_LIMIT = 2_000;
  */
 export class TokenCache {
   private readonly counts = new Map<string, number>();
+  // A record's text never changes, so its count is kept by the record too: a row drawn again
+  // then needs no text, which for a document the page has let go of is read back from its file.
+  private readonly byDoc = new WeakMap<object, number>();
   constructor(private readonly count: (text: string) => number) {}
+
+  tokensOfDoc(doc: { raw: string }): number {
+    let tokens = this.byDoc.get(doc);
+    if (tokens === undefined) this.byDoc.set(doc, (tokens = this.tokensOf(doc.raw)));
+    return tokens;
+  }
 
   get size(): number {
     return this.counts.size;
@@ -65,25 +75,31 @@ export class TokenCache {
  * documents no longer picked are let go.
  */
 export class DeltaCache {
-  private readonly known = new Map<string, { raw: string; delta: ContextDelta | null; asked: number }>();
+  // The record each answer was asked for: a text the page has let go of is compared by its
+  // length and hash, without reading it back.
+  private readonly known = new Map<string, { doc: ContextDoc; delta: ContextDelta | null; asked: number }>();
   private asked = 0;
 
   /** The deltas of `docs` by relpath; rejects when any document's answer fails. */
   async deltasOf(docs: readonly ContextDoc[], ask: (doc: ContextDoc) => Promise<ContextDelta | null>): Promise<ReadonlyMap<string, ContextDelta>> {
     const asked = ++this.asked;
-    const missing = docs.filter((d) => this.known.get(d.relpath)?.raw !== d.raw);
+    const answered = (d: ContextDoc) => {
+      const known = this.known.get(d.relpath);
+      return known !== undefined && sameText(known.doc, d);
+    };
+    const missing = docs.filter((d) => !answered(d));
     const answers = await Promise.all(missing.map(ask));
     missing.forEach((d, i) => {
       // An answer to an earlier question does not replace a later one's.
       const known = this.known.get(d.relpath);
-      if (!known || known.raw !== d.raw || known.asked < asked) this.known.set(d.relpath, { raw: d.raw, delta: answers[i], asked });
+      if (!known || !sameText(known.doc, d) || known.asked < asked) this.known.set(d.relpath, { doc: d, delta: answers[i], asked });
     });
     const picked = new Set(docs.map((d) => d.relpath));
     for (const relpath of this.known.keys()) if (!picked.has(relpath)) this.known.delete(relpath);
     const deltas = new Map<string, ContextDelta>();
     for (const d of docs) {
       const known = this.known.get(d.relpath);
-      if (known?.delta && known.raw === d.raw) deltas.set(d.relpath, known.delta);
+      if (known?.delta && sameText(known.doc, d)) deltas.set(d.relpath, known.delta);
     }
     return deltas;
   }

@@ -289,7 +289,7 @@ export function useComposerView(actions: ComposerActions): ComposerViewProps {
     return {
       get(relpath) {
         const doc = byPath.get(relpath);
-        return doc ? tokens.tokensOf(doc.raw) : undefined;
+        return doc ? tokens.tokensOfDoc(doc) : undefined;
       },
     };
   }, [open, byPath, cache]);

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { buildDoc } from "./doc";
-import { forgetReadTexts, isParked, parkText, readBack, sameText, textLength, type TextsReader } from "./parkedText";
+import { forgetReadTexts, heldText, isParked, parkText, readBack, sameText, storedText, textLength, type TextsReader } from "./parkedText";
 
 const long = (words: string) => `---\ntitle: "Заметка"\n---\n\n${words} `.repeat(40);
 
@@ -48,7 +48,7 @@ describe("a parked document", () => {
     expect(parkText(doc, read)).toBe(false);
   });
 
-  it("reads a file changed since as it is now, and says a gone one cannot be read", () => {
+  it("reads a file changed since as it is now; a gone one reads as empty, and refuses to be written over", () => {
     const text = long("before");
     const files = disk({ "/ws/a.md": text });
     const doc = docAt("a.md", text);
@@ -57,7 +57,10 @@ describe("a parked document", () => {
     parkText(gone, files.read);
     files.files["/ws/a.md"] = long("after");
     expect(doc.raw).toBe(long("after"));
-    expect(() => gone.raw).toThrow(/b\.md could not be read back from its file: No such file/);
+    expect(storedText(doc)).toBe(long("after"));
+    expect(gone.raw).toBe("");
+    expect(heldText(gone)).toBeNull();
+    expect(() => storedText(gone)).toThrow(/b\.md could not be read back from its file: No such file/);
   });
 
   it("brings many texts back in a few reads", () => {

@@ -62,20 +62,26 @@ function readError(path: string, error: Error): Error {
   return new Error(`The text of ${path} could not be read back from its file: ${error.message}`);
 }
 
-// One getter for every parked document.
-function textOf(this: Doc): string {
-  const doc = this;
-  const at = parked.get(doc)!;
+/** The parked document's text from its file, or the Error of the read. */
+function readText(doc: Doc, at: Parked): string | Error {
   const kept = recent.get(doc);
   if (kept !== undefined) {
     keep(doc, kept);
     return kept;
   }
   const [text] = at.read([at.path]);
-  if (text instanceof Error) throw readError(at.path, text);
+  if (text instanceof Error) return readError(at.path, text);
   // A file changed since it was listed reads as it is now; its record is about to be replaced.
   keep(doc, text);
   return text;
+}
+
+// One getter for every parked document. A file gone since it was listed (its record goes with
+// the next report of the watch) reads as empty: a view drawn meanwhile must not fail. A text
+// that is to be written over its file is read with `storedText`, which says so instead.
+function textOf(this: Doc): string {
+  const text = readText(this, parked.get(this)!);
+  return text instanceof Error ? "" : text;
 }
 
 /**
@@ -93,10 +99,22 @@ export function parkText(doc: Doc, read: TextsReader): boolean {
   return true;
 }
 
+/**
+ * The document's text for a change to be written over its file: a parked one's file that can no
+ * longer be read throws its Error rather than give an empty text.
+ */
+export function storedText(doc: TextRecord): string {
+  const at = parked.get(doc);
+  if (!at) return doc.raw;
+  const text = readText(doc as Doc, at);
+  if (text instanceof Error) throw text;
+  return text;
+}
+
 /** The document's text, or null where a parked one's file can no longer be read. */
 export function heldText(doc: TextRecord): string | null {
   try {
-    return doc.raw;
+    return storedText(doc);
   } catch {
     return null;
   }

@@ -1,6 +1,6 @@
 // The Notes page of the active product: filter chips, cards or table, and the note editor.
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { buildDoc, useDocsStore, type Doc } from "../../documents";
+import { buildDoc, storedText, useDocsStore, type Doc } from "../../documents";
 import {
   tasksOfProduct,
   featuresOfProduct,
@@ -91,7 +91,7 @@ export function NotesView({ productDocs, confirm, uuid = () => crypto.randomUUID
       if (draft.relpath !== null) {
         const stored = productDocs.find((d) => d.relpath === draft.relpath);
         if (!stored) return;
-        const text = updateNoteText(stored.raw, { ...draft, title });
+        const text = updateNoteText(storedText(stored), { ...draft, title });
         await services.docs.saveDoc(workspace.path, stored.relpath, text);
         docs.applyExternalChange(buildDoc({ path: stored.path, relpath: stored.relpath, raw: text }));
       } else {

@@ -3,6 +3,7 @@
 import { useState } from "react";
 import {
   readBack,
+  storedText,
   buildDoc,
   isNotePath,
   newNoteText,
@@ -78,8 +79,8 @@ export function ReleaseNotesSection({ release, productDocs, docRoot, onOpenDoc }
   const rescope = async (note: Note, releaseId: string | null): Promise<boolean> => {
     const ws = useWorkspaceStore.getState().workspace?.path;
     if (!ws) return false;
-    const raw = scopeNoteToRelease(note.doc.raw, releaseId);
     try {
+      const raw = scopeNoteToRelease(storedText(note.doc), releaseId);
       await services.docs.saveDoc(ws, note.doc.relpath, raw);
       useDocsStore.getState().applyExternalChange(buildDoc({ path: note.doc.path, relpath: note.doc.relpath, raw }));
       return true;
