@@ -9,6 +9,7 @@ import {
   resolveDocLinkPlain,
   resolveRelativePath,
   resolveWikilinkPlain,
+  targetKeys,
   wikilinkHref,
   wikilinkTargetFromHref,
 } from "./wikilinks";
@@ -123,5 +124,33 @@ describe("link paths", () => {
     expect(wikilinkTargetFromHref("#wikilink:%E0%A4%A")).toBe("%E0%A4%A");
     expect(wikilinkTargetFromHref("#other")).toBeNull();
     expect(wikilinkTargetFromHref(wikilinkHref("cut \uD83D emoji"))).toBe("cut \uFFFD emoji");
+  });
+});
+
+describe("target keys", () => {
+  it("equal the keys worked out one by one, in every script and case", () => {
+    const byParts = (t: string) => ({
+      whole: normalizeLinkTarget(t),
+      base: normalizeLinkTarget(t.slice(t.lastIndexOf("/") + 1)),
+      title: t.trim().toLowerCase(),
+    });
+    const targets = [
+      "Plan",
+      " Plan.MD ",
+      "notes/Plan.md",
+      "ΟΔΟΣ",
+      " ΟΔΟΣ ",
+      "ΟΔΟΣ/ΣΟΦΙΑ",
+      "İstanbul.md",
+      "dir/İSTANBUL",
+      "Straße \u00A0",
+      "a.markdown",
+      "x.mdx/",
+      "/",
+      "",
+      "  ",
+      "数据/データ.md",
+    ];
+    for (const t of targets) expect(targetKeys(t), JSON.stringify(t)).toEqual(byParts(t));
   });
 });

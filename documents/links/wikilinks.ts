@@ -18,9 +18,12 @@ export function extractWikilinks(text: string): string[] {
  * then trimmed. The ending goes before the trim, so "a.md " keeps its ending.
  */
 export function normalizeLinkTarget(text: string): string {
-  // Every target of every document passes here; after lower-casing, only ASCII
-  // letters can spell an ending, so plain suffix tests stand in for the pattern.
-  const lower = text.toLowerCase();
+  return normalizeLowered(text.toLowerCase());
+}
+
+// Every target of every document passes here; after lower-casing, only ASCII
+// letters can spell an ending, so plain suffix tests stand in for the pattern.
+function normalizeLowered(lower: string): string {
   const ending = lower.endsWith(".md") ? 3 : lower.endsWith(".mdx") ? 4 : lower.endsWith(".markdown") ? 9 : 0;
   return (ending === 0 ? lower : lower.slice(0, -ending)).trim();
 }
@@ -37,10 +40,15 @@ export interface TargetKeys {
 }
 
 export function targetKeys(target: string): TargetKeys {
+  // Lower-cased once: trimming and lower-casing give the same text in either order (no letter
+  // lower-cases to white space, and white space is no letter's context), and a target without
+  // a slash is its own last segment.
+  const lower = target.toLowerCase();
+  const whole = normalizeLowered(lower);
   return {
-    whole: normalizeLinkTarget(target),
-    base: normalizeLinkTarget(lastSegment(target)),
-    title: target.trim().toLowerCase(),
+    whole,
+    base: target.includes("/") ? normalizeLinkTarget(lastSegment(target)) : whole,
+    title: lower.trim(),
   };
 }
 
