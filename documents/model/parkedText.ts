@@ -32,6 +32,16 @@ const parked = new WeakMap<object, Parked>();
 const recent = new Map<Doc, string>();
 let recentChars = 0;
 let dropTimer: ReturnType<typeof setTimeout> | null = null;
+let lastRead = 0;
+
+// One timer for the lot, set again when it finds a later read than the one it was set for:
+// a pass over hundreds of texts reads each many times, and a timer each read would cost more.
+function dropWhenQuiet(): void {
+  dropTimer = null;
+  const wait = lastRead + RECENT_KEPT_MS - Date.now();
+  if (wait > 0) dropTimer = setTimeout(dropWhenQuiet, wait);
+  else forgetReadTexts();
+}
 
 function keep(doc: Doc, text: string): void {
   const had = recent.get(doc);
@@ -46,8 +56,8 @@ function keep(doc: Doc, text: string): void {
     recent.delete(old);
     recentChars -= oldText.length;
   }
-  if (dropTimer !== null) clearTimeout(dropTimer);
-  dropTimer = setTimeout(forgetReadTexts, RECENT_KEPT_MS);
+  lastRead = Date.now();
+  dropTimer ??= setTimeout(dropWhenQuiet, RECENT_KEPT_MS);
 }
 
 /** Lets go of every read-back text; the next read asks the files again. */
