@@ -1,6 +1,6 @@
 // The link graph of documents (and of the prompt cards that use them as context).
 import { stripMarkdownExtension, type Doc, type DocType } from "../model/doc";
-import { docWikilinks, linkIndexFor, resolvedLinksFor } from "./linkIndex";
+import { docWikilinks, linkIndexFor, resolvedLinksFor, resolvedLinksIfKnown } from "./linkIndex";
 import { extractWikilinks, resolveWikilinkPlain } from "./wikilinks";
 
 /** What the graph and the map document read of a prompt card. */
@@ -107,7 +107,9 @@ export async function linkGraphWithPromptsInSlices(
     await yieldTurn();
     if (cancelled()) return null;
     const to = Math.min(docs.length, from + GRAPH_SLICE_DOCS);
-    for (let i = from; i < to; i++) collector.add(i, docWikilinks(docs[i]).map((t) => index.position(t)));
+    // The links the panels worked out for this list already, where they did.
+    const known = resolvedLinksIfKnown(docs);
+    for (let i = from; i < to; i++) collector.add(i, known ? known.positions[i] : docWikilinks(docs[i]).map((t) => index.position(t)));
   }
   return withPrompts({ nodes: docNodes(docs), links: collector.links }, cards);
 }

@@ -28,6 +28,8 @@ interface Index extends LinkIndex {
   first(kind: KeyKind, key: string): number | undefined;
   /** How many moves stand between this index and one built from its whole list. */
   depth: number;
+  /** Lets go of the targets worked out so far (asked again, they are worked out again). */
+  forget(): void;
 }
 
 function firstPositions(docs: readonly Doc[], kind: KeyKind): Map<string, number> {
@@ -47,7 +49,7 @@ function smallest(a: number | undefined, b: number | undefined): number | undefi
 /** `first` answered per target: the smallest position over the four tests, worked out once per target. */
 function indexOver(signature: () => string, depth: number, first: Index["first"]): Index {
   // Documents link to the same few targets over and over; each is worked out once.
-  const known = new Map<string, number>();
+  let known = new Map<string, number>();
   let kept: string | null = null;
   return {
     get signature() {
@@ -55,6 +57,9 @@ function indexOver(signature: () => string, depth: number, first: Index["first"]
     },
     depth,
     first,
+    forget() {
+      known = new Map();
+    },
     position(target) {
       let at = known.get(target);
       if (at === undefined) {
@@ -291,21 +296,33 @@ function movedBaseOf(links: ListLinks): MovedBase | null {
  * that left, or none, is looked up again, and the added documents' targets.
  */
 function movedResolved(docs: readonly Doc[], index: Index, moved: MovedBase, before: ResolvedLinks): ResolvedLinks {
-  const { base, removed } = moved;
+  const { base, removed, kept } = moved;
   const gone = new Set(removed);
   const shifted = shifter(removed);
   const first = removed.length > 0 ? removed[0] : base.length;
+  // A target that reached no document reaches none of the kept ones still: only an added one can
+  // be its first, so it is looked up among those alone.
+  const added = kept < docs.length ? ([0, 1, 2] as const).map((kind) => firstPositions(docs.slice(kept), kind)) : null;
+  const amongAdded = (target: string): number => {
+    if (!added) return -1;
+    const keys = targetKeys(target);
+    let best = smallest(added[0].get(keys.whole), added[1].get(keys.whole));
+    best = smallest(best, added[2].get(keys.title));
+    best = smallest(best, added[1].get(keys.base));
+    return best === undefined ? -1 : kept + best;
+  };
   const targets: string[][] = new Array(docs.length);
   const positions: number[][] = new Array(docs.length);
   let i = 0;
   for (let b = 0; b < base.length; b++) {
     if (gone.has(b)) continue;
     const was = before.positions[b];
-    targets[i] = before.targets[b];
+    const from = before.targets[b];
+    targets[i] = from;
     // Positions before the first that left stand as they were, and the list is shared.
     positions[i] = was.every((at) => at >= 0 && at < first)
       ? was
-      : was.map((at, k) => (at >= 0 && !gone.has(at) ? shifted(at) : index.position(before.targets[b][k])));
+      : was.map((at, k) => (at < 0 ? amongAdded(from[k]) : gone.has(at) ? index.position(from[k]) : shifted(at)));
     i++;
   }
   for (; i < docs.length; i++) {
@@ -405,6 +422,12 @@ export function docWikilinks(doc: Doc): string[] {
   return targets;
 }
 
+/** The resolved links of a list when they are already worked out, without working them out; else null. */
+export function resolvedLinksIfKnown(docs: readonly Doc[]): ResolvedLinks | null {
+  const links = byList.get(docs);
+  return links && links.length === docs.length && links.resolved ? links.resolved : null;
+}
+
 export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
   const links = listLinks(docs);
   if (links.resolved) return links.resolved;
@@ -425,6 +448,9 @@ export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
   } else {
     const targets = docs.map(docWikilinks);
     links.resolved = { targets, positions: targets.map((list) => list.map((t) => index.position(t))) };
+    // Every target of the list is answered now, and the lists derived from it ask only for their
+    // changed documents' targets: the memo of tens of thousands of targets would only take room.
+    index.forget();
   }
   return links.resolved;
 }

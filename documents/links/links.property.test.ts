@@ -232,6 +232,14 @@ describe("the graph worked out in slices equals the plain one", () => {
     expect(turns).toBe(3);
     // An answer no longer wanted stops at the next turn.
     expect(await linkGraphWithPromptsInSlices(docs, cards, async () => undefined, () => true)).toBeNull();
+    // A list whose links the panels resolved already (the index then forgets its answers), and
+    // a list renamed from it: the graph reads their positions and asks again for nothing else.
+    const resolved = [...docs];
+    resolvedLinksFor(resolved);
+    expect(await linkGraphWithPromptsInSlices(resolved, cards, async () => undefined)).toEqual(linkGraphWithPromptsPlain(resolved, cards));
+    const renamed = [...resolved.slice(1), buildDoc({ path: "/ws/renamed.md", relpath: "renamed.md", raw: resolved[0].raw })];
+    resolvedLinksFor(renamed);
+    expect(await linkGraphWithPromptsInSlices(renamed, cards, async () => undefined)).toEqual(linkGraphWithPromptsPlain(renamed, cards));
   });
 });
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { buildDoc } from "../../documents";
 import type { Product } from "../../planning";
 import { emptyLoaderStores } from "./testing/loaderStores";
-import { startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
+import { grantingWorkspace, onGrantingChange, startWorkspaceLoad, type LoaderServices, type LoaderStores } from "./workspaceLoader";
 
 const WS = { path: "/work/alpha", name: "alpha" };
 
@@ -367,5 +367,34 @@ describe("workspace load", () => {
     load.cancel();
     await t.flush();
     expect(t.stopped()).toBe(1);
+  });
+
+  it("says which workspace waits for its file scope until the grant answers, refused, answered or superseded", async () => {
+    const seen: Array<string | null> = [];
+    const stop = onGrantingChange(() => seen.push(grantingWorkspace()));
+    try {
+      for (const outcome of ["granted", "refused", "superseded"] as const) {
+        seen.length = 0;
+        const t = setup();
+        const grant = gate();
+        t.services.docs = {
+          ...t.services.docs,
+          allowWorkspace: async () => {
+            await grant.wait();
+            if (outcome === "refused") throw new Error("outside the scope");
+          },
+        };
+        const load = t.start();
+        expect(grantingWorkspace()).toBe(WS.path);
+        if (outcome === "superseded") load.cancel();
+        grant.open();
+        await load.done;
+        expect(grantingWorkspace()).toBeNull();
+        expect(seen).toEqual([WS.path, null]);
+        if (outcome === "refused") expect(t.workspace).toContain("set none");
+      }
+    } finally {
+      stop();
+    }
   });
 });

@@ -101,6 +101,30 @@ export function applyWatchEventPlainly(docs: DocsStoreApi, event: DocWatchEvent)
   else docs.getState().applyExternalChange(event.doc);
 }
 
+// The workspace whose file scope a load is asking for. Its shell waits for the answer before it
+// draws: the listing asks for the folder's tree as soon as the scope is granted, and an answer
+// that arrives while the shell draws for the first time waits for the drawing and its frame, so
+// the host would start walking the folder only after them.
+let granting: string | null = null;
+const grantingListeners = new Set<() => void>();
+
+function setGranting(path: string | null): void {
+  if (granting === path) return;
+  granting = path;
+  grantingListeners.forEach((listener) => listener());
+}
+
+/** The path of the workspace whose load waits for its file scope, or null. */
+export function grantingWorkspace(): string | null {
+  return granting;
+}
+
+/** Calls `listener` whenever `grantingWorkspace` changes; returns the unsubscribe. */
+export function onGrantingChange(listener: () => void): () => void {
+  grantingListeners.add(listener);
+  return () => void grantingListeners.delete(listener);
+}
+
 const asRecords = <T>(items: readonly unknown[]) => items as unknown as T[];
 
 export function startWorkspaceLoad(ref: WorkspaceRef, deps: LoaderDeps): WorkspaceLoad {
@@ -128,6 +152,7 @@ export function startWorkspaceLoad(ref: WorkspaceRef, deps: LoaderDeps): Workspa
   const cancel = () => {
     if (superseded) return;
     superseded = true;
+    if (granting === ref.path) setGranting(null);
     if (stop) halt(stop);
     stop = null;
     unties.splice(0).forEach((untie) => untie());
@@ -229,14 +254,17 @@ async function runLoad(
   };
   const bothRead = listDocsAndFolders ? settledNow(() => listDocsAndFolders.call(services.docs, path, { walked })) : null;
   // Every read below needs the workspace in the file scope.
+  if (services.docs.allowWorkspace) setGranting(path);
   try {
     await services.docs.allowWorkspace?.(path);
   } catch (err) {
     if (isSuperseded()) return;
+    setGranting(null);
     closeWorkspace(err);
     return;
   }
   if (isSuperseded()) return;
+  setGranting(null);
 
   const collections = [
     ["products", stores.products],

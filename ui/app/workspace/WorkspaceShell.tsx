@@ -1,6 +1,7 @@
 // The one component of a window whose workspace is open: the layout bands, the view of the
 // current route, the overlays in their mount order, and the flows the views start.
-import { Suspense, useCallback, useMemo, useState } from "react";
+import { Suspense, useCallback, useMemo, useState, useSyncExternalStore } from "react";
+import { grantingWorkspace, onGrantingChange } from "../workspaceLoader";
 import {
   productDocsOf,
   promptCardRefs,
@@ -89,7 +90,8 @@ export function preloadFirstView(): Promise<void> {
 
 export function WorkspaceShell({ onNewProject }: { onNewProject: () => void }) {
   const workspace = useWorkspaceStore((s) => s.workspace);
-  if (!workspace) return null;
+  const granting = useSyncExternalStore(onGrantingChange, grantingWorkspace);
+  if (!workspace || granting === workspace.path) return null;
   return <Shell key={workspace.path} workspace={workspace} onNewProject={onNewProject} />;
 }
 
