@@ -1,6 +1,6 @@
 // The link graph of documents (and of the prompt cards that use them as context).
 import { stripMarkdownExtension, type Doc, type DocType } from "../model/doc";
-import { docWikilinks, linkIndexFor, resolvedLinksFor, resolvedLinksIfKnown } from "./linkIndex";
+import { docWikilinks, linkIndexFor, resolvedLinksFor, resolvedLinksIfKnown, wikilinkList } from "./linkIndex";
 import { extractWikilinks, resolveWikilinkPlain } from "./wikilinks";
 
 /** What the graph and the map document read of a prompt card. */
@@ -176,7 +176,7 @@ export function graphContentKey(docs: readonly Doc[], cards: readonly PromptCard
   let key = "";
   for (const doc of docs) {
     key += doc.relpath + "\u0000" + doc.name + "\u0000" + doc.title + "\u0000" + doc.type + "\u0000";
-    key += docWikilinks(doc).join("\u0002") + "\u0001";
+    key += wikilinkList(doc) + "\u0001";
   }
   key += "\u0003";
   for (const card of cards) {

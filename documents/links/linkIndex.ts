@@ -143,10 +143,40 @@ function signatureOf(docs: readonly Doc[]): string {
   return key;
 }
 
-/** Per document of a list, the list position each of its wikilinks resolves to (-1 for none). */
+/** Per document of a list, its wikilinks (`TargetList`) and the list position each resolves to (-1 for none). */
 export interface ResolvedLinks {
-  targets: string[][];
+  targets: TargetList[];
   positions: number[][];
+}
+
+/**
+ * A document's wikilink targets in text order, each followed by "]", which no target holds: one
+ * string a document rather than a string a target and an array, which at 6,000 documents and a
+ * hundred thousand links held several times the characters themselves.
+ */
+export type TargetList = string;
+
+function targetListOf(targets: readonly string[]): TargetList {
+  let joined = "";
+  for (const target of targets) joined += target + "]";
+  // A copy of its own: the targets are slices of the text, which a parked document lets go of.
+  return ownText(joined);
+}
+
+/** The targets of a `TargetList`, as an array. */
+export function targetsOf(list: TargetList): string[] {
+  return list === "" ? [] : list.slice(0, -1).split("]");
+}
+
+/** The list position each target of `list` resolves to. */
+function positionsOf(list: TargetList, index: LinkIndex): number[] {
+  const positions: number[] = [];
+  for (let start = 0; start < list.length; ) {
+    const end = list.indexOf("]", start);
+    positions.push(index.position(list.slice(start, end)));
+    start = end + 1;
+  }
+  return positions;
 }
 
 /** A document of the list that links to some relpath, and the first of its wikilinks that does. */
@@ -311,23 +341,24 @@ function movedResolved(docs: readonly Doc[], index: Index, moved: MovedBase, bef
     best = smallest(best, added[1].get(keys.base));
     return best === undefined ? -1 : kept + best;
   };
-  const targets: string[][] = new Array(docs.length);
+  const targets: TargetList[] = new Array(docs.length);
   const positions: number[][] = new Array(docs.length);
   let i = 0;
   for (let b = 0; b < base.length; b++) {
     if (gone.has(b)) continue;
     const was = before.positions[b];
-    const from = before.targets[b];
-    targets[i] = from;
+    targets[i] = before.targets[b];
     // Positions before the first that left stand as they were, and the list is shared.
-    positions[i] = was.every((at) => at >= 0 && at < first)
-      ? was
-      : was.map((at, k) => (at < 0 ? amongAdded(from[k]) : gone.has(at) ? index.position(from[k]) : shifted(at)));
+    if (was.every((at) => at >= 0 && at < first)) positions[i] = was;
+    else {
+      const from = targetsOf(before.targets[b]);
+      positions[i] = was.map((at, k) => (at < 0 ? amongAdded(from[k]) : gone.has(at) ? index.position(from[k]) : shifted(at)));
+    }
     i++;
   }
   for (; i < docs.length; i++) {
-    targets[i] = docWikilinks(docs[i]);
-    positions[i] = targets[i].map((t) => index.position(t));
+    targets[i] = wikilinkList(docs[i]);
+    positions[i] = positionsOf(targets[i], index);
   }
   return { targets, positions };
 }
@@ -409,17 +440,21 @@ export function resolveDocLink(href: string, fromRelpath: string, docs: readonly
   return path === null ? null : resolveWikilink(path, docs);
 }
 
-const targetsByDoc = new WeakMap<Doc, string[]>();
+const targetsByDoc = new WeakMap<Doc, TargetList>();
 
-/** `extractWikilinks` of a document's text, kept per document value. */
-export function docWikilinks(doc: Doc): string[] {
+/** `extractWikilinks` of a document's text as a `TargetList`, kept per document value. */
+export function wikilinkList(doc: Doc): TargetList {
   let targets = targetsByDoc.get(doc);
-  if (!targets) {
-    // Copies of their own: a slice would keep the whole text, which a parked document lets go of.
-    targets = extractWikilinks(doc.raw).map(ownText);
+  if (targets === undefined) {
+    targets = targetListOf(extractWikilinks(doc.raw));
     targetsByDoc.set(doc, targets);
   }
   return targets;
+}
+
+/** `extractWikilinks` of a document's text, read from what is kept per document value. */
+export function docWikilinks(doc: Doc): string[] {
+  return targetsOf(wikilinkList(doc));
 }
 
 /** The resolved links of a list when they are already worked out, without working them out; else null. */
@@ -439,15 +474,15 @@ export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
     const targets = base.links.resolved.targets.slice();
     const positions = base.links.resolved.positions.slice();
     for (const i of base.changed) {
-      targets[i] = docWikilinks(docs[i]);
-      positions[i] = targets[i].map((t) => index.position(t));
+      targets[i] = wikilinkList(docs[i]);
+      positions[i] = positionsOf(targets[i], index);
     }
     links.resolved = { targets, positions };
   } else if (moved?.links.resolved) {
     links.resolved = movedResolved(docs, index, moved, moved.links.resolved);
   } else {
-    const targets = docs.map(docWikilinks);
-    links.resolved = { targets, positions: targets.map((list) => list.map((t) => index.position(t))) };
+    const targets = docs.map(wikilinkList);
+    links.resolved = { targets, positions: targets.map((list) => positionsOf(list, index)) };
     // Every target of the list is answered now, and the lists derived from it ask only for their
     // changed documents' targets: the memo of tens of thousands of targets would only take room.
     index.forget();
@@ -456,13 +491,17 @@ export function resolvedLinksFor(docs: readonly Doc[]): ResolvedLinks {
 }
 
 /** The relpaths one document's links reach, each with the first of its targets that does, in text order. */
-function reachedFrom(docs: readonly Doc[], targets: readonly string[], positions: readonly number[]): Map<string, string> {
+function reachedFrom(docs: readonly Doc[], targets: TargetList, positions: readonly number[]): Map<string, string> {
   const reached = new Map<string, string>();
-  positions.forEach((at, k) => {
-    if (at < 0) return;
-    const relpath = docs[at].relpath;
-    if (!reached.has(relpath)) reached.set(relpath, targets[k]);
-  });
+  let start = 0;
+  for (const at of positions) {
+    const end = targets.indexOf("]", start);
+    if (at >= 0) {
+      const relpath = docs[at].relpath;
+      if (!reached.has(relpath)) reached.set(relpath, targets.slice(start, end));
+    }
+    start = end + 1;
+  }
   return reached;
 }
 
@@ -587,11 +626,11 @@ export async function prepareBacklinkSources(
     }
     return true;
   };
-  const targets: string[][] = new Array(n);
+  const targets: TargetList[] = new Array(n);
   const positions: number[][] = new Array(n);
   const resolving = (i: number) => {
-    targets[i] = docWikilinks(docs[i]);
-    positions[i] = targets[i].map((t) => links.index.position(t));
+    targets[i] = wikilinkList(docs[i]);
+    positions[i] = positionsOf(targets[i], links.index);
   };
   if (!(await slices(resolving, () => !!links.resolved))) return false;
   links.resolved ??= { targets, positions };

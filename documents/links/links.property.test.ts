@@ -5,7 +5,7 @@ import { buildDoc, type Doc } from "../model/doc";
 import { editWorkspace, genCards, genWorkspace, pick, seededRng } from "../testing/genWorkspace";
 import { backlinks, backlinkSnippet, backlinksPlain } from "./backlinks";
 import { GRAPH_SLICE_DOCS, linkGraphWithPrompts, linkGraphWithPromptsInSlices, linkGraphWithPromptsPlain, orphans, orphansPlain } from "./graph";
-import { backlinkSourcesFor, prepareBacklinkSources, resolveDocLink, resolvedLinksFor, resetLinkIndexCache, resolveWikilink } from "./linkIndex";
+import { backlinkSourcesFor, docWikilinks, prepareBacklinkSources, resolveDocLink, resolvedLinksFor, resetLinkIndexCache, resolveWikilink } from "./linkIndex";
 import { extractWikilinks, resolveDocLinkPlain, resolveWikilinkPlain } from "./wikilinks";
 
 const SEEDS = Array.from({ length: 12 }, (_, i) => 1000 + i);
@@ -219,6 +219,20 @@ describe("backlinks prepared in slices equal the ones worked out at once", () =>
     const asked = backlinkSourcesFor(other);
     resetLinkIndexCache();
     expect(asked).toEqual(backlinkSourcesFor([...other]));
+  });
+});
+
+describe("a document's kept wikilinks read back as extracted", () => {
+  // Kept as one text a document, each target ended by "]": no target can hold one.
+  it.each([
+    ["no link", "plain text"],
+    ["one blank target", "[[   ]] and text"],
+    ["blank targets apart from empty text", "[[ ]][[ ]]"],
+    ["a line break, a NUL and a pipe inside", "[[a\nb]] [[c\u0000d|alias]] [[e]]"],
+    ["non-Latin and repeated", "[[日本語]] [[Ελληνικά]] [[日本語]]"],
+  ])("%s", (_name, raw) => {
+    const d = buildDoc({ path: "/ws/x.md", relpath: "x.md", raw });
+    expect(docWikilinks(d)).toEqual(extractWikilinks(raw));
   });
 });
 

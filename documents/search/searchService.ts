@@ -558,7 +558,13 @@ export function createSearchService(
           const doc = byRelpath.get(id);
           if (doc) hits.push(new LazyHit(doc, scores[k], query));
         });
-        if (limit === undefined || want === undefined || hits.length >= limit || ids.length >= total) return hits.slice(0, limit);
+        if (limit === undefined || want === undefined || hits.length >= limit || ids.length >= total) {
+          const first = hits.slice(0, limit);
+          // The few hits a caller limits itself to are drawn with their snippets next: their texts
+          // come back from their files in one request rather than one request a hit.
+          if (limit !== undefined) readBack(first.map((hit) => hit.doc));
+          return first;
+        }
       }
     },
     subscribe(listener) {

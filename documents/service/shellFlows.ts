@@ -3,7 +3,7 @@
 // index rebuild. The shell builds them once per window and calls them.
 import { buildDoc, setReleaseKey, setTypeKey, type Doc, type DocType } from "../model/doc";
 import { joinPath } from "../model/paths";
-import { docWikilinks } from "../links/linkIndex";
+import { wikilinkList } from "../links/linkIndex";
 import { heldText } from "../model/parkedText";
 import type { DocsService, DocWatchEvent } from "./docsService";
 import { contentHash } from "./contentHash";
@@ -502,7 +502,7 @@ export function startTextParking(docsStore: DocsStoreApi, park: (docs: readonly 
     timer = null;
     const end = Math.min(list.length, at + PARKED_AT_ONCE);
     const slice = list.slice(at, end);
-    for (const doc of slice) docWikilinks(doc);
+    for (const doc of slice) wikilinkList(doc);
     park(slice);
     at = end;
     if (at < list.length) timer = setTimeout(step, 0);
