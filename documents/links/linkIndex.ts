@@ -633,7 +633,10 @@ export async function prepareBacklinkSources(
     positions[i] = positionsOf(targets[i], links.index);
   };
   if (!(await slices(resolving, () => !!links.resolved))) return false;
-  links.resolved ??= { targets, positions };
+  if (!links.resolved) {
+    links.resolved = { targets, positions };
+    links.index.forget();
+  }
   const resolved = links.resolved;
   const sources = new Map<string, BacklinkSource[]>();
   if (!(await slices((i) => addSources(sources, docs, resolved, i, i + 1), () => !!links.sources))) return false;
