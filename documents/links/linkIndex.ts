@@ -319,6 +319,55 @@ function movedBaseOf(links: ListLinks): MovedBase | null {
   return base && baseLinks && baseLinks.length === base.length ? { base, links: baseLinks, removed: links.moved.removed, kept: links.moved.kept } : null;
 }
 
+// How many leading characters of a target `addedLeads` compares.
+const LEAD = 3;
+
+/**
+ * The first LEAD characters of a key, as a number, where the text holding it starts (past ASCII
+ * white space) with that many ASCII characters, lower-cased as the keys are; null otherwise,
+ * which tells nothing.
+ */
+function asciiLead(text: string, from: number): number | null {
+  let i = from;
+  for (let c = text.charCodeAt(i); c === 32 || (c >= 9 && c <= 13); c = text.charCodeAt(++i));
+  if (i + LEAD > text.length) return null;
+  let lead = 0;
+  for (let j = 0; j < LEAD; j++) {
+    let c = text.charCodeAt(i + j);
+    if (c >= 0x80) return null;
+    if (c >= 65 && c <= 90) c += 32;
+    lead = lead * 128 + c;
+  }
+  return lead;
+}
+
+/**
+ * A quick test of whether a target may name one of `added`, false only where it names none: a
+ * key a target matches starts as the target's lower-cased text does past its white space (its
+ * last segment's, for a file name), which, when both start with ASCII, the first characters
+ * tell. Saves working out the keys of the many targets that reach nothing on every rename.
+ */
+function addedLeads(added: readonly Doc[]): (target: string) => boolean {
+  const leads = new Set<number>();
+  const nameLeads = new Set<number>();
+  for (const doc of added) {
+    for (let kind = 0 as KeyKind; kind <= 2; kind++) {
+      const lead = asciiLead(keyOf(doc, kind), 0);
+      if (lead === null) return () => true;
+      leads.add(lead);
+      if (kind === 1) nameLeads.add(lead);
+    }
+  }
+  return (target) => {
+    const lead = asciiLead(target, 0);
+    if (lead === null || leads.has(lead)) return true;
+    const slash = target.lastIndexOf("/");
+    if (slash < 0) return false;
+    const base = asciiLead(target, slash + 1);
+    return base === null || nameLeads.has(base);
+  };
+}
+
 /**
  * The resolved links of a list a move left, from those of the list before: a kept document's
  * target that reached a kept document reaches it still (the documents added stand after every
@@ -333,13 +382,21 @@ function movedResolved(docs: readonly Doc[], index: Index, moved: MovedBase, bef
   // A target that reached no document reaches none of the kept ones still: only an added one can
   // be its first, so it is looked up among those alone.
   const added = kept < docs.length ? ([0, 1, 2] as const).map((kind) => firstPositions(docs.slice(kept), kind)) : null;
+  // Documents link to the same missing targets over and over: each is looked up once a pass.
+  const asked = new Map<string, number>();
+  const mayName = added ? addedLeads(docs.slice(kept)) : null;
   const amongAdded = (target: string): number => {
-    if (!added) return -1;
-    const keys = targetKeys(target);
-    let best = smallest(added[0].get(keys.whole), added[1].get(keys.whole));
-    best = smallest(best, added[2].get(keys.title));
-    best = smallest(best, added[1].get(keys.base));
-    return best === undefined ? -1 : kept + best;
+    if (!added || !mayName!(target)) return -1;
+    let at = asked.get(target);
+    if (at === undefined) {
+      const keys = targetKeys(target);
+      let best = smallest(added[0].get(keys.whole), added[1].get(keys.whole));
+      best = smallest(best, added[2].get(keys.title));
+      best = smallest(best, added[1].get(keys.base));
+      at = best === undefined ? -1 : kept + best;
+      asked.set(target, at);
+    }
+    return at;
   };
   const targets: TargetList[] = new Array(docs.length);
   const positions: number[][] = new Array(docs.length);
@@ -347,12 +404,21 @@ function movedResolved(docs: readonly Doc[], index: Index, moved: MovedBase, bef
   for (let b = 0; b < base.length; b++) {
     if (gone.has(b)) continue;
     const was = before.positions[b];
-    targets[i] = before.targets[b];
+    const list = before.targets[b];
+    targets[i] = list;
     // Positions before the first that left stand as they were, and the list is shared.
     if (was.every((at) => at >= 0 && at < first)) positions[i] = was;
     else {
-      const from = targetsOf(before.targets[b]);
-      positions[i] = was.map((at, k) => (at < 0 ? amongAdded(from[k]) : gone.has(at) ? index.position(from[k]) : shifted(at)));
+      // Only the targets looked up again are taken out of the list.
+      const now: number[] = new Array(was.length);
+      let start = 0;
+      for (let k = 0; k < was.length; k++) {
+        const end = list.indexOf("]", start);
+        const at = was[k];
+        now[k] = at < 0 ? amongAdded(list.slice(start, end)) : gone.has(at) ? index.position(list.slice(start, end)) : shifted(at);
+        start = end + 1;
+      }
+      positions[i] = now;
     }
     i++;
   }

@@ -165,6 +165,37 @@ describe("links of a list a rename or a move left equal the plain scan", () => {
   });
 });
 
+describe("a target that reached nothing before a rename reaches the renamed document as the plain scan says", () => {
+  // The rename asks only the added documents, and passes over the targets whose first letters
+  // tell that they cannot name one.
+  const doc = (relpath: string, raw = "") => buildDoc({ path: `/ws/${relpath}`, relpath, raw });
+  const targets = [
+    "Roadmap", "  roadmap  ", "\troadmap.md", "ROADMAP.MD", "x/y/roadmap", "x/ Roadmap", "road", "roadmaps", "rOad map",
+    "Tâche", "tâche", "TÂCHE.md", "x/tâche", "İstanbul", "istanbul", "\u00a0roadmap", "ΣΟΦΙΑ", "σοφια",
+    "ro", "", "other/roadmap#part", "the plan", "The Plan ",
+  ];
+  it.each([
+    ["an ASCII name", "notes/roadmap.md", ""],
+    ["an ASCII title", "notes/q.md", "---\ntitle: The Plan\n---\n"],
+    ["a name that does not start with ASCII", "notes/tâche.md", ""],
+    ["a Turkish capital", "notes/İstanbul.md", ""],
+    ["a Greek title", "notes/s.md", "---\ntitle: ΣΟΦΙΑ\n---\n"],
+    ["a name shorter than the letters compared", "ro.md", ""],
+  ])("%s", (_name, relpath, raw) => {
+    resetLinkIndexCache();
+    const before = [doc("a.md", targets.map((t) => `[[${t}]]`).join(" ")), doc("b/old.md", raw), doc("c.md", "[[old]] [[b/old]]")];
+    resolvedLinksFor(before);
+    const after = [before[0], before[2], doc(relpath, raw)];
+    const moved = resolvedLinksFor(after);
+    const plain = (list: readonly Doc[]) => docWikilinks(list[0]).map((t) => {
+      const found = resolveWikilinkPlain(t, list);
+      return found ? list.indexOf(found) : -1;
+    });
+    expect(moved.positions[0]).toEqual(plain(after));
+    expect(moved.positions[1]).toEqual(docWikilinks(after[1]).map((t) => (resolveWikilinkPlain(t, after) ? after.indexOf(resolveWikilinkPlain(t, after)!) : -1)));
+  });
+});
+
 describe("backlinks prepared in slices equal the ones worked out at once", () => {
   it.each(SEEDS.slice(0, 3))("seed %i, then after an edit, and stopped part-way", async (seed) => {
     resetLinkIndexCache();
