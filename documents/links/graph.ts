@@ -1,6 +1,6 @@
 // The link graph of documents (and of the prompt cards that use them as context).
 import { stripMarkdownExtension, type Doc, type DocType } from "../model/doc";
-import { docWikilinks, linkIndexFor, resolvedLinksFor, resolvedLinksIfKnown, wikilinkList } from "./linkIndex";
+import { linkIndexFor, positionsOf, resolvedLinksFor, resolvedLinksIfKnown, wikilinkList } from "./linkIndex";
 import { extractWikilinks, resolveWikilinkPlain } from "./wikilinks";
 
 /** What the graph and the map document read of a prompt card. */
@@ -109,7 +109,7 @@ export async function linkGraphWithPromptsInSlices(
     const to = Math.min(docs.length, from + GRAPH_SLICE_DOCS);
     // The links the panels worked out for this list already, where they did.
     const known = resolvedLinksIfKnown(docs);
-    for (let i = from; i < to; i++) collector.add(i, known ? known.positions[i] : docWikilinks(docs[i]).map((t) => index.position(t)));
+    for (let i = from; i < to; i++) collector.add(i, known ? known.positions[i] : positionsOf(wikilinkList(docs[i]), index));
   }
   return withPrompts({ nodes: docNodes(docs), links: collector.links }, cards);
 }

@@ -169,7 +169,7 @@ export function targetsOf(list: TargetList): string[] {
 }
 
 /** The list position each target of `list` resolves to. */
-function positionsOf(list: TargetList, index: LinkIndex): number[] {
+export function positionsOf(list: TargetList, index: LinkIndex): number[] {
   const positions: number[] = [];
   for (let start = 0; start < list.length; ) {
     const end = list.indexOf("]", start);
@@ -380,23 +380,16 @@ function movedResolved(docs: readonly Doc[], index: Index, moved: MovedBase, bef
   const shifted = shifter(removed);
   const first = removed.length > 0 ? removed[0] : base.length;
   // A target that reached no document reaches none of the kept ones still: only an added one can
-  // be its first, so it is looked up among those alone.
-  const added = kept < docs.length ? ([0, 1, 2] as const).map((kind) => firstPositions(docs.slice(kept), kind)) : null;
-  // Documents link to the same missing targets over and over: each is looked up once a pass.
-  const asked = new Map<string, number>();
-  const mayName = added ? addedLeads(docs.slice(kept)) : null;
+  // be its first, so it is looked up among those alone, through an index of their own (which asks
+  // each missing target once a pass).
+  const added = docs.slice(kept);
+  const maps = ([0, 1, 2] as const).map((kind) => firstPositions(added, kind));
+  const addedIndex = indexOver(() => "", 0, (kind, key) => maps[kind].get(key));
+  const mayName = addedLeads(added);
   const amongAdded = (target: string): number => {
-    if (!added || !mayName!(target)) return -1;
-    let at = asked.get(target);
-    if (at === undefined) {
-      const keys = targetKeys(target);
-      let best = smallest(added[0].get(keys.whole), added[1].get(keys.whole));
-      best = smallest(best, added[2].get(keys.title));
-      best = smallest(best, added[1].get(keys.base));
-      at = best === undefined ? -1 : kept + best;
-      asked.set(target, at);
-    }
-    return at;
+    if (added.length === 0 || !mayName(target)) return -1;
+    const at = addedIndex.position(target);
+    return at < 0 ? -1 : kept + at;
   };
   const targets: TargetList[] = new Array(docs.length);
   const positions: number[][] = new Array(docs.length);

@@ -187,12 +187,13 @@ describe("a target that reached nothing before a rename reaches the renamed docu
     resolvedLinksFor(before);
     const after = [before[0], before[2], doc(relpath, raw)];
     const moved = resolvedLinksFor(after);
-    const plain = (list: readonly Doc[]) => docWikilinks(list[0]).map((t) => {
-      const found = resolveWikilinkPlain(t, list);
-      return found ? list.indexOf(found) : -1;
-    });
-    expect(moved.positions[0]).toEqual(plain(after));
-    expect(moved.positions[1]).toEqual(docWikilinks(after[1]).map((t) => (resolveWikilinkPlain(t, after) ? after.indexOf(resolveWikilinkPlain(t, after)!) : -1)));
+    const plain = (list: readonly Doc[], from: Doc) =>
+      docWikilinks(from).map((t) => {
+        const found = resolveWikilinkPlain(t, list);
+        return found ? list.indexOf(found) : -1;
+      });
+    expect(moved.positions[0]).toEqual(plain(after, after[0]));
+    expect(moved.positions[1]).toEqual(plain(after, after[1]));
   });
 });
 
