@@ -237,6 +237,37 @@ describe("saving and the watch", () => {
     expect(events).toEqual([expect.objectContaining({ kind: "changed", relpath: "c.md", doc: expect.objectContaining({ raw: "again" }) })]);
   });
 
+  it("never reports the text from before a save whose write was under way while the report was read", async () => {
+    const host = new MemoryHost().seed({ "/ws/a.md": "old" });
+    const { fs, watcher } = portsFromHost(host);
+    // The next read takes the text at once and answers only when let go, as a slow reply would.
+    let held: { text: string; answer: (text: string) => void } | null = null;
+    let holdNext = false;
+    const slowFs = {
+      ...fs,
+      readTextFile: async (path: string, options?: { keepMark?: boolean }) => {
+        const text = await fs.readTextFile(path, options);
+        if (!holdNext) return text;
+        holdNext = false;
+        return new Promise<string>((answer) => (held = { text, answer }));
+      },
+    };
+    const service = new DocsService({ fs: slowFs, watcher });
+    const events: DocWatchEvent[] = [];
+    await service.watch(WS, (event) => events.push(event));
+    await service.saveDoc(WS, "a.md", "first");
+    holdNext = true;
+    await vi.advanceTimersByTimeAsync(300);
+    expect(held).not.toBeNull();
+    await service.saveDoc(WS, "a.md", "second");
+    held!.answer(held!.text);
+    await vi.advanceTimersByTimeAsync(600);
+    expect(events).toEqual([]);
+    host.outsideWrite("/ws/a.md", "theirs");
+    await vi.advanceTimersByTimeAsync(300);
+    expect(events.map((event) => event.kind === "changed" && event.doc.raw)).toEqual(["theirs"]);
+  });
+
   it("reports an outside change with other content inside the window", async () => {
     const { host, service, events, settle } = await watching({ "/ws/a.md": "old" });
     await service.saveDoc(WS, "a.md", "mine");

@@ -60,6 +60,16 @@ interface EchoEntry {
   at: number;
 }
 
+/** The service's own writes of one path: the serial of the last begun, how many are under way, and when the last is done. */
+interface OwnWrites {
+  begun: number;
+  open: number;
+  done: Promise<unknown>;
+}
+
+/** How often a watch read that overlapped an own write is done again before its text is taken as it is. */
+const SETTLE_READS = 3;
+
 const LISTED_NAMES = 5;
 
 /** `work` over every item with a few calls in flight; the results keep the items' order. */
@@ -119,6 +129,8 @@ function refusal(action: string, folder: string, workspacePath: string, kept: re
 export class DocsService {
   private readonly fs: DocsFs;
   private readonly echo = new Map<string, EchoEntry>();
+  private readonly writes = new Map<string, OwnWrites>();
+  private writeSerial = 0;
   private readonly forms = new FileForms();
   /** When the service itself removed a file it moved, by path: the watch's report of it is an echo. */
   private readonly movedAway = new Map<string, number>();
@@ -143,6 +155,45 @@ export class DocsService {
   private forget(path: string): void {
     this.echo.delete(pathKey(path));
     this.forms.forget(pathKey(path));
+  }
+
+  /**
+   * Runs one of the service's own writes of `key`, from the echo entry it sets to the write's
+   * answer, so a watch read under way meanwhile knows its text may be from before it.
+   */
+  private async ownWrite<T>(key: string, write: () => Promise<T>): Promise<T> {
+    const entry = this.writes.get(key) ?? { begun: 0, open: 0, done: Promise.resolve() };
+    this.writes.set(key, entry);
+    entry.begun = ++this.writeSerial;
+    entry.open++;
+    const run = write();
+    entry.done = run.then(
+      () => undefined,
+      () => undefined,
+    );
+    try {
+      return await run;
+    } finally {
+      entry.open--;
+    }
+  }
+
+  /**
+   * The text a watch report names. A read that overlapped an own write of the file may hold
+   * the text from before it, which would be taken for a change from outside and put back over
+   * the newer one; it is read again once the write is done.
+   */
+  private async settledRead(path: string, key: string): Promise<string> {
+    for (let tries = 1; ; tries++) {
+      const before = this.writes.get(key);
+      const begun = before?.begun;
+      const busy = (before?.open ?? 0) > 0;
+      const raw = await this.readText(path);
+      const after = this.writes.get(key);
+      const overlapped = busy || (after !== undefined && (after.open > 0 || after.begun !== begun));
+      if (!overlapped || tries === SETTLE_READS) return raw;
+      await after?.done;
+    }
   }
 
   /** A document's text; its byte-order mark (kept for the next write) and its U+FFFD are noted. */
@@ -363,13 +414,15 @@ export class DocsService {
       throw undecodableRefusal(relpath);
     }
     await this.keepOriginal(workspacePath, relpath, path, text);
-    this.echo.set(key, { hash: contentHash(text), at: Date.now() });
-    try {
-      await this.fs.writeTextFile(path, this.forms.stored(key, text));
-    } catch (error) {
-      this.echo.delete(key);
-      throw error;
-    }
+    await this.ownWrite(key, async () => {
+      this.echo.set(key, { hash: contentHash(text), at: Date.now() });
+      try {
+        await this.fs.writeTextFile(path, this.forms.stored(key, text));
+      } catch (error) {
+        this.echo.delete(key);
+        throw error;
+      }
+    });
     this.forms.wrote(key);
     await this.snapshot(workspacePath, relpath, text);
   }
@@ -452,13 +505,15 @@ export class DocsService {
     const target = joinPath(workspacePath, relpath);
     const stored = await this.fs.readTextFile(source, { keepMark: true });
     const text = this.forms.read(pathKey(source), stored);
-    this.echo.set(pathKey(target), { hash: contentHash(text), at: Date.now() });
-    try {
-      await this.copyVerified(source, target, stored, copyFile);
-    } catch (error) {
-      this.echo.delete(pathKey(target));
-      throw error;
-    }
+    await this.ownWrite(pathKey(target), async () => {
+      this.echo.set(pathKey(target), { hash: contentHash(text), at: Date.now() });
+      try {
+        await this.copyVerified(source, target, stored, copyFile);
+      } catch (error) {
+        this.echo.delete(pathKey(target));
+        throw error;
+      }
+    });
     await this.snapshot(workspacePath, relpath, text);
     return text;
   }
@@ -585,7 +640,7 @@ export class DocsService {
     // whether the file is gone: one host call per changed file instead of two.
     let raw: string;
     try {
-      raw = await this.readText(path);
+      raw = await this.settledRead(path, key);
     } catch (error) {
       if (await this.fs.exists(path)) throw error;
       this.echo.delete(key);
