@@ -322,21 +322,40 @@ function movedBaseOf(links: ListLinks): MovedBase | null {
 // How many leading characters of a target `addedLeads` compares.
 const LEAD = 3;
 
+const loweredCodes = new Map<number, number>();
+
+/**
+ * A character lower-cased as in a lower-cased text, or -1 where its place there is not that of
+ * its own lower case: a surrogate half, one lower-cased to two characters (İ), Σ (whose lower
+ * case depends on what follows it) and white space (which the keys' trimming takes off).
+ */
+function loweredCode(c: number): number {
+  if (c < 0x80) return c >= 65 && c <= 90 ? c + 32 : c;
+  if ((c >= 0xd800 && c <= 0xdfff) || c === 0x3a3) return -1;
+  let low = loweredCodes.get(c);
+  if (low === undefined) {
+    const one = String.fromCharCode(c);
+    const lower = one.toLowerCase();
+    low = lower.length === 1 && !/\s/.test(one) ? lower.charCodeAt(0) : -1;
+    loweredCodes.set(c, low);
+  }
+  return low;
+}
+
 /**
  * The first LEAD characters of a key, as a number, where the text holding it starts (past ASCII
- * white space) with that many ASCII characters, lower-cased as the keys are; null otherwise,
- * which tells nothing.
+ * white space) with that many characters whose lower case is their own place in the lower-cased
+ * text; null otherwise, which tells nothing.
  */
-function asciiLead(text: string, from: number): number | null {
+function textLead(text: string, from: number): number | null {
   let i = from;
   for (let c = text.charCodeAt(i); c === 32 || (c >= 9 && c <= 13); c = text.charCodeAt(++i));
   if (i + LEAD > text.length) return null;
   let lead = 0;
   for (let j = 0; j < LEAD; j++) {
-    let c = text.charCodeAt(i + j);
-    if (c >= 0x80) return null;
-    if (c >= 65 && c <= 90) c += 32;
-    lead = lead * 128 + c;
+    const c = loweredCode(text.charCodeAt(i + j));
+    if (c < 0) return null;
+    lead = lead * 0x10000 + c;
   }
   return lead;
 }
@@ -344,26 +363,27 @@ function asciiLead(text: string, from: number): number | null {
 /**
  * A quick test of whether a target may name one of `added`, false only where it names none: a
  * key a target matches starts as the target's lower-cased text does past its white space (its
- * last segment's, for a file name), which, when both start with ASCII, the first characters
- * tell. Saves working out the keys of the many targets that reach nothing on every rename.
+ * last segment's, for a file name), which the first characters tell wherever lower-casing keeps
+ * each in its place. Saves working out the keys of the many targets that reach nothing on every
+ * rename.
  */
 function addedLeads(added: readonly Doc[]): (target: string) => boolean {
   const leads = new Set<number>();
   const nameLeads = new Set<number>();
   for (const doc of added) {
     for (let kind = 0 as KeyKind; kind <= 2; kind++) {
-      const lead = asciiLead(keyOf(doc, kind), 0);
+      const lead = textLead(keyOf(doc, kind), 0);
       if (lead === null) return () => true;
       leads.add(lead);
       if (kind === 1) nameLeads.add(lead);
     }
   }
   return (target) => {
-    const lead = asciiLead(target, 0);
+    const lead = textLead(target, 0);
     if (lead === null || leads.has(lead)) return true;
     const slash = target.lastIndexOf("/");
     if (slash < 0) return false;
-    const base = asciiLead(target, slash + 1);
+    const base = textLead(target, slash + 1);
     return base === null || nameLeads.has(base);
   };
 }

@@ -173,6 +173,7 @@ describe("a target that reached nothing before a rename reaches the renamed docu
     "Roadmap", "  roadmap  ", "\troadmap.md", "ROADMAP.MD", "x/y/roadmap", "x/ Roadmap", "road", "roadmaps", "rOad map",
     "Tâche", "tâche", "TÂCHE.md", "x/tâche", "İstanbul", "istanbul", "\u00a0roadmap", "ΣΟΦΙΑ", "σοφια",
     "ro", "", "other/roadmap#part", "the plan", "The Plan ",
+    "Дорога", "дорога.md", "x/ДОРОГА", "路线图", "x/\u3000路线图", "ΟΣ Χ", "ος χ", "ΑΣΟΣ", "ασος", "ǅemal", "ǆemal", "\u{10400}x", "\u{10428}x", "Kelvin", "kelvin",
   ];
   it.each([
     ["an ASCII name", "notes/roadmap.md", ""],
@@ -181,6 +182,13 @@ describe("a target that reached nothing before a rename reaches the renamed docu
     ["a Turkish capital", "notes/İstanbul.md", ""],
     ["a Greek title", "notes/s.md", "---\ntitle: ΣΟΦΙΑ\n---\n"],
     ["a name shorter than the letters compared", "ro.md", ""],
+    ["a Cyrillic name", "notes/Дорога.md", ""],
+    ["a name in Chinese", "路线图.md", ""],
+    ["Greek names with a final sigma", "notes/ΑΣΟΣ.md", ""],
+    ["a final sigma among the letters compared", "notes/ΟΣ Χ.md", ""],
+    ["a name with a title-case letter", "notes/Ǆemal.md", ""],
+    ["a name outside the basic plane", "\u{10400}x.md", ""],
+    ["a name with the Kelvin sign", "\u212Aelvin.md", ""],
   ])("%s", (_name, relpath, raw) => {
     resetLinkIndexCache();
     const before = [doc("a.md", targets.map((t) => `[[${t}]]`).join(" ")), doc("b/old.md", raw), doc("c.md", "[[old]] [[b/old]]")];
