@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { cleanup, fireEvent, render, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { VirtualList } from "./VirtualList";
 
@@ -36,6 +36,13 @@ describe("VirtualList", () => {
     const later = drawn(container);
     expect(later).toContain("row 2500");
     expect(later).not.toContain("row 0");
+  });
+
+  it("draws the visible rows of a long list first, and the rows out of sight a frame later", async () => {
+    const { container } = list(rows(5000));
+    // jsdom's window is 768 px tall: 39 rows of 20 px reach its bottom.
+    expect(drawn(container)).toHaveLength(39);
+    await waitFor(() => expect(drawn(container)).toHaveLength(79));
   });
 
   it("draws no more than the window shows while its scroll box still grows to its whole content", () => {

@@ -1,7 +1,7 @@
 // A list that draws only the rows in and near the visible part of its scroll box, so a list of
 // thousands of documents costs what the window shows. Rows of one kind share one height, read
 // from the first such row drawn; short lists are drawn whole.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from "react";
 
 export interface VirtualListProps<T> {
   items: readonly T[];
@@ -58,6 +58,22 @@ export function VirtualList<T>(props: VirtualListProps<T>) {
     return out;
   }, [items, kindOf, heights, estimate, whole]);
 
+  // The first drawing of a long list shows the visible rows alone, as soon as the box is
+  // measured: rows are costly to lay out the first time (some half a millisecond each), and the
+  // ones out of sight follow a frame later.
+  const [overscan, setOverscan] = useState(0);
+  useEffect(() => {
+    if (whole || overscan > 0) return undefined;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setOverscan(OVERSCAN_PX), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [whole, overscan]);
+
   const compute = useCallback((): Window => {
     const list = listRef.current;
     const scroller = scrollRef?.current ?? list;
@@ -70,14 +86,16 @@ export function VirtualList<T>(props: VirtualListProps<T>) {
     const seenBottom = Math.min(box.top + (scroller.clientHeight || window.innerHeight), window.innerHeight);
     // The list's top in window coordinates; a list that is its own scroll box moves its rows by its scrolling.
     const listTop = list === scroller ? box.top - scroller.scrollTop : list.getBoundingClientRect().top;
-    const top = seenTop - listTop - OVERSCAN_PX;
-    const bottom = Math.max(seenBottom, seenTop) - listTop + OVERSCAN_PX;
+    const top = seenTop - listTop - overscan;
+    const bottom = Math.max(seenBottom, seenTop) - listTop + overscan;
     const start = indexAt(offsets, Math.max(0, top));
     const end = Math.min(items.length, indexAt(offsets, Math.max(0, bottom)) + 1);
     return { start, end };
-  }, [items.length, offsets, scrollRef]);
+  }, [items.length, offsets, scrollRef, overscan]);
 
-  const [range, setRange] = useState<Window>({ start: 0, end: Math.min(items.length, 60) });
+  // No rows before the box is measured, which the layout effect below does before anything is
+  // shown: drawn first, a guess of rows would be laid out and then taken away again.
+  const [range, setRange] = useState<Window>({ start: 0, end: 0 });
 
   useLayoutEffect(() => {
     if (whole) return undefined;
