@@ -2,6 +2,7 @@
 // FIRST list position of every key, so the smallest position over the four tests
 // is exactly the document the plain first-in-list scan would return.
 import { ownText, type Doc } from "../model/doc";
+import { KeyPositions } from "./keyPositions";
 import { docLinkPath, extractWikilinks, normalizeLinkTarget, targetKeys } from "./wikilinks";
 
 /**
@@ -32,13 +33,10 @@ interface Index extends LinkIndex {
   forget(): void;
 }
 
-function firstPositions(docs: readonly Doc[], kind: KeyKind): Map<string, number> {
-  const map = new Map<string, number>();
-  docs.forEach((doc, i) => {
-    const k = keyOf(doc, kind);
-    if (!map.has(k)) map.set(k, i);
-  });
-  return map;
+function firstPositions(docs: readonly Doc[], kind: KeyKind): KeyPositions {
+  const first = new KeyPositions(docs.length);
+  docs.forEach((doc, i) => first.keepFirst(keyOf(doc, kind), i));
+  return first;
 }
 
 function smallest(a: number | undefined, b: number | undefined): number | undefined {
