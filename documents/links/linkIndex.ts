@@ -1,8 +1,8 @@
 // Link resolution through maps built once per document list. Each map keeps the
 // FIRST list position of every key, so the smallest position over the four tests
 // is exactly the document the plain first-in-list scan would return.
+import { CompactMap } from "../model/compactMap";
 import { ownText, type Doc } from "../model/doc";
-import { KeyPositions } from "./keyPositions";
 import { docLinkPath, extractWikilinks, normalizeLinkTarget, targetKeys } from "./wikilinks";
 
 /**
@@ -33,9 +33,12 @@ interface Index extends LinkIndex {
   forget(): void;
 }
 
-function firstPositions(docs: readonly Doc[], kind: KeyKind): KeyPositions {
-  const first = new KeyPositions(docs.length);
-  docs.forEach((doc, i) => first.keepFirst(keyOf(doc, kind), i));
+function firstPositions(docs: readonly Doc[], kind: KeyKind): CompactMap<number> {
+  const first = new CompactMap<number>(docs.length);
+  docs.forEach((doc, i) => {
+    const key = keyOf(doc, kind);
+    if (!first.has(key)) first.set(key, i);
+  });
   return first;
 }
 

@@ -57,7 +57,7 @@ describe("FirstByRelpath", () => {
         want = plainFirsts(list);
         const changed = firsts.update(list);
         const context = `seed ${seed}, step ${step}`;
-        expect(new Map(firsts.map), context).toEqual(want);
+        expect(new Map([...firsts.map.keys()].map((relpath) => [relpath, firsts.map.get(relpath)])), context).toEqual(want);
         expect(new Set(firsts.relpaths()), context).toEqual(new Set(want.keys()));
         if (changed === null) continue;
         for (const relpath of new Set([...before.keys(), ...want.keys()])) {

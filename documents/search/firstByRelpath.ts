@@ -4,12 +4,13 @@
 // one before it in a few neighbouring places (a document saved, added or removed). Only
 // the run of entries between the common start and the common end is looked at, so a
 // change costs what changed, not a map over every document of the workspace.
+import { CompactMap, type StringMapView } from "../model/compactMap";
 import type { Doc } from "../model/doc";
 
 export class FirstByRelpath {
   #seen: Doc[] = [];
   #list: readonly Doc[] | null = null;
-  #map = new Map<string, Doc>();
+  #map = new CompactMap<Doc>();
   // A list holding one relpath twice is kept whole: which one is first depends on the
   // entries outside the run that changed.
   #repeats = false;
@@ -17,7 +18,7 @@ export class FirstByRelpath {
   #lent = false;
 
   /** The map of the list last given to `update`; it never changes after it is handed out. */
-  get map(): ReadonlyMap<string, Doc> {
+  get map(): StringMapView<Doc> {
     this.#lent = true;
     return this.#map;
   }
@@ -59,7 +60,7 @@ export class FirstByRelpath {
     }
     // Nothing in common: a map made anew costs less than taking the old one apart.
     if (endBefore - start + (endNow - start) > docs.length) return this.#rebuild(docs);
-    const map = this.#lent ? new Map(this.#map) : this.#map;
+    const map = this.#lent ? this.#map.clone() : this.#map;
     const changed = new Set<string>();
     for (let i = start; i < endBefore; i++) {
       const { relpath } = before[i];
@@ -79,7 +80,7 @@ export class FirstByRelpath {
   }
 
   #rebuild(docs: readonly Doc[]): null {
-    const map = new Map<string, Doc>();
+    const map = new CompactMap<Doc>(docs.length);
     for (const doc of docs) if (!map.has(doc.relpath)) map.set(doc.relpath, doc);
     this.#map = map;
     this.#lent = false;

@@ -7,6 +7,7 @@ import type { Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
 import { isParked, readBack, sameText } from "../model/parkedText";
 import type { SearchEntry } from "./searchIndex";
+import { CompactMap, type StringMapView } from "../model/compactMap";
 import { FirstByRelpath } from "./firstByRelpath";
 import { createSearchHost, type DroppedDoc, type FromSearchHost, type IndexedDoc, type ToSearchHost } from "./searchHost";
 import { pairSafeIndex } from "../../ui/shell/cutText";
@@ -326,14 +327,14 @@ export function createSearchService(
   let feedTimer: ReturnType<typeof setTimeout> | null = null;
   let port: SearchPort;
   /** What the index has been sent, by relpath. */
-  const sent = new Map<string, Doc>();
+  const sent = new CompactMap<Doc>();
   /** The first document of each relpath in the list last indexed. */
   const firsts = new FirstByRelpath();
   // The palette asks many queries over one list, often a product's part of the indexed one:
   // its relpath map is made once per list, from the list before it where they share entries.
   const others = new FirstByRelpath();
-  const mapsOfLists = new WeakMap<readonly Doc[], ReadonlyMap<string, Doc>>();
-  const relpathMapOf = (docs: readonly Doc[]): ReadonlyMap<string, Doc> => {
+  const mapsOfLists = new WeakMap<readonly Doc[], StringMapView<Doc>>();
+  const relpathMapOf = (docs: readonly Doc[]): StringMapView<Doc> => {
     if (firsts.holds(docs)) return firsts.map;
     let map = mapsOfLists.get(docs);
     if (!map) {

@@ -3,6 +3,8 @@
 // whether it holds bytes that are not UTF-8. Such bytes reach the page as U+FFFD; writing the
 // text back would replace them for good, so a save over them needs the user's say-so.
 
+import { CompactSet } from "../model/compactMap";
+
 export const BYTE_ORDER_MARK = "\uFEFF";
 export const REPLACEMENT_CHARACTER = "\uFFFD";
 
@@ -23,7 +25,7 @@ export class FileForms {
   private readonly undecodable = new Set<string>();
   private readonly replaceable = new Set<string>();
   /** Read or written since the service began, so its mark (or none) is known. */
-  private readonly seen = new Set<string>();
+  private readonly seen = new CompactSet();
 
   /** The document's text from the file's text as read (mark kept); notes what the text hides. */
   read(key: string, stored: string): string {
