@@ -132,6 +132,9 @@ const localOrigin = (relpath: string): DocOrigin => ({ kind: "local", dir: folde
 // draws no row here.
 export const DocLibrarySidebar = memo(DocLibrarySidebarView);
 
+/** Lists of at least this many documents follow their changes a moment after the shell. */
+const FOLLOWS_FROM = 1000;
+
 function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   const { products, activeProductId, releases, scope, activeRelpath, originOf = localOrigin } = props;
   const listed = useMemo(() => ({ docs: props.docs, folders: props.folders }), [props.docs, props.folders]);
@@ -144,8 +147,12 @@ function DocLibrarySidebarView(props: DocLibrarySidebarProps) {
   // While the bar is up, the list follows its documents a moment after the rest of the shell, in
   // a render that React works through in slices between the page's other tasks: the hundreds of
   // documents a bulk move lands at once then never hold the page in one task with the shell's
-  // redraw. Otherwise (a listing as the workspace opens) it draws each change as it comes.
-  const { docs, folders } = moving ? deferred : listed;
+  // redraw. So does any later change of a long list (a rename, a save), whose grouping and
+  // sorting of every document would otherwise hold up what the change shows elsewhere (its
+  // toast, the editor). A short list, and the listing as the workspace opens, draw each change
+  // as it comes.
+  const follows = moving || (listed.docs.length >= FOLLOWS_FROM && deferred.docs.length > 0);
+  const { docs, folders } = follows ? deferred : listed;
   const byType = props.grouping === "type";
   const activeProduct = products.find((p) => p.id === activeProductId) ?? null;
   const lastLists = useRef<LibraryLists | null>(null);
