@@ -13,7 +13,7 @@
 // A big note is opened and shown in each mode with its links against the same note among ten,
 // and a session walks every view twice while the page's memory is read after each walk.
 //
-//   node bench/scale.mjs            BENCH_SIZES=1500,6000,20000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=40
+//   node bench/scale.mjs            BENCH_SIZES=1500,6000,20000 BENCH_RUNS=3 BENCH_WARMUP=1 BENCH_KEYS=100
 //   runs the whole benchmark once per size and prints each line at every size, then the lines of
 //   the 6,000-note run, scale-growth (the open's time and the settled memory from 6,000 notes to
 //   the largest size) and scale-costs (a key, a tick and a palette query at the largest size
@@ -58,7 +58,10 @@ if (!process.env.BENCH_NOTES) {
 const NOTES = Number(process.env.BENCH_NOTES);
 const ROUNDS = Number(process.env.BENCH_RUNS ?? 3);
 const WARMUP = Number(process.env.BENCH_WARMUP ?? 1);
-const KEYS = Number(process.env.BENCH_KEYS ?? 40);
+// The p95 of a round's keys is its fifth slowest of 100. Of 40 it was the second slowest: one of
+// the first keys after a note opens, which cost 50-120 ms in any workspace (the editor's first
+// input), and which key of them it was swung the line from run to run.
+const KEYS = Number(process.env.BENCH_KEYS ?? 100);
 const COMPOSED = Number(process.env.BENCH_COMPOSE ?? 500);
 const MOVED = Number(process.env.BENCH_MOVE ?? 300);
 const PROFILE = !!process.env.BENCH_PROFILE;
@@ -628,7 +631,7 @@ try {
     if (r.session) parts.push(`session Pss ${mb(r.session.before)} -> ${r.session.rounds.map((x) => `${mb(x.pss)} MB (${(x.ms / 1000).toFixed(0)} s, duplicates in ${(x.duplicatesMs / 1000).toFixed(0)} s, ${x.composer.picked} picked in ${(x.composer.pickMs / 1000).toFixed(0)} s, ${x.composer.total} tokens)`).join(" -> ")}`);
     if (r.compose) parts.push(`compose: last ten ticks longest task ${lastTicks(r.compose).map((t) => t.longest.toFixed(0)).join(" / ")} ms, total ${r.compose.shownTotal} (expected ${r.compose.expected})`);
     if (r.move) parts.push(`move ${r.move.count} notes ${r.move.ms.toFixed(0)} ms (longest task ${r.move.longest.toFixed(0)} ms, ${r.move.arrived} arrived, bar said ${r.move.seen.length} texts up to "${r.move.seen.at(-1) ?? ""}")`);
-    if (r.rename) parts.push(`rename ${r.rename.ms.toFixed(0)} / ten notes ${r.smallRename.ms.toFixed(0)} ms (longest task ${r.rename.longest.toFixed(0)} / ${r.smallRename.longest.toFixed(0)} ms)`);
+    if (r.rename) parts.push(`rename ${r.rename.ms.toFixed(0)} / ten notes ${r.smallRename.ms.toFixed(0)} ms (there and back ${r.rename.each.map((t) => t.toFixed(0)).join(" + ")} / ${r.smallRename.each.map((t) => t.toFixed(0)).join(" + ")} ms; longest task ${r.rename.longest.toFixed(0)} / ${r.smallRename.longest.toFixed(0)} ms)`);
     if (r.graph) parts.push(`graph ${r.graph.ms.toFixed(0)} ms${r.graph.alive ? "" : " (page gone)"}`);
     console.log(`${label}: ${parts.join(", ")}`);
   }

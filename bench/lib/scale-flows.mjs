@@ -285,12 +285,15 @@ export async function renameNote(browser, relpath, to) {
   );
 }
 
-/** `renameNote` to "<name>-renamed.md" and back again; resolves the figures of the first. */
+/**
+ * `renameNote` to "<name>-renamed.md" and back again; resolves the mean time of the two (each one
+ * rename of the same note, so one late frame weighs half) and the longer of their longest tasks.
+ */
 export async function renameTwice(browser, relpath) {
   const renamed = relpath.replace(/\.md$/, "-renamed.md");
   const first = await renameNote(browser, relpath, renamed);
   // The toast of the first rename must be gone, or the second would be seen as done at once.
   await until(() => browser.execute(() => ![...document.querySelectorAll(".toast")].some((t) => t.textContent.includes("Renamed to"))), "the toast stayed", 30_000);
-  await renameNote(browser, renamed, relpath);
-  return first;
+  const second = await renameNote(browser, renamed, relpath);
+  return { ms: (first.ms + second.ms) / 2, longest: Math.max(first.longest, second.longest), each: [first.ms, second.ms] };
 }
