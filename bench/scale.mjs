@@ -40,7 +40,7 @@ import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathS
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { median, p95, sleep, startXvfb, until, watchLoad } from "./lib/common.mjs";
+import { median, p95, settleDisk, sleep, startXvfb, until, watchLoad } from "./lib/common.mjs";
 import { bundleEntry, callBench, checked, ensureSession, injectBundle } from "./lib/inject.mjs";
 import { generateNotesWorkspace, generateSmallWorkspace } from "./lib/notes-workspace.mjs";
 import { pageProbes } from "./lib/page-probes.mjs";
@@ -481,6 +481,7 @@ try {
     if (takes("typing") || takes("note") || takes("rename")) {
       const home = join(work, `home-small-${round}`);
       settingsFor(home, small, false);
+      settleDisk();
       const { app, page } = await startMeasured(home);
       try {
         await until(async () => {
@@ -511,6 +512,7 @@ try {
       writeFileSync(join(big, ".vantrel", "prompts.json"), JSON.stringify({ prompts: [card] }));
       mkdirSync(join(big, ".vantrel", "products", "notes"), { recursive: true });
       writeFileSync(join(big, ".vantrel", "products", "notes", "settings.json"), JSON.stringify(product));
+      settleDisk();
       const { app, page, tag } = await startMeasured(home);
       try {
         await app.browser.waitUntil(() => app.browser.execute(() => document.querySelectorAll(".proj-card").length === 1), { timeout: 15000 });

@@ -1,4 +1,5 @@
 // Shared pieces of the benchmarks: a private X display, small statistics and the machine's load.
+import { execFileSync } from "node:child_process";
 import { cpus, loadavg } from "node:os";
 
 export { startXvfb, useVirtualDisplay } from "../../tests/e2e/lib/display.mjs";
@@ -15,6 +16,17 @@ export function p95(values) {
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/**
+ * Writes out the file data the machine still holds in memory (sync(1)). A step that saves with
+ * fsync would otherwise pay for what the round's set-up or an earlier step left unwritten, which
+ * the kernel here keeps for up to ten minutes: the first rename after the bulk move of 300 notes
+ * spent about 30 ms in the write of its snapshot, against under 12 ms once the data was out. The
+ * open writes global.json the same way, after the round has put its notes back.
+ */
+export function settleDisk() {
+  execFileSync("sync");
+}
 
 /** Polls `probe` every 50 ms until it gives a truthy value, which it returns; throws `message` after `timeout`. */
 export async function until(probe, message, timeout = 120_000) {

@@ -6,7 +6,7 @@ import { mkdirSync, readdirSync, readFileSync, renameSync } from "node:fs";
 import { join } from "node:path";
 import { GptEncoding } from "gpt-tokenizer/GptEncoding";
 import ranks from "gpt-tokenizer/bpeRanks/o200k_base";
-import { until } from "./common.mjs";
+import { settleDisk, sleep, until } from "./common.mjs";
 import { checked } from "./inject.mjs";
 
 /** The folder the move step moves notes into: made before the app lists the workspace. */
@@ -259,6 +259,7 @@ export async function renameNote(browser, relpath, to) {
     "no Rename in the row menu",
   );
   await until(() => browser.execute(() => !!document.querySelector(".dialog-body input.input")), "no rename dialog");
+  settleDisk();
   return pageWait(
     browser,
     `renaming ${relpath}`,
@@ -285,11 +286,17 @@ export async function renameNote(browser, relpath, to) {
   );
 }
 
+const AFTERMATH_MS = 3000;
+
 /**
  * `renameNote` to "<name>-renamed.md" and back again; resolves the mean time of the two (each one
  * rename of the same note, so one late frame weighs half) and the longer of their longest tasks.
  */
 export async function renameTwice(browser, relpath) {
+  // What the app still does after the step before is over first. After a bulk move, the watch
+  // reports of its 600 paths queue host calls ahead of the rename's: each old path is asked
+  // after, each new one read back to tell its echo; one rename's read came 35 ms late.
+  await sleep(AFTERMATH_MS);
   const renamed = relpath.replace(/\.md$/, "-renamed.md");
   const first = await renameNote(browser, relpath, renamed);
   // The toast of the first rename must be gone, or the second would be seen as done at once.
