@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { buildDoc } from "./doc";
-import { forgetReadTexts, heldText, isParked, parkText, readBack, sameText, storedText, textLength, type TextsReader } from "./parkedText";
+import { forgetReadTexts, heldText, isParked, parkText, readBack, readBackLater, sameText, storedText, textLength, type TextsReader } from "./parkedText";
 
 const long = (words: string) => `---\ntitle: "Заметка"\n---\n\n${words} `.repeat(40);
 
@@ -76,6 +76,38 @@ describe("a parked document", () => {
     expect(d.reads.length).toBeLessThanOrEqual(3);
     expect(docs.map((doc) => doc.raw)).toEqual(docs.map((_, i) => long(`note ${i}`)));
     expect(d.reads.length).toBeLessThanOrEqual(3);
+  });
+
+  it("brings texts back without holding the page where it was parked with a reader that can", async () => {
+    const d = disk({ "/ws/a.md": long("a"), "/ws/b.md": long("b") });
+    const later: string[][] = [];
+    let answer: (() => void) | null = null;
+    const readLater = (paths: readonly string[]) => {
+      later.push([...paths]);
+      return new Promise<Array<string | Error>>((resolve) => (answer = () => resolve(d.read(paths))));
+    };
+    const a = docAt("a.md", long("a"));
+    const b = docAt("b.md", long("b"));
+    const plain = docAt("c.md", long("c"));
+    parkText(a, d.read, readLater);
+    parkText(b, d.read, readLater);
+    const read = readBackLater([a, b]);
+    // Nothing read while the page waits; the page is free until the answer comes.
+    expect(d.reads).toEqual([]);
+    await Promise.resolve();
+    expect(later).toEqual([["/ws/a.md", "/ws/b.md"]]);
+    answer!();
+    await read;
+    const readsBefore = d.reads.length;
+    expect([a.raw, b.raw]).toEqual([long("a"), long("b")]);
+    expect(d.reads.length).toBe(readsBefore);
+    // Parked without one, a text is read while the page waits, as `readBack` does.
+    const files = disk({ "/ws/c.md": long("c") });
+    parkText(plain, files.read);
+    await readBackLater([plain]);
+    expect(files.reads).toEqual([["/ws/c.md"]]);
+    expect(plain.raw).toBe(long("c"));
+    expect(files.reads).toHaveLength(1);
   });
 });
 

@@ -8,6 +8,8 @@ import type { Doc } from "./doc";
 
 /** Reads files at once, in order: each one's document text (no byte-order mark), or its Error. */
 export type TextsReader = (paths: readonly string[]) => Array<string | Error>;
+/** `TextsReader` that leaves the page free meanwhile. */
+export type LaterTextsReader = (paths: readonly string[]) => Promise<Array<string | Error>>;
 
 /** A document, or any record that carries one's text. */
 type TextRecord = Pick<Doc, "raw">;
@@ -17,6 +19,7 @@ interface Parked {
   length: number;
   hash: number;
   read: TextsReader;
+  readLater?: LaterTextsReader;
 }
 
 /** Below this many characters a text costs less than its record of where it is. */
@@ -99,11 +102,11 @@ function textOf(this: Doc): string {
  * short text, a text already parked, and one with U+FFFD in it (bytes that are not UTF-8,
  * which a read back could not tell from the file's own) stay as they are. Says whether it parked.
  */
-export function parkText(doc: Doc, read: TextsReader): boolean {
+export function parkText(doc: Doc, read: TextsReader, readLater?: LaterTextsReader): boolean {
   if (parked.has(doc)) return false;
   const text = doc.raw;
   if (text.length < PARK_MIN_CHARS || text.includes("\uFFFD")) return false;
-  const at: Parked = { path: doc.path, length: text.length, hash: contentHash(text), read };
+  const at: Parked = { path: doc.path, length: text.length, hash: contentHash(text), read, readLater };
   parked.set(doc, at);
   Object.defineProperty(doc, "raw", { get: textOf, enumerable: true, configurable: true });
   return true;
@@ -140,6 +143,23 @@ export function isParked(doc: TextRecord): boolean {
  * than the texts kept at hand hold; a file that cannot be read is left to the pass to report.
  */
 export function readBack(docs: readonly Doc[]): void {
+  for (const batch of readBatches(docs)) keepRead(batch, batch[0][1].read(batch.map(([, at]) => at.path)));
+}
+
+/**
+ * `readBack` whose reads leave the page free while the files are read, where the documents were
+ * parked with a reader that can; the others are read while the page waits.
+ */
+export async function readBackLater(docs: readonly Doc[]): Promise<void> {
+  for (const batch of readBatches(docs)) {
+    const readLater = batch[0][1].readLater;
+    const paths = batch.map(([, at]) => at.path);
+    keepRead(batch, readLater ? await readLater(paths) : batch[0][1].read(paths));
+  }
+}
+
+/** The parked ones among `docs` not at hand, in batches, no more than the texts at hand hold. */
+function readBatches(docs: readonly Doc[]): Array<Array<[Doc, Parked]>> {
   const wanted: Array<[Doc, Parked]> = [];
   let chars = 0;
   for (const doc of docs) {
@@ -149,14 +169,17 @@ export function readBack(docs: readonly Doc[]): void {
     wanted.push([doc, at]);
     chars += at.length;
   }
-  for (let i = 0; i < wanted.length; i += READ_BATCH) {
-    const batch = wanted.slice(i, i + READ_BATCH);
-    const texts = batch[0][1].read(batch.map(([, at]) => at.path));
-    batch.forEach(([doc], j) => {
-      const text = texts[j];
-      if (typeof text === "string") keep(doc, text);
-    });
-  }
+  const batches: Array<Array<[Doc, Parked]>> = [];
+  for (let i = 0; i < wanted.length; i += READ_BATCH) batches.push(wanted.slice(i, i + READ_BATCH));
+  return batches;
+}
+
+/** The texts read for `batch` kept at hand; a file that cannot be read is left to the pass to report. */
+function keepRead(batch: ReadonlyArray<[Doc, Parked]>, texts: ReadonlyArray<string | Error>): void {
+  batch.forEach(([doc], j) => {
+    const text = texts[j];
+    if (typeof text === "string") keep(doc, text);
+  });
 }
 
 /** The length of the document's text, without reading a parked one back. */

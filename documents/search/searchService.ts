@@ -5,7 +5,7 @@
 // small enough to copy within a frame, and `query` is answered from there.
 import type { Doc } from "../model/doc";
 import { parseFrontmatter } from "../model/frontmatter";
-import { isParked, readBack, sameText } from "../model/parkedText";
+import { isParked, readBack, readBackLater, sameText } from "../model/parkedText";
 import type { SearchEntry } from "./searchIndex";
 import { CompactMap, type StringMapView } from "../model/compactMap";
 import { FirstByRelpath } from "./firstByRelpath";
@@ -562,8 +562,9 @@ export function createSearchService(
         if (limit === undefined || want === undefined || hits.length >= limit || ids.length >= total) {
           const first = hits.slice(0, limit);
           // The few hits a caller limits itself to are drawn with their snippets next: their texts
-          // come back from their files in one request rather than one request a hit.
-          if (limit !== undefined) readBack(first.map((hit) => hit.doc));
+          // come back from their files in one request rather than one request a hit, while the
+          // page goes on with other work.
+          if (limit !== undefined) await readBackLater(first.map((hit) => hit.doc));
           return first;
         }
       }

@@ -363,8 +363,9 @@ export class DocsService {
     const { fs } = this;
     if (!fs.readTextFilesNow) return 0;
     const read = (paths: readonly string[]) => fs.readTextFilesNow!(paths);
+    const readLater = fs.readTextFiles ? (paths: readonly string[]) => fs.readTextFiles!([...paths]) : undefined;
     let count = 0;
-    for (const doc of docs) if (parkText(doc, read)) count++;
+    for (const doc of docs) if (parkText(doc, read, readLater)) count++;
     return count;
   }
 
