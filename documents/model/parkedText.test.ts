@@ -108,6 +108,13 @@ describe("a parked document", () => {
     expect(files.reads).toEqual([["/ws/c.md"]]);
     expect(plain.raw).toBe(long("c"));
     expect(files.reads).toHaveLength(1);
+    // A read that fails as a whole fails no caller: the text is read when asked.
+    const failing = disk({ "/ws/d.md": long("d") });
+    const d2 = docAt("d.md", long("d"));
+    parkText(d2, failing.read, () => Promise.reject(new Error("the host went away")));
+    await expect(readBackLater([d2])).resolves.toBeUndefined();
+    expect(d2.raw).toBe(long("d"));
+    expect(failing.reads).toEqual([["/ws/d.md"]]);
   });
 });
 

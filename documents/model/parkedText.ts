@@ -148,13 +148,15 @@ export function readBack(docs: readonly Doc[]): void {
 
 /**
  * `readBack` whose reads leave the page free while the files are read, where the documents were
- * parked with a reader that can; the others are read while the page waits.
+ * parked with a reader that can; the others are read while the page waits. A read that fails as
+ * a whole leaves its texts to be read when asked.
  */
 export async function readBackLater(docs: readonly Doc[]): Promise<void> {
   for (const batch of readBatches(docs)) {
     const readLater = batch[0][1].readLater;
     const paths = batch.map(([, at]) => at.path);
-    keepRead(batch, readLater ? await readLater(paths) : batch[0][1].read(paths));
+    const texts = readLater ? await readLater(paths).catch(() => null) : batch[0][1].read(paths);
+    if (texts) keepRead(batch, texts);
   }
 }
 
