@@ -51,6 +51,25 @@ describe("texts read back from their files", () => {
     }
   });
 
+  it("the palette's hits show their lines from CR LF and marked files, and write nothing", async () => {
+    await browser.keys(["Control", "k"]);
+    await waitFor(browser, () => !!document.activeElement?.closest(".palette"), "the palette did not take the focus");
+    // A word of both files' last lines and of neither name, so both come as hits with their lines.
+    await browser.keys("last".split(""));
+    const lines = () => [...document.querySelectorAll(".pal-snippet")].map((s) => s.textContent);
+    for (const [rel, line] of [
+      ["crlf.md", "last crlf line"],
+      ["bom.md", "last marked line"],
+    ]) {
+      await waitFor(browser, (l) => [...document.querySelectorAll(".pal-snippet")].some((s) => s.textContent.includes(l)), `the palette showed no line of ${rel}`, line);
+      const snippet = (await browser.execute(lines)).find((t) => t.includes(line));
+      assert.ok(!snippet.includes("\uFEFF") && !snippet.includes("\r"), `${rel}'s line came with its mark or CR: ${JSON.stringify(snippet)}`);
+    }
+    await browser.keys(["Escape"]);
+    await waitFor(browser, () => !document.querySelector(".palette"), "the palette did not close");
+    for (const rel of ["crlf.md", "bom.md"]) assert.deepEqual(bytes(rel), FILES[rel], `${rel} was rewritten by the search`);
+  });
+
   it("an edit keeps the line ends and the mark", async () => {
     for (const [rel, added] of [
       ["crlf.md", "X\r\n"],
